@@ -1,0 +1,190 @@
+// OpenAlStreamerTest -- Ogg Vorbis streams on the loopback device: queued chunks, refills, seamless loops and the end.
+#include "audio/LoopbackDevice.h"
+#include "audio/OpenAlSoundDriver.h"
+#include "core/DebugSystem.h"
+#include "core/UserVarSystem.h"
+#include "gen/OggEncoder.h"
+
+#include <AL/al.h>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// 16-bit mono at 22,050 Hz: one chunk of 44,100 bytes is exactly one second.
+constexpr int kStreamRate = 22050;
+constexpr int kFramesPerChunk = 22050;
+// The loopback device mixes at 44.1 kHz: this many frames play a quarter of a chunk.
+constexpr int kQuarterChunkFrames = LoopbackDeviceFactory::kRate / 4;
+
+std::vector<uint8_t> ToneOgg(int frames, int channels = 1)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(8000.0 * std::sin(static_cast<double>(i / channels) * 0.05));
+    return EncodeOggVorbis(samples, channels, kStreamRate, 0.2f);
+}
+
+class StreamWorld : public ::testing::Test {
+protected:
+    StreamWorld()
+    {
+        gDebugSystem = &debug;
+        gUserVarSystem = &vars;
+        auto made = std::make_unique<LoopbackDeviceFactory>();
+        factory = made.get();
+        driver = std::make_unique<OpenAlSoundDriver>(world, std::move(made));
+        started = driver->Init();
+    }
+    ~StreamWorld() override
+    {
+        driver.reset();
+        gUserVarSystem = nullptr;
+        gDebugSystem = nullptr;
+    }
+
+    // Starts a stream of the bytes on source 0; the bytes must outlive it.
+    int32_t Play(const std::vector<uint8_t>& bytes, bool loop)
+    {
+        int32_t stream = driver->CreateStream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        driver->SetStreamLooping(0, stream, loop);
+        driver->StartStream(0, stream);
+        return stream;
+    }
+
+    ALint SourceInt(ALenum what) const
+    {
+        ALint value = -1;
+        alGetSourcei(driver->GetAlSourceName(0), what, &value);
+        return value;
+    }
+
+    // A quarter of a chunk of playing time, then the frame's refill.
+    void Frame()
+    {
+        factory->Render(kQuarterChunkFrames);
+        driver->UpdateStreams();
+    }
+
+    DebugSystem debug;
+    UserVarSystem vars;
+    SoundWorld world;
+    LoopbackDeviceFactory* factory = nullptr;
+    std::unique_ptr<OpenAlSoundDriver> driver;
+    bool started = false;
+};
+
+} // namespace
+
+TEST_F(StreamWorld, AStreamStartsWithOneBufferPerChunkUpToFour)
+{
+    ASSERT_TRUE(started);
+    const std::vector<std::pair<int, int>> cases = {
+        {kFramesPerChunk / 2, 1}, {kFramesPerChunk * 3 / 2, 2}, {kFramesPerChunk * 5 / 2, 3}, {kFramesPerChunk * 6, 4}};
+    for (auto [frames, queued] : cases) {
+        std::vector<uint8_t> bytes = ToneOgg(frames);
+        int32_t stream = Play(bytes, false);
+        EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), queued) << frames;
+        EXPECT_EQ(SourceInt(AL_SOURCE_STATE), AL_PLAYING) << frames;
+        driver->StopStream(0, stream);
+        driver->DeleteStream(stream);
+    }
+}
+
+TEST_F(StreamWorld, EveryProcessedBufferIsRefilledAndQueuedAgain)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> bytes = ToneOgg(kFramesPerChunk * 8);
+    Play(bytes, false);
+    factory->Render(kQuarterChunkFrames * 5);
+    EXPECT_EQ(SourceInt(AL_BUFFERS_PROCESSED), 1);
+    driver->UpdateStreams();
+    EXPECT_EQ(SourceInt(AL_BUFFERS_PROCESSED), 0);
+    EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 4);
+}
+
+TEST_F(StreamWorld, ALoopExactlyTwoChunksLongNeverRunsDry)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> bytes = ToneOgg(kFramesPerChunk * 2);
+    Play(bytes, true);
+    ASSERT_EQ(SourceInt(AL_BUFFERS_QUEUED), 2);
+    // Ten passes through the file: the chunk that finds the end is decoded again from the start.
+    for (int frame = 0; frame < 4 * 2 * 10; ++frame) {
+        Frame();
+        ASSERT_EQ(SourceInt(AL_SOURCE_STATE), AL_PLAYING) << frame;
+        ASSERT_EQ(SourceInt(AL_BUFFERS_QUEUED), 2) << frame;
+    }
+    EXPECT_TRUE(driver->IsSourcePlaying(0));
+}
+
+TEST_F(StreamWorld, AStreamThatDoesNotLoopEndsAndThenCountsAsStopped)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> bytes = ToneOgg(kFramesPerChunk * 3 / 2);
+    Play(bytes, false);
+    EXPECT_TRUE(driver->IsSourcePlaying(0));
+    for (int frame = 0; frame < 8; ++frame)
+        Frame();
+    EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 0);
+    EXPECT_FALSE(driver->IsSourcePlaying(0));
+    EXPECT_EQ(driver->CountPlaying(), 0);
+}
+
+TEST_F(StreamWorld, StoppingTwiceReturnsTheBuffersToThePoolOnce)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> bytes = ToneOgg(kFramesPerChunk / 2);
+    int32_t stream = Play(bytes, false);
+    driver->StopStream(0, stream);
+    // Every slot held a name, the three without data as well.
+    EXPECT_EQ(driver->GetFreeStreamBufferCount(), 4u);
+    driver->StopStream(0, stream);
+    EXPECT_EQ(driver->GetFreeStreamBufferCount(), 4u);
+    EXPECT_FALSE(driver->IsSourcePlaying(0));
+    // The next stream takes its names from the pool.
+    Play(bytes, false);
+    EXPECT_EQ(driver->GetFreeStreamBufferCount(), 0u);
+    EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 1);
+}
+
+TEST_F(StreamWorld, BytesTheDecoderCannotOpenPlayNothing)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> good = ToneOgg(kFramesPerChunk);
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 40);
+    std::vector<uint8_t> noise(3000, 0x5A);
+    for (const auto* bytes : {&cut, &noise}) {
+        int32_t stream = Play(*bytes, true);
+        EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 0);
+        EXPECT_FALSE(driver->IsSourcePlaying(0));
+        driver->StopStream(0, stream);
+    }
+    EXPECT_EQ(driver->GetFreeStreamBufferCount(), 0u);
+}
+
+TEST_F(StreamWorld, MoreThanTwoChannelsPlayNothingAndStereoPlays)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> three = ToneOgg(kFramesPerChunk, 3);
+    ASSERT_FALSE(three.empty());
+    int32_t stream = Play(three, false);
+    EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 0);
+    driver->StopStream(0, stream);
+    std::vector<uint8_t> stereo = ToneOgg(kFramesPerChunk, 2);
+    Play(stereo, false);
+    // Two seconds of 16-bit stereo samples at 22,050 Hz: two chunks.
+    EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 2);
+}
+
+TEST_F(StreamWorld, ShutdownWithAStreamStillPlayingClosesItsDecoder)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> bytes = ToneOgg(kFramesPerChunk * 6);
+    Play(bytes, true);
+    driver->Shutdown();
+    EXPECT_EQ(driver->GetSourceCount(), 0);
+    EXPECT_FALSE(driver->IsSourcePlaying(0));
+}
