@@ -1,0 +1,383 @@
+// UIHelp -- the framed help boxes: the tooltip of whatever the cursor rests on, and the labels of the things lying in the world while the player asks for them, a click on a label acting on its thing.
+#include "ui/widgets/UIHelp.h"
+
+#include "core/ColorSystem.h"
+#include "core/StringUtil.h"
+#include "core/TextParser.h"
+#include "core/UserVarSystem.h"
+#include "core/system/InputSystem.h"
+#include "render/Renderer.h"
+#include "render/TextMeasure.h"
+#include "resources/ResourceManager.h"
+#include "resources/fonts/ScreenText.h"
+#include "resources/shaders/ShaderLookup.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
+#include "ui/UiGameView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kHelpBorderNames[UIHelp::kBorderTextureCount] = {
+    "Textures/helpBorderUpperLeft.tga",  "Textures/helpBorderTop.tga",    "Textures/helpBorderUpperRight.tga",
+    "Textures/helpBorderRight.tga",      "Textures/helpBorderLowerRight.tga", "Textures/helpBorderBottom.tga",
+    "Textures/helpBorderLowerLeft.tga",  "Textures/helpBorderLeft.tga",
+};
+enum HelpBorder : int32_t { kUpperLeft, kTop, kUpperRight, kRight, kLowerRight, kBottom, kLowerLeft, kLeft };
+
+// The interface space, and the margin boxes keep from its left and right edges.
+constexpr float kHelpScreenWidth = 640.0f;
+constexpr float kHelpScreenHeight = 480.0f;
+constexpr float kHelpRightLimit = 635.0f;
+constexpr float kHelpLeftLimit = 5.0f;
+// The frame's edges are 7 units thick; corners 8 x 7, drawn only around a text above 8 x 8.
+constexpr float kHelpEdge = 7.0f;
+constexpr float kHelpCornerWidth = 8.0f;
+constexpr float kHelpCornerMinText = 8.0f;
+// The second box starts this far below the first box's text corner.
+constexpr float kHelpSecondDrop = 32.0f;
+constexpr int32_t kHelpBackgroundColor = 10;
+constexpr float kHelpHighlightGrey = 0.2f;
+
+Color HelpTableColor(int32_t index)
+{
+    Color color{1.0f, 1.0f, 1.0f};
+    ColorSystem::GetColorByIndex(color.r, color.g, color.b, index);
+    return color;
+}
+
+bool HelpAltHeld()
+{
+    return gInputSystem &&
+           (gInputSystem->IsKeyDown(UIHelp::kKeyLeftAlt) || gInputSystem->IsKeyDown(UIHelp::kKeyRightAlt));
+}
+
+bool HelpAltPressed()
+{
+    return gInputSystem &&
+           (gInputSystem->WasKeyPressed(UIHelp::kKeyLeftAlt) || gInputSystem->WasKeyPressed(UIHelp::kKeyRightAlt));
+}
+
+bool HelpToggleVarOn()
+{
+    return gUserVarSystem && gUserVarSystem->GetBoolByName("ui_useShowItemsToggle");
+}
+
+} // namespace
+
+UIHelp::UIHelp()
+{
+    if (!gResourceManager)
+        return;
+    for (int32_t i = 0; i < kBorderTextureCount; ++i)
+        LoadTextureByName(kHelpBorderNames[i], borderTextures[static_cast<size_t>(i)], TextureUsage::Overlay);
+}
+
+UIHelp::~UIHelp() = default;
+
+// ---- Layout keywords and copies ----
+
+bool UIHelp::ReadProperty(const std::string& key, TextParser& parser)
+{
+    const std::string& file = gUISystem ? gUISystem->loadingFile : std::string();
+    if (StringEqualsNoCase(key, "basePosition")) {
+        basePosition[0] = ReadLayoutFloat(parser, file);
+        basePosition[1] = ReadLayoutFloat(parser, file);
+    } else if (StringEqualsNoCase(key, "baseSize")) {
+        baseSize[0] = ReadLayoutFloat(parser, file);
+        baseSize[1] = ReadLayoutFloat(parser, file);
+    } else if (StringEqualsNoCase(key, "showPopupHelp")) {
+        showPopupHelp = parser.GetBool(false);
+    } else if (StringEqualsNoCase(key, "showItemsHelp")) {
+        showItemsHelp = parser.GetBool(false);
+    } else {
+        return UIWidget::ReadProperty(key, parser);
+    }
+    return false;
+}
+
+void UIHelp::CopyFrom(const UIWidget& source)
+{
+    UIWidget::CopyFrom(source);
+    const auto* other = dynamic_cast<const UIHelp*>(&source);
+    if (!other || other == this)
+        return;
+    std::copy(std::begin(other->basePosition), std::end(other->basePosition), basePosition);
+    std::copy(std::begin(other->baseSize), std::end(other->baseSize), baseSize);
+    std::copy(std::begin(other->border), std::end(other->border), border);
+    std::copy(std::begin(other->gap), std::end(other->gap), gap);
+    borderTextures = other->borderTextures;
+    itemsHelpToggled = other->itemsHelpToggled;
+    showPopupHelp = other->showPopupHelp;
+    showItemsHelp = other->showItemsHelp;
+    // The placed boxes live for one frame: the copy starts with none.
+    placedBoxes.clear();
+}
+
+// ---- Frame ----
+
+void UIHelp::Update(float seconds)
+{
+    UIWidget::Update(seconds);
+    if (HelpToggleVarOn() && HelpAltPressed())
+        itemsHelpToggled = !itemsHelpToggled;
+}
+
+bool UIHelp::ShouldShowItemsHelp() const
+{
+    if (!showItemsHelp)
+        return false;
+    if (HelpToggleVarOn())
+        return itemsHelpToggled && !(gUISystem && gUISystem->IsBlockingMenuShown());
+    return HelpAltHeld();
+}
+
+template <typename Visit>
+void UIHelp::ForEachLabel(Visit visit)
+{
+    if (!gUISystem)
+        return;
+    const UiGameView& view = gUISystem->GetGameView();
+    view.GetHelpEntities(labelled);
+    for (int32_t entity : labelled) {
+        bool placed = false;
+        float hoverX = 0.0f;
+        float hoverY = 0.0f;
+        float anchor[2] = {0.0f, 0.0f};
+        if (!view.GetHoverText(entity, labelText, placed, hoverX, hoverY) ||
+            !view.GetEntityScreenPoint(entity, anchor[0], anchor[1]))
+            continue;
+        if (!(anchor[0] >= 0.0f && anchor[0] < kHelpScreenWidth && anchor[1] >= 0.0f && anchor[1] < kHelpScreenHeight))
+            continue;
+        if (!visit(entity, anchor))
+            return;
+    }
+}
+
+void UIHelp::Draw()
+{
+    if (!IsVisible())
+        return;
+    const float labelAnchor[2] = {kLabelAnchorSide, kLabelAnchorSide};
+    if (ShouldShowItemsHelp()) {
+        ClearPlacedBoxes();
+        ForEachLabel([&](int32_t, const float anchor[2]) {
+            ShowBox(labelText, std::string(), anchor, labelAnchor, kLabelAlpha, true, true);
+            return true;
+        });
+    }
+    if (!showPopupHelp || !gUISystem)
+        return;
+    std::string popup;
+    std::string second;
+    float anchor[2] = {0.0f, 0.0f};
+    float anchorSize[2] = {0.0f, 0.0f};
+    float popupAlpha = highlightBackgroundAlpha;
+    gUISystem->GetTooltip(popup, second, anchor, anchorSize, popupAlpha);
+    ShowBox(popup, second, anchor, anchorSize, popupAlpha, false, false);
+}
+
+void UIHelp::PrepareText(const std::string& boxText, float& w, float& h)
+{
+    text = boxText;
+    StringReplaceAll(text, "\\n", "\n");
+    TextSize measured = MeasureTextA(text, font);
+    w = measured.width;
+    h = measured.height;
+}
+
+void UIHelp::PlaceTextAt(float screenX, float screenY, float w, float h)
+{
+    position[0] = screenX - (menu ? menu->position[0] : 0.0f);
+    position[1] = screenY - (menu ? menu->position[1] : 0.0f);
+    size[0] = w;
+    size[1] = h;
+}
+
+void UIHelp::ShowBox(const std::string& boxText, const std::string& secondText, const float anchor[2],
+                     const float anchorSize[2], float boxAlpha, bool avoidOverlaps, bool highlight)
+{
+    if (boxText.empty())
+        return;
+    float w = 0.0f;
+    float h = 0.0f;
+    PrepareText(boxText, w, h);
+    Layout(w, h, anchor, anchorSize, avoidOverlaps);
+    float x = GetScreenX();
+    float y = GetScreenY();
+    Color background = HelpTableColor(kHelpBackgroundColor);
+    if (highlight && gInputSystem) {
+        auto cursorX = static_cast<float>(gInputSystem->GetCursorX());
+        auto cursorY = static_cast<float>(gInputSystem->GetCursorY());
+        if (cursorX >= x - border[0] && cursorX <= x + w + border[0] && cursorY >= y - border[1] &&
+            cursorY <= y + h + border[1])
+            background = Color{kHelpHighlightGrey, kHelpHighlightGrey, kHelpHighlightGrey};
+    }
+    DrawFrame(x, y, w, h, boxAlpha, background);
+    UIWidget::Draw();
+    if (secondText.empty())
+        return;
+    float w2 = 0.0f;
+    float h2 = 0.0f;
+    PrepareText(secondText, w2, h2);
+    LayoutSecond(w, w2, h2);
+    DrawFrame(GetScreenX(), GetScreenY(), w2, h2, boxAlpha, HelpTableColor(kHelpBackgroundColor));
+    UIWidget::Draw();
+}
+
+// ---- Placing ----
+
+void UIHelp::Layout(float w, float h, const float anchor[2], const float anchorSize[2], bool avoidOverlaps)
+{
+    float fw = w + 2.0f * border[0];
+    float fh = h + 2.0f * border[1];
+    if (anchorSize[0] == 0.0f && anchorSize[1] == 0.0f) {
+        float x = basePosition[0] + fw > kHelpRightLimit ? kHelpRightLimit - fw : basePosition[0];
+        PlaceTextAt(x, basePosition[1], w, h);
+        return;
+    }
+    bool sideways = false;
+    float y = anchor[1] - (fh + gap[1]);
+    if (y < 0.0f) {
+        y = anchor[1] + anchorSize[1] + gap[1];
+        if (fh + y >= kHelpScreenHeight) {
+            y = kHelpScreenHeight / 2.0f - fh / 2.0f;
+            sideways = true;
+        }
+    }
+    float centred = anchor[0] + anchorSize[0] / 2.0f - fw / 2.0f;
+    float x = centred;
+    bool isCentred = true;
+    if (sideways) {
+        float left = anchor[0] - (gap[0] + fw);
+        float right = anchor[0] + anchorSize[0] + gap[0];
+        if (left >= 0.0f) {
+            x = left;
+            isCentred = false;
+        } else if (fw + right < kHelpScreenWidth) {
+            x = right;
+            isCentred = false;
+        }
+    }
+    if (isCentred)
+        x = std::max(kHelpLeftLimit, std::min(x, kHelpRightLimit - fw));
+    if (avoidOverlaps) {
+        y = AvoidOverlap(fw, fh, x, y, false, false);
+        placedBoxes.push_back(PlacedBox{x, y, x + fw, y + fh});
+    }
+    PlaceTextAt(x + border[0], y + border[1], w, h);
+}
+
+float UIHelp::AvoidOverlap(float fw, float fh, float x, float y, bool upwardOnly, bool downwardOnly) const
+{
+    const PlacedBox* other = nullptr;
+    for (const PlacedBox& box : placedBoxes) {
+        if (x <= box.right && x + fw >= box.left && y <= box.bottom && y + fh >= box.top) {
+            other = &box;
+            break;
+        }
+    }
+    if (!other)
+        return y;
+    // Each move puts the box wholly past the one it met, so the searches end: upward once the
+    // box is above the screen, downward once it is below.
+    float upward = y;
+    if (!downwardOnly) {
+        float candidate = other->top - fh - 1.0f;
+        if (candidate + fh < 0.0f)
+            return candidate;
+        upward = AvoidOverlap(fw, fh, x, candidate, true, false);
+        if (upwardOnly)
+            return upward;
+    }
+    float candidate = other->bottom + 1.0f;
+    if (candidate >= kHelpScreenHeight)
+        return candidate;
+    float downward = AvoidOverlap(fw, fh, x, candidate, false, true);
+    if (downwardOnly)
+        return downward;
+    bool downNoFarther = std::fabs(downward - y) <= std::fabs(upward - y);
+    return downNoFarther && downward + fh < kHelpScreenHeight ? downward : upward;
+}
+
+void UIHelp::LayoutSecond(float firstWidth, float w2, float h2)
+{
+    float fw2 = w2 + 2.0f * border[0];
+    float fh2 = h2 + 2.0f * border[1];
+    float edge = GetScreenX() + border[0] + firstWidth;
+    float x = edge;
+    if (x + fw2 > kHelpRightLimit)
+        x = edge - (firstWidth + fw2 + 2.0f * border[0]);
+    x = std::max(x, kHelpLeftLimit);
+    float y = GetScreenY() + kHelpSecondDrop;
+    if (fh2 + y > kHelpScreenHeight)
+        y = kHelpScreenHeight / 2.0f - fh2 / 2.0f;
+    PlaceTextAt(x + border[0], y + border[1], w2, h2);
+}
+
+// ---- Drawing the frame ----
+
+void UIHelp::DrawFrame(float x, float y, float w, float h, float boxAlpha, const Color& background) const
+{
+    if (!gScreenText)
+        return;
+    float left = x - border[0];
+    float top = y - border[1];
+    float right = x + w + border[0];
+    float bottom = y + h + border[1];
+    int32_t white = gRenderer ? gRenderer->GetStandardHandle(0).GetValue() : -1;
+    gScreenText->DrawShaderRect(white, background, left, top, right, bottom, boxAlpha, false, false, 0);
+    Color edges = HelpTableColor(0);
+    auto piece = [&](int32_t which, float x0, float y0, float x1, float y1) {
+        gScreenText->DrawShaderRect(borderTextures[static_cast<size_t>(which)].GetValue(), edges, x0, y0, x1, y1,
+                                    boxAlpha, false, false, 0);
+    };
+    piece(kTop, left, top, right, top + kHelpEdge);
+    piece(kBottom, left, bottom - kHelpEdge, right, bottom);
+    piece(kLeft, left, top, left + kHelpEdge, bottom);
+    piece(kRight, right - kHelpEdge, top, right, bottom);
+    if (!(w > kHelpCornerMinText && h > kHelpCornerMinText))
+        return;
+    piece(kUpperLeft, left, top, left + kHelpCornerWidth, top + kHelpEdge);
+    piece(kUpperRight, right - kHelpCornerWidth, top, right, top + kHelpEdge);
+    piece(kLowerLeft, left, bottom - kHelpEdge, left + kHelpCornerWidth, bottom);
+    piece(kLowerRight, right - kHelpCornerWidth, bottom - kHelpEdge, right, bottom);
+}
+
+// ---- Clicking a label ----
+
+int32_t UIHelp::LabelUnderCursor()
+{
+    if (!ShouldShowItemsHelp() || !gInputSystem)
+        return -1;
+    auto cursorX = static_cast<float>(gInputSystem->GetCursorX());
+    auto cursorY = static_cast<float>(gInputSystem->GetCursorY());
+    const float labelAnchor[2] = {kLabelAnchorSide, kLabelAnchorSide};
+    ClearPlacedBoxes();
+    int32_t found = -1;
+    ForEachLabel([&](int32_t entity, const float anchor[2]) {
+        float w = 0.0f;
+        float h = 0.0f;
+        PrepareText(labelText, w, h);
+        Layout(w, h, anchor, labelAnchor, true);
+        const PlacedBox& box = placedBoxes.back();
+        if (cursorX >= box.left && cursorX <= box.right && cursorY >= box.top && cursorY <= box.bottom)
+            found = entity;
+        return found < 0;
+    });
+    return found;
+}
+
+bool UIHelp::HandleMouseButton(int32_t button, bool down, int32_t /*x*/, int32_t /*y*/)
+{
+    if (!IsVisible() || button != 0 || !down || !gUISystem)
+        return false;
+    UiGameView& view = gUISystem->GetGameView();
+    if (!view.HasLocalPlayer())
+        return false;
+    int32_t entity = LabelUnderCursor();
+    // A press beside every label goes on to the world.
+    return entity >= 0 && view.UseLeftButtonActionOn(entity);
+}
