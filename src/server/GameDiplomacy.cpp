@@ -119,8 +119,10 @@ void Game::FollowUpTreaty(Covenant& first, Covenant& second, int32_t treaty)
         DeclareWar(first, second);
         break;
     case CovenantTreaty::Peace:
-        first.MakePeace(second);
-        second.MakePeace(first);
+        // Making peace, each lets the other go: its members hate the other's no longer, and a
+        // raid on the other ends.
+        first.ForgetCovenant(second);
+        second.ForgetCovenant(first);
         break;
     case CovenantTreaty::MutualProtectionPact:
         HonourProtectionPact(first, second);

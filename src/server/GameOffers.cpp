@@ -163,7 +163,7 @@ void Game::ExecuteOffer(const TradeOffer& offer, Covenant* first, Covenant* seco
         case TradeOfferKind::Influence:
             // Taken without a floor: the affordability check counts all four counters.
             giver->statistics.Add(kGameOffersInfluenceStat, -entry.value);
-            taker->AddToCappedStat(kGameOffersInfluenceStat, entry.value);
+            taker->AddToCappedStat(Covenant::kTransferredInfluence, entry.value);
             break;
         case TradeOfferKind::Peace: AnnounceDiplomacy(second->index, first->index, CovenantTreaty::Peace, false); break;
         case TradeOfferKind::NonAggressionPact:
@@ -212,9 +212,12 @@ void Game::ExecuteJointAction(int32_t value, Covenant& giver, Covenant& first, C
     case TradeOfferAction::ProposePeace: {
         if (const CovenantDefinition* definition = giver.GetDefinition())
             GameOffersRaiseRelation(giver, third->index, definition->relationForAgreementPeace);
+        // The giver offers the third covenant peace, which the third accepts or not. Mended: the
+        // giver was offered peace in the third's name, and its yes reached a third that had made
+        // no offer and so carried nothing out: an agreed peace never ended a war.
         TradeOffer peace;
         peace.entries.push_back({2, TradeOfferKind::Peace, 0});
-        giver.ReceiveOffer(*third, peace);
+        giver.SendOffer(*third, peace);
         break;
     }
     case TradeOfferAction::JointWar:
