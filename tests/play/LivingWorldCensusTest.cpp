@@ -143,7 +143,6 @@ const std::set<CensusKind> kCensusWaitingForAFix = {
     kRaidsArrived,         // raiders brought to the raided home
     kHomesStruck,          // raiders that arrive strike its lifestone (a town attack's few strikes are no margin)
     kAdventuresTravelled,  // a leader that walks its adventure
-    kWarsEnded,            // a road back from war
     kGuardsBought,         // a guard item the guard pick can find
     kItemsDropped,         // leaders fighting on their adventure levels leave loot
 };
