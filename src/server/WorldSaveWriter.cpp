@@ -9,6 +9,8 @@
 #include "core/DatabaseEntry.h"
 #include "entities/Entity.h"
 #include "entities/Gate.h"
+#include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/Sentient.h"
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
@@ -155,8 +157,13 @@ bool WorldSaveWriter::IsRemadeByCovenant(const Entity& entity)
 
 bool WorldSaveWriter::IsRebuiltOnLoad(const Entity& entity)
 {
-    // The load makes each entity from the record its model shows; one it cannot make would be
-    // passed over with a word to the player on every load.
+    // The load makes each entity from the record its model shows, an item from its item record;
+    // one it cannot make would be passed over with a word to the player on every load. Mended:
+    // no item's model shows a record, so every item lying for good was lost at a resume.
+    if (const auto* ground = dynamic_cast<const ItemGround*>(&entity)) {
+        const Item* item = ground->GetItem();
+        return item && item->GetDefinition() && item->GetEntry() == ground->GetEntry();
+    }
     return gSpawnSystem && gSpawnSystem->GetLevelFiller().FindObjectRecord(entity.modelName);
 }
 

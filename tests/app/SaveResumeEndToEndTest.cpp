@@ -21,13 +21,17 @@
 #include "entities/Gate.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "entities/Vendor.h"
 #include "render/TextEvents.h"
 #include "support/ProfileFileBytes.h"
 #include "rules/RulesEnums.h"
+#include "rules/items/MagicModifier.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
+#include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
 #include "server/spawn/SpawnSystem.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
@@ -193,6 +197,30 @@ protected:
             FramesUntil([] { return Shown("VendorMenu"); }, 40);
         }
         return Shown("VendorMenu");
+    }
+
+    // Each item on the host's ground, by its record, place and facing and the item's own state;
+    // with forGood, only those that lie until picked up.
+    static std::vector<std::string> GroundItems(bool forGood)
+    {
+        std::vector<std::string> lying;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
+            const auto* ground = dynamic_cast<const ItemGround*>(gGame->GetEntity(number));
+            const Item* item = ground ? ground->GetItem() : nullptr;
+            if (!item || (forGood && ground->timeOnGround > 0.0f))
+                continue;
+            lying.push_back(std::string(item->GetEntry()->GetName()) + " at " + std::to_string(ground->position.level) +
+                            " " + std::to_string(ground->position.x) + " " + std::to_string(ground->position.y) +
+                            " facing " + std::to_string(ground->facing) + " quality " +
+                            std::to_string(item->GetQuality()) + " level " + std::to_string(item->GetLevel()) +
+                            " stack " + std::to_string(item->GetStackCount()) +
+                            (item->IsIdentified() ? " identified" : "") + " quest " + std::to_string(item->questNumber));
+            for (const ItemAffix& affix : item->GetAffixes())
+                lying.back() += " " + std::string(affix.modifier->GetEntry()->GetName()) + " " +
+                                std::to_string(affix.strength);
+        }
+        std::sort(lying.begin(), lying.end());
+        return lying;
     }
 
     // Struck down on the host; true once the death screen shows.
@@ -610,6 +638,49 @@ TEST_F(ShippedScreensSaveResume, ARecruitTakenIntoThePartyInPlayIsInThePartyWhen
         return actor && actor->GetNpcType() == NpcType::Recruit;
     });
     EXPECT_EQ(companions, 1) << "the recruit walks with the resumed player";
+}
+
+// What lies on the ground for good (a quest's item a slain monster let fall, a reward laid at the
+// player's feet, what the levels lay) lies where it lay after "saveAndExit" and "resumeGame", as
+// the very item it was, and the player's mirror shows the quest's item as its quest's; loot that
+// vanishes by its time is not kept.
+TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
+{
+    ASSERT_TRUE(StartANewGame());
+    WorldPos at = HostPlayer()->position;
+    const auto& quests = gGame->GetQuests().GetList();
+    auto running = std::find_if(quests.begin(), quests.end(), [](const auto& held) { return held != nullptr; });
+    ASSERT_NE(running, quests.end()) << "a new world has its quests";
+    auto quest = static_cast<int32_t>(running - quests.begin());
+    auto* totem = dynamic_cast<ItemGround*>(gSpawnSystem->PlaceQuestItem(
+        gDatabase->FindEntryByName("QuestItemGoblinTotem"), at.Offset(Vector2{70.0f, 0.0f}), 3, 0, quest));
+    ASSERT_NE(totem, nullptr);
+    SpawnSystem::ItemRequest request;
+    request.baseLevel = 9;
+    request.minRarity = ItemRarity::Rare;
+    std::unique_ptr<Item> reward = gSpawnSystem->GenerateItem(request);
+    ASSERT_TRUE(reward && !reward->GetAffixes().empty()) << "a reward with affixes of its own";
+    ASSERT_NE(ItemGround::Drop(at.Offset(Vector2{0.0f, 70.0f}), reward, true, true, true), nullptr);
+    std::unique_ptr<Item> loot = gSpawnSystem->GenerateItem(request);
+    ASSERT_TRUE(loot);
+    const ItemGround* timed = ItemGround::Drop(at.Offset(Vector2{-70.0f, 0.0f}), loot, false, true, true);
+    ASSERT_TRUE(timed && timed->timeOnGround > 0.0f) << "loot lies for a time";
+    std::vector<std::string> lying = GroundItems(true);
+    ASSERT_EQ(GroundItems(false).size(), lying.size() + 1);
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    EXPECT_EQ(GroundItems(false), lying);
+    const ItemGround* back = nullptr;
+    for (int32_t number = 0; number < Game::kMaxEntities && !back; ++number)
+        if (const auto* ground = dynamic_cast<const ItemGround*>(gGame->GetEntity(number));
+            ground && ground->GetItem() && ground->GetItem()->questNumber == quest)
+            back = ground;
+    ASSERT_NE(back, nullptr);
+    FramesUntil([&] { return gGameClient->GetEntity(back->entityNumber) != nullptr; });
+    const EntityClient* shown = gGameClient->GetEntity(back->entityNumber);
+    ASSERT_NE(shown, nullptr) << "the player sees it lying";
+    EXPECT_EQ(shown->questNumber, quest);
 }
 
 // What the player sold and bought at the trader through the trade window's request lines lasts

@@ -7,6 +7,7 @@
 #include "covenants/Recruit.h"
 #include "entities/CombatSystem.h"
 #include "entities/EntityQuest.h"
+#include "entities/Inventory.h"
 #include "entities/SoulStone.h"
 #include "rules/RulesEnums.h"
 #include "server/ServerCommands.h"
@@ -245,6 +246,63 @@ TEST_F(ShippedPlay, TheTutorialsBargainIsDoneByADealThePlayersCovenantMakes)
     int32_t next = FindQuestOfType(QuestType::TutorialInvestigateHouse);
     ASSERT_NE(next, -1) << "the tutorial's next step follows";
     EXPECT_TRUE(player->HasQuest(next));
+}
+
+// Gifts typed on the player's offer line: what the player's side names of one kind is held
+// against what it holds as one amount, so naming money, crystals, influence or a carried thing
+// again makes nothing for either side; the whole stock named once or in parts still goes.
+TEST_F(ShippedPlay, AnAmountNamedSeveralTimesIsHeldAgainstTheGiversStockAsOne)
+{
+    ActorCovenant* rival = Rival(0);
+    PlayerCovenant* mine = CovenantOf(player);
+    std::string r = std::to_string(rival->index);
+    int32_t bag = -1;
+    int32_t slot = -1;
+    for (int32_t b = InventoryGroupIndex::Bag1; b <= InventoryGroupIndex::Bag4 && bag < 0; ++b)
+        for (int32_t s = 0; s < player->inventory->GetSlotCount(b) && bag < 0; ++s)
+            if (player->inventory->GetItem(b, s)) {
+                bag = b;
+                slot = s;
+            }
+    ASSERT_GE(bag, 0) << "a new character carries something";
+    const ItemBase* carried = player->inventory->GetItem(bag, slot);
+    std::string place = std::to_string(TradeOfferEntry::PackItemPlace(bag, slot));
+    std::string hundredTimes32;
+    for (int i = 0; i < 32; ++i)
+        hundredTimes32 += " 0 6 100";
+    struct Case {
+        std::string entries;
+        int32_t money, crystals, influence;  // what moves from the player's side to the rival's
+    };
+    const Case cases[] = {
+        {" 0 6 60 0 6 60", 0, 0, 0},
+        {hundredTimes32, 0, 0, 0},
+        {" 0 6 3200", 0, 0, 0},
+        {" 0 8 60 0 8 60", 0, 0, 0},
+        {" 0 1 60 0 1 60", 0, 0, 0},
+        {" 0 7 " + place + " 0 7 " + place, 0, 0, 0},
+        {" 0 6 100", 100, 0, 0},
+        {" 0 6 40 0 6 60 0 8 100", 100, 100, 0},
+    };
+    for (const Case& test : cases) {
+        player->stats.Set(CharacterStat::Money, 100);
+        mine->statistics.Set(CovenantStat::Money, 100);
+        for (int32_t stat = CovenantStat::InfluenceAdventure; stat <= CovenantStat::InfluenceTransferred; ++stat)
+            mine->statistics.Set(stat, stat == CovenantStat::InfluenceAdventure ? 100 : 0);
+        int32_t rivalMoney = rival->GetMoney();
+        int32_t rivalCrystals = rival->statistics.Get(CovenantStat::Money);
+        int32_t rivalInfluence = rival->GetTotalInfluence();
+
+        Say("offer 0 " + r + test.entries);
+
+        EXPECT_EQ(player->stats.Get(CharacterStat::Money), 100 - test.money) << test.entries;
+        EXPECT_EQ(rival->GetMoney(), rivalMoney + test.money) << test.entries;
+        EXPECT_EQ(mine->statistics.Get(CovenantStat::Money), 100 - test.crystals) << test.entries;
+        EXPECT_EQ(rival->statistics.Get(CovenantStat::Money), rivalCrystals + test.crystals) << test.entries;
+        EXPECT_EQ(mine->GetTotalInfluence(), 100 - test.influence) << test.entries;
+        EXPECT_EQ(rival->GetTotalInfluence(), rivalInfluence + test.influence) << test.entries;
+        EXPECT_EQ(player->inventory->GetItem(bag, slot), carried) << test.entries;
+    }
 }
 
 // The shipped tutorial played from the tutor's "Show me the way" to its end by its client, as a
