@@ -177,6 +177,10 @@ void WorldSaveWriter::WriteEntities(const Game& game)
             written.push_back(quest->target.GetAs<Entity>());
         if (quest && quest->type == QuestType::TreasureMap && quest->treasureChest.Get())
             written.push_back(quest->treasureChest.GetAs<Entity>());
+        // The items a quest laid on its level: its record lays them again for their holder.
+        for (size_t i = 0; quest && i < quest->spawned.size(); ++i)
+            if (const auto* laid = quest->spawned[i].GetAs<ItemGround>())
+                written.push_back(laid);
     }
     for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
         const Entity* entity = game.GetEntity(number);

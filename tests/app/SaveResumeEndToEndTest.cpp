@@ -199,15 +199,15 @@ protected:
         return Shown("VendorMenu");
     }
 
-    // Each item on the host's ground, by its record, place and facing and the item's own state;
-    // with forGood, only those that lie until picked up.
-    static std::vector<std::string> GroundItems(bool forGood)
+    // Each item on the host's ground but those of the quest passed over, by its record, place
+    // and facing and the item's own state; with forGood, only those that lie until picked up.
+    static std::vector<std::string> GroundItems(bool forGood, int32_t passedOver)
     {
         std::vector<std::string> lying;
         for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
             const auto* ground = dynamic_cast<const ItemGround*>(gGame->GetEntity(number));
             const Item* item = ground ? ground->GetItem() : nullptr;
-            if (!item || (forGood && ground->timeOnGround > 0.0f))
+            if (!item || (forGood && ground->timeOnGround > 0.0f) || item->questNumber == passedOver)
                 continue;
             lying.push_back(std::string(item->GetEntry()->GetName()) + " at " + std::to_string(ground->position.level) +
                             " " + std::to_string(ground->position.x) + " " + std::to_string(ground->position.y) +
@@ -643,7 +643,8 @@ TEST_F(ShippedScreensSaveResume, ARecruitTakenIntoThePartyInPlayIsInThePartyWhen
 // What lies on the ground for good (a quest's item a slain monster let fall, a reward laid at the
 // player's feet, what the levels lay) lies where it lay after "saveAndExit" and "resumeGame", as
 // the very item it was, and the player's mirror shows the quest's item as its quest's; loot that
-// vanishes by its time is not kept.
+// vanishes by its time is not kept, and the pages a quest laid on its level, which it lays again
+// for its holder, are there once.
 TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
 {
     ASSERT_TRUE(StartANewGame());
@@ -655,6 +656,12 @@ TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
     auto* totem = dynamic_cast<ItemGround*>(gSpawnSystem->PlaceQuestItem(
         gDatabase->FindEntryByName("QuestItemGoblinTotem"), at.Offset(Vector2{70.0f, 0.0f}), 3, 0, quest));
     ASSERT_NE(totem, nullptr);
+    Quest* ledger = gGame->GetQuests().StartQuestFromDefinition(
+        gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestLevelQuestItem")));
+    ASSERT_NE(ledger, nullptr);
+    int32_t pages = ledger->questId;
+    ASSERT_NE(HostPlayer()->AcceptQuest(pages), nullptr);
+    ASSERT_GT(ledger->spawnedCount, 0) << "its pages are laid";
     SpawnSystem::ItemRequest request;
     request.baseLevel = 9;
     request.minRarity = ItemRarity::Rare;
@@ -665,12 +672,16 @@ TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
     ASSERT_TRUE(loot);
     const ItemGround* timed = ItemGround::Drop(at.Offset(Vector2{-70.0f, 0.0f}), loot, false, true, true);
     ASSERT_TRUE(timed && timed->timeOnGround > 0.0f) << "loot lies for a time";
-    std::vector<std::string> lying = GroundItems(true);
-    ASSERT_EQ(GroundItems(false).size(), lying.size() + 1);
+    std::vector<std::string> lying = GroundItems(true, pages);
+    ASSERT_EQ(GroundItems(false, pages).size(), lying.size() + 1);
 
     ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
 
-    EXPECT_EQ(GroundItems(false), lying);
+    EXPECT_EQ(GroundItems(false, pages), lying);
+    const Quest* ledgerBack = gGame->GetQuests().GetQuest(pages);
+    ASSERT_NE(ledgerBack, nullptr);
+    EXPECT_EQ(GroundItems(false, -2).size() - lying.size(), static_cast<size_t>(ledgerBack->spawnedCount))
+        << "each page once, and each the quest's own";
     const ItemGround* back = nullptr;
     for (int32_t number = 0; number < Game::kMaxEntities && !back; ++number)
         if (const auto* ground = dynamic_cast<const ItemGround*>(gGame->GetEntity(number));
