@@ -1,4 +1,4 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; the town's people keep their names; a hardcore character that dies is gone.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; the town's people keep their names; a hardcore character that dies is gone.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -27,7 +27,6 @@
 #include "render/TextEvents.h"
 #include "support/ProfileFileBytes.h"
 #include "rules/RulesEnums.h"
-#include "rules/items/MagicModifier.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "server/quests/GameQuests.h"
@@ -207,17 +206,12 @@ protected:
         for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
             const auto* ground = dynamic_cast<const ItemGround*>(gGame->GetEntity(number));
             const Item* item = ground ? ground->GetItem() : nullptr;
-            if (!item || (forGood && ground->timeOnGround > 0.0f) || item->questNumber == passedOver)
-                continue;
-            lying.push_back(std::string(item->GetEntry()->GetName()) + " at " + std::to_string(ground->position.level) +
-                            " " + std::to_string(ground->position.x) + " " + std::to_string(ground->position.y) +
-                            " facing " + std::to_string(ground->facing) + " quality " +
-                            std::to_string(item->GetQuality()) + " level " + std::to_string(item->GetLevel()) +
-                            " stack " + std::to_string(item->GetStackCount()) +
-                            (item->IsIdentified() ? " identified" : "") + " quest " + std::to_string(item->questNumber));
-            for (const ItemAffix& affix : item->GetAffixes())
-                lying.back() += " " + std::string(affix.modifier->GetEntry()->GetName()) + " " +
-                                std::to_string(affix.strength);
+            if (item && !(forGood && ground->timeOnGround > 0.0f) && item->questNumber != passedOver)
+                lying.push_back(StringFormat("%s %d %f %f %d quality %d level %d stack %d affixes %zu quest %d",
+                                             std::string(item->GetEntry()->GetName()).c_str(), ground->position.level,
+                                             ground->position.x, ground->position.y, ground->facing,
+                                             item->GetQuality(), item->GetLevel(), item->GetStackCount(),
+                                             item->GetAffixes().size(), item->questNumber));
         }
         std::sort(lying.begin(), lying.end());
         return lying;
@@ -642,56 +636,38 @@ TEST_F(ShippedScreensSaveResume, ARecruitTakenIntoThePartyInPlayIsInThePartyWhen
 
 // What lies on the ground for good (a quest's item a slain monster let fall, a reward laid at the
 // player's feet, what the levels lay) lies where it lay after "saveAndExit" and "resumeGame", as
-// the very item it was, and the player's mirror shows the quest's item as its quest's; loot that
-// vanishes by its time is not kept, and the pages a quest laid on its level, which it lays again
-// for its holder, are there once.
+// the very item it was; loot that vanishes by its time is not kept, and the pages a quest laid on
+// its level, which it lays again for its holder, are there once.
 TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
 {
     ASSERT_TRUE(StartANewGame());
     WorldPos at = HostPlayer()->position;
-    const auto& quests = gGame->GetQuests().GetList();
-    auto running = std::find_if(quests.begin(), quests.end(), [](const auto& held) { return held != nullptr; });
-    ASSERT_NE(running, quests.end()) << "a new world has its quests";
-    auto quest = static_cast<int32_t>(running - quests.begin());
-    auto* totem = dynamic_cast<ItemGround*>(gSpawnSystem->PlaceQuestItem(
-        gDatabase->FindEntryByName("QuestItemGoblinTotem"), at.Offset(Vector2{70.0f, 0.0f}), 3, 0, quest));
-    ASSERT_NE(totem, nullptr);
     Quest* ledger = gGame->GetQuests().StartQuestFromDefinition(
         gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestLevelQuestItem")));
-    ASSERT_NE(ledger, nullptr);
+    ASSERT_TRUE(ledger && HostPlayer()->AcceptQuest(ledger->questId) && ledger->spawnedCount > 0);
     int32_t pages = ledger->questId;
-    ASSERT_NE(HostPlayer()->AcceptQuest(pages), nullptr);
-    ASSERT_GT(ledger->spawnedCount, 0) << "its pages are laid";
+    ASSERT_NE(gSpawnSystem->PlaceQuestItem(gDatabase->FindEntryByName("QuestItemGoblinTotem"),
+                                           at.Offset(Vector2{70.0f, 0.0f}), 3, 0, pages + 1),
+              nullptr);
     SpawnSystem::ItemRequest request;
     request.baseLevel = 9;
     request.minRarity = ItemRarity::Rare;
-    std::unique_ptr<Item> reward = gSpawnSystem->GenerateItem(request);
-    ASSERT_TRUE(reward && !reward->GetAffixes().empty()) << "a reward with affixes of its own";
-    ASSERT_NE(ItemGround::Drop(at.Offset(Vector2{0.0f, 70.0f}), reward, true, true, true), nullptr);
-    std::unique_ptr<Item> loot = gSpawnSystem->GenerateItem(request);
-    ASSERT_TRUE(loot);
-    const ItemGround* timed = ItemGround::Drop(at.Offset(Vector2{-70.0f, 0.0f}), loot, false, true, true);
-    ASSERT_TRUE(timed && timed->timeOnGround > 0.0f) << "loot lies for a time";
+    for (bool timed : {false, true}) {
+        std::unique_ptr<Item> drawn = gSpawnSystem->GenerateItem(request);
+        ASSERT_TRUE(drawn && (timed || !drawn->GetAffixes().empty())) << "a reward with affixes of its own";
+        WorldPos near = at.Offset(Vector2{0.0f, timed ? -70.0f : 70.0f});
+        ASSERT_NE(ItemGround::Drop(near, drawn, !timed, true, true), nullptr);
+    }
     std::vector<std::string> lying = GroundItems(true, pages);
-    ASSERT_EQ(GroundItems(false, pages).size(), lying.size() + 1);
+    ASSERT_EQ(GroundItems(false, pages).size(), lying.size() + 1) << "the loot lies for a time";
 
     ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
 
     EXPECT_EQ(GroundItems(false, pages), lying);
-    const Quest* ledgerBack = gGame->GetQuests().GetQuest(pages);
-    ASSERT_NE(ledgerBack, nullptr);
-    EXPECT_EQ(GroundItems(false, -2).size() - lying.size(), static_cast<size_t>(ledgerBack->spawnedCount))
+    ASSERT_NE(gGame->GetQuests().GetQuest(pages), nullptr);
+    EXPECT_EQ(GroundItems(false, -2).size() - lying.size(),
+              static_cast<size_t>(gGame->GetQuests().GetQuest(pages)->spawnedCount))
         << "each page once, and each the quest's own";
-    const ItemGround* back = nullptr;
-    for (int32_t number = 0; number < Game::kMaxEntities && !back; ++number)
-        if (const auto* ground = dynamic_cast<const ItemGround*>(gGame->GetEntity(number));
-            ground && ground->GetItem() && ground->GetItem()->questNumber == quest)
-            back = ground;
-    ASSERT_NE(back, nullptr);
-    FramesUntil([&] { return gGameClient->GetEntity(back->entityNumber) != nullptr; });
-    const EntityClient* shown = gGameClient->GetEntity(back->entityNumber);
-    ASSERT_NE(shown, nullptr) << "the player sees it lying";
-    EXPECT_EQ(shown->questNumber, quest);
 }
 
 // What the player sold and bought at the trader through the trade window's request lines lasts

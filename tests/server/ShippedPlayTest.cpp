@@ -1,4 +1,4 @@
-// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, and a rival's leader rising back on its adventure level.
+// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, an amount named again in an offer held to the giver's stock as one, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, and a rival's leader rising back on its adventure level.
 #include "server/WorldSaveWorld.h"
 
 #include "core/FileSystem.h"
@@ -22,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -248,60 +249,39 @@ TEST_F(ShippedPlay, TheTutorialsBargainIsDoneByADealThePlayersCovenantMakes)
     EXPECT_TRUE(player->HasQuest(next));
 }
 
-// Gifts typed on the player's offer line: what the player's side names of one kind is held
-// against what it holds as one amount, so naming money, crystals, influence or a carried thing
-// again makes nothing for either side; the whole stock named once or in parts still goes.
+// Gifts typed on the player's offer line: what the player's side names of a kind is held against
+// its stock as one amount, so naming money, crystals, influence or a carried thing again makes
+// nothing for either side; the whole stock named once or in parts still goes.
 TEST_F(ShippedPlay, AnAmountNamedSeveralTimesIsHeldAgainstTheGiversStockAsOne)
 {
     ActorCovenant* rival = Rival(0);
     PlayerCovenant* mine = CovenantOf(player);
-    std::string r = std::to_string(rival->index);
-    int32_t bag = -1;
-    int32_t slot = -1;
-    for (int32_t b = InventoryGroupIndex::Bag1; b <= InventoryGroupIndex::Bag4 && bag < 0; ++b)
-        for (int32_t s = 0; s < player->inventory->GetSlotCount(b) && bag < 0; ++s)
-            if (player->inventory->GetItem(b, s)) {
-                bag = b;
-                slot = s;
-            }
-    ASSERT_GE(bag, 0) << "a new character carries something";
-    const ItemBase* carried = player->inventory->GetItem(bag, slot);
-    std::string place = std::to_string(TradeOfferEntry::PackItemPlace(bag, slot));
-    std::string hundredTimes32;
+    const ItemBase* carried = player->inventory->GetItem(InventoryGroupIndex::Bag1, 0);
+    ASSERT_NE(carried, nullptr) << "a new character carries something";
+    std::string item = " 0 7 " + std::to_string(TradeOfferEntry::PackItemPlace(InventoryGroupIndex::Bag1, 0));
+    std::string hundreds;
     for (int i = 0; i < 32; ++i)
-        hundredTimes32 += " 0 6 100";
-    struct Case {
-        std::string entries;
-        int32_t money, crystals, influence;  // what moves from the player's side to the rival's
+        hundreds += " 0 6 100";
+    auto holdings = [&] {
+        return std::vector<int32_t>{player->stats.Get(CharacterStat::Money), rival->GetMoney(),
+                                    mine->statistics.Get(CovenantStat::Money),
+                                    rival->statistics.Get(CovenantStat::Money), mine->GetTotalInfluence(),
+                                    rival->GetTotalInfluence()};
     };
-    const Case cases[] = {
-        {" 0 6 60 0 6 60", 0, 0, 0},
-        {hundredTimes32, 0, 0, 0},
-        {" 0 6 3200", 0, 0, 0},
-        {" 0 8 60 0 8 60", 0, 0, 0},
-        {" 0 1 60 0 1 60", 0, 0, 0},
-        {" 0 7 " + place + " 0 7 " + place, 0, 0, 0},
-        {" 0 6 100", 100, 0, 0},
-        {" 0 6 40 0 6 60 0 8 100", 100, 100, 0},
-    };
-    for (const Case& test : cases) {
+    // The entries, then the money and the crystals that move.
+    const std::tuple<std::string, int32_t, int32_t> cases[] = {
+        {" 0 6 60 0 6 60", 0, 0}, {hundreds, 0, 0},  {" 0 6 3200", 0, 0},     {" 0 8 60 0 8 60", 0, 0},
+        {" 0 1 60 0 1 60", 0, 0}, {item + item, 0, 0}, {" 0 6 100", 100, 0}, {" 0 6 40 0 6 60 0 8 100", 100, 100}};
+    for (const auto& [entries, money, crystals] : cases) {
         player->stats.Set(CharacterStat::Money, 100);
         mine->statistics.Set(CovenantStat::Money, 100);
-        for (int32_t stat = CovenantStat::InfluenceAdventure; stat <= CovenantStat::InfluenceTransferred; ++stat)
-            mine->statistics.Set(stat, stat == CovenantStat::InfluenceAdventure ? 100 : 0);
-        int32_t rivalMoney = rival->GetMoney();
-        int32_t rivalCrystals = rival->statistics.Get(CovenantStat::Money);
-        int32_t rivalInfluence = rival->GetTotalInfluence();
-
-        Say("offer 0 " + r + test.entries);
-
-        EXPECT_EQ(player->stats.Get(CharacterStat::Money), 100 - test.money) << test.entries;
-        EXPECT_EQ(rival->GetMoney(), rivalMoney + test.money) << test.entries;
-        EXPECT_EQ(mine->statistics.Get(CovenantStat::Money), 100 - test.crystals) << test.entries;
-        EXPECT_EQ(rival->statistics.Get(CovenantStat::Money), rivalCrystals + test.crystals) << test.entries;
-        EXPECT_EQ(mine->GetTotalInfluence(), 100 - test.influence) << test.entries;
-        EXPECT_EQ(rival->GetTotalInfluence(), rivalInfluence + test.influence) << test.entries;
-        EXPECT_EQ(player->inventory->GetItem(bag, slot), carried) << test.entries;
+        mine->statistics.Add(CovenantStat::InfluenceTransferred, 100 - mine->GetTotalInfluence());
+        std::vector<int32_t> had = holdings();
+        Say("offer 0 " + std::to_string(rival->index) + entries);
+        EXPECT_EQ(holdings(), (std::vector<int32_t>{had[0] - money, had[1] + money, had[2] - crystals,
+                                                    had[3] + crystals, had[4], had[5]}))
+            << entries;
+        EXPECT_EQ(player->inventory->GetItem(InventoryGroupIndex::Bag1, 0), carried) << entries;
     }
 }
 
