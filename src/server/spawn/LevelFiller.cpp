@@ -434,9 +434,10 @@ Entity* LevelFiller::RestoreLevelObject(const WorldPos& position, int32_t facing
     int32_t cellY = static_cast<int32_t>(std::floor(position.y / tuning.tileSize));
     const DatabaseEntry* shown = FindObjectRecord(modelName);
     const DatabaseEntry* named = gDatabase && !recordName.empty() ? gDatabase->FindEntryByName(recordName) : nullptr;
-    // An item shows no object record: one lying for good names its item record and is laid
-    // again where it lay, as the level lays its items.
-    if (!shown && named && gGameData && gGameData->GetItemRecords().FindItemDefinition(named))
+    // An item lying for good names its item record and is laid again where it lay, as the level
+    // lays its items but beside anyone: its model shows no object, or shows it as an item.
+    if (named && gGameData && gGameData->GetItemRecords().FindItemDefinition(named) &&
+        (!shown || GetObjectKind(*shown) == LevelObjectKind::Item))
         return LayItem(*named, position);
     // A name from the file makes nothing the model would not: a chest stays a chest.
     const DatabaseEntry* record = shown && named && GetObjectKind(*named) == GetObjectKind(*shown) ? named : shown;
