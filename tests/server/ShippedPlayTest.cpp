@@ -1,4 +1,4 @@
-// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, and a rival's leader rising back on its adventure level.
+// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, an amount named again in an offer held to the giver's stock as one, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, and a rival's leader rising back on its adventure level.
 #include "server/WorldSaveWorld.h"
 
 #include "core/FileSystem.h"
@@ -7,6 +7,7 @@
 #include "covenants/Recruit.h"
 #include "entities/CombatSystem.h"
 #include "entities/EntityQuest.h"
+#include "entities/Inventory.h"
 #include "entities/SoulStone.h"
 #include "rules/RulesEnums.h"
 #include "server/ServerCommands.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -245,6 +247,42 @@ TEST_F(ShippedPlay, TheTutorialsBargainIsDoneByADealThePlayersCovenantMakes)
     int32_t next = FindQuestOfType(QuestType::TutorialInvestigateHouse);
     ASSERT_NE(next, -1) << "the tutorial's next step follows";
     EXPECT_TRUE(player->HasQuest(next));
+}
+
+// Gifts typed on the player's offer line: what the player's side names of a kind is held against
+// its stock as one amount, so naming money, crystals, influence or a carried thing again makes
+// nothing for either side; the whole stock named once or in parts still goes.
+TEST_F(ShippedPlay, AnAmountNamedSeveralTimesIsHeldAgainstTheGiversStockAsOne)
+{
+    ActorCovenant* rival = Rival(0);
+    PlayerCovenant* mine = CovenantOf(player);
+    const ItemBase* carried = player->inventory->GetItem(InventoryGroupIndex::Bag1, 0);
+    ASSERT_NE(carried, nullptr) << "a new character carries something";
+    std::string item = " 0 7 " + std::to_string(TradeOfferEntry::PackItemPlace(InventoryGroupIndex::Bag1, 0));
+    std::string hundreds;
+    for (int i = 0; i < 32; ++i)
+        hundreds += " 0 6 100";
+    auto holdings = [&] {
+        return std::vector<int32_t>{player->stats.Get(CharacterStat::Money), rival->GetMoney(),
+                                    mine->statistics.Get(CovenantStat::Money),
+                                    rival->statistics.Get(CovenantStat::Money), mine->GetTotalInfluence(),
+                                    rival->GetTotalInfluence()};
+    };
+    // The entries, then the money and the crystals that move.
+    const std::tuple<std::string, int32_t, int32_t> cases[] = {
+        {" 0 6 60 0 6 60", 0, 0}, {hundreds, 0, 0},  {" 0 6 3200", 0, 0},     {" 0 8 60 0 8 60", 0, 0},
+        {" 0 1 60 0 1 60", 0, 0}, {item + item, 0, 0}, {" 0 6 100", 100, 0}, {" 0 6 40 0 6 60 0 8 100", 100, 100}};
+    for (const auto& [entries, money, crystals] : cases) {
+        player->stats.Set(CharacterStat::Money, 100);
+        mine->statistics.Set(CovenantStat::Money, 100);
+        mine->statistics.Add(CovenantStat::InfluenceTransferred, 100 - mine->GetTotalInfluence());
+        std::vector<int32_t> had = holdings();
+        Say("offer 0 " + std::to_string(rival->index) + entries);
+        EXPECT_EQ(holdings(), (std::vector<int32_t>{had[0] - money, had[1] + money, had[2] - crystals,
+                                                    had[3] + crystals, had[4], had[5]}))
+            << entries;
+        EXPECT_EQ(player->inventory->GetItem(InventoryGroupIndex::Bag1, 0), carried) << entries;
+    }
 }
 
 // The shipped tutorial played from the tutor's "Show me the way" to its end by its client, as a
