@@ -209,9 +209,11 @@ public:
     virtual void OnRaidStarted(Covenant&) {}
     // The other covenant's rumour about this one moved the amount of its resources.
     virtual void OnRumorStartedBy(Covenant&, int32_t) {}
-    // This covenant's reward of the fallen covenant's chest level.
+    // This covenant's reward of the fallen covenant's chest level, when it is not the player's
+    // (whose chest is laid in the world); no kind of covenant takes more than its influence.
     virtual void TakeReward(Covenant&, int32_t) {}
-    // The world ended for this covenant (its three values are the kind's).
+    // The world ended for this covenant (its three values are the kind's); no kind of covenant
+    // does more than be flagged eliminated, which the game does.
     virtual void EndWorld(int32_t, int32_t, int32_t) {}
 
     // ---- The player's covenant ---------------------------------------------------------------
