@@ -9,13 +9,17 @@
 #include "client/ScreenConversion.h"
 #include "client/WeatherClient.h"
 #include "render/Renderer.h"
+#include "world/World.h"
 #include "world/WorldPos3.h"
 
 namespace {
 
+// The model views' places (level -1) lie in no level of the world: they never cross an edge,
+// or a mote left of a model's centre would be carried a level away.
 WorldPos3 ClientEffectWorldPos(const EffectPos& position)
 {
-    return {position.level, position.point.x, position.point.y, position.point.z};
+    bool inWorld = gWorld && position.level >= 0 && position.level < gWorld->GetLevelCount();
+    return {position.level, position.point.x, position.point.y, position.point.z, inWorld};
 }
 
 } // namespace

@@ -525,6 +525,10 @@ TEST_F(WorldViewEndToEnd, AnEffectOnAnEntityAcrossALevelEdgeIsDrawnOnIt)
     EffectPos beyond{across.level, {near.x, 20.0f, 0.0f}};
     EXPECT_FLOAT_EQ(context.Delta(edge, beyond).y, 30.0f);
     EXPECT_FLOAT_EQ(context.Delta(beyond, edge).y, -30.0f);
+    // A place of the model views, in no level, crosses no edge.
+    EffectPos shown = context.Add({-1, {2.0f, 2.0f, 0.0f}}, {-3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(shown.level, -1);
+    EXPECT_FLOAT_EQ(shown.point.x, -1.0f);
     // The client's own projection: the player's place where the player stands on the screen,
     // a raised point higher on it.
     Vector2 player = Client::WorldToScreen(Body()->position, true);
