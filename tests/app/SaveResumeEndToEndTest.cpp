@@ -1,5 +1,6 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; the town's people keep their names; a hardcore character that dies is gone.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone.
 #include "app/OffscreenShots.h"
+#include "app/ShippedRain.h"
 
 #include "client/ClientApp.h"
 #include "client/ClientProfiles.h"
@@ -516,6 +517,20 @@ TEST_F(ShippedScreensSaveResume, TheMessageLogIsSavedWithTheCharacterAndBackWhen
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the saved lines first, in order";
     EXPECT_LE(gTextEvents->GetLogActive(), static_cast<int32_t>(after.size() - before.size()))
         << "the saved lines come back faded: the player scrolls back to them";
+}
+
+// The saved world brings its rain back over the resumed player: the loop the last game heard
+// went with the player's old body, and the new one is heard at once, the drops falling.
+TEST_F(ShippedScreensSaveResume, AGameLeftInTheRainIsResumedInTheRainHeardAndFalling)
+{
+    ASSERT_TRUE(StartANewGame());
+    ASSERT_NO_FATAL_FAILURE(RainOver(HostPlayer()->position));
+    Frames(4);
+    ASSERT_NE(RainLoop(), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+    EXPECT_NE(RainLoop(), nullptr) << "the resumed rain is silent";
+    ExpectTheRainFallsInTheWind();
 }
 
 TEST_F(ShippedScreensSaveResume, AProfileIsMadeChosenAndDeletedThroughItsScreens)
