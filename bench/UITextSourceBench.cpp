@@ -64,6 +64,22 @@ public:
     {
         return position < kTextSourceBenchCovenants ? kTextSourceBenchCovenants - 1 - position : -1;
     }
+    // Nothing the texts read: a running game, unpaused, not won, with no events, quests, gear or recruit.
+    bool IsPaused() const override { return false; }
+    bool IsGameWon() const override { return false; }
+    bool IsWinConfirmed() const override { return false; }
+    bool IsConfirmWinPending() const override { return false; }
+    bool HasActiveWorldEvent(int32_t) const override { return false; }
+    bool HasRunningTimedQuest() const override { return false; }
+    bool CanSkipQuestSlot(int32_t) const override { return false; }
+    bool CanSkipQuest(int32_t) const override { return false; }
+    int32_t GetActiveItemSet() const override { return 0; }
+    bool IsEquipmentFilled(int32_t) const override { return false; }
+    int32_t GetInteractionMode() const override { return 0; }
+    int32_t GetClassIndex() const override { return -1; }
+    bool GetWatchedSkillCost(int32_t&) const override { return false; }
+    bool GetCovenantFunStat(int32_t, int32_t, int32_t&) const override { return false; }
+    const IntArray* GetSelectedRecruitStats() const override { return nullptr; }
 };
 
 // The systems a widget's text reads, set up and taken down around one benchmark.

@@ -30,7 +30,6 @@ constexpr uint32_t kOperationsUnpickable = 0x400;
 constexpr float kOperationsTargetCells = 1.9f;
 // The groups a character's worth is counted over: the pack up to the stash's last bag.
 constexpr int32_t kOperationsCarriedBags = 15;
-constexpr float kOperationsMaxDpsHundredths = 2.0e9f;
 // A free cell is looked for among the eight around the player's, for the kinds movement tests.
 constexpr int32_t kOperationsNeighbours = 8;
 constexpr int32_t kOperationsMoveKindMask = 5;
@@ -276,8 +275,7 @@ float PlayerClient::GetDamagePerSecond() const
 
 int32_t PlayerClient::GetDpsHundredths() const
 {
-    // Held below the int32 limit: mirrored stats can make the quotient any size.
-    return static_cast<int32_t>(std::min(GetDamagePerSecond() * 100.0f, kOperationsMaxDpsHundredths));
+    return ::GetDpsHundredths(stats);
 }
 
 // ---- The keys' commands --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "render/TextEvents.h"
 #include "rules/RulesEnums.h"
 #include "rules/monsters/MonsterType.h"
+#include "rules/quests/QuestDefinition.h"
 #include "world/GameQuestWorld.h"
 #include "world/World.h"
 
@@ -42,6 +43,14 @@ const DatabaseEntry* QuestClient::GetItemRecord()
         return target->GetEntry();
     EnsureTargetLevels();
     return GetWorld()->GetLevelAreaEntry(targetLevel);
+}
+
+bool QuestClient::MayBeSkippedBy(const PlayerClient& player) const
+{
+    if (!definition || definition->questSolvedBit < 0)
+        return false;
+    int64_t bit = int64_t{GetDifficulty()} + definition->questSolvedBit;
+    return bit <= INT32_MAX && player.GetCharacterFlag(static_cast<int32_t>(bit));
 }
 
 int32_t QuestClient::GetDifficulty() const

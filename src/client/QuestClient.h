@@ -28,6 +28,9 @@ public:
     // The quest log's title, marked "[Here]" while the player stands on a level the quest is
     // aimed at.
     std::string BuildLogTitle(const PlayerClient& player);
+    // The character solved this quest in an earlier world of this difficulty (its solved bit is
+    // set): the host skips it on request.
+    bool MayBeSkippedBy(const PlayerClient& player) const;
 
     int32_t GetDifficulty() const override;
     int32_t CountTownNpcs() const override;

@@ -46,6 +46,11 @@ float GetDamagePerSecond(const IntArray& stats)
     return (static_cast<float>(low) + static_cast<float>(high)) / (2.0f * static_cast<float>(speed) / 1000.0f);
 }
 
+int32_t GetDpsHundredths(const IntArray& stats)
+{
+    return static_cast<int32_t>(std::min(GetDamagePerSecond(stats) * 100.0f, 2.0e9f));
+}
+
 int32_t ClampLevel(int32_t level)
 {
     return std::clamp(level, 0, gGameData ? gGameData->GetTuning().maxLevel : kLevelLimit);

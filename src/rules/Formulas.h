@@ -24,6 +24,8 @@ std::string FormatMoney(int32_t copper);
 // Damage per second of a stat list: (MinDamage + MaxDamage) / (2 x AttackSpeed / 1000); 0 when
 // either damage stat is below 1 or the attack speed (milliseconds per attack) is not above 0.
 float GetDamagePerSecond(const IntArray& stats);
+// The same x 100, truncated and held below the int32 limit (the stats can make the quotient any size).
+int32_t GetDpsHundredths(const IntArray& stats);
 
 // A level read from a save or a datagram, taken into 0..the game's "MaxLevel" (kLevelLimit
 // before the game data is loaded), so that no per-level product can run away.

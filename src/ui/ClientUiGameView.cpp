@@ -7,14 +7,17 @@
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "client/GlobalStats.h"
+#include "client/InventoryClient.h"
 #include "client/LocalPlayerLink.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
+#include "client/SkillListClient.h"
 #include "client/StatusEffectClient.h"
 #include "client/UserProfile.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
+#include "core/UserVarSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameData.h"
 #include "rules/skills/SkillTree.h"
@@ -65,6 +68,61 @@ void ClientUiGameView::ShowMessage(const std::string& text)
 bool ClientUiGameView::IsGameRunning() const
 {
     return gGameClient && gGameClient->IsStarted();
+}
+
+bool ClientUiGameView::IsPaused() const
+{
+    return Client::IsPaused();
+}
+
+bool ClientUiGameView::IsGameWon() const
+{
+    return gGameClient && gGameClient->victoryPending;
+}
+
+bool ClientUiGameView::IsWinConfirmed() const
+{
+    return IsGameWon() && gGameClient->gameOverShown;
+}
+
+bool ClientUiGameView::IsConfirmWinPending() const
+{
+    return gGameClient && gGameClient->confirmWinShown;
+}
+
+int32_t ClientUiGameView::GetActiveItemSet() const
+{
+    const PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
+    return player ? player->itemSet : -1;
+}
+
+bool ClientUiGameView::IsEquipmentFilled(int32_t location) const
+{
+    const PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
+    return player && player->GetInventory().GetItem(InventoryGroupIndex::Equipment, location);
+}
+
+int32_t ClientUiGameView::GetInteractionMode() const
+{
+    const PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
+    return player ? player->GetInteractionMode() : -1;
+}
+
+int32_t ClientUiGameView::GetClassIndex() const
+{
+    if (!gGameData || !gUserVarSystem)
+        return -1;
+    return gGameData->FindCharacterClassIndex(gUserVarSystem->GetStringByName("PlayerClass"));
+}
+
+bool ClientUiGameView::GetWatchedSkillCost(int32_t& cost) const
+{
+    const PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
+    const auto* skill = player ? dynamic_cast<const SkillClient*>(player->GetSkillList().FindSkill(0, 1)) : nullptr;
+    if (!skill)
+        return false;
+    cost = skill->GetLevelCost();
+    return true;
 }
 
 bool ClientUiGameView::HasLocalPlayer() const

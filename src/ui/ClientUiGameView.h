@@ -9,10 +9,24 @@ class DatabaseEntry;
 class EntityClient;
 class StatusEffectClient;
 
-// What the mirrors do not hold yet answers as "none".
+// What the mirrors do not hold answers as "none".
 class ClientUiGameView : public UiGameView {
 public:
     bool IsGameRunning() const override;
+    bool IsPaused() const override;
+    // The host's "adventureWon" notice; the win is confirmed once the client has taken it (shown
+    // and recorded it).
+    bool IsGameWon() const override;
+    bool IsWinConfirmed() const override;
+    // The update's confirm-win flag.
+    bool IsConfirmWinPending() const override;
+    int32_t GetActiveItemSet() const override;
+    bool IsEquipmentFilled(int32_t location) const override;
+    int32_t GetInteractionMode() const override;
+    // The "PlayerClass" the new-character screen sets.
+    int32_t GetClassIndex() const override;
+    // The cost of the player's skill of tree 0, index 1.
+    bool GetWatchedSkillCost(int32_t& cost) const override;
     void GetHelpEntities(std::vector<int32_t>& out) const override;
     bool GetEntityScreenPoint(int32_t entity, float& x, float& y) const override;
     bool UseLeftButtonActionOn(int32_t entity) override;
@@ -70,6 +84,13 @@ public:
     int32_t FindQuestSlotSolvedBy(int32_t entity) const override;
     int32_t FindShortestTimeQuestSlot(float& secondsLeft) const override;
     std::string GetNpcChatText() const override;
+    // The world's quests stand for its events; the conditions ask of the town's attack and siege.
+    bool HasActiveWorldEvent(int32_t kind) const override;
+    // The player's quest list is its six slots.
+    bool HasRunningTimedQuest() const override;
+    bool CanSkipQuestSlot(int32_t slot) const override;
+    // A world quest the client knows.
+    bool CanSkipQuest(int32_t questNumber) const override;
 
     // ---- What the widgets' texts read (ClientUiGameViewTexts.cpp) ----
     const CharacterClass* GetEntityClass(int32_t number) const override;
@@ -113,6 +134,10 @@ public:
     bool GetRumorCost(int32_t covenant, int32_t kind, int32_t& cost) const override;
     // The recruit of the player's covenant the player deals with.
     bool GetSelectedRecruitList(std::vector<int32_t>& entries) const override;
+    const IntArray* GetSelectedRecruitStats() const override;
+    // The player's covenant's worlds won, lost, abandoned and won as an ally, as its character
+    // keeps them; no other covenant's.
+    bool GetCovenantFunStat(int32_t covenant, int32_t index, int32_t& out) const override;
     float GetRelation(int32_t from, int32_t to) const override;
     int32_t GetTradeRouteKind(int32_t from, int32_t to) const override;
     bool HasCovenantMirror() const override;

@@ -130,6 +130,15 @@ bool ClientUiGameView::GetCovenantStat(int32_t covenant, int32_t index, int32_t&
     return true;
 }
 
+bool ClientUiGameView::GetCovenantFunStat(int32_t covenant, int32_t index, int32_t& out) const
+{
+    const PlayerCovenantClient* mirror = ViewCovenantMirror();
+    if (!mirror || covenant != mirror->index || index < 0 || index >= PlayerCovenantClient::kTrackedValues)
+        return false;
+    out = mirror->GetTrackedTotal(index);
+    return true;
+}
+
 int32_t ClientUiGameView::GetCovenantByPower(int32_t position) const
 {
     return gGameClient ? gGameClient->GetRankings().GetPowerRankCovenant(position) : -1;
@@ -246,6 +255,12 @@ bool ClientUiGameView::GetRumorCost(int32_t covenant, int32_t kind, int32_t& cos
 {
     const CovenantClient* target = ViewCovenant(covenant);
     return target && target->GetRumorCost(kind, cost);
+}
+
+const IntArray* ClientUiGameView::GetSelectedRecruitStats() const
+{
+    const RecruitClient* recruit = UISkillSlotRecruit::GetSelectedRecruit();
+    return recruit ? &recruit->stats : nullptr;
 }
 
 bool ClientUiGameView::GetSelectedRecruitList(std::vector<int32_t>& entries) const

@@ -7,6 +7,7 @@
 #include "client/PlayerClient.h"
 #include "client/QuestClient.h"
 #include "core/EngineEnums.h"
+#include "rules/RulesEnums.h"
 #include "rules/quests/QuestDefinition.h"
 
 #include <algorithm>
@@ -125,4 +126,29 @@ int32_t ClientUiGameView::FindShortestTimeQuestSlot(float& secondsLeft) const
 std::string ClientUiGameView::GetNpcChatText() const
 {
     return gGameClient ? gGameClient->npcChatText : std::string();
+}
+
+bool ClientUiGameView::HasActiveWorldEvent(int32_t kind) const
+{
+    return gGameClient && gGameClient->HasOpenQuest(kind == QuestType::TownAttack, kind == QuestType::Siege);
+}
+
+bool ClientUiGameView::HasRunningTimedQuest() const
+{
+    float secondsLeft = 0.0f;
+    return FindShortestTimeQuestSlot(secondsLeft) != -1;
+}
+
+bool ClientUiGameView::CanSkipQuestSlot(int32_t slot) const
+{
+    PlayerClient* player = QuestViewPlayer();
+    const QuestClient* quest = player ? player->GetQuestSlot(slot) : nullptr;
+    return quest && quest->MayBeSkippedBy(*player);
+}
+
+bool ClientUiGameView::CanSkipQuest(int32_t questNumber) const
+{
+    PlayerClient* player = QuestViewPlayer();
+    const QuestClient* quest = QuestViewWorldQuest(questNumber);
+    return player && quest && quest->MayBeSkippedBy(*player);
 }

@@ -256,9 +256,9 @@ public:
     // ---- Game view ----
     // Not owned; null puts back the view with no game.
     void SetGameView(UiGameView* view) { gameView = view; }
-    const UiGameView& GetGameView() const { return gameView ? *gameView : noGame; }
+    const UiGameView& GetGameView() const { return gameView ? *gameView : static_cast<const UiGameView&>(noGame); }
     // The view that also acts: the player's actions and the client's messages.
-    UiGameView& GetGameView() { return gameView ? *gameView : noGame; }
+    UiGameView& GetGameView() { return gameView ? *gameView : static_cast<UiGameView&>(noGame); }
 
     // ---- State other systems and widgets read and set ----
     UiSettings settings;
@@ -353,7 +353,7 @@ private:
     bool reloadPending = false;
     bool unbuiltKindLogged[32] = {};
     std::vector<UserVarRef> userVars;
-    UiGameView noGame;
+    NoGameView noGame;
     UiGameView* gameView = nullptr;
     int32_t currentCursor = 1;
     int32_t busyFrames = 0;

@@ -50,13 +50,14 @@ public:
     // Keys for the focused widget.
     virtual bool HandleKey(int32_t /*key*/, bool /*down*/) { return false; }
     virtual void OnClick(int32_t button, bool down, int32_t x, int32_t y);
+    // Every widget's answer: none draws the highlight box over itself.
     virtual bool DrawsHighlightBox() const { return false; }
     virtual bool HasKeyFocus() const;
     virtual void RefreshText();
     virtual void ApplyUserVar();
     virtual void OnMenuHidden() {}
     virtual bool GetHelpText(int32_t x, int32_t y, std::string& text, std::string& title);
-    // The local player's notification; the base does nothing with it.
+    // The local player's new class, told to every widget; every widget's answer is to do nothing.
     virtual void Notify(int32_t /*value*/) {}
     virtual void OnPlayerChanged() {}
     // Refreshes the widget's content ("refreshWidget", the menu's refresh); slot widgets fill it.

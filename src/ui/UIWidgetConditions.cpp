@@ -36,8 +36,8 @@ constexpr int32_t kConditionEquipmentSlots = 18;
 
 const UiGameView& ConditionView()
 {
-    static const UiGameView kNoGame;
-    return gUISystem ? gUISystem->GetGameView() : kNoGame;
+    static const NoGameView kNoGame;
+    return gUISystem ? gUISystem->GetGameView() : static_cast<const UiGameView&>(kNoGame);
 }
 
 int32_t ConditionStat(int32_t index)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CharacterClass;
+class IntArray;
 class UserProfile;
 
 // An entity of the client's list, as the conditions see it.
@@ -81,22 +82,25 @@ struct UiStatusEffectFacts {
     float secondsLeft = -1.0f;
 };
 
-// The view with no game, no player and no profile: every query answers "none". The client's
-// view overrides what its mirrors hold; tests use a fake.
+// What the interface reads of the game. The queries every view must answer from the state it holds
+// are pure; a default body is the answer of a view with no game, no player and no profile, which
+// the client's view overrides where its mirrors hold the state. Tests use a fake.
 class UiGameView {
 public:
     virtual ~UiGameView() = default;
 
     // ---- The game ----
     virtual bool IsGameRunning() const { return false; }
-    virtual bool IsPaused() const { return false; }
-    virtual bool IsGameWon() const { return false; }
-    virtual bool IsWinConfirmed() const { return false; }
-    virtual bool IsConfirmWinPending() const { return false; }
+    virtual bool IsPaused() const = 0;
+    // The host's word that the game is won, and the client's taking of that win.
+    virtual bool IsGameWon() const = 0;
+    virtual bool IsWinConfirmed() const = 0;
+    // The won game waits for the player to confirm it.
+    virtual bool IsConfirmWinPending() const = 0;
     // An active world event of the kind that is not complete.
-    virtual bool HasActiveWorldEvent(int32_t /*kind*/) const { return false; }
+    virtual bool HasActiveWorldEvent(int32_t kind) const = 0;
     // A quest in a slot or a world event of the player's list with a time limit, neither complete nor failed.
-    virtual bool HasRunningTimedQuest() const { return false; }
+    virtual bool HasRunningTimedQuest() const = 0;
     // The adventure timer's reward multiplier.
     virtual float GetAdventureRewardMultiplier() const { return 1.0f; }
 
@@ -144,10 +148,10 @@ public:
     // Slots 0 .. 5.
     virtual bool IsQuestSlotFilled(int32_t /*slot*/) const { return false; }
     virtual bool IsQuestSlotComplete(int32_t /*slot*/) const { return false; }
-    virtual bool CanSkipQuestSlot(int32_t /*slot*/) const { return false; }
+    virtual bool CanSkipQuestSlot(int32_t slot) const = 0;
     // By the quest's number rather than its slot.
     virtual bool HoldsQuest(int32_t /*questNumber*/) const { return false; }
-    virtual bool CanSkipQuest(int32_t /*questNumber*/) const { return false; }
+    virtual bool CanSkipQuest(int32_t questNumber) const = 0;
     // The quest log's title of slot 0..5 ("$$QuestSlotEmpty$$" for an empty one) and its body
     // text built for the player (empty for an empty one); both empty outside the slots.
     virtual std::string GetQuestSlotTitle(int32_t /*slot*/) const { return {}; }
@@ -166,17 +170,20 @@ public:
     virtual int32_t FindShortestTimeQuestSlot(float& /*secondsLeft*/) const { return -1; }
     // The last line an NPC said to the player.
     virtual std::string GetNpcChatText() const { return {}; }
-    virtual int32_t GetActiveItemSet() const { return -1; }
+    // 0 or 1; -1 without a player.
+    virtual int32_t GetActiveItemSet() const = 0;
     // Locations 0 .. 17.
-    virtual bool IsEquipmentFilled(int32_t /*location*/) const { return false; }
-    virtual int32_t GetInteractionMode() const { return -1; }
-    virtual int32_t GetClassIndex() const { return -1; }
+    virtual bool IsEquipmentFilled(int32_t location) const = 0;
+    // -1 without a player.
+    virtual int32_t GetInteractionMode() const = 0;
+    // The class of the character being made (the new-character screen's choice); -1 for none.
+    virtual int32_t GetClassIndex() const = 0;
     virtual int32_t GetPlayerEntityNumber() const { return -1; }
     virtual int32_t GetSelectedEntityNumber() const { return -1; }
     // The entity number of party member n; -1 when out of range.
     virtual int32_t GetPartyMember(int32_t /*n*/) const { return -1; }
     // The cost of the skill that LowMana watches; false when the player does not hold it.
-    virtual bool GetWatchedSkillCost(int32_t& /*cost*/) const { return false; }
+    virtual bool GetWatchedSkillCost(int32_t& cost) const = 0;
 
     // ---- Entities by number ----
     virtual bool GetEntity(int32_t /*number*/, UiEntityFacts& /*out*/) const { return false; }
@@ -213,10 +220,7 @@ public:
     virtual bool HasTradeRoute(int32_t /*a*/, int32_t /*b*/) const { return false; }
     // A covenant's stat and fun stat; false for a covenant or an index outside the lists.
     virtual bool GetCovenantStat(int32_t /*covenant*/, int32_t /*index*/, int32_t& /*out*/) const { return false; }
-    virtual bool GetCovenantFunStat(int32_t /*covenant*/, int32_t /*index*/, int32_t& /*out*/) const
-    {
-        return false;
-    }
+    virtual bool GetCovenantFunStat(int32_t covenant, int32_t index, int32_t& out) const = 0;
     // The covenant index at that position of the power order; -1 when none.
     virtual int32_t GetCovenantByPower(int32_t /*position*/) const { return -1; }
     // The covenant's place in the power order (0 leads); -1 when it is not ranked.
@@ -324,6 +328,8 @@ public:
     // The database entry indices of the list of the recruit the player deals with; false
     // without one.
     virtual bool GetSelectedRecruitList(std::vector<int32_t>& /*entries*/) const { return false; }
+    // The character stats of that recruit; null without one.
+    virtual const IntArray* GetSelectedRecruitStats() const = 0;
     // The current user profile; null without one.
     virtual const UserProfile* GetProfile() const { return nullptr; }
     // The text of the unlock of that name written into out; out as it was without one.
@@ -371,4 +377,24 @@ public:
     virtual bool UseLeftButtonActionOn(int32_t /*entity*/) { return false; }
     // A refusal line on the screen, as the client shows one.
     virtual void ShowMessage(const std::string& /*text*/) {}
+};
+
+// The view before the client's is installed: no game, no player, no profile.
+class NoGameView final : public UiGameView {
+public:
+    bool IsPaused() const override { return false; }
+    bool IsGameWon() const override { return false; }
+    bool IsWinConfirmed() const override { return false; }
+    bool IsConfirmWinPending() const override { return false; }
+    bool HasActiveWorldEvent(int32_t /*kind*/) const override { return false; }
+    bool HasRunningTimedQuest() const override { return false; }
+    bool CanSkipQuestSlot(int32_t /*slot*/) const override { return false; }
+    bool CanSkipQuest(int32_t /*questNumber*/) const override { return false; }
+    int32_t GetActiveItemSet() const override { return -1; }
+    bool IsEquipmentFilled(int32_t /*location*/) const override { return false; }
+    int32_t GetInteractionMode() const override { return -1; }
+    int32_t GetClassIndex() const override { return -1; }
+    bool GetWatchedSkillCost(int32_t& /*cost*/) const override { return false; }
+    bool GetCovenantFunStat(int32_t /*covenant*/, int32_t /*index*/, int32_t& /*out*/) const override { return false; }
+    const IntArray* GetSelectedRecruitStats() const override { return nullptr; }
 };

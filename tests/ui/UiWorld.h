@@ -98,6 +98,9 @@ public:
         cost = watchedCost;
         return watchedCost >= 0;
     }
+    // The fake's covenants keep no worlds, and the player deals with no recruit.
+    bool GetCovenantFunStat(int32_t, int32_t, int32_t&) const override { return false; }
+    const IntArray* GetSelectedRecruitStats() const override { return nullptr; }
     bool GetEntity(int32_t number, UiEntityFacts& out) const override
     {
         auto found = entities.find(number);

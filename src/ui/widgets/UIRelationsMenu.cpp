@@ -52,8 +52,8 @@ constexpr float kDegreesToRadians = 0.017453293f;
 
 const UiGameView& RelationsView()
 {
-    static const UiGameView none;
-    return gUISystem ? gUISystem->GetGameView() : none;
+    static const NoGameView none;
+    return gUISystem ? gUISystem->GetGameView() : static_cast<const UiGameView&>(none);
 }
 
 // A widget of the card: entity type 7 and the card's covenant, so that its texts show that covenant.

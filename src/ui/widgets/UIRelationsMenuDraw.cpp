@@ -51,8 +51,8 @@ constexpr int32_t kRelationsInfluenceStats[UIRelationsMenu::kInfluenceSeries] = 
 
 const UiGameView& RelationsDrawView()
 {
-    static const UiGameView none;
-    return gUISystem ? gUISystem->GetGameView() : none;
+    static const NoGameView none;
+    return gUISystem ? gUISystem->GetGameView() : static_cast<const UiGameView&>(none);
 }
 
 float RelationsWeight(bool power, int32_t category)

@@ -1,6 +1,7 @@
 // UIStatValue -- one number of the game state (a character, fun or covenant stat, a record, health or power) shown as text with a detailed tooltip.
 #include "ui/widgets/UIStatValue.h"
 
+#include "client/SavedMonsterText.h"
 #include "core/ColorSystem.h"
 #include "core/EnumTable.h"
 #include "core/LocSystem.h"
@@ -10,6 +11,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/Formulas.h"
 #include "rules/GameData.h"
+#include "rules/IntArray.h"
 #include "ui/UISystem.h"
 #include "ui/UiGameView.h"
 
@@ -75,6 +77,9 @@ int32_t UIStatValue::ReadStat(int32_t index) const
         return 0;
     if (entityType == UIEntity::PlayerClient)
         return ReadPlayerStat(index);
+    bool recruitReading = statType == StatType::Normal || (statType == StatType::Other && index == StatOtherIndex::Dps);
+    if (entityType == UIEntity::SelectedRecruit && recruitReading)
+        return ReadRecruitStat(index);
     if (statType != StatType::Other)
         return 0;
     const UiGameView& view = gUISystem->GetGameView();
@@ -123,6 +128,14 @@ int32_t UIStatValue::ReadPlayerStat(int32_t index) const
     case StatOtherIndex::MaxTimedEvent: return static_cast<int32_t>(player.maxTimedEvent * 100.0f);
     default: return view.GetPlayerComputedValue(index);
     }
+}
+
+int32_t UIStatValue::ReadRecruitStat(int32_t index) const
+{
+    const IntArray* stats = gUISystem->GetGameView().GetSelectedRecruitStats();
+    if (!stats)
+        return 0;
+    return statType == StatType::Normal ? stats->Get(index) : GetDpsHundredths(*stats);
 }
 
 int32_t UIStatValue::ReadEntityStat(int32_t index) const
@@ -195,6 +208,9 @@ std::string UIStatValue::FormatConvertedValue() const
     case StatConversionType::CovenantMoney: return StringFormat("%d $$Crystals$$", value);
     case StatConversionType::Float: return StringFormat("%.1f", static_cast<float>(value) / 100.0f);
     case StatConversionType::TimeInTwoStats: return FormatDurationShort(GetValue(1), value);
+    case StatConversionType::MonsterType:
+    case StatConversionType::MonsterTypeAtPlayerLevel:
+        return SavedMonsterText(value, GetValue(1), conversionType == StatConversionType::MonsterTypeAtPlayerLevel);
     case StatConversionType::Percent: {
         int32_t whole = GetSecondValue();
         float share = whole > 0 ? static_cast<float>(value) / static_cast<float>(whole) * 100.0f : 0.0f;

@@ -70,6 +70,8 @@ private:
     int32_t ReadStat(int32_t index) const;
     int32_t ReadPlayerStat(int32_t index) const;
     int32_t ReadEntityStat(int32_t index) const;
+    // The selected recruit's character stat, or with the type Other its damage per second x 100.
+    int32_t ReadRecruitStat(int32_t index) const;
     bool IsPlayerAttribute() const;
     int32_t GetBaseAttribute() const;
     int32_t GetAttributeTarget() const;
