@@ -118,14 +118,14 @@ constexpr CensusRow kCensusRows[] = {
     {kOffersToPlayer, "offers made to the player's covenant", true, ""},
     {kOffersToPlayerUnanswered, "offers to the player's covenant withdrawn", true, ""},
     {kPactsSigned, "pacts signed", true, ""},
-    {kPactsEnded, "pacts ended", false, "about one an hour: needs more than the short stretch"},
+    {kPactsEnded, "pacts ended", true, ""},
     {kRoutesOpened, "trade routes opened", true, ""},
     {kRoutesEnded, "trade routes ended", true, ""},
     {kWarsDeclared, "wars declared", true, ""},
     {kWarsEnded, "wars ended in peace", true, ""},
     {kCovenantsDestroyed, "covenants destroyed", false, "needs more than the short stretch"},
     {kQuestsMade, "quests made", true, ""},
-    {kQuestsExpired, "quests expired", false, "a quest lasts longer than the short stretch"},
+    {kQuestsExpired, "quests expired", false, "one or two in the short stretch: too few to hold it to"},
     {kQuestsDone, "quests done", false, "done by players, or by a rival that takes a quest's recruit"},
     {kWorldEvents, "world events", true, ""},
     {kRumours, "rumours spread", true, ""},
@@ -193,8 +193,11 @@ struct CovenantSeen {
     bool offeringToPlayer = false;
     std::array<int32_t, kMaxCovenants> treaty{};
     std::array<int32_t, kMaxCovenants> route{};
+    // A war declared and not yet ended, toward each covenant: a raid begun at peace is no war.
+    std::array<bool, kMaxCovenants> atWar{};
     int32_t influence = 0;
     int32_t level = 0;
+    int32_t highestLevel = 0;
     int32_t influenceGained = 0;
     int32_t levelsGained = 0;
     float towardPlayerLow = 100.0f;
@@ -303,10 +306,12 @@ private:
         int32_t level = LevelOf(covenant);
         if (!first) {
             s.influenceGained += std::max(0, influence - s.influence);
-            s.levelsGained += std::max(0, level - s.level);
+            // Only a new height counts: influence lost and won back crosses the same levels again.
+            s.levelsGained += std::max(0, level - s.highestLevel);
         }
         s.influence = influence;
         s.level = level;
+        s.highestLevel = first ? level : std::max(s.highestLevel, level);
         LookAtRaid(covenant, s, first);
         // A lifestone whose maximum fell keeps at most the new maximum: that is no blow.
         int32_t health = covenant.GetHomeHealth();
@@ -372,7 +377,8 @@ private:
         s.leaderAt = at;
     }
 
-    // A guard is bought into one of the house's guard slots: a new item there.
+    // A guard is bought into one of the house's guard slots: a new item there (a deal's goods reach
+    // a rival's goods bag, never a guard slot).
     void LookAtGuards(const Covenant& covenant, CovenantSeen& s, bool first)
     {
         for (int32_t slot = 0; covenant.inventory && slot < Covenant::kGuardSlots; ++slot) {
@@ -425,18 +431,23 @@ private:
             // lower covenant's side.
             int32_t treaty = covenant.GetTreatyState(u);
             int32_t route = covenant.GetTradeRouteKind(u);
-            if (covenant.index < u) {
+            // A fallen covenant's clean-up makes peace with all and clears its routes: no road of
+            // diplomacy, so it is not counted.
+            bool fallen = covenant.eliminated || other->eliminated;
+            if (covenant.index < u && !fallen) {
                 int32_t was = s.treaty[slot];
                 Add(kPactsSigned, first, CensusIsPact(treaty) && !CensusIsPact(was) ? 1 : 0);
                 Add(kPactsEnded, first, !CensusIsPact(treaty) && CensusIsPact(was) ? 1 : 0);
-                Add(kWarsDeclared, first, CensusIsHostile(treaty) && !CensusIsHostile(was) ? 1 : 0);
-                Add(kWarsEnded, first, !CensusIsHostile(treaty) && CensusIsHostile(was) ? 1 : 0);
+                bool declared = treaty == CovenantTreaty::War && !s.atWar[slot];
+                Add(kWarsDeclared, first, declared ? 1 : 0);
+                Add(kWarsEnded, first, !CensusIsHostile(treaty) && s.atWar[slot] ? 1 : 0);
                 bool had = s.route[slot] != TradeRouteType::None;
                 Add(kRoutesOpened, first, route != TradeRouteType::None && !had ? 1 : 0);
                 Add(kRoutesEnded, first, route == TradeRouteType::None && had ? 1 : 0);
             }
             s.treaty[slot] = treaty;
             s.route[slot] = route;
+            s.atWar[slot] = treaty == CovenantTreaty::War || (s.atWar[slot] && CensusIsHostile(treaty) && !fallen);
         }
     }
 
