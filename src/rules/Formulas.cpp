@@ -46,9 +46,12 @@ float GetDamagePerSecond(const IntArray& stats)
     return (static_cast<float>(low) + static_cast<float>(high)) / (2.0f * static_cast<float>(speed) / 1000.0f);
 }
 
+// Below the largest int32, so that the conversion cannot overflow.
+constexpr float kMaxDpsHundredths = 2.0e9f;
+
 int32_t GetDpsHundredths(const IntArray& stats)
 {
-    return static_cast<int32_t>(std::min(GetDamagePerSecond(stats) * 100.0f, 2.0e9f));
+    return static_cast<int32_t>(std::min(GetDamagePerSecond(stats) * 100.0f, kMaxDpsHundredths));
 }
 
 int32_t ClampLevel(int32_t level)

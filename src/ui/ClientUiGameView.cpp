@@ -110,6 +110,10 @@ int32_t ClientUiGameView::GetInteractionMode() const
 
 int32_t ClientUiGameView::GetClassIndex() const
 {
+    // In the world the class is the one the host's player part last told; a resumed character
+    // or a random class's draw is not what the new-character screen left in "PlayerClass".
+    if (const PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr)
+        return player->rememberedClass;
     if (!gGameData || !gUserVarSystem)
         return -1;
     return gGameData->FindCharacterClassIndex(gUserVarSystem->GetStringByName("PlayerClass"));

@@ -23,7 +23,7 @@ public:
     int32_t GetActiveItemSet() const override;
     bool IsEquipmentFilled(int32_t location) const override;
     int32_t GetInteractionMode() const override;
-    // The "PlayerClass" the new-character screen sets.
+    // The local player's remembered class, else the "PlayerClass" the new-character screen sets.
     int32_t GetClassIndex() const override;
     // The cost of the player's skill of tree 0, index 1.
     bool GetWatchedSkillCost(int32_t& cost) const override;

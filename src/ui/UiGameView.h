@@ -99,7 +99,8 @@ public:
     virtual bool IsConfirmWinPending() const = 0;
     // An active world event of the kind that is not complete.
     virtual bool HasActiveWorldEvent(int32_t kind) const = 0;
-    // A quest in a slot or a world event of the player's list with a time limit, neither complete nor failed.
+    // A quest in one of the player's slots with a time limit, neither complete nor failed: the
+    // client's list of the player's quests is its slots.
     virtual bool HasRunningTimedQuest() const = 0;
     // The adventure timer's reward multiplier.
     virtual float GetAdventureRewardMultiplier() const { return 1.0f; }
@@ -176,7 +177,8 @@ public:
     virtual bool IsEquipmentFilled(int32_t location) const = 0;
     // -1 without a player.
     virtual int32_t GetInteractionMode() const = 0;
-    // The class of the character being made (the new-character screen's choice); -1 for none.
+    // The local player's class; before a game, the class of the character being made (the
+    // new-character screen's choice); -1 for none.
     virtual int32_t GetClassIndex() const = 0;
     virtual int32_t GetPlayerEntityNumber() const { return -1; }
     virtual int32_t GetSelectedEntityNumber() const { return -1; }

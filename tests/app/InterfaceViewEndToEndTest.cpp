@@ -9,6 +9,7 @@
 #include "rules/Formulas.h"
 #include "rules/RulesEnums.h"
 #include "rules/monsters/MonsterType.h"
+#include "rules/quests/QuestDefinition.h"
 #include "server/quests/GameQuests.h"
 #include "ui/widgets/UIStatValue.h"
 #include "world/World.h"
@@ -58,6 +59,9 @@ TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
     EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassWarden"));
     EnterTheWorld();
     ASSERT_NE(Local(), nullptr);
+    // In the world the class is the hero's, whatever the new-character screen shows next.
+    gUserVarSystem->SetStringByName("PlayerClass", "ClassEmberwright");
+    EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassWarden"));
     EXPECT_TRUE(Holds("ItemSet1"));
     probe.parentWidget = &parent;
     parent.selected = true;
@@ -77,7 +81,10 @@ TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
         {"TimedQuest", [&] {
              HostPlayer()->AcceptQuest(quests.StartQuestOfType(QuestType::RescueNpc, nullptr)->questId);
          }},
-        {"CanSkipSelectedPlayerQuest", [&] { HostPlayer()->SetCharacterFlag(gWorld->GetDifficulty() + 4, true); }},
+        {"CanSkipSelectedPlayerQuest", [&] {
+             int32_t bit = Local()->GetQuestSlot(0)->definition->questSolvedBit;
+             HostPlayer()->SetCharacterFlag(gWorld->GetDifficulty() + bit, true);
+         }},
         // Given up, the quest stays the world's.
         {"CanSkipSelectedQuest", [&] { probe.userVar.SetString(story); TypeOnConsole("skipQuest 0"); }},
         {"LowMana", [&] { HostPlayer()->stats.Set(CharacterStat::Power, 0); }},
