@@ -343,10 +343,15 @@ void ActorCovenant::ChooseRaidParty()
         if (Actor* follower = best->GetActor(); follower && head)
             head->AddCompanion(follower, GetRecruitSlots() + 1);
     }
+    // Mended: the raiders were sent without the raided home on their hate lists, so none struck it.
+    const Covenant* raided = gCovenantHost ? gCovenantHost->GetCovenant(targetCovenant) : nullptr;
+    Entity* lifestone = raided ? raided->GetHomeEntity() : nullptr;
     for (const auto& recruit : recruits) {
         Actor* actor = recruit && recruit->outWithParty ? recruit->GetActor() : nullptr;
         if (!actor || !gGameServices)
             continue;
+        if (lifestone)
+            actor->AddToHateList(lifestone);
         SpawnSearch search;
         search.entity = actor;
         WorldPos spot;

@@ -117,7 +117,8 @@ public:
     virtual void ApplyTraitEffects(Entity&) {}
     // Whether the recruit's actor is busy with its covenant (a raid either way, the party).
     virtual bool IsRecruitEngaged(const Actor&) const { return false; }
-    virtual bool IsRecruitRaiding(const Actor&) const { return false; }
+    // No recruit raids unless the covenant's kind sends a party.
+    bool IsRecruitRaiding(const Actor&) const override { return false; }
     virtual bool IsRecruitDefending(const Actor&) const { return false; }
     // The raid party's members standing and fallen; both 0 while not raiding.
     virtual void CountRaidParty(int32_t& alive, int32_t& fallen) const;
@@ -246,6 +247,7 @@ public:
     bool IsRaiding() const override;
     // Some other covenant targets this one while this one's treaty toward it is Raid.
     bool IsBeingRaided() const override { return IsBeingRaidedExcept(nullptr); }
+    int32_t GetRaidTarget() const override { return targetCovenant; }
     int32_t GetPartnerIndex() const override { return adventurePartner; }
     bool IsBeingRaidedExcept(const Covenant* except) const;
     int32_t CountRecruits() const override;

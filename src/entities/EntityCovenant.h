@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class Actor;
 class Entity;
 class EntityQuest;
 class InventoryBag;
@@ -33,8 +34,13 @@ public:
     virtual void OnMemberGainedExperience(Sentient& member, int32_t amount) = 0;
     // A member was damaged by the attacker (none for a trap or the world).
     virtual void OnMemberDamaged(Entity&, Entity*, int32_t) {}
+    // Its raid stands: it has a raid target and its treaty toward it is Raid.
     virtual bool IsRaiding() const = 0;
     virtual bool IsBeingRaided() const = 0;
+    // The covenant its raid is on; -1 when it raids none.
+    virtual int32_t GetRaidTarget() const = 0;
+    // Whether the actor is one of the party it sent on its raid.
+    virtual bool IsRecruitRaiding(const Actor& actor) const = 0;
 
     // ---- What its actors ask -------------------------------------------------------------------
     // The leader the covenant's kills are credited through; none when it has none.
@@ -70,10 +76,6 @@ public:
     virtual int32_t GetPartnerIndex() const { return -1; }
 
     // ---- What its monsters' behaviours ask ------------------------------------------------------
-    // The treaty state towards its partner covenant (kTreatyRaid: a raid on it).
-    virtual int32_t GetPartnerTreaty() const { return 0; }
-    // Whether the member belongs to the party sent on the raid.
-    virtual bool IsInRaidingParty(const Sentient&) const { return false; }
     // Where raiders and visitors of this covenant arrive: 200 along x from its home entity (its
     // home position when it has no home entity).
     virtual WorldPos GetSpawnPointNearHome() const;
@@ -82,7 +84,6 @@ public:
     // The place its travellers head for; false when it sends them nowhere.
     virtual bool GetTravelDestination(WorldPos&) const { return false; }
 
-    static constexpr int32_t kTreatyRaid = 3;
     static constexpr float kSpawnPointOffset = 200.0f;
 
     // ---- What gates ask of a player's covenant -------------------------------------------------

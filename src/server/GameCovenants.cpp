@@ -105,12 +105,22 @@ Actor* Game::MakeRecruitActor(int32_t level)
     return type ? gSpawnSystem->SpawnMonster(type, 0, level, 0, true) : nullptr;
 }
 
+// A new item of the guard type's "GuardItem" record, as the guard vendor makes its stock. Mended:
+// it was drawn from the drop table, where no writ stands (none drops), so no rival bought a guard.
 std::unique_ptr<Item> Game::PickGuardItem(int32_t level)
 {
     const MonsterType* type = gSpawnSystem ? gSpawnSystem->PickGuardType(level) : nullptr;
     const DatabaseEntry* record =
         type && type->GetEntry() && gDatabase ? gDatabase->FindEntryByName(type->GetEntry()->GetString("GuardItem")) : nullptr;
-    return record ? GenerateItem(record, level) : nullptr;
+    if (!record)
+        return nullptr;
+    auto item = std::make_unique<Item>();
+    item->SetEntry(record);
+    item->ResolveDefinition();
+    if (!item->GetDefinition())
+        return nullptr;
+    item->ComputeStats();
+    return item;
 }
 
 std::unique_ptr<Item> Game::MakeRandomItem(int32_t level, int32_t minSpread, int32_t maxSpread)

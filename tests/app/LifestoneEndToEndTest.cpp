@@ -1,16 +1,18 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, and the player's own stone is used, not struck.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, and a rival's raid comes to the raided house and strikes it.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
-#include "covenants/Covenant.h"
+#include "covenants/ActorCovenant.h"
+#include "covenants/PlayerCovenant.h"
 #include "entities/Player.h"
 #include "server/Game.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,55 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
     EXPECT_EQ(Local()->interactionMode, kUseMode) << "the own stone is used";
     Frames(10);
     EXPECT_GE(home->health, before) << "and never struck";
+}
+
+// A rival's raid reaches the house it raids and fights it: the party, sent off from its own house
+// across the town, stands by the raided stone within two minutes; the player's house, its player
+// away in the wilds, has its stone struck, and a rival's is fought for, stone or defenders. Mended:
+// the raid's questions went to the adventure partner, its raiders bore the raided stone no hate
+// and the covenants' members had no way to a raid, so every raid waited at home until called off.
+TEST_F(LifestoneEndToEnd, ARivalsRaidReachesTheRaidedHouseAndStrikesIt)
+{
+    EnterTheWorld();
+    ASSERT_NE(HostPlayer(), nullptr);
+    HostPlayer()->Warp(gGame->GetStartPosition(1));
+    struct Row {
+        const char* what;
+        ActorCovenant* raider;
+        Covenant* raided;
+        bool defended;
+        int32_t health = 0;
+        float nearest = 1e9f;
+        bool struck = false;
+    };
+    std::vector<Row> rows = {
+        {"on the player's house", dynamic_cast<ActorCovenant*>(gGame->GetCovenant(0)), HostCovenant(), false},
+        {"on a rival's house", dynamic_cast<ActorCovenant*>(gGame->GetCovenant(1)), gGame->GetCovenant(2), true}};
+    for (Row& row : rows) {
+        ASSERT_TRUE(row.raider && row.raided && row.raided->GetHomeEntity()) << row.what;
+        row.raider->StartRaid(row.raided->index);
+        ASSERT_TRUE(row.raider->IsRaiding()) << row.what;
+        row.health = row.raided->GetHomeHealth();
+    }
+    for (int32_t second = 0; second < 120; ++second) {
+        Frames(20);
+        HostPlayer()->health = HostPlayer()->maxHealth;
+        for (Row& row : rows) {
+            row.struck = row.struck || row.raided->GetHomeHealth() < row.health;
+            for (int32_t slot = 0; slot < row.raider->GetRecruitSlots(); ++slot) {
+                Actor* raider = row.raider->GetRecruitActor(slot);
+                if (!raider || !row.raider->IsRecruitRaiding(*raider))
+                    continue;
+                row.nearest = std::min(row.nearest, EntityDistance2D(raider, row.raided->GetHomeEntity(), false));
+                const Entity* target = raider->GetCurrentTarget();
+                row.struck = row.struck || (row.defended && target && target->covenantIndex == row.raided->index);
+            }
+        }
+    }
+    for (const Row& row : rows) {
+        EXPECT_LT(row.nearest, 400.0f) << row.what << ": no raider came to the raided stone";
+        EXPECT_TRUE(row.struck) << row.what << ": the house was never fought";
+    }
 }
 
 } // namespace

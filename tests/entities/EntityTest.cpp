@@ -428,6 +428,8 @@ TEST_F(EntityRules, CovenantHomeAnswersItsDefences)
         void OnMemberGainedExperience(Sentient&, int32_t) override {}
         bool IsRaiding() const override { return false; }
         bool IsBeingRaided() const override { return false; }
+        int32_t GetRaidTarget() const override { return -1; }
+        bool IsRecruitRaiding(const Actor&) const override { return false; }
         Entity* home = nullptr;
     } covenant;
     game.covenants.push_back(&covenant);

@@ -16,6 +16,8 @@ public:
     void OnMemberGainedExperience(Sentient&, int32_t) override {}
     bool IsRaiding() const override { return false; }
     bool IsBeingRaided() const override { return false; }
+    int32_t GetRaidTarget() const override { return -1; }
+    bool IsRecruitRaiding(const Actor&) const override { return false; }
 
     WorldPos home;
 };

@@ -37,6 +37,8 @@ public:
     void OnMemberGainedExperience(Sentient&, int32_t amount) override { gains.push_back(amount); }
     bool IsRaiding() const override { return false; }
     bool IsBeingRaided() const override { return false; }
+    int32_t GetRaidTarget() const override { return -1; }
+    bool IsRecruitRaiding(const Actor&) const override { return false; }
     std::vector<float> multipliers;
     std::vector<int32_t> gains;
 };

@@ -140,10 +140,7 @@ constexpr CensusRow kCensusRows[] = {
 // The kinds the short stretch should produce but does not yet, each waiting for a fix under way:
 // reported, but not failed. Take a kind out of the list as its fix lands.
 const std::set<CensusKind> kCensusWaitingForAFix = {
-    kRaidsArrived,         // raiders brought to the raided home
-    kHomesStruck,          // raiders that arrive strike its lifestone (a town attack's few strikes are no margin)
     kAdventuresTravelled,  // a leader that walks its adventure
-    kGuardsBought,         // a guard item the guard pick can find
     kItemsDropped,         // leaders fighting on their adventure levels leave loot
 };
 
@@ -340,8 +337,7 @@ private:
         const Entity* home = raided ? raided->GetHomeEntity() : nullptr;
         for (int32_t slot = 0; home && slot < covenant.GetRecruitSlots(); ++slot) {
             const Actor* raider = covenant.GetRecruitActor(slot);
-            // Either of the covenant's two answers about its raid party will do.
-            bool raiding = raider && (covenant.IsRecruitRaiding(*raider) || covenant.IsInRaidingParty(*raider));
+            bool raiding = raider && covenant.IsRecruitRaiding(*raider);
             if (!raiding || !raider->IsAlive() || raider->position.level != home->position.level)
                 continue;
             float distance = raider->position.Distance2D(home->position);

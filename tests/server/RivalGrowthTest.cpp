@@ -1,9 +1,11 @@
-// RivalGrowthTest -- the shipped game's computer-run rivals grow from their recruits' fights: a recruit of the kind the rivals hire learns from a kill, its covenant gains influence by it, the rivals keep still until the player first leaves the town, and in the running world the simulated battles raise both.
+// RivalGrowthTest -- the shipped game's computer-run rivals grow from their recruits' fights: a recruit of the kind the rivals hire learns from a kill, its covenant gains influence by it, the rivals keep still until the player first leaves the town, in the running world the simulated battles raise both, and a rival buys a guard on its guard timer.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/ActorCovenant.h"
 #include "covenants/Recruit.h"
 #include "rules/RulesEnums.h"
+#include "rules/items/InventoryBase.h"
+#include "rules/monsters/MonsterType.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,32 @@ TEST_F(RivalGrowth, HalfAnHourOfSimulatedBattlesGivesTheRivalsInfluence)
             grown += Rival(i) && Influence(*Rival(i)) > 0 ? 1 : 0;
     }
     EXPECT_GT(grown, 0) << "no rival gained influence in half an hour";
+}
+
+// A rival with the crystals for it buys a guard when its guard timer (five minutes and a tenth
+// either way from its first waking step) runs out: the writ its leader's level is offered stands in
+// its house and its guard, one of the covenants' hires, stands beside its home. Mended:
+// the pick sought the writ among the drops, where no writ stands, so no rival ever bought one.
+TEST_F(RivalGrowth, ARivalWithTheCrystalsBuysAGuardWhenItsGuardTimerRunsOut)
+{
+    constexpr int32_t kCrystals = 1000;
+    player->SetPosition(WorldPos{1, 200.0f, 200.0f, true});
+    for (int32_t i = 0; i < kRivals; ++i)
+        Rival(i)->statistics.Set(CovenantStat::Money, kCrystals);
+    for (int32_t step = 0; step < 6 * kStepsPerMinute; ++step)
+        game->Update(0.05f);
+    for (int32_t i = 0; i < kRivals; ++i) {
+        ActorCovenant* rival = Rival(i);
+        const ItemBase* writ = rival->inventory->GetItem(InventoryGroupIndex::House, 0);
+        ASSERT_NE(writ, nullptr) << "rival " << i << " bought no guard";
+        auto* guard = dynamic_cast<Actor*>(rival->GetGuard(0));
+        ASSERT_NE(guard, nullptr) << "rival " << i << "'s guard stands nowhere";
+        EXPECT_TRUE(guard->guard);
+        EXPECT_EQ(guard->covenantIndex, rival->index);
+        ASSERT_NE(guard->GetMonsterType(), nullptr);
+        EXPECT_EQ(guard->GetMonsterType()->GetEntry()->GetString("GuardItem"), writ->GetEntry()->GetName())
+            << "rival " << i << "'s guard is the kind its writ hires";
+    }
 }
 
 } // namespace

@@ -13,11 +13,12 @@ void BehaviorTeleportRaid::LoadData(const DatabaseEntry& entry)
 
 const EntityCovenant* BehaviorTeleportRaid::RaidedCovenant() const
 {
+    // The raid answers for itself: its target at Raid and the actor among its party. Mended: the
+    // adventure partner was asked, which a raid's start clears, so no raider ever arrived.
     const EntityCovenant* own = actor->GetCovenant();
-    if (!own || own->GetPartnerTreaty() != EntityCovenant::kTreatyRaid || !own->IsInRaidingParty(*actor) ||
-        !own->IsRaiding() || !gGameServices)
+    if (!own || !own->IsRaiding() || !own->IsRecruitRaiding(*actor) || !gGameServices)
         return nullptr;
-    return gGameServices->GetCovenant(own->GetPartnerIndex());
+    return gGameServices->GetCovenant(own->GetRaidTarget());
 }
 
 bool BehaviorTeleportRaid::WantsToRun()

@@ -1,4 +1,4 @@
-// ShippedBehaviorsTest -- the shipped behaviour records pass the lint with the behaviour checks, planted faults are reported, every shipped archetype's stack builds without a log line, and the shipped tuning names records that exist.
+// ShippedBehaviorsTest -- the shipped behaviour records pass the lint with the behaviour checks, planted faults are reported, every shipped archetype's stack builds without a log line, the covenants' member kinds span the levels with a member's behaviours, and the shipped tuning names records that exist.
 #include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "entities/ai/BehaviorEatCorpse.h"
@@ -12,6 +12,7 @@
 #include "rules/GameData.h"
 #include "rules/PlantedGame.h"
 #include "rules/monsters/MonsterArchetype.h"
+#include "rules/monsters/MonsterType.h"
 #include "support/ShippedGame.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,28 @@ bool ShippedBehaviorsReported(const std::vector<std::string>& problems, std::str
     return std::any_of(problems.begin(), problems.end(),
                        [&](const std::string& problem) { return problem.find(part) != std::string::npos; });
 }
+
+// The shipped records as the game holds them, with every archetype's behaviour stack built.
+struct ShippedStacks {
+    ShippedStacks() : shipped(ShippedGameFolder())
+    {
+        gDatabase = &database;
+        gGameData = &gameData;
+        database.Load();
+        gameData.Load(database);
+        BuildBehaviorStacks(stacks);
+    }
+    ~ShippedStacks()
+    {
+        gGameData = nullptr;
+        gDatabase = nullptr;
+    }
+
+    GameFolderFiles shipped;
+    Database database;
+    GameData gameData;
+    BehaviorStackList stacks;
+};
 
 } // namespace
 
@@ -96,6 +119,42 @@ TEST(ShippedBehaviors, EveryArchetypesStackBuildsSilentlyEndsInSleepAndTogetherT
         EXPECT_NE(database.FindEntryByName(std::string("BehaviorDataDefault") + kind), nullptr) << kind;
     gGameData = nullptr;
     gDatabase = nullptr;
+}
+
+// The covenants' members are the kinds with a guard writ ("GuardItem"): more than one over the
+// world's levels, each level with one at least, each writ hiring its own kind, and every kind with a
+// member's ways: to the raid, to its leader, at its leader's side, to blows and home.
+TEST(ShippedBehaviors, TheCovenantsMembersAreSeveralKindsOverTheLevelsEachWithAMembersWays)
+{
+    ASSERT_FALSE(ShippedGameFolder().empty()) << "EMBERLODE_GAME_DIR not set";
+    ShippedStacks records;
+    const GameData& gameData = records.gameData;
+    std::set<int32_t> levels;
+    int32_t kinds = 0;
+    for (int32_t i = 0; i < gameData.GetMonsterTypeCount(); ++i) {
+        const MonsterType* type = gameData.GetMonsterType(i);
+        std::string writName = type->GetEntry()->GetString("GuardItem");
+        if (writName.empty())
+            continue;
+        ++kinds;
+        std::string name(type->GetEntry()->GetName());
+        const DatabaseEntry* writ = records.database.FindEntryByName(writName);
+        ASSERT_NE(writ, nullptr) << name;
+        EXPECT_EQ(writ->GetString("Guard"), name) << writName << " hires another kind";
+        for (int32_t level = type->GetMinLevel(); level <= std::min(type->GetMaxLevel(), 20); ++level)
+            levels.insert(level);
+        std::set<int32_t> ways;
+        for (const auto& stack : records.stacks)
+            if (stack->owner == type->archetype)
+                for (const auto& behavior : stack->behaviors)
+                    ways.insert(behavior->GetType());
+        for (int32_t way : {BehaviorType::kTeleportRaid, BehaviorType::kTeleportToLeader, BehaviorType::kFollowLeader,
+                            BehaviorType::kMelee, BehaviorType::kReturnHome})
+            EXPECT_TRUE(ways.count(way)) << name << " has no " << GetBehaviorName(way);
+    }
+    EXPECT_GE(kinds, 2);
+    for (int32_t level = 1; level <= 20; ++level)
+        EXPECT_TRUE(levels.count(level)) << "no member kind of level " << level;
 }
 
 TEST(ShippedBehaviors, TheShippedTuningNamesRecordsThatExist)

@@ -71,12 +71,12 @@ class PartnerCovenant : public NeutralCovenant {
 public:
     bool IsMember(const Sentient&) const override { return true; }
     int32_t GetPartnerIndex() const override { return partner; }
-    int32_t GetPartnerTreaty() const override { return treaty; }
-    bool IsInRaidingParty(const Sentient&) const override { return inParty; }
+    int32_t GetRaidTarget() const override { return raidTarget; }
+    bool IsRecruitRaiding(const Actor&) const override { return inParty; }
     bool IsRaiding() const override { return raiding; }
 
     int32_t partner = -1;
-    int32_t treaty = 0;
+    int32_t raidTarget = -1;
     bool inParty = true;
     bool raiding = true;
 };
@@ -156,8 +156,7 @@ protected:
         raided.homeEntity = home;
         raided.home = home->position;
         game.covenants = {&raiders, &raided};
-        raiders.partner = 1;
-        raiders.treaty = EntityCovenant::kTreatyRaid;
+        raiders.raidTarget = 1;
         raider->covenantIndex = 0;
         raid->tuning.maxRange = 300.0f;
         raid->tuning.maxRangeWithEnemy = 50.0f;
@@ -195,18 +194,18 @@ TEST_F(RaidTeleport, ARaiderFarFromTheRaidedHomeArrivesAtItsSpawnPointWithItsHat
 TEST_F(RaidTeleport, EveryConditionOfTheRaidIsNeeded)
 {
     ASSERT_TRUE(raid->WantsToRun());
-    raiders.treaty = 2;
-    EXPECT_FALSE(raid->WantsToRun()) << "not a raid";
-    raiders.treaty = EntityCovenant::kTreatyRaid;
     raiders.inParty = false;
     EXPECT_FALSE(raid->WantsToRun()) << "not in the raiding party";
     raiders.inParty = true;
     raiders.raiding = false;
-    EXPECT_FALSE(raid->WantsToRun()) << "no raid under way";
+    EXPECT_FALSE(raid->WantsToRun()) << "no raid under way (its target not at Raid)";
     raiders.raiding = true;
+    raiders.raidTarget = 5;
+    EXPECT_FALSE(raid->WantsToRun()) << "no raided covenant";
+    raiders.raidTarget = 1;
     raiders.partner = 5;
-    EXPECT_FALSE(raid->WantsToRun()) << "no partner covenant";
-    raiders.partner = 1;
+    EXPECT_TRUE(raid->WantsToRun()) << "the adventure partner has no say in a raid";
+    raiders.partner = -1;
     raider->SetPosition(At(301.0f, 300.0f));
     EXPECT_FALSE(raid->WantsToRun()) << "nearer than MaxRange to the raided home";
     raider->SetPosition(At(300.0f, 300.0f));

@@ -22,8 +22,9 @@ using ShippedCreatures = ShippedRulesWorld;
 TEST_F(ShippedCreatures, MonstersCoverTheLevelsWithEverySpecialRarity)
 {
     // Goblins, undead, beasts, would-be recruits, bone callers, cinderlings, cantors, rovers, the
-    // town's own folk and the town's recruit, who goes along with its leader.
-    EXPECT_EQ(gameData.GetArchetypes().GetCount(), 10);
+    // town's own folk, the town's recruit, who goes along with its leader, and the beasts, goblins
+    // and undead the covenants hire.
+    EXPECT_EQ(gameData.GetArchetypes().GetCount(), 13);
     ASSERT_GE(gameData.GetMonsterTypeCount(), 8);
     std::set<int32_t> rarities;
     std::set<int32_t> levels;
