@@ -428,6 +428,8 @@ TEST_F(EntityRules, CovenantHomeAnswersItsDefences)
         void OnMemberGainedExperience(Sentient&, int32_t) override {}
         bool IsRaiding() const override { return false; }
         bool IsBeingRaided() const override { return false; }
+        bool HasActiveAdventure() const override { return false; }
+        bool GetTravelDestination(WorldPos&) const override { return false; }
         Entity* home = nullptr;
     } covenant;
     game.covenants.push_back(&covenant);

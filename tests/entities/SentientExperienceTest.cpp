@@ -37,6 +37,8 @@ public:
     void OnMemberGainedExperience(Sentient&, int32_t amount) override { gains.push_back(amount); }
     bool IsRaiding() const override { return false; }
     bool IsBeingRaided() const override { return false; }
+    bool HasActiveAdventure() const override { return false; }
+    bool GetTravelDestination(WorldPos&) const override { return false; }
     std::vector<float> multipliers;
     std::vector<int32_t> gains;
 };
