@@ -1,4 +1,4 @@
-// ClientEffectContext -- what live effects ask of the game client: its entities by number and by owner, and sounds at a place.
+// ClientEffectContext -- what live effects ask of the game client: its entities by number and by owner, the weather at the player, the camera's projection and level, level edges, and sounds at a place.
 #include "client/ClientEffectContext.h"
 
 #include "audio/SoundSystem.h"
@@ -6,6 +6,23 @@
 #include "client/ClientUi.h"
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
+#include "client/ScreenConversion.h"
+#include "client/WeatherClient.h"
+#include "render/Renderer.h"
+#include "world/World.h"
+#include "world/WorldPos3.h"
+
+namespace {
+
+// The model views' places (level -1) lie in no level of the world: they never cross an edge,
+// or a mote left of a model's centre would be carried a level away.
+WorldPos3 ClientEffectWorldPos(const EffectPos& position)
+{
+    bool inWorld = gWorld && position.level >= 0 && position.level < gWorld->GetLevelCount();
+    return {position.level, position.point.x, position.point.y, position.point.z, inWorld};
+}
+
+} // namespace
 
 bool ClientEffectContext::IsPaused()
 {
@@ -38,4 +55,44 @@ void ClientEffectContext::PlaySound(int32_t sound, const EffectPos& position)
         return;
     SoundPos where{position.level, position.point.x, position.point.y, position.point.z};
     gSoundSystem->PlayOwnedSound(sound, where, -1, 0, false, 0.0f, 0.0f);
+}
+
+float ClientEffectContext::GetAreaWeatherFactor()
+{
+    return WeatherClient::GetPlayerAreaWeatherMult();
+}
+
+float ClientEffectContext::GetWeatherStrength()
+{
+    return gGameClient ? gGameClient->GetWeather().intensity : 0.0f;
+}
+
+Vector2 ClientEffectContext::GetWind()
+{
+    if (!gGameClient)
+        return {};
+    const WeatherClient& weather = gGameClient->GetWeather();
+    return {weather.windX, weather.windY};
+}
+
+Vector2 ClientEffectContext::WorldToScreen(const EffectPos& position)
+{
+    return Client::WorldToScreenRaised(WorldPos{position.level, position.point.x, position.point.y},
+                                       position.point.z);
+}
+
+EffectPos ClientEffectContext::Add(const EffectPos& position, const Vector3& offset)
+{
+    WorldPos3 moved = ClientEffectWorldPos(position).Add(offset);
+    return {moved.level, {moved.x, moved.y, moved.z}};
+}
+
+Vector3 ClientEffectContext::Delta(const EffectPos& from, const EffectPos& to)
+{
+    return ClientEffectWorldPos(from).DeltaTo(ClientEffectWorldPos(to));
+}
+
+Vector3 ClientEffectContext::ToRenderSpace(const EffectPos& position, int32_t cameraLevel)
+{
+    return Renderer::ToCameraLevel(cameraLevel, ClientEffectWorldPos(position));
 }

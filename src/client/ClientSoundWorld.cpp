@@ -2,6 +2,7 @@
 #include "client/ClientSoundWorld.h"
 
 #include "client/ClientApp.h"
+#include "client/ClientUi.h"
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "client/LocalPlayerLink.h"
@@ -67,4 +68,10 @@ int32_t ClientSoundWorld::GetLocalPlayerEntity() const
 bool ClientSoundWorld::IsPaused() const
 {
     return gClientApp && gClientApp->IsActive() && gClientApp->IsPaused();
+}
+
+bool ClientSoundWorld::AreStreamsHeld() const
+{
+    const ClientUi* ui = gClientApp ? gClientApp->GetUi() : nullptr;
+    return ui && ui->IsBusyCursorShown();
 }

@@ -19,4 +19,6 @@ public:
     bool FindEntityPosition(int32_t entity, SoundPos& out) const override;
     int32_t GetLocalPlayerEntity() const override;
     bool IsPaused() const override;
+    // While the interface shows the busy cursor.
+    bool AreStreamsHeld() const override;
 };

@@ -18,6 +18,8 @@ public:
     // The lines run, in order, when a game's first update arrives.
     virtual std::vector<std::string> GetGameStartLines() const = 0;
     virtual void OnNewWorld() = 0;
+    // The busy cursor is up: the game is being set up, and sound streams are not refilled.
+    virtual bool IsBusyCursorShown() const = 0;
     // The menu of the name brought up to date against its conditions; nothing without one.
     virtual void RefreshMenu(const std::string&) {}
 

@@ -7,6 +7,7 @@
 #include "client/EntityClient.h"
 #include "client/LocalPlayerLink.h"
 #include "client/QuestClient.h"
+#include "client/WeatherClient.h"
 #include "core/Database.h"
 #include "client/ClientProfiles.h"
 #include "core/MessageBuffer.h"
@@ -239,6 +240,9 @@ void GameClient::OnFirstUpdate()
     EntityClient* body = gClientApp ? gClientApp->GetLocalPlayerEntity() : nullptr;
     if (body && gEffectSystem)
         gEffectSystem->EnterWorld(&body->GetEffectHost());
+    // Mended: the rain loop went silent with the last body while the weather still counted it
+    // as playing, and stayed silent until the rain changed strength.
+    weatherClient->StopRainSound();
     RevealWorldMapStart();
     // What the last game unlocked has been shown on its closing screens by now.
     if (UserProfile* profile = profiles->GetCurrent())

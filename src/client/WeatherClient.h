@@ -31,6 +31,9 @@ public:
     float GetEffectiveIntensity() const { return intensity * GetPlayerAreaWeatherMult(); }
     // Lets go of the sounds before the resources are flushed.
     void Release();
+    // Fades out the rain loop and forgets it, so that the next update starts the loop its rain
+    // calls for: at the start of a game or world, whose player entity the old loop died with.
+    void StopRainSound();
 
     float lowestSunlightMult = 0.0f;
     float intensity = 0.0f;
@@ -48,7 +51,6 @@ public:
 
 private:
     void PlayRainSound(const ResourceHandle& handle);
-    void StopRainSound();
     void ArmCheck();
     void Strike(float effective);
 

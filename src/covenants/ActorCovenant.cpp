@@ -454,20 +454,6 @@ void ActorCovenant::UpdateItemsStatistic()
     statistics.Set(CovenantStat::Items, static_cast<int32_t>(std::min<int64_t>(value, 2147483647)));
 }
 
-void ActorCovenant::RecordMemberExperience(int32_t sourceLevel, int32_t kind, float)
-{
-    experienceLevel = sourceLevel;
-    experienceKind = kind;
-}
-
-void ActorCovenant::OnMemberGainedExperience(Sentient& member, int32_t amount)
-{
-    if (amount <= 0)
-        return;
-    GainInfluenceFromXp(experienceLevel, experienceKind, amount);
-    OnSharedAdventureXp(member, amount);
-}
-
 // ---- Goods --------------------------------------------------------------------------------------------------
 
 int32_t ActorCovenant::GetMoney() const

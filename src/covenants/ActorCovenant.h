@@ -133,9 +133,6 @@ public:
     bool GetTravelDestination(WorldPos& out) const override;
     // A rival changes no member's stats flatly: its relics and traits work through effects.
     void ModifyMemberStat(int32_t, int32_t&, int32_t) const override {}
-    // A member's experience (its source level and kind noted first) becomes influence.
-    void RecordMemberExperience(int32_t sourceLevel, int32_t kind, float multiplier) override;
-    void OnMemberGainedExperience(Sentient& member, int32_t amount) override;
     void UpdatePeopleStatistic() override;
     void UpdateItemsStatistic() override;
 
@@ -453,8 +450,6 @@ private:
     static float TotalDamageTaken(const Covenant& covenant);
     void ChooseRaidParty();
     std::vector<RandomTimer*> timerList;
-    int32_t experienceLevel = 1;
-    int32_t experienceKind = 0;
     // The lifestone's health and maximum read from a save, given to it once placed.
     int32_t savedHomeHealth = 0;
     int32_t savedHomeMaxHealth = 0;

@@ -135,7 +135,8 @@ public:
     virtual void OnSharedAdventureXp(Entity&, int32_t) {}
     // A recruit's actor was sent to the level.
     virtual void OnLevelReached(int32_t, Entity*) {}
-    // Every spawned recruit forgets the other covenant's entities.
+    // Every spawned recruit forgets the other covenant's entities: peace was made with it, or it
+    // leaves the world.
     virtual void ForgetCovenant(const Covenant& other);
     virtual int32_t GetDifficultyLevel() const { return kAverageDifficulty; }
     virtual void UpdateAdventureParty(Covenant&) {}
@@ -180,8 +181,6 @@ public:
     virtual const Offer* GetPendingOffer(int32_t) const { return nullptr; }
     // Asked to suggest a trade to the other covenant.
     virtual void SuggestTrade(Covenant&) {}
-    // Adds to a statistic within whatever cap the covenant keeps for it.
-    virtual void AddToCappedStat(int32_t stat, int32_t amount) { statistics.Add(stat, amount); }
     // The other covenant answered this one's offer with the response.
     virtual void OnOfferResult(Covenant&, int32_t) {}
     // The other covenant's offer to this one ended unanswered.
@@ -204,17 +203,17 @@ public:
     // The trade route of the kind between the two was cancelled by the first; told to every
     // living covenant.
     virtual void OnTradeRouteCancelled(Covenant&, Covenant&, int32_t) {}
-    // Peace was made with the other covenant.
-    virtual void MakePeace(Covenant&) {}
     // The other covenant declared war on this one.
     virtual void OnWarDeclaredOn(Covenant&) {}
     // The other covenant began raiding this one.
     virtual void OnRaidStarted(Covenant&) {}
     // The other covenant's rumour about this one moved the amount of its resources.
     virtual void OnRumorStartedBy(Covenant&, int32_t) {}
-    // This covenant's reward of the fallen covenant's chest level.
+    // This covenant's reward of the fallen covenant's chest level, when it is not the player's
+    // (whose chest is laid in the world); no kind of covenant takes more than its influence.
     virtual void TakeReward(Covenant&, int32_t) {}
-    // The world ended for this covenant (its three values are the kind's).
+    // The world ended for this covenant (its three values are the kind's); no kind of covenant
+    // does more than be flagged eliminated, which the game does.
     virtual void EndWorld(int32_t, int32_t, int32_t) {}
 
     // ---- The player's covenant ---------------------------------------------------------------
@@ -230,10 +229,12 @@ public:
     // The best member's Armor, Defense x 0.75 and resistances; 0 for any other stat.
     int32_t GetHomeStat(int32_t stat) const override;
     void RecomputeTotals() override { RecomputeBonuses(); }
-    // No flat change of a member's stats, and no influence from experience, until a kind says.
+    // No flat change of a member's stats until a kind says.
     void ModifyMemberStat(int32_t, int32_t&, int32_t) const override {}
-    void RecordMemberExperience(int32_t, int32_t, float) override {}
-    void OnMemberGainedExperience(Sentient&, int32_t) override {}
+    // A member's experience (its source level and kind noted first) becomes the covenant's
+    // influence, whoever leads it (CovenantEconomy.cpp).
+    void RecordMemberExperience(int32_t sourceLevel, int32_t kind, float multiplier) override;
+    void OnMemberGainedExperience(Sentient& member, int32_t amount) override;
     // A risen member stands at the respawn spot and is handed on to be moved where it is wanted.
     WorldPos GetResurrectPosition(const Sentient& member) const override;
     // A raider's fall may beat its covenant's raid off.
@@ -270,8 +271,12 @@ public:
     bool FindLeaderItemToSell(int32_t& bag, int32_t& slot) const;
     // The partner of the route of the highest income (the first on a tie); -1 when none.
     int32_t PickTradeRouteToCancel() const;
+    // The influence counter deals and rumours move.
+    static constexpr int32_t kTransferredInfluence = 3;
     // Counter 0 adventure, 1 competition, 2 world, 3 transferred; the four stay within "MaxInfluence".
     void AddInfluence(int32_t counter, int32_t amount);
+    // The game's name for it, for the influence deals and rumours move: one cap for every gain.
+    void AddToCappedStat(int32_t counter, int32_t amount) { AddInfluence(counter, amount); }
     // A member's experience of the kind (0 combat, 1 secret, 2 quest, 3 exploration) at the level.
     void GainInfluenceFromXp(int32_t level, int32_t kind, int32_t xp);
     // The influence this covenant gains for bringing the victim down (before the cap).
@@ -412,6 +417,10 @@ protected:
     std::vector<float> multipliers;
 
 private:
+    // The source level and kind of the experience a member is gaining, for the influence it brings.
+    int32_t experienceLevel = 1;
+    int32_t experienceKind = 0;
+
     void WatchGuards();
     void CheckRaidBeatenOff(Sentient& fallen);
     // A line to the clients, for the first player's covenant only.

@@ -211,6 +211,20 @@ void Covenant::GainInfluenceFromXp(int32_t level, int32_t kind, int32_t xp)
     AddInfluence(kind == 0 ? 0 : 2, amount);
 }
 
+void Covenant::RecordMemberExperience(int32_t sourceLevel, int32_t kind, float)
+{
+    experienceLevel = sourceLevel;
+    experienceKind = kind;
+}
+
+void Covenant::OnMemberGainedExperience(Sentient& member, int32_t amount)
+{
+    if (amount <= 0)
+        return;
+    GainInfluenceFromXp(experienceLevel, experienceKind, amount);
+    OnSharedAdventureXp(member, amount);
+}
+
 int32_t Covenant::GainInfluenceForDestroying(const Covenant& victim, float factor)
 {
     double sum = static_cast<double>(victim.statistics.Get(CovenantStat::InfluenceAdventure)) +

@@ -86,8 +86,8 @@ void PlayerCovenant::ReceiveOffer(Covenant& from, const Offer& offer)
     ListOfferedGoods(from, offer, lines);
     // Heard whole or not at all: the terms without the names of the goods, or the names without
     // the terms, would be a different deal. Its maker is told: its window went on listening.
-    // A player's covenant only when its own request made the offer: a peace proposal a deal
-    // makes in a third player's name was never that player's offer.
+    // A player's covenant only when its own request made the offer: the peace a deal binds a
+    // player's covenant to offer was never that player's request.
     if (!gGameServices->QueueClientCommandsFor(leader->entityNumber, lines)) {
         const Entity* maker = from.GetPlayer();
         if (!maker || maker->entityNumber == gGameServices->GetRequestPlayer())

@@ -177,6 +177,9 @@ public:
     // Kinds 4, 12, 13, 14 and 19; every kind for a summoned actor.
     bool AcceptsAction(int32_t kind) const override;
     bool IsRelatedTo(const Entity* other) const override;
+    // The actor's chance to strike the target with its plain attack: 0 when the target refuses
+    // to be attacked.
+    float GetHitChanceAgainst(const Entity& target) const;
     bool CanTurn() const override;
     int32_t GetNpcType() const override;
     bool HasClearLineFrom(const WorldPos& from) const override;

@@ -216,7 +216,7 @@ bool Actor::Resurrect()
     netFlag = true;
     visibleToWorld = false;
     if (gGameServices)
-        gGameServices->NotifyObjectsOfKind33();
+        gGameServices->NotifyObjectsOfKind33(*this);
     return true;
 }
 

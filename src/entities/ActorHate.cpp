@@ -1,7 +1,8 @@
-// Actor -- the hate list: who the actor hates, how much, whom it targets, and whom it may hate at all.
+// Actor -- the hate list: who the actor hates, how much, whom it targets, whom it may hate at all, and its chance to strike.
 #include "entities/Actor.h"
 
 #include "core/RandomSystem.h"
+#include "entities/CombatSystem.h"
 #include "entities/EntityCovenant.h"
 #include "rules/GameData.h"
 
@@ -203,6 +204,14 @@ bool Actor::IsHostile(const Entity* other) const
         return true;
     return std::any_of(hateList.begin(), hateList.end(),
                        [other](const HateEntry& entry) { return other && entry.entity.Get() == other; });
+}
+
+float Actor::GetHitChanceAgainst(const Entity& target) const
+{
+    const auto* other = dynamic_cast<const Actor*>(&target);
+    if (!target.CanBeAttacked() || (other && other->definition && !other->DefBool("CanBeAttacked")))
+        return 0.0f;
+    return GetHitChance(*this, target, nullptr);
 }
 
 bool Actor::IsRelatedTo(const Entity* other) const

@@ -64,6 +64,7 @@ public:
     virtual void Stop() {}
     virtual void Think(float seconds) = 0;
     virtual void OnNotifyCurrent(int32_t, Entity*) {}
+    // No kind of behaviour acts on what is told while another one is current.
     virtual void OnNotifyOther(int32_t, Entity*) {}
     // The parameters' read position is at the start.
     virtual void HandleEvent(Event&) {}

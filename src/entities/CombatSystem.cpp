@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <vector>
 
 CombatSystem* gCombatSystem = nullptr;
@@ -97,18 +98,24 @@ bool CombatRollKind(const Sentient& attacker, const Entity* target, int32_t kind
     return chance > roll;
 }
 
+// The hit chance; none, and no roll drawn, when the attacker has no Attack.
+std::optional<float> CombatChance(const Entity& attacker, const Entity& target, const Skill* attack)
+{
+    int32_t attackValue = attacker.GetStat(CharacterStat::Attack);
+    if (const auto* sentient = dynamic_cast<const Sentient*>(&attacker); sentient && attack)
+        sentient->ApplyDynamicStatToInt(DynamicStat::Attack, attackValue);
+    int32_t defense = target.GetStat(CharacterStat::Defense);
+    if (attackValue == 0)
+        return std::nullopt;
+    int32_t scaled = static_cast<int32_t>(static_cast<float>(attackValue) * 1.5f);
+    return scaled >= defense ? 1.0f - 0.5f * static_cast<float>(defense) / static_cast<float>(scaled)
+                             : 0.5f * static_cast<float>(scaled) / static_cast<float>(defense);
+}
+
 bool CombatHits(Entity* attacker, Entity* target, const Skill* attack)
 {
-    int32_t attackValue = attacker->GetStat(CharacterStat::Attack);
-    if (const auto* sentient = dynamic_cast<const Sentient*>(attacker); sentient && attack)
-        sentient->ApplyDynamicStatToInt(DynamicStat::Attack, attackValue);
-    int32_t defense = target->GetStat(CharacterStat::Defense);
-    if (attackValue == 0)
-        return false;
-    int32_t scaled = static_cast<int32_t>(static_cast<float>(attackValue) * 1.5f);
-    float chance = scaled >= defense ? 1.0f - 0.5f * static_cast<float>(defense) / static_cast<float>(scaled)
-                                     : 0.5f * static_cast<float>(scaled) / static_cast<float>(defense);
-    return chance > DrawRandomFloat();
+    std::optional<float> chance = CombatChance(*attacker, *target, attack);
+    return chance && *chance > DrawRandomFloat();
 }
 
 // Which defence stopped a miss: 0 (a plain miss) or 1..5.
@@ -426,6 +433,11 @@ void CombatSystem::GiveDamageTable()
 }
 
 // ---- Attacks -------------------------------------------------------------------------------
+
+float GetHitChance(const Entity& attacker, const Entity& target, const Skill* attack)
+{
+    return std::clamp(CombatChance(attacker, target, attack).value_or(0.0f), 0.0f, 1.0f);
+}
 
 int32_t ResolveAttack(Entity* attacker, Entity* target, const Skill* attack, bool force, float multiplier)
 {

@@ -63,6 +63,9 @@ private:
 
 extern CombatSystem* gCombatSystem;
 
+// The chance, 0..1, that the attacker's attack (none: its plain one) hits the target: 0 without
+// Attack, else by the attack against the target's Defense.
+float GetHitChance(const Entity& attacker, const Entity& target, const Skill* attack);
 // The total damage dealt; 0 on a miss, a dead or missing party, or a failed reach test.
 int32_t ResolveAttack(Entity* attacker, Entity* target, const Skill* attack, bool force, float multiplier);
 // Damage without hit test, defences or armour (skills, projectiles, effects, traps).

@@ -142,6 +142,13 @@ void Door::OnNamedSignal(Entity* user, std::string_view name)
         Toggle(user);
 }
 
+void Door::ShutByTrap()
+{
+    Door* first = GetPrimary();
+    if (first->state == DoorState::Open)
+        first->StartClosing();
+}
+
 void Door::Toggle(Entity* user)
 {
     if (state == DoorState::Closed)

@@ -41,6 +41,9 @@ public:
     void Use(Entity* user) override;
     // A trigger of the door's key name works it as if the user had used it.
     void OnNamedSignal(Entity* user, std::string_view name) override;
+    // A door-shutting trap nearby: an open door closes as a user's toggle closes it, the primary
+    // half deciding for both.
+    void ShutByTrap() override;
     bool IsFree() const override;
     // One word: the state, with kFoundFlag once a secret door was found.
     void WriteSaved(MessageBuffer& buffer) const override;

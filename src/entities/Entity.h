@@ -82,8 +82,9 @@ public:
     virtual const IntArray* GetOwnedPart() const { return nullptr; }
     const IntArray* GetStats() const final { return GetOwnedPart(); }
     int32_t GetStat(int32_t stat) const override;
+    // Neutral: no class of the host answers otherwise.
     virtual int32_t ValueA() const { return 0; }
-    // The game updates only the entities that answer true.
+    // The game updates only the entities that answer true: every entity of the host does.
     virtual bool NeedsUpdate() const { return true; }
     virtual bool KnowsSkill(int32_t) const { return true; }
     // Whether the entity takes part in an action of that kind.
@@ -92,6 +93,7 @@ public:
     virtual bool BagHasRoom(int32_t) const { return false; }
     virtual void OnItemPlaced(int32_t, int32_t, Item*) {}
     virtual void OnItemRemoved(int32_t, int32_t, Item*) {}
+    // Neutral: no class of the host answers otherwise.
     virtual bool TraitB() const { return true; }
     // Neutral notifications: nothing happens.
     virtual void HookD(int32_t, int32_t, Entity*) {}
@@ -106,9 +108,11 @@ public:
     virtual void OnPlaced() {}
     virtual void SetSpawnTag(int32_t tag) { spawnTag = tag; }
     virtual bool HasClearLineFrom(const WorldPos&) const { return false; }
+    // Neutral, as TraitA and TraitB.
     virtual bool TraitF() const { return true; }
     virtual void CollectNetObjects(std::vector<NetObject>&) const {}
     virtual void WriteNetState(MessageBuffer&) const {}
+    // Neutral, as HookD.
     virtual void HookF(int32_t) {}
     virtual void TakeDamage(int32_t amount, Entity* attacker, bool overTime, bool quiet);
     // The health actually gained.
@@ -154,6 +158,8 @@ public:
     virtual float GetLootMoneyFactor() const { return 1.0f; }
     virtual void OnVictimLooted(Entity*) {}
     virtual void OnAddedToGame();
+    // Told of every item an entity buys or picks up; none keeps a record of it: the player's
+    // statistic once meant for an item's worth shows the best trap it disarmed.
     virtual void OnItemObtained(Item*) {}
     virtual bool CanMove() const { return false; }
     virtual bool IsInanimate() const { return true; }

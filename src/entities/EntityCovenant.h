@@ -39,7 +39,7 @@ public:
     // ---- What its actors ask -------------------------------------------------------------------
     // The leader the covenant's kills are credited through; none when it has none.
     virtual Entity* GetLeader() const { return nullptr; }
-    // Whether a kill by a member counts however far the leader is.
+    // Whether a kill by a member counts however far the leader is: no kind of covenant says so.
     virtual bool CreditsAtAnyDistance() const { return false; }
     // Seconds before a dead member rises; 0 or less: it does not.
     virtual float GetResurrectionTime(const Entity*) const { return 0.0f; }
@@ -50,7 +50,10 @@ public:
     virtual bool KeepsMemberActive(const Sentient&) const { return false; }
     // The covenants of computer-run houses: their members loot for the house.
     virtual bool IsActorCovenant() const { return false; }
+    // The word that makes a rival's member's kills drop half the money: no kind of covenant
+    // keeps one, so their kills drop none.
     virtual int32_t GetMemberSlotWord() const { return -1; }
+    // A member looted its victim: only a rival house takes what it finds (its member check).
     virtual void OnVictimLooted(Sentient&, Entity&) {}
     // The unique-item notice over what a victim of a member, or of its partner's member, left in
     // its loot bag: each item goes through AnnounceFoundItem, which is silent for a person's
@@ -67,9 +70,6 @@ public:
     virtual int32_t GetPartnerIndex() const { return -1; }
 
     // ---- What its monsters' behaviours ask ------------------------------------------------------
-    // The member's chance to strike the target: 0 when the target refuses, -1 when it is flagged.
-    // A member's corpse destroyer leaves a corpse it could still strike.
-    virtual float GetHitChanceAgainst(const Sentient&, const Entity&) const { return 0.0f; }
     // The treaty state towards its partner covenant (kTreatyRaid: a raid on it).
     virtual int32_t GetPartnerTreaty() const { return 0; }
     // Whether the member belongs to the party sent on the raid.
@@ -86,7 +86,8 @@ public:
     static constexpr float kSpawnPointOffset = 200.0f;
 
     // ---- What gates ask of a player's covenant -------------------------------------------------
-    // A free spot beside the covenant house's gate for the player; false when the house has none.
+    // A free spot beside the covenant house's gate for the player; false when the house has none,
+    // as no rival's house has.
     virtual bool FindSpotNearHouseGate(const Sentient&, WorldPos&) const { return false; }
 
     // ---- What a player asks of its covenant's recruits -------------------------------------------
@@ -99,12 +100,12 @@ public:
     virtual Sentient* GetRecruitActor(int32_t) const { return nullptr; }
     // The NPC becomes one of the covenant's recruits; false when it cannot.
     virtual bool TakeRecruit(Sentient&) { return false; }
-    // The recruit goes to the covenant house, its target state reset.
+    // The recruit goes to the covenant house, its target state reset; only a player sends one.
     virtual void SendRecruitToHouse(Sentient&) {}
-    // The recruit leaves the house for the party; false when it cannot.
+    // The recruit leaves the house for the player's party; false when it cannot.
     virtual bool ReleaseFromHouse(Sentient&) { return false; }
-    // Covenant goods a member picked up or sold join the covenant's stock; a negative amount
-    // spends from it, never below 0.
+    // Covenant goods a player picked up or sold join its covenant's stock; a negative amount
+    // spends from it, never below 0. A rival keeps its goods in its own bag instead.
     virtual void AddCurrency(int32_t) {}
     // The covenant's stock of covenant goods, which pays for guards and covenant currency.
     virtual int32_t GetCurrency() const { return 0; }
@@ -112,13 +113,14 @@ public:
     // ---- What a player's house bag and trade window ask ----------------------------------------
     // The covenant's own bag of that inventory group number; null when it keeps none.
     virtual InventoryBag* GetInventoryBag(int32_t) const { return nullptr; }
-    // The leader put the item into slot i of its house bag, respectively took it out.
+    // The leader put the item into slot i of its house bag, respectively took it out: a player
+    // does, through its bag; a rival's house changes through its own rules.
     virtual void OnHouseItemPlaced(int32_t, Item&) {}
     virtual void OnHouseItemRemoved(int32_t) {}
 
     // ---- What a covenant stash asks --------------------------------------------------------------
     // The covenant's own storage bag of the inventory group number (Stash, StashBag1..8); null
-    // when it keeps none of that number.
+    // when it keeps none of that number, as a rival, which has no stash, keeps none.
     virtual InventoryBag* GetStorageBag(int32_t) const { return nullptr; }
     // The inventory those storage bags belong to, so items can move between it and a member's.
     virtual InventoryBase* GetStorage() const { return nullptr; }

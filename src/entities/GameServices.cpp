@@ -390,7 +390,6 @@ const QuestBase* GameServices::GetGameQuest(int32_t) const
 
 void GameServices::OnQuestAccepted(int32_t, Sentient&) {}
 void GameServices::OnQuestTurnedIn(int32_t, Sentient&) {}
-void GameServices::RefreshQuestsOf(Sentient&) {}
 
 int32_t GameServices::FindTalkQuestFor(const Entity&) const
 {
@@ -408,11 +407,6 @@ const std::vector<std::string>& GameServices::GetUnlocks() const
 {
     static const std::vector<std::string> kGameServicesNoUnlocks;
     return kGameServicesNoUnlocks;
-}
-
-bool GameServices::AreAllMonstersDead() const
-{
-    return false;
 }
 
 void GameServices::SpawnSoulStone(Sentient&, int32_t) {}

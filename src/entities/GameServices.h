@@ -229,8 +229,9 @@ public:
     // Null when it can make none; the caller owns it.
     virtual Entity* MakeMonster(const DatabaseEntry* archetype, const DatabaseEntry* monsterType, int32_t level,
                                 int32_t minRarity) = 0;
-    // The world objects of kind 33 hear that an actor came back.
-    virtual void NotifyObjectsOfKind33() = 0;
+    // The plagues (quests of kind 33) hear that the entity rose again: each that counts it among
+    // its victims gives it its sickness again.
+    virtual void NotifyObjectsOfKind33(Entity& risen) = 0;
     // The prototype behaviour stacks the game built once its data was loaded; none here.
     virtual const BehaviorStackList& GetBehaviorStacks() const;
 
@@ -338,8 +339,9 @@ public:
     virtual void OnQuestAccepted(int32_t number, Sentient& player);
     // The game's quest of that number was handed in by the player: the game records it done.
     virtual void OnQuestTurnedIn(int32_t number, Sentient& player);
-    // A quest left the player's slots: the game sends the player's quests afresh.
-    virtual void RefreshQuestsOf(Sentient& player);
+    // A quest left the player's slots: the player's other slot copies take up the progress their
+    // world quests made.
+    virtual void RefreshQuestsOf(Sentient& player) = 0;
     // The number of a game quest of the talk-to kind whose target is the NPC; -1 when none.
     virtual int32_t FindTalkQuestFor(const Entity& npc) const;
     // The player tries to rescue the NPC: every game quest waiting on that rescue is told.
@@ -347,7 +349,7 @@ public:
     // A townsperson who gives quests offers one, unless the other gives quests too: a new quest
     // now, or, while a quest is about the townsperson, the offer again later.
     virtual void OfferNpcQuest(Entity& npc, Entity* other);
-    // The player reached a new level.
+    // The player reached a new level. The game is told, and no rule of the game's acts on it.
     virtual void OnPlayerLevelUp(Sentient& player);
     // The tutorial entity fades out over 5 seconds and goes (skipped, the recruit quests go
     // too); starting makes the game data's tutorial entry anew.
@@ -357,7 +359,7 @@ public:
     virtual void AddUnlock(std::string_view name);
     virtual const std::vector<std::string>& GetUnlocks() const;
     // Whether every monster of the world is dead.
-    virtual bool AreAllMonstersDead() const;
+    virtual bool AreAllMonstersDead() const = 0;
     // A soul stone at the player holding the game's share of the experience debt.
     virtual void SpawnSoulStone(Sentient& player, int32_t debt);
     // Each town NPC of the type (0: all) may pick up a dynamic line of the dialog type about the

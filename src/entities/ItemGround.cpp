@@ -134,5 +134,28 @@ std::unique_ptr<Item> ItemGround::TakeItem()
 
 bool ItemGround::IsFree() const
 {
-    return timeOnGround <= 0.0f;
+    return Entity::IsFree() && timeOnGround <= 0.0f && !beingPickedUp;
+}
+
+void ItemGround::WriteSaved(MessageBuffer& buffer) const
+{
+    if (!item)
+        return;
+    item->Write(buffer, true);
+    buffer.WriteInt(item->questNumber);
+}
+
+bool ItemGround::ReadSaved(MessageBuffer& buffer, int32_t version)
+{
+    // Read beside the item laid for the record, which a record that does not read leaves as it
+    // was. An older file holds no item, so a record of one there is not what was written.
+    Item read;
+    if (!item || version < kSavedVersion || !read.Read(buffer, true))
+        return false;
+    int32_t questNumber = buffer.ReadInt();
+    if (buffer.Overrun() || !read.GetDefinition() || read.GetEntry() != item->GetEntry() || questNumber < -1)
+        return false;
+    item->CopyFrom(read);
+    item->questNumber = questNumber;
+    return true;
 }

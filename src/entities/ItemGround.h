@@ -10,6 +10,8 @@ class Item;
 class ItemGround : public Entity {
 public:
     static constexpr int32_t kNearRings = 4;
+    // The world save version from which an item lying for good is kept with the world.
+    static constexpr int32_t kSavedVersion = 58;
     static constexpr float kDisappearSoundRadius = 300.0f;
 
     ItemGround();
@@ -34,8 +36,14 @@ public:
     // One word by the record's entry type: Item its quality, Money its amount, QuestItem its
     // quest's number (-1 without one); nothing for other types.
     void WriteNetState(MessageBuffer& buffer) const override;
-    // Only an item that stays on the ground for good is saved with the world.
+    // Only an item that lies on the ground for good is saved with the world: not one that vanishes
+    // by its time, one hung on a pedestal to show a relic, or one already taken and fading out.
     bool IsFree() const override;
+    // The item's own record (its affixes, levels and stack) and the quest it belongs to.
+    void WriteSaved(MessageBuffer& buffer) const override;
+    // False, the item as it was, for a record cut short, of another item or of a bad quest number,
+    // and in a file older than kSavedVersion.
+    bool ReadSaved(MessageBuffer& buffer, int32_t version) override;
     bool IsGroundItem() const override { return true; }
 
     // The entity's look-up of a carried item stays beside this one.

@@ -414,11 +414,9 @@ void Player::ReportHealingDone(int32_t amount)
     statistics.Set(PlayerStatistic::LargestHeal, std::max(statistics.Get(PlayerStatistic::LargestHeal), amount));
 }
 
-void Player::OnItemObtained(Item* item)
+void Player::OnTrapDisarmed(int32_t level)
 {
-    if (item)
-        statistics.Set(PlayerStatistic::HighestItemValue,
-                       std::max(statistics.Get(PlayerStatistic::HighestItemValue), item->GetValue(true)));
+    statistics.Set(PlayerStatistic::BestTrapDisarmed, std::max(statistics.Get(PlayerStatistic::BestTrapDisarmed), level));
 }
 
 namespace {
@@ -558,7 +556,7 @@ void Player::Resurrect(bool atHome)
     dyingState = PlayerDying::kAlive;
     netFlag = true;
     if (gGameServices)
-        gGameServices->NotifyObjectsOfKind33();
+        gGameServices->NotifyObjectsOfKind33(*this);
     QueueWorldEvent(kPlayerResurrectSound, 0.0f, kPlayerResurrectVolume);
     if (limitedLives) {
         stats.SubtractFloored(CharacterStat::Lives, 1);

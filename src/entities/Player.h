@@ -37,7 +37,8 @@ enum : int32_t {
     LargestSkillDamage = 17,
     LargestHeal = 18,
     AllMonstersKilled = 23,
-    HighestItemValue = 24,
+    // The highest level of a trap the player disarmed; the character sheet's "BestTrapDisarmed".
+    BestTrapDisarmed = 24,
     DamageTaken = 26,
     ItemsUsed = 27,
     BonusesEarned = 28,
@@ -132,7 +133,7 @@ public:
     void GetAnchorPosition(WorldPos& out) const override;
     void ReportDamageDealt(int32_t total) override;
     void ReportHealingDone(int32_t amount) override;
-    void OnItemObtained(Item* item) override;
+    void OnTrapDisarmed(int32_t level) override;
     // Half the loot money while the covenant adventures with a partner, which takes its share.
     float GetLootMoneyFactor() const override;
     // With a partner, the partner announces the unique items of the victim's loot.
@@ -293,6 +294,8 @@ public:
     // An ordinary pair needs a level that allows gates; a raid pair does not. A new pair first
     // removes the old pair of its kind. False when none was made.
     bool CreateGate(const WorldPos& where, bool raid, bool force);
+    // A "TeleportHome" item's use: the timed action that ends in a gate pair home.
+    bool StartTeleportHome() override;
     void RemoveGates(bool raid);
     // The gate of the last pair of that kind: the far end, or with home the end at the house.
     Entity* GetGate(bool raid, bool home) const;

@@ -161,6 +161,16 @@ void Player::OnCreateGateEvent(Event&)
     CreateGate(position, false, false);
 }
 
+// The way home is the player's own gate pair to its covenant's house, opened by the "CreateGate"
+// event once the tuning's delay has run; a player of no covenant has no home to go to.
+bool Player::StartTeleportHome()
+{
+    if (!GetCovenant())
+        return false;
+    const float delay = gGameData ? gGameData->GetTuning().creatingGateTime : 0.0f;
+    return StartTimedEvent(GetEventId(SentientEvent::CreateGate), TimedAction::CreatingGate, delay);
+}
+
 // ---- Teleports ------------------------------------------------------------------------------------
 
 void Player::PrepareTeleport()

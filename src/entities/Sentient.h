@@ -177,6 +177,7 @@ public:
     virtual bool CanLifeBeStolen() const { return true; }
     // The bag of that index of the inventory; null outside the bags.
     virtual InventoryBag* GetBag(int32_t index) const;
+    // No kind of sentient scales a second time.
     virtual float GetSecondScale() const { return 1.0f; }
     // Item timers (potions, scrolls) are a player's; any other sentient may always use an item.
     virtual bool IsItemTimerReady(int32_t) const { return true; }
@@ -217,9 +218,10 @@ public:
     // The carried effects see the event (each from its first parameter); queued, it then goes
     // to the event system's queue unless kept.
     virtual void ReceiveEvent(Event& event, bool queue);
-    // A player with a home starts its way home; none for a plain sentient.
+    // A player with a home starts its way home; only a player has a home to go to.
     virtual bool StartTeleportHome() { return false; }
-    // The disappearing effect of an item used with "Disappear"; none for a plain sentient.
+    // The disappearing effect of an item used with "Disappear" or a skill's "TryToDisappear":
+    // what it does is defined for no kind of sentient, and no shipped record asks for it.
     virtual void Disappear() {}
     // The entity must be a Sentient's: raises "EnemyBuffed" unless the other is itself.
     void RaiseBuffed(Entity* other, uint32_t value);

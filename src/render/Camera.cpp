@@ -45,6 +45,7 @@ void Camera::SetProjection(const WorldPos3& eye, const WorldPos3& lookAt, WorldV
     device.SetModelViewMatrix(camera.modelView);
     // Sprites face this camera, and beams turn their width across its view.
     view.GetEffects().SetBillboardAxes(left * -1.0f, up);
+    view.GetEffects().SetCameraLevel(lookAt.level);
     Renderer::SetWorldProjection(view, zoom);
     view.BuildViewPlanes(zoom);
     view.zoom = zoom;

@@ -182,6 +182,12 @@ void Renderer::SetMaps(WorldMap* newWorldMap, MiniMap* newMiniMap)
     if (worldMap) {
         worldMap->SetGraphics(graphics);
         worldMap->SetScene(scene);
+        // Ground the map calls explored shows at half light out of sight, not as dark as the unknown.
+        overlays.SetExploredAmountHook([map = worldMap](int32_t level, int32_t tileX, int32_t tileY) {
+            return map->GetExploredSmoothed(level, tileX, tileY);
+        });
+    } else {
+        overlays.SetExploredAmountHook({});
     }
     if (miniMap) {
         miniMap->SetGraphics(graphics);
@@ -632,8 +638,12 @@ Matrix4 Renderer::WorldProjection(const WorldView& view, float zoom)
 
 Vector3 Renderer::ToCameraLevel(const WorldView& view, const WorldPos3& position)
 {
+    return ToCameraLevel(view.GetCamera().lookAt.level, position);
+}
+
+Vector3 Renderer::ToCameraLevel(int32_t cameraLevel, const WorldPos3& position)
+{
     WorldPos3 here = position;
-    int32_t cameraLevel = view.GetCamera().lookAt.level;
     if (here.level != cameraLevel)
         here.ToLevelFrame(cameraLevel);
     return {here.x, here.y, here.z};

@@ -102,6 +102,7 @@ public:
     // The position's x, y, z taken into the frame of the level the view's camera looks at.
     // Levels that do not meet are set far apart: nothing of another level is drawn by chance.
     static Vector3 ToCameraLevel(const WorldView& view, const WorldPos3& position);
+    static Vector3 ToCameraLevel(int32_t cameraLevel, const WorldPos3& position);
     // The cooldown sweep of item and skill slots through the screen text's batch: the part of
     // the rectangle swept by the fraction in the texture's shader, then flushed. Nothing for
     // the handle -1 or one that holds no texture.

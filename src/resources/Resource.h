@@ -16,7 +16,8 @@ public:
     Resource& operator=(const Resource&) = delete;
 
     virtual void PrintInfo();
-    // A kind number that ReloadExtension can filter on; -1 for kinds that do not say.
+    // A kind number that ReloadExtension can filter on. Only the shader says one (its two
+    // reload passes): -1 is every other kind's answer.
     virtual int32_t GetTypeId() const;
 
     // The file name of the row that holds this object.

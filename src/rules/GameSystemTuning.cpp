@@ -82,6 +82,7 @@ constexpr Key<int32_t> kIntKeys[] = {
 
 constexpr Key<float> kFloatKeys[] = {
     {"MinIdentifyTime", &G::minIdentifyTime},
+    {"CreatingGateTime", &G::creatingGateTime},
     {"BaseIdentifyTime", &G::baseIdentifyTime},
     {"IdentifyTimeIncreasePerLevel", &G::identifyTimeIncreasePerLevel},
     {"IdentifyTimeDecreasePerLevel", &G::identifyTimeDecreasePerLevel},

@@ -219,6 +219,8 @@ struct GameSystemTuning {
     float baseChestOpenTime = 0.0f;
     float chestOpenTimeIncreasePerLevel = 0.0f;
     float chestOpenTimeDecreasePerLevel = 0.0f;
+    // The seconds a player's way home takes before its gate pair opens ("CreatingGateTime").
+    float creatingGateTime = 0.0f;
 
     // Experience and score.
     int32_t maxLevel = 100;

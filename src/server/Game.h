@@ -176,6 +176,8 @@ public:
     void ResetActorCovenantQuests();
     // Every player's slot copies take up the progress their world quests made.
     void RefreshPlayerQuests();
+    // The player's slot copies alone, after one of them was let go.
+    void RefreshQuestsOf(Sentient& player) override;
     const QuestBase* GetGameQuest(int32_t number) const override;
     void OnQuestAccepted(int32_t number, Sentient& player) override;
     // The world quest is solved by the player (its news, what its kind takes back, the story
@@ -206,7 +208,7 @@ public:
     // Every actor allied to the attacked one (relationship 3 or more) within the range takes up
     // the attacker (GameActors.cpp).
     void CallForHelp(Entity& actor, Entity* attacker, float range) override;
-    void NotifyObjectsOfKind33() override {}
+    void NotifyObjectsOfKind33(Entity& risen) override;
     const BehaviorStackList& GetBehaviorStacks() const override { return behaviorStacks; }
     // The world's random point of the level (GameActors.cpp).
     bool PickPointInLevel(int32_t level, WorldPos& out) override;
@@ -214,6 +216,8 @@ public:
     // ---- The actors the game names (GameActors.cpp) -------------------------------------------
     // True when no living actor of the table is awake.
     bool AreAllActorsPassive() const;
+    // Every level of the world filled and no monster of the table alive.
+    bool AreAllMonstersDead() const override;
     // The town's named actors, which the quests choose among by index: the town NPCs slot for
     // slot. An entry whose actor has gone stays in the list, empty; null outside the list.
     Actor* GetNamedActor(int32_t index) const;

@@ -1,4 +1,4 @@
-// Game -- what the actors ask of the game: walks through the path finder, generated levels and the faction list.
+// Game -- what the actors ask of the game: walks through the path finder, generated levels and the faction list; and whether any monster of the world still lives.
 #include "server/Game.h"
 
 #include "covenants/FactionSystem.h"
@@ -49,6 +49,23 @@ bool Game::AreAllActorsPassive() const
     for (int32_t number = 0; number < kMaxEntities; ++number) {
         const auto* actor = dynamic_cast<const Actor*>(GetEntity(number));
         if (actor && actor->health > 0 && actor->maxHealth > 0 && actor->IsActive())
+            return false;
+    }
+    return true;
+}
+
+// A level the filler has not filled yet still holds its monsters, unborn. A monster is an actor
+// of no covenant that is no person of the town.
+bool Game::AreAllMonstersDead() const
+{
+    if (!gWorld)
+        return false;
+    for (int32_t level = 0; level < gWorld->GetLevelCount(); ++level)
+        if (gWorld->IsLevelValid(level) && !IsLevelPopulated(level))
+            return false;
+    for (int32_t number = 0; number < kMaxEntities; ++number) {
+        const auto* actor = dynamic_cast<const Actor*>(GetEntity(number));
+        if (actor && !actor->npc && actor->covenantIndex < 0 && !actor->IsDead())
             return false;
     }
     return true;

@@ -209,7 +209,7 @@ int32_t Game::RumorBackfire(Covenant& target, float minShare, float maxShare)
 {
     int32_t amount = RumorAmount(target, minShare, maxShare);
     if (amount > 0)
-        target.AddToCappedStat(kRumorCounterStat, amount);
+        target.AddToCappedStat(Covenant::kTransferredInfluence, amount);
     return amount;
 }
 

@@ -71,6 +71,12 @@ void Game::AnnounceDiplomacy(int32_t first, int32_t second, int32_t treaty, bool
         BroadcastPactCancelled(*a, *b);
     a->SetTreaty(b->index, treaty, elapsed);
     b->SetTreaty(a->index, treaty, elapsed);
+    // Each side is told of its own changed state, as the covenant's own setter tells it: a rival
+    // thinks less of the one it now fights.
+    if (ab != treaty)
+        a->OnWarStarted(b->index);
+    if (ba != treaty)
+        b->OnWarStarted(a->index);
     if (!silent)
         AnnounceTreaty(*a, *b, treaty, ab);
     ++diplomacyDepth;
@@ -119,8 +125,10 @@ void Game::FollowUpTreaty(Covenant& first, Covenant& second, int32_t treaty)
         DeclareWar(first, second);
         break;
     case CovenantTreaty::Peace:
-        first.MakePeace(second);
-        second.MakePeace(first);
+        // Making peace, each lets the other go: its members hate the other's no longer, and a
+        // raid on the other ends.
+        first.ForgetCovenant(second);
+        second.ForgetCovenant(first);
         break;
     case CovenantTreaty::MutualProtectionPact:
         HonourProtectionPact(first, second);

@@ -60,18 +60,35 @@ bool GameOffersHasMoneyStat(const Covenant* covenant)
     return covenant && covenant->statistics.GetCount() > kGameOffersMoneyStat;
 }
 
-bool GameOffersAffords(const TradeOfferEntry& entry, const Covenant* giver)
+// What the giver of the entry names of its kind in the whole offer: the amounts summed, or for
+// goods how often the same goods are named.
+int64_t GameOffersNamedTotal(const TradeOffer& offer, const TradeOfferEntry& entry)
+{
+    int64_t total = 0;
+    for (const TradeOfferEntry& other : offer.entries) {
+        if (other.kind != entry.kind || (other.side == 0) != (entry.side == 0))
+            continue;
+        if (entry.kind != TradeOfferKind::Item)
+            total += other.value;
+        else if (other.value == entry.value)
+            ++total;
+    }
+    return total;
+}
+
+bool GameOffersAffords(const TradeOfferEntry& entry, int64_t total, const Covenant* giver)
 {
     switch (entry.kind) {
-    case TradeOfferKind::Influence: return giver && giver->GetTotalInfluence() >= entry.value;
+    case TradeOfferKind::Influence: return giver && giver->GetTotalInfluence() >= total;
     case TradeOfferKind::LeaderMoney: {
         const Sentient* leader = GameOffersLeader(giver);
-        return leader ? leader->stats.Get(CharacterStat::Money) >= entry.value : entry.value <= 0;
+        return leader ? leader->stats.Get(CharacterStat::Money) >= total : total <= 0;
     }
     case TradeOfferKind::Item:
-        return giver && giver->GetStoredItem(GameOffersItemBag(entry.value), GameOffersItemSlot(entry.value));
+        return total == 1 && giver &&
+               giver->GetStoredItem(GameOffersItemBag(entry.value), GameOffersItemSlot(entry.value));
     case TradeOfferKind::CovenantMoney:
-        return GameOffersHasMoneyStat(giver) && giver->statistics.Get(kGameOffersMoneyStat) >= entry.value;
+        return GameOffersHasMoneyStat(giver) && giver->statistics.Get(kGameOffersMoneyStat) >= total;
     default: return true;
     }
 }
@@ -132,11 +149,13 @@ float GameOffersLevelTime(int32_t level, int32_t playerLevel, float base, float 
 
 // ---- Deals ------------------------------------------------------------------------------------
 
+// Mended: each entry was held against the giver's whole stock and each was carried out in full,
+// so an amount named twice passed twice and made money; goods named twice were priced twice.
 bool Game::CanAffordOffer(const Covenant* first, const Covenant* second, const TradeOffer& offer) const
 {
     for (const TradeOfferEntry& entry : offer.entries) {
         const Covenant* giver = entry.side == 0 ? first : second;
-        if (!GameOffersAffords(entry, giver))
+        if (!GameOffersAffords(entry, GameOffersNamedTotal(offer, entry), giver))
             return false;
     }
     return true;
@@ -163,7 +182,7 @@ void Game::ExecuteOffer(const TradeOffer& offer, Covenant* first, Covenant* seco
         case TradeOfferKind::Influence:
             // Taken without a floor: the affordability check counts all four counters.
             giver->statistics.Add(kGameOffersInfluenceStat, -entry.value);
-            taker->AddToCappedStat(kGameOffersInfluenceStat, entry.value);
+            taker->AddToCappedStat(Covenant::kTransferredInfluence, entry.value);
             break;
         case TradeOfferKind::Peace: AnnounceDiplomacy(second->index, first->index, CovenantTreaty::Peace, false); break;
         case TradeOfferKind::NonAggressionPact:
@@ -212,9 +231,12 @@ void Game::ExecuteJointAction(int32_t value, Covenant& giver, Covenant& first, C
     case TradeOfferAction::ProposePeace: {
         if (const CovenantDefinition* definition = giver.GetDefinition())
             GameOffersRaiseRelation(giver, third->index, definition->relationForAgreementPeace);
+        // The giver offers the third covenant peace, which the third accepts or not. Mended: the
+        // giver was offered peace in the third's name, and its yes reached a third that had made
+        // no offer and so carried nothing out: an agreed peace never ended a war.
         TradeOffer peace;
         peace.entries.push_back({2, TradeOfferKind::Peace, 0});
-        giver.ReceiveOffer(*third, peace);
+        giver.SendOffer(*third, peace);
         break;
     }
     case TradeOfferAction::JointWar:

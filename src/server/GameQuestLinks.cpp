@@ -52,6 +52,11 @@ void Game::RefreshPlayerQuests()
     quests->RefreshPlayerQuests();
 }
 
+void Game::RefreshQuestsOf(Sentient& player)
+{
+    quests->RefreshQuestsOf(player);
+}
+
 const QuestBase* Game::GetGameQuest(int32_t number) const
 {
     return quests->GetQuest(number);
@@ -113,6 +118,13 @@ int32_t Game::FindTalkQuestFor(const Entity& npc) const
         if (quest && quest->IsEscortTarget(&npc))
             return quest->questId;
     return -1;
+}
+
+void Game::NotifyObjectsOfKind33(Entity& risen)
+{
+    for (const auto& quest : quests->GetList())
+        if (quest && quest->type == QuestType::Plague)
+            quest->OnVictimRisen(risen);
 }
 
 void Game::OfferRescueToQuests(Entity& npc)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "entities/Chest.h"
+#include "entities/ItemGround.h"
 #include "rules/quests/QuestBase.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 // Every reader of a world save block asks these, never a bare number.
 namespace WorldSaveVersion {
 // What the writer writes; a file claims 1 up to this.
-inline constexpr int32_t kCurrent = 57;
+inline constexpr int32_t kCurrent = 58;
 inline constexpr int32_t kOldest = 1;
 // The faction block follows the quests.
 inline constexpr int32_t kFactions = 5;
@@ -51,4 +52,7 @@ inline constexpr int32_t kEntityLengths = 56;
 // An entity record names its object record after its model, and a chest's state ends with its
 // secret-link word: the chests share one model, and each came back as the plain chest.
 inline constexpr int32_t kEntityRecordNames = Chest::kSavedLinkVersion;
+// An item lying on the ground for good is an entity record: its item record's name after its
+// model, then its item's own record and its quest number.
+inline constexpr int32_t kGroundItems = ItemGround::kSavedVersion;
 } // namespace WorldSaveVersion

@@ -9,6 +9,8 @@
 #include "core/DatabaseEntry.h"
 #include "entities/Entity.h"
 #include "entities/Gate.h"
+#include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/Sentient.h"
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
@@ -155,8 +157,13 @@ bool WorldSaveWriter::IsRemadeByCovenant(const Entity& entity)
 
 bool WorldSaveWriter::IsRebuiltOnLoad(const Entity& entity)
 {
-    // The load makes each entity from the record its model shows; one it cannot make would be
-    // passed over with a word to the player on every load.
+    // The load makes each entity from the record its model shows, an item from its item record;
+    // one it cannot make would be passed over with a word to the player on every load. Mended:
+    // no item's model shows a record, so every item lying for good was lost at a resume.
+    if (const auto* ground = dynamic_cast<const ItemGround*>(&entity)) {
+        const Item* item = ground->GetItem();
+        return item && item->GetDefinition() && item->GetEntry() == ground->GetEntry();
+    }
     return gSpawnSystem && gSpawnSystem->GetLevelFiller().FindObjectRecord(entity.modelName);
 }
 
@@ -170,6 +177,10 @@ void WorldSaveWriter::WriteEntities(const Game& game)
             written.push_back(quest->target.GetAs<Entity>());
         if (quest && quest->type == QuestType::TreasureMap && quest->treasureChest.Get())
             written.push_back(quest->treasureChest.GetAs<Entity>());
+        // The items a quest laid on its level: its record lays them again for their holder.
+        for (size_t i = 0; quest && i < quest->spawned.size(); ++i)
+            if (const auto* laid = quest->spawned[i].GetAs<ItemGround>())
+                written.push_back(laid);
     }
     for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
         const Entity* entity = game.GetEntity(number);

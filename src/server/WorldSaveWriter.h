@@ -40,7 +40,8 @@ private:
     static bool IsRemadeByCovenant(const Entity& entity);
     // The world's own gates, made again by the world at load rather than read back.
     static bool IsRemadeByWorld(const Entity& entity);
-    // Whether loading can make the entity again: an object record shows its model.
+    // Whether loading can make the entity again: an object record shows its model, or it is an
+    // item lying on the ground, which its item record makes again.
     static bool IsRebuiltOnLoad(const Entity& entity);
 
     MessageBuffer& buffer;

@@ -166,6 +166,7 @@ public:
     int32_t ChooseCursorShape();
     void UpdateCursorShape();
     int32_t GetCurrentCursor() const { return currentCursor; }
+    bool IsBusyCursorShown() const override { return currentCursor == kCursorBusy; }
     int32_t GetBusyFrames() const { return busyFrames; }
 
     // ---- Input ----

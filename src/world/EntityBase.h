@@ -73,9 +73,12 @@ public:
     virtual int32_t GetStatusEffectValue(int32_t /*effect*/, int32_t /*x*/) const { return 0; }
     // Whether an effect of the record id is carried; an inert object carries none.
     virtual bool HasStatusEffect(int32_t /*id*/) const { return false; }
+    // Every model's animation runs: no kind holds it.
     virtual bool CanAdvanceAnimation() const { return true; }
+    // A frame reached, an animation started or ended; an inert object acts on none.
     virtual void OnAnimationEvent(int32_t animation, int32_t signal, int32_t frame);
     virtual float GetSizeFactor() const { return sizeFactor; }
+    // An object that does not walk; the sentients answer their Movement.
     virtual float GetMovementSpeed() const { return 0.0f; }
     virtual void PlayIdle();
     virtual float GetAlpha() const { return alpha; }

@@ -1,18 +1,18 @@
-// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the level's track takes over from the theme, a message of the world host shows among the text events, and a rain front over the player plays a rain loop and darkens the ambient light.
+// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, the level's track takes over from the theme, a message of the world host shows among the text events, and a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind.
 #include "app/OffscreenGame.h"
+#include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/WeatherClient.h"
-#include "core/MessageBuffer.h"
 #include "render/TextEvents.h"
 #include "resources/ResourceManager.h"
 #include "server/Game.h"
-#include "server/Weather.h"
-#include "server/WeatherFront.h"
+#include "ui/UISystem.h"
 #include "world/World.h"
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,23 +25,26 @@ protected:
         return channel && channel->IsActive() ? gResourceManager->GetName(channel->GetResource()) : std::string();
     }
 
-    // A front of full rain standing over the place, as a saved world would bring it back.
-    static void RainOver(const WorldPos& place)
+    // The OpenAL source that streams what plays, 0 for none: at the title, the theme alone.
+    static ALuint StreamingSource()
     {
-        Weather& weather = gGame->GetWeather();
-        WeatherFront front(weather.GetTuning());
-        front.intensity = 1.0f;
-        front.lifeTimer.running = 1;
-        front.lifeTimer.total = 1000.0f;
-        front.lifeTimer.remaining = 1000.0f;
-        front.position = place;
-        front.innerRadius = 2000.0f;
-        front.outerRadius = 4000.0f;
-        MessageBuffer block;
-        block.WriteInt(1);
-        front.Write(block);
-        block.SetReadPos(0);
-        ASSERT_TRUE(weather.Read(block));
+        for (ALuint name = 1; name < (1u << 16); ++name) {
+            ALint type = 0;
+            ALint state = 0;
+            if (!alIsSource(name))
+                continue;
+            alGetSourcei(name, AL_SOURCE_TYPE, &type);
+            alGetSourcei(name, AL_SOURCE_STATE, &state);
+            if (type == AL_STREAMING && state == AL_PLAYING)
+                return name;
+        }
+        return 0;
+    }
+    static ALint StateOf(ALuint source)
+    {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        return state;
     }
 };
 
@@ -52,7 +55,24 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     ASSERT_TRUE(app.StartUp());
     Frame();
     EXPECT_EQ(PlayingTrack(), "Music/theme.ogg");
+
+    // Under the busy cursor ("uiBusy") the theme's stream is not refilled: run dry (stopped,
+    // every buffer spent), it stays silent until the cursor goes, then plays on.
+    ALuint theme = StreamingSource();
+    ASSERT_NE(theme, 0u);
     Tap(SDL_SCANCODE_GRAVE);
+    TypeLine("uiBusy");
+    ASSERT_EQ(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy);
+    alSourceStop(theme);
+    Frame();
+    EXPECT_EQ(StateOf(theme), AL_STOPPED) << "refilled under the busy cursor";
+    for (int i = 0; i < 20 && gUISystem->GetCurrentCursor() == UISystem::kCursorBusy; ++i)
+        Frame();
+    ASSERT_NE(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy);
+    Frame();
+    EXPECT_EQ(StateOf(theme), AL_PLAYING);
+    EXPECT_EQ(PlayingTrack(), "Music/theme.ogg");
+
     TypeLine("start both");
     Tap(SDL_SCANCODE_GRAVE);
     for (int i = 0; i < 40 && !(gClientApp->IsActive() && gClientApp->GetLocalPlayer()->GetBody()); ++i)
@@ -96,6 +116,8 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     // The listener is the player, and the loop lives with the player's mirror.
     EXPECT_EQ(gSoundSystem->GetWorld().GetLocalPlayerEntity(), owner);
     EXPECT_EQ(gSoundSystem->GetWorld().GetListenerReference().level, player->GetPosition().level);
+    Frames(10);
+    ExpectTheRainFallsInTheWind();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; the town's people keep their names; a hardcore character that dies is gone.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone.
 #include "app/OffscreenShots.h"
+#include "app/ShippedRain.h"
 
 #include "client/ClientApp.h"
 #include "client/ClientProfiles.h"
@@ -21,6 +22,7 @@
 #include "entities/Gate.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "entities/Vendor.h"
 #include "render/TextEvents.h"
@@ -28,6 +30,8 @@
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
+#include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
 #include "server/spawn/SpawnSystem.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
@@ -193,6 +197,25 @@ protected:
             FramesUntil([] { return Shown("VendorMenu"); }, 40);
         }
         return Shown("VendorMenu");
+    }
+
+    // Each item on the host's ground but those of the quest passed over, by its record, place
+    // and facing and the item's own state; with forGood, only those that lie until picked up.
+    static std::vector<std::string> GroundItems(bool forGood, int32_t passedOver)
+    {
+        std::vector<std::string> lying;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
+            const auto* ground = dynamic_cast<const ItemGround*>(gGame->GetEntity(number));
+            const Item* item = ground ? ground->GetItem() : nullptr;
+            if (item && !(forGood && ground->timeOnGround > 0.0f) && item->questNumber != passedOver)
+                lying.push_back(StringFormat("%s %d %f %f %d quality %d level %d stack %d affixes %zu quest %d",
+                                             std::string(item->GetEntry()->GetName()).c_str(), ground->position.level,
+                                             ground->position.x, ground->position.y, ground->facing,
+                                             item->GetQuality(), item->GetLevel(), item->GetStackCount(),
+                                             item->GetAffixes().size(), item->questNumber));
+        }
+        std::sort(lying.begin(), lying.end());
+        return lying;
     }
 
     // Struck down on the host; true once the death screen shows.
@@ -496,6 +519,20 @@ TEST_F(ShippedScreensSaveResume, TheMessageLogIsSavedWithTheCharacterAndBackWhen
         << "the saved lines come back faded: the player scrolls back to them";
 }
 
+// The saved world brings its rain back over the resumed player: the loop the last game heard
+// went with the player's old body, and the new one is heard at once, the drops falling.
+TEST_F(ShippedScreensSaveResume, AGameLeftInTheRainIsResumedInTheRainHeardAndFalling)
+{
+    ASSERT_TRUE(StartANewGame());
+    ASSERT_NO_FATAL_FAILURE(RainOver(HostPlayer()->position));
+    Frames(4);
+    ASSERT_NE(RainLoop(), nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+    EXPECT_NE(RainLoop(), nullptr) << "the resumed rain is silent";
+    ExpectTheRainFallsInTheWind();
+}
+
 TEST_F(ShippedScreensSaveResume, AProfileIsMadeChosenAndDeletedThroughItsScreens)
 {
     ClickAt(320, 322);
@@ -610,6 +647,42 @@ TEST_F(ShippedScreensSaveResume, ARecruitTakenIntoThePartyInPlayIsInThePartyWhen
         return actor && actor->GetNpcType() == NpcType::Recruit;
     });
     EXPECT_EQ(companions, 1) << "the recruit walks with the resumed player";
+}
+
+// What lies on the ground for good (a quest's item a slain monster let fall, a reward laid at the
+// player's feet, what the levels lay) lies where it lay after "saveAndExit" and "resumeGame", as
+// the very item it was; loot that vanishes by its time is not kept, and the pages a quest laid on
+// its level, which it lays again for its holder, are there once.
+TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
+{
+    ASSERT_TRUE(StartANewGame());
+    WorldPos at = HostPlayer()->position;
+    Quest* ledger = gGame->GetQuests().StartQuestFromDefinition(
+        gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestLevelQuestItem")));
+    ASSERT_TRUE(ledger && HostPlayer()->AcceptQuest(ledger->questId) && ledger->spawnedCount > 0);
+    int32_t pages = ledger->questId;
+    ASSERT_NE(gSpawnSystem->PlaceQuestItem(gDatabase->FindEntryByName("QuestItemGoblinTotem"),
+                                           at.Offset(Vector2{70.0f, 0.0f}), 3, 0, pages + 1),
+              nullptr);
+    SpawnSystem::ItemRequest request;
+    request.baseLevel = 9;
+    request.minRarity = ItemRarity::Rare;
+    for (bool timed : {false, true}) {
+        std::unique_ptr<Item> drawn = gSpawnSystem->GenerateItem(request);
+        ASSERT_TRUE(drawn && (timed || !drawn->GetAffixes().empty())) << "a reward with affixes of its own";
+        WorldPos near = at.Offset(Vector2{0.0f, timed ? -70.0f : 70.0f});
+        ASSERT_NE(ItemGround::Drop(near, drawn, !timed, true, true), nullptr);
+    }
+    std::vector<std::string> lying = GroundItems(true, pages);
+    ASSERT_EQ(GroundItems(false, pages).size(), lying.size() + 1) << "the loot lies for a time";
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    EXPECT_EQ(GroundItems(false, pages), lying);
+    ASSERT_NE(gGame->GetQuests().GetQuest(pages), nullptr);
+    EXPECT_EQ(GroundItems(false, -2).size() - lying.size(),
+              static_cast<size_t>(gGame->GetQuests().GetQuest(pages)->spawnedCount))
+        << "each page once, and each the quest's own";
 }
 
 // What the player sold and bought at the trader through the trade window's request lines lasts

@@ -1,4 +1,4 @@
-// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face.
+// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; with the line of sight shown, explored ground out of sight is drawn at half light.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
@@ -19,8 +19,13 @@
 #include "render/ModelRenderer.h"
 #include "render/OpenGLDevice.h"
 #include "render/Renderer.h"
+#include "render/WorldView.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/AnimationResource.h"
+#include "resources/effects/EffectContext.h"
+#include "resources/effects/EffectInstance.h"
+#include "resources/effects/EffectSystem.h"
+#include "resources/effects/ParticleRenderSurface.h"
 #include "resources/models/ModelResource.h"
 #include "render/TextEvents.h"
 #include "resources/fonts/ScreenText.h"
@@ -29,9 +34,12 @@
 #include "server/WorldHost.h"
 #include "world/LevelData.h"
 #include "world/World.h"
+#include "world/WorldPos3.h"
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -475,4 +483,112 @@ TEST_F(WorldViewEndToEnd, AUseHintsIconRisesAtItsPlaceBesideThePlayerAndFadesAwa
     Frames(30);
     TargaImage gone = Screenshot();
     EXPECT_LT(lightened(gone, tuning.useHintOffsets[0]), inside / 10) << "faded away";
+}
+
+// A torch the host lights 20 units into the next level, seen from the player's level: its flame
+// is drawn at the torch, in the frame of the camera's level as its model is, not a level away;
+// and the steps the effects take across that edge are the world's.
+TEST_F(WorldViewEndToEnd, AnEffectOnAnEntityAcrossALevelEdgeIsDrawnOnIt)
+{
+    WorldPos near = Body()->position;
+    near.y = 3980.0f;
+    Local()->Teleport(near);
+    WorldPos across{near.level, near.x + 64.0f, 4116.0f};
+    across.Normalize();
+    ASSERT_NE(across.level, near.level) << "no level north of the player's";
+    Entity* torch = gGameServices->SpawnModelEntity("props/torch.mdl", across, 100.0f);
+    ASSERT_NE(torch, nullptr);
+    int32_t number = torch->entityNumber;
+    Frames(10);
+    EntityClient* mirror = gGameClient->GetEntity(number);
+    ASSERT_NE(mirror, nullptr);
+    EffectInstance* flame = nullptr;
+    for (EffectInstance* effect : gEffectSystem->GetLiveEffects())
+        if (effect->GetOwner() == &mirror->GetEffectHost())
+            flame = effect;
+    ASSERT_NE(flame, nullptr);
+    ASSERT_GT(flame->particles.size(), 5u);
+    WorldView& view = gRenderer->GetWorldView();
+    ASSERT_EQ(view.GetCamera().lookAt.level, near.level);
+    Vector3 drawn = Renderer::ToCameraLevel(view, WorldPos3{across.level, across.x, across.y, 0.0f});
+    int onTheTorch = 0;
+    for (const RenderSurface* surface : view.GetQueue().GetFrameSurfaces())
+        if (const auto* particle = dynamic_cast<const ParticleRenderSurface*>(surface))
+            onTheTorch += std::abs(particle->center.x - drawn.x) < 4.0f && std::abs(particle->center.y - drawn.y) < 4.0f;
+    EXPECT_GT(onTheTorch, 5) << "the flame is drawn away from its torch";
+
+    EffectContext& context = gEffectSystem->GetContext();
+    EffectPos edge{near.level, {near.x, 4086.0f, 0.0f}};
+    EffectPos past = context.Add(edge, {0.0f, 30.0f, 0.0f});
+    EXPECT_EQ(past.level, across.level);
+    EXPECT_FLOAT_EQ(past.point.y, 20.0f);
+    EffectPos beyond{across.level, {near.x, 20.0f, 0.0f}};
+    EXPECT_FLOAT_EQ(context.Delta(edge, beyond).y, 30.0f);
+    EXPECT_FLOAT_EQ(context.Delta(beyond, edge).y, -30.0f);
+    // A place of the model views, in no level, crosses no edge.
+    EffectPos shown = context.Add({-1, {2.0f, 2.0f, 0.0f}}, {-3.0f, 0.0f, 0.0f});
+    EXPECT_EQ(shown.level, -1);
+    EXPECT_FLOAT_EQ(shown.point.x, -1.0f);
+    // The client's own projection: the player's place where the player stands on the screen,
+    // a raised point higher on it.
+    Vector2 player = Client::WorldToScreen(Body()->position, true);
+    Vector2 ground = context.WorldToScreen({near.level, {near.x, near.y, 0.0f}});
+    Vector2 raised = context.WorldToScreen({near.level, {near.x, near.y, 40.0f}});
+    EXPECT_NEAR(ground.x, player.x, 0.5f);
+    EXPECT_NEAR(ground.y, player.y, 0.5f);
+    EXPECT_NEAR(raised.x, ground.x, 0.01f);
+    EXPECT_LT(raised.y, ground.y - 10.0f);
+}
+
+namespace {
+
+// The same game with the player's line of sight shown, as rules that switch it on have it.
+class WorldViewInSight : public WorldViewEndToEnd {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::path rules = folder.Path() / "Assets/Database/rules.dbr";
+        std::stringstream text;
+        text << std::ifstream(rules).rdbuf();
+        std::string records = text.str();
+        size_t at = records.find("ShowLineOfSight 0");
+        ASSERT_NE(at, std::string::npos);
+        records.replace(at, 17, "ShowLineOfSight 1");
+        // The copy may be a link into the staged folder: it is replaced, never written through.
+        std::filesystem::remove(rules);
+        std::ofstream(rules) << records;
+        WorldViewEndToEnd::SetUp();
+    }
+};
+
+} // namespace
+
+// Out of the player's sight, ground the world map calls explored (the whole town is, from the
+// start) is drawn at half light: darker than ground in sight, and not as dark as the unknown.
+TEST_F(WorldViewInSight, ExploredGroundOutOfSightIsDrawnAtHalfLight)
+{
+    ASSERT_TRUE(gGameData->GetTuning().showLineOfSight);
+    gUserVarSystem->SetStringByName("drawUI", "0");
+    gUserVarSystem->SetStringByName("zoom", "3");
+    Frames(3);
+    TargaImage shown = Screenshot();
+    // The mean brightness of the pixels round a place so far from the player.
+    auto light = [&](const Vector2& step) {
+        WorldPos at = Body()->position.Offset(step);
+        std::array<int, 2> pixel = PixelOf(at, shown);
+        int sum = 0;
+        int count = 0;
+        for (int y = pixel[1] - 6; y <= pixel[1] + 6; ++y)
+            for (int x = pixel[0] - 6; x <= pixel[0] + 6; ++x, ++count) {
+                std::array<int, 3> p = PixelAt(shown, x, y);
+                sum += (p[0] + p[1] + p[2]) / 3;
+            }
+        return static_cast<float>(sum) / static_cast<float>(count);
+    };
+    float inSight = light({0.0f, -150.0f});
+    // Twenty tiles south: past the player's sight, inside the town.
+    float outOfSight = light({0.0f, -1300.0f});
+    ASSERT_GT(inSight, 30.0f);
+    EXPECT_GT(outOfSight, 10.0f) << "explored ground out of sight is drawn as dark as the unknown";
+    EXPECT_LT(outOfSight, inSight * 0.75f) << "ground out of sight is not darkened";
 }

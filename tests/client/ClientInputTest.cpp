@@ -38,6 +38,7 @@ public:
     std::string GetStartTopic() const override { return {}; }
     std::vector<std::string> GetGameStartLines() const override { return {}; }
     void OnNewWorld() override {}
+    bool IsBusyCursorShown() const override { return false; }
     bool HandleKey(int32_t, bool, bool) override { return Note("ui"); }
     bool HandleMouseButton(int32_t, bool, int32_t, int32_t) override { return Note("ui"); }
     bool HandleWheel(bool) override { return Note("ui"); }

@@ -105,6 +105,7 @@ public:
     std::string GetStartTopic() const override { return "Welcome"; }
     std::vector<std::string> GetGameStartLines() const override { return {"showMenu Hud"}; }
     void OnNewWorld() override { ++newWorlds; }
+    bool IsBusyCursorShown() const override { return false; }
     void RefreshMenu(const std::string& name) override { refreshedMenus.push_back(name); }
     int32_t GetHintCount() const override { return static_cast<int32_t>(hintChain.size()); }
     int32_t FindHint(const std::string& trigger) const override

@@ -84,7 +84,7 @@ public:
     void RescanSpecialKills() override { hooks.emplace_back("rescan"); }
     void CallForHelp(Entity& actor, Entity*, float range) override;
     void DropMonsterLoot(Sentient& victim, float moneyFactor, float itemsChance, float magicChance) override;
-    void NotifyObjectsOfKind33() override { hooks.emplace_back("kind33"); }
+    void NotifyObjectsOfKind33(Entity&) override { hooks.emplace_back("kind33"); }
     const BehaviorStackList& GetBehaviorStacks() const override { return behaviorStacks; }
     // The scripted point on a known level, counted.
     bool PickPointInLevel(int32_t level, WorldPos& out) override

@@ -175,7 +175,7 @@ TEST_F(PlayerItemsWorld, AnItemGoesIntoTheBackpackAndAFullBackpackLosesNothing)
     EXPECT_EQ(game.GetEntity(third->entityNumber), third);
 }
 
-TEST_F(PlayerItemsWorld, AStackPickedUpOntoOneOfItsKindMergesAndCountsAtItsOwnWorth)
+TEST_F(PlayerItemsWorld, AStackPickedUpOntoOneOfItsKindMergesAndIsNoTrapDisarmed)
 {
     Player* player = MakePlayer();
     ASSERT_TRUE(player->PickUpItem(OnGround(Make("Garnet"))->entityNumber));
@@ -188,8 +188,8 @@ TEST_F(PlayerItemsWorld, AStackPickedUpOntoOneOfItsKindMergesAndCountsAtItsOwnWo
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetStackCount(), 3);
     EXPECT_EQ(player->inventory->GetItem(InventoryGroupIndex::Bag1, 1), nullptr) << "merged, not placed apart";
-    EXPECT_EQ(player->statistics.Get(PlayerStatistic::HighestItemValue), pairWorth)
-        << "the pair as picked up, read before it joined the stack";
+    // The statistic that once kept an item's worth is the sheet's best trap disarmed.
+    EXPECT_EQ(player->statistics.Get(PlayerStatistic::BestTrapDisarmed), 0) << "a pair worth " << pairWorth;
 }
 
 TEST_F(PlayerItemsWorld, ADeadPlayerPicksUpNothing)

@@ -176,6 +176,7 @@ GameSystem
 {
     GridSize 32
     MaxMoney 1000
+    MaxInfluence 100000
     MaxRecruits 4
     MaxAdventureGroupSize 3
     IdentifyCost 10

@@ -22,7 +22,7 @@ public:
 
     void OnTreatyCancelled(Covenant& first, Covenant& second) override { Tell("pact off", first, second); }
     void OnTradeRouteCancelled(Covenant& first, Covenant& second, int32_t) override { Tell("route off", first, second); }
-    void MakePeace(Covenant& other) override { Tell("peace", *this, other); }
+    void ForgetCovenant(const Covenant& other) override { Tell("peace", *this, other); }
     void OnWarDeclaredOn(Covenant& declarer) override { Tell("war from", declarer, *this); }
     void OnRaidStarted(Covenant& raider) override { Tell("raided by", raider, *this); }
     void StopRaid() override { told->push_back(std::to_string(index) + " stop raid"); }

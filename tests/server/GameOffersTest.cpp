@@ -239,7 +239,7 @@ TEST_F(GameOffers, JointActionsAgainstAThirdCovenant)
                                          "joint raid 1 0 2",
                                          "treaty 1 2 1 0",
                                          "route 0 2 0 0",
-                                         "offer from 2 type 0 items 0 [ 2/2/0 ]"};
+                                         "offer from 0 type 0 items 0 [ 2/2/0 ]"};
     EXPECT_EQ(log, expected);
 }
 

@@ -52,7 +52,7 @@ protected:
         C(1).leaderLevel = 4;
     }
 
-    void Tune(const std::string& lines) { LoadGameSystem("RumorCostPerLevelQuick 5\n" + lines); }
+    void Tune(const std::string& lines) { LoadGameSystem("RumorCostPerLevelQuick 5\nMaxInfluence 100000\n" + lines); }
 
     RumorCovenant& C(int32_t index) { return *list[static_cast<size_t>(index)]; }
     std::string Line(const char* key, int32_t amount, int32_t source = 0, int32_t target = 1)

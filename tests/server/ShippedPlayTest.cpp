@@ -1,4 +1,4 @@
-// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, a rival's leader rising back on its adventure level, and a rival's adventures beyond the town, after a rest too.
+// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, an amount named again in an offer held to the giver's stock as one, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, a rival's leader rising back on its adventure level, and a rival's adventures beyond the town, after a rest too.
 #include "server/WorldSaveWorld.h"
 
 #include "core/FileSystem.h"
@@ -7,6 +7,7 @@
 #include "covenants/Recruit.h"
 #include "entities/CombatSystem.h"
 #include "entities/EntityQuest.h"
+#include "entities/Inventory.h"
 #include "entities/SoulStone.h"
 #include "rules/RulesEnums.h"
 #include "server/ServerCommands.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -245,6 +247,42 @@ TEST_F(ShippedPlay, TheTutorialsBargainIsDoneByADealThePlayersCovenantMakes)
     int32_t next = FindQuestOfType(QuestType::TutorialInvestigateHouse);
     ASSERT_NE(next, -1) << "the tutorial's next step follows";
     EXPECT_TRUE(player->HasQuest(next));
+}
+
+// Gifts typed on the player's offer line: what the player's side names of a kind is held against
+// its stock as one amount, so naming money, crystals, influence or a carried thing again makes
+// nothing for either side; the whole stock named once or in parts still goes.
+TEST_F(ShippedPlay, AnAmountNamedSeveralTimesIsHeldAgainstTheGiversStockAsOne)
+{
+    ActorCovenant* rival = Rival(0);
+    PlayerCovenant* mine = CovenantOf(player);
+    const ItemBase* carried = player->inventory->GetItem(InventoryGroupIndex::Bag1, 0);
+    ASSERT_NE(carried, nullptr) << "a new character carries something";
+    std::string item = " 0 7 " + std::to_string(TradeOfferEntry::PackItemPlace(InventoryGroupIndex::Bag1, 0));
+    std::string hundreds;
+    for (int i = 0; i < 32; ++i)
+        hundreds += " 0 6 100";
+    auto holdings = [&] {
+        return std::vector<int32_t>{player->stats.Get(CharacterStat::Money), rival->GetMoney(),
+                                    mine->statistics.Get(CovenantStat::Money),
+                                    rival->statistics.Get(CovenantStat::Money), mine->GetTotalInfluence(),
+                                    rival->GetTotalInfluence()};
+    };
+    // The entries, then the money and the crystals that move.
+    const std::tuple<std::string, int32_t, int32_t> cases[] = {
+        {" 0 6 60 0 6 60", 0, 0}, {hundreds, 0, 0},  {" 0 6 3200", 0, 0},     {" 0 8 60 0 8 60", 0, 0},
+        {" 0 1 60 0 1 60", 0, 0}, {item + item, 0, 0}, {" 0 6 100", 100, 0}, {" 0 6 40 0 6 60 0 8 100", 100, 100}};
+    for (const auto& [entries, money, crystals] : cases) {
+        player->stats.Set(CharacterStat::Money, 100);
+        mine->statistics.Set(CovenantStat::Money, 100);
+        mine->statistics.Add(CovenantStat::InfluenceTransferred, 100 - mine->GetTotalInfluence());
+        std::vector<int32_t> had = holdings();
+        Say("offer 0 " + std::to_string(rival->index) + entries);
+        EXPECT_EQ(holdings(), (std::vector<int32_t>{had[0] - money, had[1] + money, had[2] - crystals,
+                                                    had[3] + crystals, had[4], had[5]}))
+            << entries;
+        EXPECT_EQ(player->inventory->GetItem(InventoryGroupIndex::Bag1, 0), carried) << entries;
+    }
 }
 
 // The shipped tutorial played from the tutor's "Show me the way" to its end by its client, as a
@@ -587,4 +625,86 @@ TEST_F(ShippedPlay, TheTutorialRestartsFromItsFirstStepAndASkipSendsTheTutorAway
     StepSeconds(6);
     EXPECT_EQ(CountTutors(), 0) << "then it is gone, and none comes back for a player past the tutorial";
     EXPECT_EQ(game->GetTutor(), nullptr);
+}
+
+// A war neither side wants ends as a third covenant bound by a pact to one side asks: the other
+// side agrees to make peace and offers it, and peace is made when the first takes it (the player's
+// covenant by its player's answer); the peace ends a raid between them. Mended: the agreed peace was
+// offered to its own giver in the enemy's name and carried out by nobody, so no war ever ended.
+TEST_F(ShippedPlay, AWarNeitherSideWantsEndsInThePeaceAThirdCovenantAsksFor)
+{
+    PlayerCovenant* mine = CovenantOf(player);
+    ActorCovenant* side = Rival(0);
+    std::string sides = std::to_string(side->index);
+    for (auto [enemy, raided] : {std::pair<Covenant*, bool>{Rival(1), false}, {Rival(1), true}, {mine, false}}) {
+        game->AnnounceDiplomacy(Rival(2)->index, enemy->index, CovenantTreaty::NonAggressionPact, true);
+        Rival(2)->SetRelation(enemy->index, 100.0f);
+        game->AnnounceDiplomacy(side->index, enemy->index, CovenantTreaty::War, true);
+        if (raided)
+            side->StartRaid(enemy->index);
+        side->SetRelation(enemy->index, 100.0f);
+        enemy->SetRelation(side->index, 100.0f);
+        TradeOffer demand;
+        demand.type = TradeOfferType::Demand;
+        demand.entries = {{1, TradeOfferKind::JointAction,
+                           TradeOfferEntry::PackAgreement(TradeOfferAction::ProposePeace, enemy->index)}};
+        Rival(2)->SendOffer(*side, demand);
+        if (enemy == mine) {
+            client.ReceiveAll();
+            Frame(0);
+            std::vector<std::string> heard = UpdateLines(client);
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), "offerToPlayer 0 " + sides + " 2 2 0"), 1);
+            EXPECT_EQ(mine->GetTreatyState(side->index), CovenantTreaty::War) << "until the player answers";
+            Say("acceptOffer 0 " + sides + " 2 2 0");
+        }
+        EXPECT_EQ(side->GetTreatyState(enemy->index), CovenantTreaty::Peace) << enemy->index << raided;
+        EXPECT_EQ(enemy->GetTreatyState(side->index), CovenantTreaty::Peace) << enemy->index << raided;
+        EXPECT_EQ(side->targetCovenant, -1) << enemy->index << raided;
+    }
+}
+
+// Every covenant's influence comes from its members' experience by one rule, the player's too, and
+// no gain lifts it past "MaxInfluence", a deal's neither. Mended: the player's covenant earned
+// nothing from experience, and a deal added past the cap.
+TEST_F(ShippedPlay, EveryCovenantsInfluenceComesFromItsMembersExperienceWithinTheCap)
+{
+    PlayerCovenant* mine = CovenantOf(player);
+    ActorCovenant* rival = Rival(0);
+    const GameSystemTuning& tuning = gameData.GetTuning();
+    struct Row {
+        Covenant* covenant;
+        Entity* member;
+        int32_t kind;
+        float mult;
+        int32_t counter;
+    };
+    const float combat = tuning.influenceMultCombatXp;
+    for (const Row& row : {Row{mine, player, 0, combat, CovenantStat::InfluenceAdventure},
+                           Row{mine, player, ExperienceKind::kSecret, tuning.influenceMultSecretXp,
+                               CovenantStat::InfluenceWorld},
+                           Row{rival, rival->GetLeader(), 0, combat, CovenantStat::InfluenceAdventure}}) {
+        auto* member = dynamic_cast<Sentient*>(row.member);
+        ASSERT_NE(member, nullptr);
+        int32_t level = member->stats.Get(CharacterStat::Level);
+        int32_t before = row.covenant->statistics.Get(row.counter);
+        int32_t xp = member->GainExperience(level, row.kind, 1.0f);
+        double gain = std::floor(100.0 * std::pow(tuning.hardGoalEachLevel, level - 1) * xp * row.mult);
+        auto expected = static_cast<int32_t>(
+            std::floor(gain * row.covenant->GetFloatStat(Covenant::kInfluenceExperienceMultiplier)));
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(row.covenant->statistics.Get(row.counter) - before, expected)
+            << row.covenant->index << " " << row.kind;
+    }
+
+    for (int32_t stat = CovenantStat::InfluenceAdventure; stat < CovenantStat::InfluenceTransferred; ++stat)
+        mine->statistics.Set(stat, 0);
+    mine->statistics.Set(CovenantStat::InfluenceTransferred, tuning.maxInfluence - 10);
+    rival->statistics.Set(CovenantStat::InfluenceTransferred, 1000);
+    TradeOffer gift;
+    gift.type = TradeOfferType::Gift;
+    gift.entries = {{0, TradeOfferKind::Influence, 500}};
+    rival->SendOffer(*mine, gift);
+    Say("acceptOffer 2 " + std::to_string(rival->index) + " 0 1 500");
+    EXPECT_EQ(rival->statistics.Get(CovenantStat::InfluenceTransferred), 500) << "the deal was carried out";
+    EXPECT_EQ(mine->GetTotalInfluence(), tuning.maxInfluence);
 }

@@ -1339,9 +1339,10 @@ TEST_F(WorldHostFloods, AFloodFromOneClientLeavesTheOthersKillsAndDamageInAnUpda
     EXPECT_EQ(CountHolding(UpdateLines(first), notHeard), 0);
     EXPECT_EQ(CountHolding(UpdateLines(third), notHeard), 1);
 
-    // A deal of One's and Two's in which One proposes peace to Three: the peace offer in Three's
-    // name reaches One past the room of Two's flood. Two, whose flood it was, is told of its own
-    // offers not heard; Three offered nothing and hears nothing of it.
+    // A deal of One's and Two's in which One agrees to make peace with Three: One's offer of peace
+    // to Three comes after Two's flood has spent the room of Two's requests, so Three does not
+    // hear it. Two, whose flood it was, is told of its own offers not heard; One, whose requests
+    // these were not, is told nothing, and nor is Three.
     std::string ones = std::to_string(one->covenantIndex);
     std::string joint = std::to_string(TradeOfferAction::ProposePeace | (three->covenantIndex << 16));
     SendUpdate(first, UpdateAt(one->position, {"offer 2 " + std::to_string(two->covenantIndex) + " 0 11 " + joint}));
@@ -1352,7 +1353,11 @@ TEST_F(WorldHostFloods, AFloodFromOneClientLeavesTheOthersKillsAndDamageInAnUpda
     floodThenAccept.push_back("acceptOffer 2 " + ones + " 0 11 " + joint);
     SendUpdate(second, UpdateAt(two->position, floodThenAccept));
     Frame(0);
-    EXPECT_EQ(CountHolding(UpdateLines(first), "offerToPlayer 0 " + std::to_string(three->covenantIndex)), 0);
+    std::vector<std::string> toOne = UpdateLines(first);
+    EXPECT_EQ(CountHolding(toOne, "offerToPlayer 0 " + std::to_string(three->covenantIndex)), 0);
+    EXPECT_EQ(CountHolding(toOne, StringFormat("dipRes %d", kAnswerOfferNotHeard)), 0);
     EXPECT_GT(CountHolding(UpdateLines(second), StringFormat("dipRes %d %s", kAnswerOfferNotHeard, ones.c_str())), 0);
-    EXPECT_EQ(CountHolding(UpdateLines(third), "dipRes"), 0);
+    std::vector<std::string> toThree = UpdateLines(third);
+    EXPECT_EQ(CountHolding(toThree, "offerToPlayer 0 " + ones), 0);
+    EXPECT_EQ(CountHolding(toThree, "dipRes"), 0);
 }

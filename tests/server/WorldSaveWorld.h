@@ -165,11 +165,17 @@ ObjectSecretGate
         ASSERT_NE(player, nullptr);
     }
 
-    // The shipped game's records, read from the staged game folder's archive.
-    void LoadShippedRecords()
+    // The shipped game's records, read from the staged game folder's archive; records of the
+    // test's own come after them, from a sub-database the user folder adds to the shipped list.
+    void LoadShippedRecords(const std::string& ownRecords = "")
     {
         ASSERT_TRUE(LinkShippedGame(folder.Path())) << "EMBERLODE_GAME_DIR names the staged game folder";
         ASSERT_TRUE(gFileSystem->MountArchive("assets001.zip"));
+        if (!ownRecords.empty()) {
+            std::string list(gFileSystem->LoadWholeFile("Database/database.dbl").Text());
+            folder.Write("User/Database/database.dbl", list + "\ntests.dbr\n");
+            folder.Write("User/Database/tests.dbr", ownRecords);
+        }
         database.Load();
         gameData.Load(database);
     }

@@ -41,9 +41,8 @@ void BehaviorDestroyCorpse::Start()
     Actor* corpse = FindCorpse();
     if (!corpse || !corpse->IsDead())
         return;
-    // A covenant that could still strike the corpse (to loot it, to raise it) keeps it.
-    const EntityCovenant* covenant = actor->GetCovenant();
-    if (covenant && covenant->GetHitChanceAgainst(*actor, *corpse) > 0.0f)
+    // A covenant's member that could still strike the corpse (to loot it, to raise it) keeps it.
+    if (actor->GetCovenant() && actor->GetHitChanceAgainst(*corpse) > 0.0f)
         return;
     corpse->ConsumeCorpse();
 }

@@ -129,8 +129,8 @@ void BeamInstance::Draw(EffectSurfaces& surfaces)
         return;
     EffectContext& context = system.GetContext();
     BeamRenderSurface& surface = surfaces.AddBeamSurface(*shader);
-    surface.start = context.ToRenderSpace(start);
-    surface.end = context.ToRenderSpace(end);
+    surface.start = context.ToRenderSpace(start, surfaces.GetCameraLevel());
+    surface.end = context.ToRenderSpace(end, surfaces.GetCameraLevel());
     surface.segments = CountSegments(*def);
     surface.minOffset = def->minOffset;
     surface.maxOffset = def->maxOffset;

@@ -24,6 +24,9 @@ public:
     // The camera's right and up axes in world space: sprites lie in their plane and beams turn
     // their width across the view. Until set, right is +x and up is +z.
     void SetBillboardAxes(const Vector3& right, const Vector3& up);
+    // The level whose frame the camera draws in: effects are taken into it when queued.
+    void SetCameraLevel(int32_t level) { cameraLevel = level; }
+    int32_t GetCameraLevel() const { return cameraLevel; }
 
     // size is half the sprite's side; rotation in degrees turns it within the sprite plane.
     // shaderTime: the particle's own clock, which the animated stages of its shader show.
@@ -46,4 +49,5 @@ private:
     Vector3 up{0.0f, 0.0f, 1.0f};
     // Into the screen: right x up.
     Vector3 view{0.0f, -1.0f, 0.0f};
+    int32_t cameraLevel = -1;
 };

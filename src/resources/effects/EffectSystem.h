@@ -138,7 +138,7 @@ private:
     BeamInstance* FindBeam(EffectHost* entity, const std::string& name, int32_t tagIndex);
     void Reap();
 
-    EffectContext defaultContext;
+    WorldlessEffectContext defaultContext;
     EffectContext* context = &defaultContext;
     std::vector<EffectInstance*> liveEffects;
     std::vector<BeamInstance*> liveBeams;

@@ -14,16 +14,19 @@ public:
     // What a depth of -1 stands for: the farthest, all twelve bits set.
     static constexpr uint32_t kFarthestDepth = 0xFFF;
 
-    // Called for the first surface of each batch.
+    // Called for the first surface of each batch. Only a model sets state of its own (its matrix
+    // and light); for every other kind beginning does nothing.
     virtual void BeginDraw() {}
-    // A hidden surface adds nothing.
+    // A hidden surface adds nothing. A kind that can be hidden says so; the rest are always drawn.
     virtual bool IsHidden() const { return false; }
     // Adds the surface's vertices to the batch; normals only when wanted.
     virtual void AddGeometry(ShaderBatch& batch, bool wantNormals) = 0;
-    // Called on a batch's last surface after the batch is drawn.
+    // Called on a batch's last surface after the batch is drawn: only a model puts back what
+    // its BeginDraw set; for every other kind it does nothing.
     virtual void EndDraw() {}
     // Whether this surface may go on in the batch the previous one (of the same key and
-    // shader) began: a surface whose BeginDraw set state of its own says no to another's.
+    // shader) began: a surface whose BeginDraw set state of its own says no to another's. The
+    // key and the shader alone part every other kind's batches.
     virtual bool JoinsBatchOf(const RenderSurface& /*previous*/) const { return true; }
 
     // With opacity exactly 1: sort in bits 31-29, the shader index's low 15 bits in 28-12

@@ -148,6 +148,7 @@ void SwipeInstance::Draw(EffectSurfaces& surfaces)
     surface.color = def->color;
     for (const SwipeSample* sample : samples) {
         surface.samples.push_back(
-            {context.ToRenderSpace(sample->point1), context.ToRenderSpace(sample->point2), sample->alpha});
+            {context.ToRenderSpace(sample->point1, surfaces.GetCameraLevel()),
+             context.ToRenderSpace(sample->point2, surfaces.GetCameraLevel()), sample->alpha});
     }
 }

@@ -44,7 +44,7 @@ public:
     virtual void SetDefinitionByName(std::string_view definitionName);
     // Told when the treaty state toward a covenant changes.
     virtual void OnWarStarted(int32_t other);
-    // Told when the trade-route kind toward a covenant changes.
+    // Told when the trade-route kind toward a covenant changes; no kind of covenant acts on it.
     virtual void OnCovenantHook(int32_t other);
     virtual void SetHomeHealth(int32_t health);
     virtual int32_t GetHomeHealth() const;
@@ -58,6 +58,7 @@ public:
     // One route: the kind's income after the time since its start, capped at its share of the
     // smaller of the two base incomes; 0 without the partner.
     virtual int32_t GetTradeRouteIncome(int32_t base, int32_t partner, int32_t kind, const TimeStamp& start) const;
+    // True only for the host's covenant of a player; only the host asks.
     virtual bool IsPlayerCovenant() const;
 
     int32_t GetDefinitionIndex() const { return definitionIndex; }

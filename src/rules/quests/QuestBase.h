@@ -45,7 +45,8 @@ public:
 
     // ---- What the server's and the client's quest classes provide ----
     virtual void OnReset() {}
-    // Runs after the parameters are rolled: from Read (fromSave set) or CopyFrom (the source).
+    // Runs after the parameters are rolled: from Read (fromSave set) or CopyFrom (the source);
+    // neither side's quest has more to do then.
     virtual void OnParametersRolled(bool fromSave, const QuestBase* source);
     virtual void SetFailed() { failed = true; }
     // The world difficulty whose "DifficultyTimeMult" scales a time limit.

@@ -23,7 +23,8 @@ public:
 
     // Counts the reuse timer down to 0; it stays running, so the time reads as spent.
     virtual void Update(float seconds);
-    // Called when the list has placed the skill, before SetOwner.
+    // Called when the list has placed the skill, before SetOwner; neither side's skill has more
+    // to do then.
     virtual void OnPlaced() {}
     virtual void SetOwner(SkillUser* newOwner) { owner = newOwner; }
 

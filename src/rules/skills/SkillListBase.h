@@ -44,6 +44,7 @@ public:
 
 protected:
     virtual std::unique_ptr<SkillBase> CreateSkill() = 0;
+    // Told at the end of every rebuild; neither side's list has more to do then.
     virtual void AfterRebuild() {}
 
 private:

@@ -456,17 +456,21 @@ void GameQuests::CreateActorCovenantQuests(const Quest& recruitQuest)
 
 void GameQuests::RefreshPlayerQuests()
 {
-    for (Sentient* sentient : game.GetPlayers()) {
-        auto* player = dynamic_cast<Player*>(sentient);
-        if (!player)
-            continue;
-        for (int32_t slot = 0; slot < Player::kQuestSlotCount; ++slot) {
-            EntityQuest* copy = player->GetQuestSlot(slot);
-            const Quest* world = copy && !copy->IsEmpty() ? GetQuest(copy->questId) : nullptr;
-            if (world)
-                copy->progress = std::max(copy->progress, world->progress);
-        }
-        game.RefreshQuestsOf(*player);
+    for (Sentient* sentient : game.GetPlayers())
+        if (sentient)
+            RefreshQuestsOf(*sentient);
+}
+
+void GameQuests::RefreshQuestsOf(Sentient& sentient)
+{
+    auto* player = dynamic_cast<Player*>(&sentient);
+    if (!player)
+        return;
+    for (int32_t slot = 0; slot < Player::kQuestSlotCount; ++slot) {
+        EntityQuest* copy = player->GetQuestSlot(slot);
+        const Quest* world = copy && !copy->IsEmpty() ? GetQuest(copy->questId) : nullptr;
+        if (world)
+            copy->progress = std::max(copy->progress, world->progress);
     }
 }
 

@@ -197,6 +197,8 @@ public:
     // A copy never gives back progress it counted itself: it takes the world quest's only when
     // that is further on.
     void RefreshPlayerQuests() override;
+    // The one player's slot copies, by the same rule.
+    void RefreshQuestsOf(Sentient& player);
     bool CanStartQuest(const Quest& quest) const override;
     bool PlaceQuestAtLevel(Quest& quest, int32_t level) override;
     const MonsterType* GetStrongestBossType() const override;

@@ -139,6 +139,8 @@ public:
     // ---- World events (QuestWorldEvents.cpp) ----
     void UpdateWorldEvents(float seconds);
     void ResolveSpreadVictims();
+    // A victim of this plague rose from death: the sickness takes it again.
+    void OnVictimRisen(Entity& risen);
     // The next plague victim; its pointer is empty when there is none.
     QuestVictim CarrierPick() const;
     void ChooseGateInPosition();
@@ -342,6 +344,8 @@ private:
     bool EventGatherRescue();
     bool EventRecruitTurns();
     bool IsVictim(const Entity* entity) const;
+    // The victim takes the quest's status effect, itself its source.
+    void Infect(Entity& victim) const;
 
     // ---- Set-up rows (QuestSetUp.cpp) ----
     bool SetUpTownNpcEffect();

@@ -245,8 +245,7 @@ bool Quest::EventSpread()
     members.push_back(victim);
     std::string shown = host->GetEntityDisplayName(*sick);
     SendNews(MakeLocToken("QuestEventSpread", "%s", shown.c_str()), kNewsKind);
-    if (definition->statusEffect)
-        sick->AddStatusEffect(definition->statusEffect, sick, 1);
+    Infect(*sick);
     return false;
 }
 
@@ -436,6 +435,18 @@ bool Quest::IsVictim(const Entity* entity) const
                        [entity](const QuestVictim& victim) { return victim.victim.Get() == entity; });
 }
 
+void Quest::Infect(Entity& victim) const
+{
+    if (definition && definition->statusEffect)
+        victim.AddStatusEffect(definition->statusEffect, &victim, 1);
+}
+
+void Quest::OnVictimRisen(Entity& risen)
+{
+    if (type == QuestType::Plague && IsVictim(&risen))
+        Infect(risen);
+}
+
 QuestVictim Quest::CarrierPick() const
 {
     std::vector<QuestVictim> candidates;
@@ -476,8 +487,8 @@ void Quest::ResolveSpreadVictims()
             found = victim.memberIndex < covenant->GetRecruitSlots() ? covenant->GetRecruitActor(victim.memberIndex)
                                                                      : nullptr;
         victim.victim.Set(found);
-        if (found && type == QuestType::Plague && definition->statusEffect)
-            found->AddStatusEffect(definition->statusEffect, found, 1);
+        if (found && type == QuestType::Plague)
+            Infect(*found);
     }
     eventFlag = false;
 }

@@ -384,14 +384,21 @@ Entity* LevelFiller::PlaceItemObject(const DatabaseEntry& record, const WorldPos
     for (Entity* entity : near)
         if (dynamic_cast<Sentient*>(entity))
             return nullptr;
+    ItemGround* ground = LayItem(record, spot);
+    if (ground)
+        ground->SetSpawnTag(cell);
+    return ground;
+}
+
+ItemGround* LevelFiller::LayItem(const DatabaseEntry& record, const WorldPos& spot)
+{
+    if (!gGameServices)
+        return nullptr;
     auto item = std::make_unique<Item>();
     item->SetEntry(&record);
     item->ComputeStats();
     item->ResolveDefinition();
-    ItemGround* ground = ItemGround::Drop(spot, item, true, true, false);
-    if (ground)
-        ground->SetSpawnTag(cell);
-    return ground;
+    return ItemGround::Drop(spot, item, true, true, false);
 }
 
 Entity* LevelFiller::PlaceMonsterObject(const DatabaseEntry& record, std::string_view modelName, const WorldPos& spot,
@@ -427,6 +434,11 @@ Entity* LevelFiller::RestoreLevelObject(const WorldPos& position, int32_t facing
     int32_t cellY = static_cast<int32_t>(std::floor(position.y / tuning.tileSize));
     const DatabaseEntry* shown = FindObjectRecord(modelName);
     const DatabaseEntry* named = gDatabase && !recordName.empty() ? gDatabase->FindEntryByName(recordName) : nullptr;
+    // An item lying for good names its item record and is laid again where it lay, as the level
+    // lays its items but beside anyone: its model shows no object, or shows it as an item.
+    if (named && gGameData && gGameData->GetItemRecords().FindItemDefinition(named) &&
+        (!shown || GetObjectKind(*shown) == LevelObjectKind::Item))
+        return LayItem(*named, position);
     // A name from the file makes nothing the model would not: a chest stays a chest.
     const DatabaseEntry* record = shown && named && GetObjectKind(*named) == GetObjectKind(*shown) ? named : shown;
     return PlaceLevelObject(position.level, cellX, cellY, record, modelName, facing);

@@ -12,6 +12,7 @@
 class Chest;
 class DatabaseEntry;
 class Entity;
+class ItemGround;
 class SpawnSystem;
 class TrapGround;
 
@@ -42,6 +43,8 @@ public:
     // A saved object again, from its place and model; null for a place that is not finite, on
     // no level, or a model no object record shows. The saved record name, when the database knows
     // it as an object of the kind the model shows, is the record made: the chests share one model.
+    // An item's record name with a model that shows no object lays a fresh item of that record at
+    // the place, for its saved state to be read into.
     Entity* RestoreLevelObject(const WorldPos& position, int32_t facing, std::string_view modelName,
                                std::string_view recordName = {});
     // A point of the level snapped to the middle of a grid cell; level -1 for a level the world lacks.
@@ -86,6 +89,8 @@ private:
     Entity* PlacePlainObject(Entity* entity, const DatabaseEntry& record, std::string_view modelName,
                              const WorldPos& spot, int32_t cell, int32_t facing);
     Entity* PlaceItemObject(const DatabaseEntry& record, const WorldPos& spot, int32_t cell);
+    // A fresh item of the record lying for good at the spot (or the nearest free one), in the table.
+    ItemGround* LayItem(const DatabaseEntry& record, const WorldPos& spot);
     Entity* PlaceMonsterObject(const DatabaseEntry& record, std::string_view modelName, const WorldPos& spot,
                                int32_t cell, int32_t level);
 

@@ -83,13 +83,6 @@ TEST_F(CorpseBehaviors, AFriendlyCorpseRisesWithRaiseAnyFriendly)
 
 namespace {
 
-// A covenant whose members could still strike whatever they look at.
-class StrikingCovenant : public NeutralCovenant {
-public:
-    float GetHitChanceAgainst(const Sentient&, const Entity&) const override { return chance; }
-    float chance = 0.5f;
-};
-
 class CorpseDestroyer : public BehaviorWorld {
 protected:
     CorpseDestroyer()
@@ -158,14 +151,16 @@ TEST_F(CorpseDestroyer, NoCorpseInRangeRestartsTheSearch)
 
 TEST_F(CorpseDestroyer, ACovenantThatCouldStillStrikeTheCorpseKeepsIt)
 {
-    StrikingCovenant covenant;
+    NeutralCovenant covenant;
     game.covenants.push_back(&covenant);
     actor->covenantIndex = 0;
+    // The member's own chance to strike: some Attack, none.
+    actor->stats.Set(CharacterStat::Attack, 10);
     Actor* corpse = Corpse("MonsterTester", 100.0f);
     ASSERT_TRUE(AskAfterTheTimer());
     destroyer->Start();
     EXPECT_EQ(corpse->GetDeathState(), ActorDeathState::kDead);
-    covenant.chance = 0.0f;
+    actor->stats.Set(CharacterStat::Attack, 0);
     destroyer->searchTimer.Update(1.1f);
     ASSERT_TRUE(destroyer->WantsToRun());
     destroyer->Start();

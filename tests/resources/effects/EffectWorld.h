@@ -69,7 +69,8 @@ public:
     int32_t covenantColor = -1;
 };
 
-class FakeClient : public EffectContext {
+// One level without edges and no camera, as before a client is installed; the rest is the test's.
+class FakeClient : public WorldlessEffectContext {
 public:
     bool IsPaused() override { return paused; }
     bool WantsAnimationWhilePaused() override { return animateWhilePaused; }

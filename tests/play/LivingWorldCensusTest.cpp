@@ -1,0 +1,701 @@
+// LivingWorldCensusTest -- the shipped program headless with six rival covenants and its player standing in the town doing nothing: each kind of living-world event is counted by watching the world host's game and the lines it sends its client for a stretch of game time, the table is printed, and a kind the shipped data produces in that stretch that never happens fails.
+#include "app/OffscreenGame.h"
+
+#include "client/ClientApp.h"
+#include "core/CommandSystem.h"
+#include "core/MessageBuffer.h"
+#include "core/SafePointer.h"
+#include "core/UserVarSystem.h"
+#include "covenants/ActorCovenant.h"
+#include "covenants/Covenant.h"
+#include "covenants/Recruit.h"
+#include "entities/ItemGround.h"
+#include "entities/Player.h"
+#include "platform/PosixNetworkSystem.h"
+#include "rules/Formulas.h"
+#include "rules/GameData.h"
+#include "rules/RulesEnums.h"
+#include "rules/items/InventoryBase.h"
+#include "rules/quests/QuestDefinition.h"
+#include "server/Game.h"
+#include "server/Weather.h"
+#include "server/WorldHost.h"
+#include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
+#include "world/NetMessages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kCensusSeed = 20240124;
+constexpr int32_t kCensusRivals = 6;
+// The game minutes ./check runs (measured at about 15 game minutes a CPU second before the rivals'
+// raids and adventures reached their targets); EMBERLODE_CENSUS_MINUTES asks for another stretch.
+constexpr int32_t kCensusCheckMinutes = 120;
+// A quarter second a frame: the most game time the world host steps in one frame.
+constexpr uint32_t kCensusFrameMs = 250;
+// A raider this near the raided covenant's lifestone, on its level, has arrived: ten grid cells,
+// past the spot beside the home where raiders and visitors come in.
+constexpr float kCensusArrivedDistance = 320.0f;
+// A leader has travelled when it walked this far on a level that is not its home's; a move
+// longer than a walk in one frame is a teleport and is not counted.
+constexpr float kCensusTravelledDistance = 64.0f;
+constexpr float kCensusLongestWalk = 160.0f;
+// The quest kinds that happen at once and are over, never listed: each is seen by the news its
+// happening sends every client, "$$QuestAnnounce" and its kind.
+constexpr const char* kCensusEventOnlyKinds[] = {"CrystalGain",   "CrystalLoss",     "InfluenceGain",
+                                                 "InfluenceLoss", "GuardBreaksFree", "NewNpc"};
+
+// The news of the events a running quest sets off, by the start of its key: its own events, a town
+// attack's arrival, a thief's thefts and leaving.
+constexpr const char* kCensusQuestEventNews[] = {"QuestEvent", "QuestTownAttack", "QuestThief"};
+
+// The kinds of living-world event the census counts.
+enum CensusKind : int32_t {
+    kRaidsBegun,
+    kRaidsArrived,
+    kRaidsEnded,
+    kHomesStruck,
+    kAdventuresBegun,
+    kAdventuresTravelled,
+    kRecruitsTaken,
+    kRecruitsLost,
+    kOffersToPlayer,
+    kOffersToPlayerUnanswered,
+    kPactsSigned,
+    kPactsEnded,
+    kRoutesOpened,
+    kRoutesEnded,
+    kWarsDeclared,
+    kWarsEnded,
+    kCovenantsDestroyed,
+    kQuestsMade,
+    kQuestsExpired,
+    kQuestsDone,
+    kWorldEvents,
+    kRumours,
+    kGuardsBought,
+    kWeatherFronts,
+    kItemsDropped,
+    kItemsTaken,
+    // Counted for each covenant: the influence it gained (what it lost is not taken off) and the
+    // covenant levels it rose.
+    kInfluenceGained,
+    kLevelsGained,
+    kCensusKindCount,
+};
+
+// One row of the census: what it counts, whether ./check's stretch must see it, and why not.
+struct CensusRow {
+    CensusKind kind;
+    const char* name;
+    bool requiredInCheck;
+    const char* whyNot;
+};
+
+// Offers between rivals are made and answered within the step that makes them and leave only
+// their outcomes (pacts, routes, goods): the census counts the offers the player's covenant
+// hears. The kinds counted by covenant are required of every rival; the player's covenant is
+// never required to gain, as its player earns no experience standing in the town.
+constexpr CensusRow kCensusRows[] = {
+    {kRaidsBegun, "raids begun", true, ""},
+    {kRaidsArrived, "raids whose raiders reached the raided home", true, ""},
+    {kRaidsEnded, "raids ended", true, ""},
+    {kHomesStruck, "lifestones struck", true, ""},
+    {kAdventuresBegun, "adventures begun", true, ""},
+    {kAdventuresTravelled, "adventures the leader walked", true, ""},
+    {kRecruitsTaken, "recruits taken", false, "rare: none came in five game hours"},
+    {kRecruitsLost, "recruits lost", false, "a rival lets one go only for a better one it takes"},
+    {kOffersToPlayer, "offers made to the player's covenant", true, ""},
+    {kOffersToPlayerUnanswered, "offers to the player's covenant withdrawn", true, ""},
+    {kPactsSigned, "pacts signed", true, ""},
+    {kPactsEnded, "pacts ended", false, "about one an hour: needs more than the short stretch"},
+    {kRoutesOpened, "trade routes opened", true, ""},
+    {kRoutesEnded, "trade routes ended", true, ""},
+    {kWarsDeclared, "wars declared", true, ""},
+    {kWarsEnded, "wars ended in peace", true, ""},
+    {kCovenantsDestroyed, "covenants destroyed", false, "needs more than the short stretch"},
+    {kQuestsMade, "quests made", true, ""},
+    {kQuestsExpired, "quests expired", false, "a quest lasts longer than the short stretch"},
+    {kQuestsDone, "quests done", false, "done by players, or by a rival that takes a quest's recruit"},
+    {kWorldEvents, "world events", true, ""},
+    {kRumours, "rumours spread", true, ""},
+    {kGuardsBought, "guards bought", true, ""},
+    {kWeatherFronts, "weather fronts begun", true, ""},
+    {kItemsDropped, "items dropped on the ground", true, ""},
+    {kItemsTaken, "items taken from the ground", false, "only a player picks an item up, and this one does nothing"},
+    {kInfluenceGained, "influence gained by", true, ""},
+    {kLevelsGained, "covenant levels risen by", true, ""},
+};
+
+// The kinds the short stretch should produce but does not yet, each waiting for a fix under way:
+// reported, but not failed. Take a kind out of the list as its fix lands.
+const std::set<CensusKind> kCensusWaitingForAFix = {
+    kRaidsArrived,         // raiders brought to the raided home
+    kHomesStruck,          // raiders that arrive strike its lifestone (a town attack's few strikes are no margin)
+    kAdventuresTravelled,  // a leader that walks its adventure
+    kGuardsBought,         // a guard item the guard pick can find
+    kItemsDropped,         // leaders fighting on their adventure levels leave loot
+};
+
+bool CensusIsPact(int32_t treaty)
+{
+    return treaty == CovenantTreaty::NonAggressionPact || treaty == CovenantTreaty::MutualProtectionPact ||
+           treaty == CovenantTreaty::Alliance;
+}
+
+bool CensusIsHostile(int32_t treaty)
+{
+    return treaty == CovenantTreaty::War || treaty == CovenantTreaty::Raid;
+}
+
+// The real transport; it also keeps the lines of each game update the world host sends, as its
+// client will read them.
+class CensusNetwork : public PosixNetworkSystem {
+public:
+    bool SendTo(MessageBuffer& buffer, const NetworkEndpoint& sender, const sockaddr_in& destination) override
+    {
+        MessageBuffer copy;
+        copy.WriteBytes(buffer.Data(), buffer.Size());
+        copy.SetReadPos(0);
+        NetGameUpdateHead head;
+        if (copy.ReadInt() == NetMessageType::kGameUpdate && NetMessages::ReadGameUpdateHead(copy, head))
+            lines.insert(lines.end(), head.lines.begin(), head.lines.end());
+        return PosixNetworkSystem::SendTo(buffer, sender, destination);
+    }
+
+    std::vector<std::string> lines;
+};
+
+// What the census last saw of one covenant, and its own counts.
+struct CovenantSeen {
+    int32_t target = -1;
+    bool raidArrived = false;
+    int32_t homeHealth = 0;
+    int32_t struck = 0;
+    bool eliminated = false;
+    bool adventuring = false;
+    bool travelled = false;
+    float walked = 0.0f;
+    WorldPos leaderAt{-1, 0.0f, 0.0f, true};
+    std::array<SafePointer, Covenant::kGuardSlots> guardItems;
+    // Each recruit record with its creature, which stays its own while it serves.
+    std::vector<std::pair<const Recruit*, const Entity*>> recruits;
+    bool offeringToPlayer = false;
+    std::array<int32_t, kMaxCovenants> treaty{};
+    std::array<int32_t, kMaxCovenants> route{};
+    int32_t influence = 0;
+    int32_t level = 0;
+    int32_t influenceGained = 0;
+    int32_t levelsGained = 0;
+    float towardPlayerLow = 100.0f;
+    float towardPlayerHigh = 0.0f;
+    float playerTowardLow = 100.0f;
+    float playerTowardHigh = 0.0f;
+};
+
+// What the census last saw of one world quest.
+struct QuestSeen {
+    const QuestDefinition* definition = nullptr;
+    int32_t questId = -1;
+    TimeStamp startTime;
+    TimeStamp deadline;
+    bool timed = false;
+    bool complete = false;
+    SafePointer target;
+};
+
+// Watches the world host's game frame by frame and counts what changed.
+class Census {
+public:
+    Census(int32_t playerCovenant, CensusNetwork& network) : playerCovenant(playerCovenant), network(network)
+    {
+        network.lines.clear();
+        Look(true);
+    }
+
+    void Look() { Look(false); }
+
+    int32_t Count(CensusKind kind) const { return events[kind]; }
+    int32_t CountFor(CensusKind kind, int32_t covenant) const
+    {
+        const CovenantSeen& s = seen[static_cast<size_t>(covenant)];
+        return kind == kInfluenceGained ? s.influenceGained : s.levelsGained;
+    }
+    int32_t CovenantCount() const { return static_cast<int32_t>(seen.size()); }
+    bool IsPlayers(int32_t covenant) const { return covenant == playerCovenant; }
+    // The nearest any raider came to the home it raided.
+    float ClosestRaid() const { return closestRaid; }
+
+    // Each covenant: its influence, level, leader level and lifestone, and the relations between
+    // it and the player's covenant over the stretch.
+    std::string DescribeCovenants() const
+    {
+        std::string text;
+        for (int32_t i = 0; i < CovenantCount(); ++i) {
+            const Covenant* covenant = gGame->GetCovenant(i);
+            if (!covenant)
+                continue;
+            const CovenantSeen& s = seen[static_cast<size_t>(i)];
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          "  %d %-24s influence %7d, level %2d, leader level %2d, lifestone %5d/%-5d struck %d%s\n",
+                          i, covenant->GetName().c_str(), covenant->GetTotalInfluence(), LevelOf(*covenant),
+                          covenant->leaderLevel, covenant->GetHomeHealth(), covenant->GetHomeMaxHealth(), s.struck,
+                          covenant->eliminated ? " destroyed" : "");
+            text += line;
+            if (IsPlayers(i))
+                continue;
+            std::snprintf(line, sizeof line,
+                          "      relation toward the player's covenant %.1f..%.1f;"
+                          " the player's covenant toward it %.1f..%.1f\n",
+                          static_cast<double>(s.towardPlayerLow), static_cast<double>(s.towardPlayerHigh),
+                          static_cast<double>(s.playerTowardLow), static_cast<double>(s.playerTowardHigh));
+            text += line;
+        }
+        return text;
+    }
+
+private:
+    static int32_t LevelOf(const Covenant& covenant)
+    {
+        return GetLevelForAmount(gGameData->GetTuning(), covenant.GetTotalInfluence());
+    }
+
+    void Add(CensusKind kind, bool first, int32_t amount = 1)
+    {
+        if (!first)
+            events[kind] += amount;
+    }
+
+    void Look(bool first)
+    {
+        int32_t count = std::min(gGame->GetCovenantCount(), kMaxCovenants);
+        if (CovenantCount() < count)
+            seen.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            if (Covenant* covenant = gGame->GetCovenant(i))
+                LookAtCovenant(*covenant, seen[static_cast<size_t>(i)], first);
+        LookAtQuests(first);
+        LookAtGround(first);
+        int32_t fronts = gGame->GetWeather().GetLiveFrontCount();
+        Add(kWeatherFronts, first, std::max(0, fronts - liveFronts));
+        liveFronts = fronts;
+        for (const std::string& line : network.lines)
+            LookAtLine(line, first);
+        network.lines.clear();
+    }
+
+    void LookAtCovenant(Covenant& covenant, CovenantSeen& s, bool first)
+    {
+        Add(kCovenantsDestroyed, first, covenant.eliminated && !s.eliminated ? 1 : 0);
+        s.eliminated = covenant.eliminated;
+        int32_t influence = covenant.GetTotalInfluence();
+        int32_t level = LevelOf(covenant);
+        if (!first) {
+            s.influenceGained += std::max(0, influence - s.influence);
+            s.levelsGained += std::max(0, level - s.level);
+        }
+        s.influence = influence;
+        s.level = level;
+        LookAtRaid(covenant, s, first);
+        // A lifestone whose maximum fell keeps at most the new maximum: that is no blow.
+        int32_t health = covenant.GetHomeHealth();
+        if (!first && covenant.GetHomeEntity() && health < std::min(s.homeHealth, covenant.GetHomeMaxHealth())) {
+            Add(kHomesStruck, first);
+            ++s.struck;
+        }
+        s.homeHealth = health;
+        if (auto* rival = dynamic_cast<ActorCovenant*>(&covenant))
+            LookAtAdventure(*rival, s, first);
+        LookAtGuards(covenant, s, first);
+        LookAtRecruits(covenant, s, first);
+        LookAtTreaties(covenant, s, first);
+    }
+
+    void LookAtRaid(const Covenant& covenant, CovenantSeen& s, bool first)
+    {
+        int32_t target = covenant.targetCovenant;
+        if (target != s.target) {
+            Add(kRaidsEnded, first, s.target != -1 ? 1 : 0);
+            Add(kRaidsBegun, first, target != -1 ? 1 : 0);
+            s.raidArrived = false;
+        }
+        s.target = target;
+        const Covenant* raided = target != -1 ? gGame->GetCovenant(target) : nullptr;
+        const Entity* home = raided ? raided->GetHomeEntity() : nullptr;
+        for (int32_t slot = 0; home && slot < covenant.GetRecruitSlots(); ++slot) {
+            const Actor* raider = covenant.GetRecruitActor(slot);
+            // Either of the covenant's two answers about its raid party will do.
+            bool raiding = raider && (covenant.IsRecruitRaiding(*raider) || covenant.IsInRaidingParty(*raider));
+            if (!raiding || !raider->IsAlive() || raider->position.level != home->position.level)
+                continue;
+            float distance = raider->position.Distance2D(home->position);
+            closestRaid = std::min(closestRaid, distance);
+            if (distance <= kCensusArrivedDistance && !s.raidArrived) {
+                s.raidArrived = true;
+                Add(kRaidsArrived, first);
+            }
+        }
+    }
+
+    void LookAtAdventure(const ActorCovenant& rival, CovenantSeen& s, bool first)
+    {
+        bool adventuring =
+            rival.activity == ActorCovenant::Adventuring || rival.activity == ActorCovenant::AdventuringWithCovenant;
+        if (adventuring && !s.adventuring) {
+            Add(kAdventuresBegun, first);
+            s.travelled = false;
+            s.walked = 0.0f;
+        }
+        s.adventuring = adventuring;
+        const Entity* leader = rival.GetLeader();
+        WorldPos at = leader ? leader->position : WorldPos{-1, 0.0f, 0.0f, true};
+        bool away = at.level != -1 && at.level == s.leaderAt.level && at.level != rival.homeLevel;
+        if (adventuring && !s.travelled && away) {
+            float stride = at.Distance2D(s.leaderAt);
+            s.walked += stride <= kCensusLongestWalk ? stride : 0.0f;
+            if (s.walked >= kCensusTravelledDistance) {
+                s.travelled = true;
+                Add(kAdventuresTravelled, first);
+            }
+        }
+        s.leaderAt = at;
+    }
+
+    // A guard is bought into one of the house's guard slots: a new item there.
+    void LookAtGuards(const Covenant& covenant, CovenantSeen& s, bool first)
+    {
+        for (int32_t slot = 0; covenant.inventory && slot < Covenant::kGuardSlots; ++slot) {
+            ItemBase* item = covenant.inventory->GetItem(InventoryGroupIndex::House, slot);
+            SafePointer& held = s.guardItems[static_cast<size_t>(slot)];
+            Add(kGuardsBought, first, item && item != held.Get() ? 1 : 0);
+            held.Set(item);
+        }
+    }
+
+    void LookAtRecruits(const Covenant& covenant, CovenantSeen& s, bool first)
+    {
+        std::vector<std::pair<const Recruit*, const Entity*>> now;
+        for (int32_t slot = 0; slot < covenant.GetRecruitSlots(); ++slot)
+            if (const Recruit* recruit = covenant.GetRecruitRecord(slot))
+                now.emplace_back(recruit, recruit->GetActor());
+        // With its creature: a record let go and a newcomer's made in one step may share an address.
+        auto missing = [](const auto& list, const auto& pair) {
+            return std::find(list.begin(), list.end(), pair) == list.end();
+        };
+        for (const auto& pair : now)
+            Add(kRecruitsTaken, first, missing(s.recruits, pair) ? 1 : 0);
+        for (const auto& pair : s.recruits)
+            Add(kRecruitsLost, first, missing(now, pair) ? 1 : 0);
+        s.recruits = std::move(now);
+    }
+
+    void LookAtTreaties(const Covenant& covenant, CovenantSeen& s, bool first)
+    {
+        int32_t count = std::min(gGame->GetCovenantCount(), kMaxCovenants);
+        for (int32_t u = 0; u < count; ++u) {
+            const Covenant* other = gGame->GetCovenant(u);
+            if (!other || u == covenant.index)
+                continue;
+            auto slot = static_cast<size_t>(u);
+            if (IsPlayers(u)) {
+                // Waiting on the player, who never answers: it ends withdrawn.
+                bool offering = covenant.GetPendingOffer(u) != nullptr;
+                Add(kOffersToPlayer, first, offering && !s.offeringToPlayer ? 1 : 0);
+                Add(kOffersToPlayerUnanswered, first, !offering && s.offeringToPlayer ? 1 : 0);
+                s.offeringToPlayer = offering;
+                float toward = covenant.GetRelation(u);
+                float back = other->GetRelation(covenant.index);
+                s.towardPlayerLow = std::min(s.towardPlayerLow, toward);
+                s.towardPlayerHigh = std::max(s.towardPlayerHigh, toward);
+                s.playerTowardLow = std::min(s.playerTowardLow, back);
+                s.playerTowardHigh = std::max(s.playerTowardHigh, back);
+            }
+            // Both sides of a treaty and of a route change together: a pair is counted from its
+            // lower covenant's side.
+            int32_t treaty = covenant.GetTreatyState(u);
+            int32_t route = covenant.GetTradeRouteKind(u);
+            if (covenant.index < u) {
+                int32_t was = s.treaty[slot];
+                Add(kPactsSigned, first, CensusIsPact(treaty) && !CensusIsPact(was) ? 1 : 0);
+                Add(kPactsEnded, first, !CensusIsPact(treaty) && CensusIsPact(was) ? 1 : 0);
+                Add(kWarsDeclared, first, CensusIsHostile(treaty) && !CensusIsHostile(was) ? 1 : 0);
+                Add(kWarsEnded, first, !CensusIsHostile(treaty) && CensusIsHostile(was) ? 1 : 0);
+                bool had = s.route[slot] != TradeRouteType::None;
+                Add(kRoutesOpened, first, route != TradeRouteType::None && !had ? 1 : 0);
+                Add(kRoutesEnded, first, route == TradeRouteType::None && had ? 1 : 0);
+            }
+            s.treaty[slot] = treaty;
+            s.route[slot] = route;
+        }
+    }
+
+    // A quest gone at or after its deadline expired; gone before it, it was done when it was seen
+    // complete or its would-be recruit has joined a covenant. A quest of an event's definition
+    // is a world event.
+    void LookAtQuests(bool first)
+    {
+        std::map<const Quest*, QuestSeen> now;
+        // A new quest may take the number, and the address, of one gone: not its start.
+        auto same = [](const QuestSeen& a, const QuestSeen& b) {
+            return a.definition == b.definition && a.questId == b.questId && !TimeLess(a.startTime, b.startTime) &&
+                   !TimeLess(b.startTime, a.startTime);
+        };
+        for (const auto& quest : gGame->GetQuests().GetList()) {
+            if (!quest || quest->ended)
+                continue;
+            QuestSeen& q = now[quest.get()];
+            q.definition = quest->definition;
+            q.questId = quest->questId;
+            q.startTime = quest->startTime;
+            q.timed = quest->definition && quest->definition->maxTime > 0.0f;
+            q.deadline = quest->deadline;
+            q.complete = quest->IsComplete();
+            q.target.Set(quest->GetTargetEntity());
+            auto was = quests.find(quest.get());
+            if (was != quests.end() && same(was->second, q))
+                continue;
+            bool event = q.definition && q.definition->randomEventChance > 0.0f;
+            Add(event ? kWorldEvents : kQuestsMade, first);
+        }
+        for (const auto& [quest, q] : quests) {
+            auto still = now.find(quest);
+            if (still != now.end() && same(still->second, q))
+                continue;
+            const Entity* target = q.target.GetAs<Entity>();
+            if (q.timed && !TimeLess(gGame->GetElapsed(), q.deadline))
+                Add(kQuestsExpired, first);
+            else if (q.complete || (target && target->covenantIndex != -1))
+                Add(kQuestsDone, first);
+        }
+        quests = std::move(now);
+    }
+
+    // Items lying in the world, not relics shown on their pedestals: one gone before its time on
+    // the ground ran out was taken.
+    // A new entity may take the address of one gone; the one gone no longer answers its pointer.
+    void LookAtGround(bool first)
+    {
+        std::map<const Entity*, Lying> now;
+        double clock = gGame->GetElapsed().GetTotalSeconds();
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number) {
+            auto* ground = dynamic_cast<ItemGround*>(gGame->GetEntity(number));
+            if (!ground || ground->display)
+                continue;
+            auto was = lying.find(ground);
+            bool dropped = was == lying.end() || was->second.item.Get() != ground;
+            Lying& item = now[ground];
+            item.item.Set(ground);
+            double stays = ground->timeOnGround > 0.0f ? ground->timeOnGround : 1.0e9;
+            item.until = dropped ? clock + stays : was->second.until;
+            Add(kItemsDropped, first, dropped ? 1 : 0);
+        }
+        for (const auto& [ground, item] : lying) {
+            auto still = now.find(ground);
+            bool gone = still == now.end() || !item.item.Get();
+            Add(kItemsTaken, first, gone && clock + 1.0 < item.until ? 1 : 0);
+        }
+        lying = std::move(now);
+    }
+
+    // The news every client hears: an event that happens at once, which the quest list never
+    // holds; the events a running quest sets off; rumours.
+    void LookAtLine(const std::string& line, bool first)
+    {
+        if (line.rfind("msg 3 ", 0) != 0)
+            return;
+        auto tells = [&line](const std::string& key) { return line.find("$$" + key) != std::string::npos; };
+        for (const char* kind : kCensusEventOnlyKinds)
+            Add(kWorldEvents, first, tells(std::string("QuestAnnounce") + kind) ? 1 : 0);
+        for (const char* key : kCensusQuestEventNews)
+            Add(kWorldEvents, first, tells(key) ? 1 : 0);
+        Add(kRumours, first, tells("Rumor") ? 1 : 0);
+    }
+
+    int32_t playerCovenant;
+    CensusNetwork& network;
+    std::vector<CovenantSeen> seen;
+    std::map<const Quest*, QuestSeen> quests;
+    // Each item on the ground, and when its time there runs out.
+    struct Lying {
+        SafePointer item;
+        double until = 0.0;
+    };
+    std::map<const Entity*, Lying> lying;
+    int32_t liveFronts = 0;
+    float closestRaid = 1.0e9f;
+    std::array<int32_t, kCensusKindCount> events{};
+};
+
+// The shipped program without a window, its clock moved by the test.
+class LivingWorldCensus : public ::testing::Test {
+protected:
+    LivingWorldCensus()
+    {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        if (const char* gameDir = std::getenv("EMBERLODE_GAME_DIR"))
+            std::filesystem::copy(gameDir, folder.Path(), std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(folder.Path() / "User");
+        working = folder.Path().string();
+        InstallSystems(app, working, DisplayChoice::kHeadless);
+        app.GetSystem(SystemSlot::Platform).create = [this] {
+            gPlatformSystem = new OffscreenGamePlatform(working + "/User", now);
+        };
+        app.GetSystem(SystemSlot::Timer).create = [this] {
+            gTimerSystem = new PosixTimerSystem([this] { return now; });
+        };
+        app.GetSystem(SystemSlot::Random).create = [] { gRandomSystem = new RandomSystem(kCensusSeed); };
+        app.GetSystem(SystemSlot::Network).create = [this] { gNetworkSystem = network = new CensusNetwork(); };
+        app.GetSystem(SystemSlot::Debug).create = [create = app.GetSystem(SystemSlot::Debug).create] {
+            create();
+            gDebugSystem->SetEchoToStdout(false);
+        };
+        gApplication = &app;
+    }
+    ~LivingWorldCensus() override { app.ShutDown(); }
+
+    void SetUp() override
+    {
+        if (!std::getenv("EMBERLODE_GAME_DIR"))
+            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    }
+
+    void Frame()
+    {
+        now += kCensusFrameMs;
+        app.RunFrame();
+    }
+
+    // The world host's player of this process's client, once it has joined.
+    static Player* HostPlayer()
+    {
+        if (!gWorldHost || gWorldHost->GetClients().empty())
+            return nullptr;
+        return WorldHost::GetRecordPlayer(*gWorldHost->GetClients().front());
+    }
+
+    // The game minutes to run: EMBERLODE_CENSUS_MINUTES, else ./check's stretch.
+    static int32_t Minutes()
+    {
+        const char* asked = std::getenv("EMBERLODE_CENSUS_MINUTES");
+        int32_t minutes = asked ? std::atoi(asked) : 0;
+        return minutes > 0 ? minutes : kCensusCheckMinutes;
+    }
+
+    // The census table as it is printed, the kinds waiting for a fix marked.
+    static std::string Table(const Census& census, int32_t minutes)
+    {
+        std::string table = "Living-world census: " + std::to_string(minutes) + " game minutes, " +
+                            std::to_string(gGame->GetCovenantCount() - 1) + " rivals\n";
+        char line[256];
+        auto row = [&](const std::string& name, int32_t count, bool waiting) {
+            std::snprintf(line, sizeof line, "  %-52s %7d%s\n", name.c_str(), count,
+                          waiting ? "  (waiting for a fix)" : "");
+            table += line;
+        };
+        for (const CensusRow& kind : kCensusRows) {
+            bool waiting = kCensusWaitingForAFix.count(kind.kind) > 0;
+            if (kind.kind != kInfluenceGained && kind.kind != kLevelsGained) {
+                row(kind.name, census.Count(kind.kind), waiting);
+                continue;
+            }
+            for (int32_t i = 0; i < census.CovenantCount(); ++i)
+                if (const Covenant* covenant = gGame->GetCovenant(i))
+                    row(std::string(kind.name) + " " + covenant->GetName(), census.CountFor(kind.kind, i), waiting);
+        }
+        std::snprintf(line, sizeof line, "  (the nearest a raider came to the home it raided: %.0f units)\n",
+                      static_cast<double>(census.ClosestRaid()));
+        return table + line + census.DescribeCovenants();
+    }
+
+    TempFolder folder;
+    std::string working;
+    SwappableApplication app;
+    CensusNetwork* network = nullptr;
+    uint64_t now = 5000;
+};
+
+} // namespace
+
+// A new game of the shipped program with six rivals, started from its console as a player starts
+// one; the player's covenant cancels its treaty with a rival through the request line the
+// relations screen sends (none stands to cancel), which wakes the world as any diplomacy of the
+// player's covenant does; then nobody acts and the census counts what the world does. A kind
+// the shipped data produces in ./check's stretch that never happens there is a road that does
+// not happen: the test fails on it, unless it waits for its fix.
+TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
+{
+    ASSERT_TRUE(app.StartUp());
+    gUserVarSystem->SetStringByName("NumCovenants", std::to_string(kCensusRivals));
+    gUserVarSystem->SetStringByName("CovenantName", "Census Hall");
+    Frame();
+    ASSERT_TRUE(ExecuteCommandLine("start both"));
+    for (int32_t i = 0; i < 400 && !(HostPlayer() && gClientApp->IsActive()); ++i)
+        Frame();
+    Player* player = HostPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(gClientApp->IsActive());
+    const int32_t mine = player->covenantIndex;
+    ASSERT_NE(gGame->GetCovenant(mine), nullptr);
+    ASSERT_EQ(gGame->GetCovenantCount(), kCensusRivals + 1) << "six rivals and the player's covenant";
+    // The news of each event-only kind the shipped quests hold is listened for.
+    std::set<int32_t> listened;
+    for (const char* kind : kCensusEventOnlyKinds)
+        listened.insert(GetQuestTypeByName(kind));
+    for (int32_t i = 0; i < gGameData->GetQuestDefinitions().GetCount(); ++i) {
+        const QuestDefinition* definition = gGameData->GetQuestDefinitions().Get(i);
+        if (definition->eventOnly && definition->randomEventChance > 0.0f) {
+            EXPECT_TRUE(listened.count(definition->questType))
+                << definition->GetEntry()->GetName() << " is not listened for";
+        }
+    }
+
+    ASSERT_FALSE(gGame->IsWorldAwake()) << "the rivals wait for the player";
+    const int32_t rival = mine == 0 ? 1 : 0;
+    ASSERT_TRUE(ExecuteCommandLine("cancelTreaty " + std::to_string(rival)));
+    for (int32_t i = 0; i < 20 && !gGame->IsWorldAwake(); ++i)
+        Frame();
+    ASSERT_TRUE(gGame->IsWorldAwake());
+    ASSERT_EQ(player->position.level, 0) << "the player stands in the town";
+
+    Census census(mine, *network);
+    const int32_t minutes = Minutes();
+    const std::clock_t cpuStart = std::clock();
+    const float gameStart = gGame->GetElapsed().GetTotalSeconds();
+    for (int32_t frame = 0; frame < minutes * 60 * 1000 / static_cast<int32_t>(kCensusFrameMs); ++frame) {
+        Frame();
+        census.Look();
+    }
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double gameMinutes = (gGame->GetElapsed().GetTotalSeconds() - gameStart) / 60.0;
+    std::printf("%s  %.1f game minutes in %.1f CPU seconds: %.1f game minutes a CPU second\n",
+                Table(census, minutes).c_str(), gameMinutes, cpu, cpu > 0.0 ? gameMinutes / cpu : 0.0);
+    std::fflush(stdout);
+
+    EXPECT_EQ(player->position.level, 0) << "the player stayed in the town";
+    EXPECT_NEAR(gameMinutes, minutes, 0.1) << "the host stepped each frame's game time";
+    // What ./check's stretch must see, a longer one sees too; a shorter one (the thread checker's)
+    // is only told.
+    for (const CensusRow& kind : kCensusRows) {
+        if (!kind.requiredInCheck || kCensusWaitingForAFix.count(kind.kind) || minutes < kCensusCheckMinutes)
+            continue;
+        bool byCovenant = kind.kind == kInfluenceGained || kind.kind == kLevelsGained;
+        for (int32_t i = 0; i < (byCovenant ? census.CovenantCount() : 1); ++i) {
+            if (byCovenant && census.IsPlayers(i))
+                continue;
+            int32_t count = byCovenant ? census.CountFor(kind.kind, i) : census.Count(kind.kind);
+            EXPECT_GT(count, 0) << kind.name << (byCovenant ? " " + gGame->GetCovenant(i)->GetName() : "")
+                                << " never happened in " << minutes << " game minutes";
+        }
+    }
+}

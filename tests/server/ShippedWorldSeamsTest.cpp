@@ -1,0 +1,397 @@
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member spares a corpse it could still strike, and an item that takes its user home opens the gate pair.
+#include "server/WorldSaveWorld.h"
+
+#include "covenants/PlayerCovenant.h"
+#include "entities/CombatSystem.h"
+#include "entities/Inventory.h"
+#include "entities/Item.h"
+#include "entities/Trap.h"
+#include "entities/ai/BehaviorDestroyCorpse.h"
+#include "rules/GameSystemTuning.h"
+#include "server/ServerCommands.h"
+#include "server/quests/Quest.h"
+#include "world/AreaDefinition.h"
+#include "world/Level.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSeamsRivals = 2;
+constexpr int32_t kSeamsStartingLevel = 4;
+constexpr int32_t kSeamsStepsPerSecond = 20;
+
+class ShippedWorldSeams : public WorldSaveWorld {
+protected:
+    // The shipped records (and the test's own after them), a world with rivals and a joined
+    // player leading a covenant, standing in the town.
+    void Start(const std::string& ownRecords = "")
+    {
+        ASSERT_NO_FATAL_FAILURE(LoadShippedRecords(ownRecords));
+        // As the game's start-up registers them.
+        Trap::RegisterEventClass(events, types);
+        RemakeGameWithRivals();
+        StartSpawnSystem();
+        ServerCommands::Register(host->GetClientCommands());
+        host->SetUpServer(false, kSeamsStartingLevel, 1, 1, kSeamsRivals, "Ada");
+        player = JoinWithCovenant(client, "Ember Hall", "Ada");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(CovenantOf(player), nullptr);
+    }
+
+    // The player's client stands where the player stands and sends the lines.
+    void Say(const std::string& line)
+    {
+        SendUpdate(client, UpdateAt(player->position, {line}));
+        Frame(0);
+    }
+
+    // The player is warped there and its client follows, so the world makes the level ready.
+    void GoTo(const WorldPos& where)
+    {
+        player->Warp(where);
+        for (int32_t frame = 0; frame < 4; ++frame) {
+            SendUpdate(client, UpdateAt(player->position));
+            Frame(50);
+        }
+        client.ReceiveAll();
+    }
+
+    // The lines of every game update the client has been sent since it last read.
+    std::vector<std::string> ReceivedLines()
+    {
+        std::vector<std::string> lines;
+        for (MessageBuffer& received : client.ReceiveAll()) {
+            NetGameUpdateHead head;
+            if (received.ReadInt() == NetMessageType::kGameUpdate && NetMessages::ReadGameUpdateHead(received, head))
+                lines.insert(lines.end(), head.lines.begin(), head.lines.end());
+        }
+        return lines;
+    }
+
+    void StepSeconds(float seconds)
+    {
+        for (int32_t step = 0; step < static_cast<int32_t>(seconds * kSeamsStepsPerSecond); ++step)
+            game->Update(1.0f / kSeamsStepsPerSecond);
+    }
+
+    // The shipped object of the record some tiles north of the player, through the level
+    // filler's own road (the fixture's ground is open everywhere).
+    template <class T>
+    T* PlaceObject(const char* record, int32_t tilesAhead)
+    {
+        const DatabaseEntry* entry = database.FindEntryByName(record);
+        EXPECT_NE(entry, nullptr) << record;
+        float tile = gameData.GetTuning().tileSize;
+        auto x = static_cast<int32_t>(player->position.x / tile);
+        auto y = static_cast<int32_t>(player->position.y / tile) + tilesAhead;
+        LevelFiller& filler = spawn.GetLevelFiller();
+        return entry ? dynamic_cast<T*>(filler.PlaceLevelObject(player->position.level, x, y, entry,
+                                                                entry->GetString("ModelName"), 0))
+                     : nullptr;
+    }
+
+    // A monster of the shipped type beside the player, in the table.
+    Actor* MonsterBeside(const char* type, float dx, float dy)
+    {
+        Actor* actor = spawn.SpawnMonster(gameData.FindMonsterType(type), 0, kSeamsStartingLevel, 0, true);
+        EXPECT_NE(actor, nullptr) << type;
+        if (!actor)
+            return nullptr;
+        WorldPos at = player->position;
+        at.x += dx;
+        at.y += dy;
+        actor->SetPosition(at);
+        EXPECT_NE(game->AddEntity(actor), -1);
+        return actor;
+    }
+
+    static void Kill(Entity& victim, Entity* killer)
+    {
+        ApplyHit(&victim, killer, victim.health + 1000, Direction::North, false, false, false, false, false, false);
+    }
+
+    // A fresh trap of the shipped record on the owner, set off by the player and given time to
+    // fire; tried again until the done test of the trap holds, as often as its chances need.
+    template <class Done>
+    void SetOffTrap(Entity& owner, const char* record, Done done)
+    {
+        for (int32_t attempt = 0; attempt < 40; ++attempt) {
+            Trap trap;
+            trap.SetOwner(&owner);
+            trap.Load(database.FindEntryByName(record));
+            trap.TryTrigger(player, 0.0f);
+            StepSeconds(4.0f);
+            if (done(trap))
+                return;
+        }
+    }
+};
+
+} // namespace
+
+// The player sets off the shipped slamming-doors trap of a chest: every open door near it shuts
+// as a user's closing shuts it (a double door through its first half, both halves solid again);
+// a door beyond the trap's reach stays open.
+TEST_F(ShippedWorldSeams, TheSlammingDoorsTrapShutsTheOpenDoorsNearItsOwner)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* chest = PlaceObject<Chest>("Chest", 3);
+    auto* single = PlaceObject<Door>("Door", 5);
+    auto* wide = PlaceObject<Door>("DoorDouble", 7);
+    ASSERT_TRUE(chest && single && wide);
+    ASSERT_NE(wide->GetPartner(), nullptr);
+    ASSERT_LT(EntityDistance2D(chest, wide, false), 400.0f) << "within the shipped ShutDoorDistance";
+    for (Door* door : {single, wide}) {
+        door->Use(player);
+        StepSeconds(2.0f);
+        ASSERT_EQ(door->GetState(), DoorState::Open);
+        ASSERT_FALSE(door->alwaysBlocks);
+    }
+    SetOffTrap(*chest, "TrapSlammingDoors", [&](const Trap&) { return single->GetState() != DoorState::Open; });
+    StepSeconds(2.0f);
+    for (Door* door : {single, wide}) {
+        EXPECT_EQ(door->GetState(), DoorState::Closed) << door->GetEntry()->GetName();
+        EXPECT_TRUE(door->alwaysBlocks) << door->GetEntry()->GetName();
+    }
+    EXPECT_TRUE(wide->GetPartner()->alwaysBlocks) << "the second half shuts with the first";
+}
+
+// No shipped record gives a character DisarmTrap; one that has it (from an effect of the test's
+// own) disarms the traps of chests it opens, and keeps the highest of their levels, which its
+// sheet shows as its best trap disarmed.
+TEST_F(ShippedWorldSeams, ADisarmedTrapsLevelIsKeptAsThePlayersBest)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(R"(
+StatusEffectNimbleFingers
+{
+    Type StatusEffect
+    Forever 1
+    StatChangeDisarmTrap 100
+}
+)"));
+    auto* chest = PlaceObject<Chest>("Chest", 3);
+    ASSERT_NE(chest, nullptr);
+    player->AddStatusEffectByName("StatusEffectNimbleFingers", player, 1);
+    ASSERT_GE(player->GetStat(CharacterStat::DisarmTrap), 100);
+    struct Row {
+        int32_t trapLevel;
+        int32_t best;
+    };
+    for (const Row& row : {Row{5, 5}, Row{3, 5}, Row{8, 8}}) {
+        chest->level = row.trapLevel;
+        // Disarmed when it triggers, it is spent without going off.
+        bool spent = false;
+        SetOffTrap(*chest, "TrapGustVent", [&](const Trap& trap) { return spent = trap.IsSpent() && !trap.IsTriggered(); });
+        ASSERT_TRUE(spent) << "level " << row.trapLevel;
+        EXPECT_EQ(player->statistics.Get(PlayerStatistic::BestTrapDisarmed), row.best) << "level " << row.trapLevel;
+    }
+}
+
+// A win with every level of the world filled and every monster slain pays the shipped kill-all
+// factor and counts statistic 23; while one monster lives the game says so.
+TEST_F(ShippedWorldSeams, AWinWithEveryMonsterSlainPaysTheKillAllBonus)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (int32_t level = 0; level < gWorld->GetLevelCount(); ++level) {
+        if (!gWorld->IsLevelValid(level))
+            continue;
+        // The world announces the level made; the game fills it.
+        game->generated.insert(level);
+        game->LoadLevel(level);
+        ASSERT_TRUE(game->IsLevelPopulated(level)) << "level " << level;
+    }
+    // Two more wild ones beside the player, whatever the levels held.
+    ASSERT_NE(MonsterBeside("MonsterGoblinScout", 200.0f, 0.0f), nullptr);
+    ASSERT_NE(MonsterBeside("MonsterGoblinScout", 0.0f, 200.0f), nullptr);
+    std::vector<Actor*> monsters;
+    for (int32_t number = 0; number < Game::kMaxEntities; ++number)
+        if (auto* actor = dynamic_cast<Actor*>(game->GetEntity(number));
+            actor && !actor->npc && actor->covenantIndex < 0 && !actor->IsDead())
+            monsters.push_back(actor);
+    ASSERT_GT(monsters.size(), 1u);
+    for (size_t i = 1; i < monsters.size(); ++i)
+        Kill(*monsters[i], nullptr);
+    EXPECT_FALSE(game->AreAllMonstersDead()) << "one still lives";
+    Kill(*monsters.front(), nullptr);
+    EXPECT_TRUE(game->AreAllMonstersDead());
+
+    player->stats.Set(CharacterStat::Score, 1000);
+    TimeStamp clock;
+    clock.seconds = static_cast<float>(game->GetGameTime());
+    clock.Normalize();
+    double timed = std::floor(1000.0 * gWorld->GetTimeScoreMult(clock));
+    game->WinWorld(true);
+    EXPECT_EQ(player->stats.Get(CharacterStat::Score),
+              static_cast<int32_t>(std::floor(timed * gameData.GetTuning().killAllMonstersScoreMult)));
+    EXPECT_EQ(player->statistics.Get(PlayerStatistic::AllMonstersKilled), 1);
+}
+
+// A plague's victim who was rid of its sickness, died and rose again carries it again; one the
+// plague never took rises healthy.
+TEST_F(ShippedWorldSeams, APlaguesVictimRisesWithItsSicknessAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const DatabaseEntry* sickness = database.FindEntryByName("StatusEffectPlague");
+    ASSERT_NE(sickness, nullptr);
+    auto rise = [this] {
+        Kill(*player, nullptr);
+        ASSERT_TRUE(player->IsDead());
+        for (int32_t frame = 0; frame < 200 && player->IsDead(); ++frame) {
+            Say("resurrect");
+            StepSeconds(0.5f);
+        }
+        ASSERT_FALSE(player->IsDead());
+    };
+    Quest& plague = PutQuest(1, "QuestPlague", 0x3000u);
+    ASSERT_EQ(plague.type, QuestType::Plague);
+    // Its first carrier may be anyone: the test names the victims itself.
+    plague.members.clear();
+    rise();
+    EXPECT_FALSE(player->HasStatusEffect(sickness->GetId())) << "not its victim";
+    plague.members.push_back({SafePointer(player), player->covenantIndex, -1});
+    rise();
+    EXPECT_TRUE(player->HasStatusEffect(sickness->GetId())) << "its victim";
+}
+
+// The shipped corpse destroyer of a bone caller sends a slain goblin's corpse away, unless the
+// caller belongs to a covenant and could still strike the corpse.
+TEST_F(ShippedWorldSeams, ARivalsMemberSparesACorpseItCouldStillStrike)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (bool member : {false, true}) {
+        // Each row far from the other's leftovers, beyond the destroyer's reach.
+        float x = member ? 700.0f : 120.0f;
+        Actor* corpse = MonsterBeside("MonsterGoblinScout", x, 80.0f);
+        ASSERT_NE(corpse, nullptr);
+        Kill(*corpse, player);
+        for (int32_t step = 0; step < 100 && corpse->GetDeathState() != ActorDeathState::kDead; ++step)
+            game->Update(0.05f);
+        ASSERT_EQ(corpse->GetDeathState(), ActorDeathState::kDead) << "lying as a corpse";
+        Actor* caller = MonsterBeside("MonsterBoneCaller", x, 0.0f);
+        ASSERT_NE(caller, nullptr);
+        caller->covenantIndex = member ? 0 : -1;
+        ASSERT_EQ(caller->GetCovenant() != nullptr, member);
+        ASSERT_GT(caller->GetHitChanceAgainst(*corpse), 0.0f);
+        BehaviorDestroyCorpse* destroyer = nullptr;
+        for (const auto& behavior : caller->GetBehaviors())
+            if (auto* found = dynamic_cast<BehaviorDestroyCorpse*>(behavior.get()))
+                destroyer = found;
+        ASSERT_NE(destroyer, nullptr) << "the shipped summoner's stack destroys corpses";
+        destroyer->Start();
+        EXPECT_EQ(corpse->GetDeathState(), member ? ActorDeathState::kDead : ActorDeathState::kRemove)
+            << (member ? "a rival's member" : "a wild one");
+        caller->covenantIndex = -1;
+    }
+}
+
+// No shipped item carries "TeleportHome"; one that does, used out in the wilds, starts the
+// creating-gate action the client is told of, keeps the item, and after the shipped delay opens
+// the player's gate pair, its far gate by the covenant's house.
+TEST_F(ShippedWorldSeams, AnItemThatTakesItsUserHomeOpensTheGatePairAfterTheDelay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(R"(
+ScrollOfHomecoming
+{
+    Type Item
+    Name "$$ObjectChest$$"
+    ModelName "Models/Items/Ground/sack.mdl"
+    ItemType Other
+    CanBeUsed 1
+    AlwaysIdentified 1
+    TeleportHome 1
+}
+)"));
+    int32_t wilds = 1;
+    while (wilds < gWorld->GetLevelCount() &&
+           !(gWorld->GetLevel(wilds)->area && gWorld->GetLevel(wilds)->area->playerCanCreateGate))
+        ++wilds;
+    ASSERT_LT(wilds, gWorld->GetLevelCount()) << "the shipped world has levels a player may open gates on";
+    GoTo(At(2048.0f, 2048.0f, wilds));
+    auto scroll = std::make_unique<Item>();
+    scroll->SetEntryByName("ScrollOfHomecoming");
+    ASSERT_NE(scroll->GetDefinition(), nullptr);
+    const ItemBase* held = scroll.get();
+    std::unique_ptr<ItemBase> given = std::move(scroll);
+    ASSERT_TRUE(player->inventory->AddItem(given, InventoryGroupIndex::Bag1));
+    int32_t bag = -1;
+    int32_t slot = -1;
+    ASSERT_TRUE(player->inventory->FindItem(held, bag, slot));
+    ASSERT_EQ(player->GetGate(false, false), nullptr);
+    client.ReceiveAll();
+    Say(StringFormat("useItem %d %d", bag, slot));
+    Frame(50);
+    std::vector<std::string> lines = ReceivedLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        StringFormat("timer %d %f %d", player->entityNumber, gameData.GetTuning().creatingGateTime,
+                                     TimedAction::CreatingGate)),
+              lines.end());
+    EXPECT_EQ(player->inventory->GetItem(bag, slot), held) << "the item stays";
+    StepSeconds(gameData.GetTuning().creatingGateTime - 0.5f);
+    EXPECT_EQ(player->GetGate(false, false), nullptr) << "not before the delay";
+    StepSeconds(1.0f);
+    Entity* gate = player->GetGate(false, false);
+    Entity* homeGate = player->GetGate(false, true);
+    ASSERT_NE(gate, nullptr);
+    ASSERT_NE(homeGate, nullptr);
+    EXPECT_EQ(gate->position.level, wilds);
+    EXPECT_LT(EntityDistance2D(homeGate, CovenantOf(player)->GetHomeEntity(), false), 1000.0f);
+}
+
+// A war between two rivals: the one that starts it thinks less of the other by the shipped
+// "RelationChangeMinWarStart".."RelationChangeMaxWarStart", as each side is told of its changed
+// treaty.
+TEST_F(ShippedWorldSeams, ARivalThatGoesToWarThinksLessOfItsEnemy)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::vector<Covenant*> rivals;
+    for (int32_t i = 0; i < game->GetCovenantCount(); ++i)
+        if (auto* rival = dynamic_cast<ActorCovenant*>(game->GetCovenant(i)))
+            rivals.push_back(rival);
+    ASSERT_GE(rivals.size(), 2u);
+    Covenant& first = *rivals[0];
+    Covenant& second = *rivals[1];
+    ASSERT_NE(first.GetTreatyState(second.index), CovenantTreaty::War);
+    float before = first.GetRelation(second.index);
+    game->AnnounceDiplomacy(first.index, second.index, CovenantTreaty::War, false);
+    ASSERT_EQ(first.GetTreatyState(second.index), CovenantTreaty::War);
+    float fallen = before - first.GetRelation(second.index);
+    EXPECT_GE(fallen, 5.0f);
+    EXPECT_LE(fallen, 10.0f);
+}
+
+// A player who lets one quest go has its other quests' copies brought up to the progress their
+// world quests made meanwhile.
+TEST_F(ShippedWorldSeams, LettingAQuestGoBringsThePlayersOtherQuestsUpToDate)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (int32_t step = 0; step < 20; ++step)
+        game->Update(0.05f);
+    const auto& list = game->GetQuests().GetList();
+    std::vector<int32_t> numbers;
+    for (size_t i = 0; i < list.size() && numbers.size() < 2; ++i)
+        if (list[i] && list[i]->count > 1 && !player->HasQuest(static_cast<int32_t>(i)))
+            numbers.push_back(static_cast<int32_t>(i));
+    ASSERT_EQ(numbers.size(), 2u) << "a new world begins with quests to count";
+    for (int32_t number : numbers)
+        ASSERT_NE(player->AcceptQuest(number), nullptr);
+    auto slotOf = [this](int32_t number) {
+        for (int32_t slot = 0; slot < Player::kQuestSlotCount; ++slot)
+            if (const EntityQuest* held = player->GetQuestSlot(slot); held && !held->IsEmpty() && held->questId == number)
+                return slot;
+        return -1;
+    };
+    Quest& kept = *list[static_cast<size_t>(numbers[0])];
+    kept.progress = kept.count - 1;
+    EntityQuest* copy = player->GetQuestSlot(slotOf(numbers[0]));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_LT(copy->progress, kept.progress);
+    Say(StringFormat("skipQuest %d", slotOf(numbers[1])));
+    EXPECT_FALSE(player->HasQuest(numbers[1]));
+    EXPECT_EQ(copy->progress, kept.count - 1);
+}
