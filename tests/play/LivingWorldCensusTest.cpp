@@ -142,7 +142,6 @@ constexpr CensusRow kCensusRows[] = {
 const std::set<CensusKind> kCensusWaitingForAFix = {
     kRaidsArrived,         // raiders brought to the raided home
     kHomesStruck,          // raiders that arrive strike its lifestone (a town attack's few strikes are no margin)
-    kAdventuresTravelled,  // a leader that walks its adventure
     kGuardsBought,         // a guard item the guard pick can find
     kItemsDropped,         // leaders fighting on their adventure levels leave loot
 };
@@ -672,9 +671,14 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     const int32_t minutes = Minutes();
     const std::clock_t cpuStart = std::clock();
     const float gameStart = gGame->GetElapsed().GetTotalSeconds();
+    Entity* ownHome = gGame->GetCovenant(mine)->GetHomeEntity();
     for (int32_t frame = 0; frame < minutes * 60 * 1000 / static_cast<int32_t>(kCensusFrameMs); ++frame) {
         Frame();
         census.Look();
+        // The player's lifestone stands whatever strikes it, as the player does nothing to guard
+        // it: each blow is counted, then healed, or its fall would end the game before the stretch.
+        if (ownHome && ownHome->health < ownHome->maxHealth)
+            ownHome->health = ownHome->maxHealth;
     }
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double gameMinutes = (gGame->GetElapsed().GetTotalSeconds() - gameStart) / 60.0;
