@@ -559,6 +559,9 @@ TEST_F(ShippedPlay, ARivalAdventuresBeyondTheTownAtFirstAndAfterARest)
     ASSERT_NE(leader, nullptr);
     Actor* actor = leader->GetActor();
     ASSERT_NE(actor, nullptr);
+    // The rivals keep the peace, their diplomacy's clock stopped: no raid keeps the party home.
+    for (int32_t i = 0; i < kShippedPlayRivals; ++i)
+        Rival(i)->timerSet[ActorCovenant::RelationsTimer].running = 0;
     WorldPos town = player->position;
     player->position.level = 1;
     game->Update(0.05f);
