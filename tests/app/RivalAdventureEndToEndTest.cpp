@@ -3,17 +3,11 @@
 
 #include "covenants/ActorCovenant.h"
 #include "covenants/Recruit.h"
-#include "entities/Player.h"
-#include "server/Game.h"
 #include "world/World.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
-
-// A quarter second a frame: the most game time the world host runs in one frame.
-constexpr uint32_t kAdventureFrameMs = 250;
 
 class RivalAdventureEndToEnd : public OffscreenShotGame {
 protected:
@@ -26,35 +20,30 @@ protected:
 
     void TearDown() override { KeepFailedFrame("RivalAdventureEndToEnd"); }
 
+    // The player warped to the start of the level, until the client stands there too.
+    void GoTo(int32_t level)
+    {
+        HostPlayer()->Warp(gGame->GetStartPosition(level));
+        FramesUntil([level] { return Local() && Local()->GetPosition().level == level; }, 120);
+        ASSERT_EQ(Local()->GetPosition().level, level);
+    }
+
+    // A frame of a quarter second, the most game time the world host runs in one frame.
     void LongFrame()
     {
-        now += kAdventureFrameMs;
+        now += 250;
         app.RunFrame();
     }
 
-    // The player warped to the spot, until the client stands there too.
-    void WarpPlayer(const WorldPos& spot)
+    // The leader of the first rival out on an adventure; null when none is.
+    static Recruit* AdventuringLeader()
     {
-        HostPlayer()->Warp(spot);
-        FramesUntil([&spot] { return Local() && Local()->GetPosition().level == spot.level; }, 120);
-        ASSERT_EQ(Local()->GetPosition().level, spot.level);
-    }
-
-    // The leader of a rival that is out on an adventure beyond the town, with its level.
-    static Actor* AdventuringLeader(int32_t& level)
-    {
-        for (int32_t i = 0; i < gGame->GetCovenantCount(); ++i) {
-            auto* rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i));
-            if (!rival || rival->activity != ActorCovenant::Adventuring)
-                continue;
-            for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot) {
-                Recruit* recruit = rival->GetRecruitRecord(slot);
-                if (recruit && recruit->isHero && recruit->GetActor() && recruit->assignedLevel > 0) {
-                    level = recruit->assignedLevel;
-                    return recruit->GetActor();
-                }
-            }
-        }
+        for (int32_t i = 0; i < gGame->GetCovenantCount(); ++i)
+            if (auto* rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i));
+                rival && rival->activity == ActorCovenant::Adventuring)
+                for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot)
+                    if (Recruit* recruit = rival->GetRecruitRecord(slot); recruit && recruit->isHero && recruit->GetActor())
+                        return recruit;
         return nullptr;
     }
 };
@@ -62,41 +51,38 @@ protected:
 } // namespace
 
 // Where a rival adventures is a level like any other: a player who goes there finds its leader
-// roaming it, not standing still nor taken home, for as long as the adventure lasts.
+// roaming it, not standing still nor taken home.
 TEST_F(RivalAdventureEndToEnd, ARivalsLeaderWalksTheLevelItAdventuresOnAwayFromHome)
 {
     ASSERT_NO_FATAL_FAILURE(StartBoth());
     HostPlayer()->flags |= EntityFlag::Invulnerable;
-    int32_t town = HostPlayer()->position.level;
+    const int32_t town = HostPlayer()->position.level;
     int32_t beside = -1;
     for (int32_t direction = 0; direction < kWorldDirectionCount && beside == -1; ++direction)
         beside = gWorld->GetNeighbourLevel(town, direction);
-    ASSERT_NE(beside, -1);
-    ASSERT_NO_FATAL_FAILURE(WarpPlayer(gGame->GetStartPosition(beside)));
-    int32_t level = -1;
-    Actor* leader = nullptr;
-    for (int i = 0; i < 240 && !(leader = AdventuringLeader(level)); ++i)
+    // The player's first step out of the town wakes the world, and the rivals set out.
+    ASSERT_NO_FATAL_FAILURE(GoTo(beside));
+    Recruit* leader = nullptr;
+    for (int i = 0; i < 240 && !(leader = AdventuringLeader()); ++i)
         LongFrame();
     ASSERT_NE(leader, nullptr) << "no rival set out within a minute of the player leaving the town";
-    ASSERT_NE(level, town);
-    SafePointer kept(leader);
-    ASSERT_NO_FATAL_FAILURE(WarpPlayer(gGame->GetStartPosition(level)));
+    const int32_t level = leader->assignedLevel;
+    ASSERT_TRUE(level != town && level != -1) << level;
+    ASSERT_NO_FATAL_FAILURE(GoTo(level));
     ASSERT_TRUE(gWorld->IsLevelGenerated(level));
 
-    WorldPos last = leader->position;
+    // Half a minute of game time on its level.
+    WorldPos last = leader->GetActor()->position;
     double walked = 0.0;
     int32_t offLevel = 0;
-    // Half a minute of game time.
-    for (int i = 0; i < 120 && kept.GetAs<Actor>(); ++i) {
+    for (int i = 0; i < 120; ++i) {
         LongFrame();
-        if (leader->position.level != level) {
-            ++offLevel;
-        } else if (last.level == level) {
-            walked += Vector2Length(last.DeltaTo(leader->position));
-        }
-        last = leader->position;
+        ASSERT_NE(leader->GetActor(), nullptr) << "the leader is gone";
+        const WorldPos& at = leader->GetActor()->position;
+        offLevel += at.level != level ? 1 : 0;
+        walked += at.level == level && last.level == level ? Vector2Length(last.DeltaTo(at)) : 0.0;
+        last = at;
     }
-    ASSERT_NE(kept.GetAs<Actor>(), nullptr);
     EXPECT_EQ(offLevel, 0) << "the leader left level " << level << " while it adventured there";
     EXPECT_GT(walked, 500.0) << "the leader stood about on level " << level;
 }
