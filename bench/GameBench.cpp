@@ -107,6 +107,8 @@ public:
     void OnMemberGainedExperience(Sentient&, int32_t) override {}
     bool IsRaiding() const override { return false; }
     bool IsBeingRaided() const override { return false; }
+    bool HasActiveAdventure() const override { return false; }
+    bool GetTravelDestination(WorldPos&) const override { return false; }
     float clock = 0.0f;
     int32_t upkeeps = 0;
 };

@@ -64,6 +64,8 @@ public:
     static constexpr float kTeleportSeconds = 5.0f;
     static constexpr const char* kTeleportModel = "Models/Effects/teleport.mdl";
     static constexpr const char* kHomeRecord = "ObjectLifestone";
+    // Where rests and the town's defence send the party; no monster lives there.
+    static constexpr int32_t kTownLevel = 0;
     // Covenant multipliers read here.
     static constexpr int32_t kBattleTimeMultiplier = 3;
     static constexpr int32_t kMonsterRollMultiplier = 7;
@@ -123,6 +125,12 @@ public:
     void TeleportMember(Entity& entity) override;
     // The number of the game's quest whose candidate the covenant wants; 0 while it wants none.
     int32_t GetAdventureInfo() const override;
+    // While its party adventures, not raiding, on the leader's adventure level: a level of the
+    // world beyond the town.
+    bool HasActiveAdventure() const override;
+    // The start of the leader's adventure level while the leader stands on another level; false
+    // once it is there, where it roams at will.
+    bool GetTravelDestination(WorldPos& out) const override;
     // A rival changes no member's stats flatly: its relics and traits work through effects.
     void ModifyMemberStat(int32_t, int32_t&, int32_t) const override {}
     void UpdatePeopleStatistic() override;

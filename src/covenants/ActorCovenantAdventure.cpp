@@ -162,20 +162,25 @@ void ActorCovenant::StartAdventure()
     StartTimer(AdventureTimer);
     Timer(RestTimer).running = 0;
     activity = Adventuring;
+    // A rest or the town's defence leaves the levels at the town: the party's next level is
+    // picked anew, as its first one is, or every adventure after the first would be in the town.
+    for (const auto& recruit : recruits)
+        if (recruit && recruit->assignedLevel == kTownLevel)
+            recruit->assignedLevel = -1;
     SendOutParty();
 }
 
 void ActorCovenant::Defend(int32_t newActivity)
 {
     activity = newActivity;
-    SendAllToLevel(0);
+    SendAllToLevel(kTownLevel);
     SendOutParty();
 }
 
 void ActorCovenant::Rest()
 {
     activity = Resting;
-    SendAllToLevel(0);
+    SendAllToLevel(kTownLevel);
     SendOutParty();
     Entity* person = gCovenantHost ? gCovenantHost->PickLivingTownNpc() : nullptr;
     // A sick or stolen person is no place to gather.
@@ -245,6 +250,28 @@ void ActorCovenant::TeleportMember(Entity& entity)
     if (leader->assignedLevel == -1)
         leader->PickAssignedLevel(0);
     SendToAdventureLevel(*leader);
+}
+
+bool ActorCovenant::HasActiveAdventure() const
+{
+    // A raid holds the adventure where it stood: the leader is away on the raid.
+    const Recruit* leader = FindLeaderRecruit();
+    return activity == Adventuring && !IsRaiding() && leader && leader->assignedLevel != kTownLevel &&
+           gGameServices && gGameServices->IsKnownLevel(leader->assignedLevel);
+}
+
+bool ActorCovenant::GetTravelDestination(WorldPos& out) const
+{
+    if (!HasActiveAdventure() || !gWorld)
+        return false;
+    const Recruit* leader = FindLeaderRecruit();
+    const Actor* actor = leader->GetActor();
+    Vector2 start;
+    if (!actor || actor->position.level == leader->assignedLevel ||
+        !gWorld->GetLevelStartPosition(leader->assignedLevel, "", start))
+        return false;
+    out = WorldPos{leader->assignedLevel, start.x, start.y, true};
+    return true;
 }
 
 void ActorCovenant::SendToAdventureLevel(Recruit& recruit)

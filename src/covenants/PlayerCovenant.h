@@ -127,6 +127,9 @@ public:
     // The player the covenant is bound to, as both its player and its leader; null until bound.
     Player* GetPlayer() const override;
     Player* GetLeader() const override;
+    // The player leads his covenant's adventures on foot: no creature of it travels one.
+    bool HasActiveAdventure() const override { return false; }
+    bool GetTravelDestination(WorldPos&) const override { return false; }
     // Bag 24 is the player's house bag; the others are the covenant's.
     Item* GetInventoryItem(int32_t bag, int32_t slot) const override;
     void DeleteInventoryItem(int32_t bag, int32_t slot) override;

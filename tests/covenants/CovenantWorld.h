@@ -30,6 +30,8 @@ public:
     void ApplyTraitEffects(Entity& entity) override { traitTargets.push_back(&entity); }
     void OnLevelReached(int32_t level, Entity* actor) override { reached.emplace_back(level, actor); }
     bool AllowsTarget(const Entity*, int32_t level) const override { return level != refusedLevel; }
+    bool HasActiveAdventure() const override { return false; }
+    bool GetTravelDestination(WorldPos&) const override { return false; }
 
     Entity* leader = nullptr;
     Entity* player = nullptr;

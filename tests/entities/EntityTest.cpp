@@ -430,6 +430,8 @@ TEST_F(EntityRules, CovenantHomeAnswersItsDefences)
         bool IsBeingRaided() const override { return false; }
         int32_t GetRaidTarget() const override { return -1; }
         bool IsRecruitRaiding(const Actor&) const override { return false; }
+        bool HasActiveAdventure() const override { return false; }
+        bool GetTravelDestination(WorldPos&) const override { return false; }
         Entity* home = nullptr;
     } covenant;
     game.covenants.push_back(&covenant);

@@ -18,6 +18,8 @@ public:
     bool IsBeingRaided() const override { return false; }
     int32_t GetRaidTarget() const override { return -1; }
     bool IsRecruitRaiding(const Actor&) const override { return false; }
+    bool HasActiveAdventure() const override { return false; }
+    bool GetTravelDestination(WorldPos&) const override { return false; }
 
     WorldPos home;
 };

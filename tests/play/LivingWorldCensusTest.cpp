@@ -140,7 +140,6 @@ constexpr CensusRow kCensusRows[] = {
 // The kinds the short stretch should produce but does not yet, each waiting for a fix under way:
 // reported, but not failed. Take a kind out of the list as its fix lands.
 const std::set<CensusKind> kCensusWaitingForAFix = {
-    kAdventuresTravelled,  // a leader that walks its adventure
     kItemsDropped,         // leaders fighting on their adventure levels leave loot
 };
 
@@ -679,9 +678,14 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     const int32_t minutes = Minutes();
     const std::clock_t cpuStart = std::clock();
     const float gameStart = gGame->GetElapsed().GetTotalSeconds();
+    Entity* ownHome = gGame->GetCovenant(mine)->GetHomeEntity();
     for (int32_t frame = 0; frame < minutes * 60 * 1000 / static_cast<int32_t>(kCensusFrameMs); ++frame) {
         Frame();
         census.Look();
+        // The player's lifestone stands whatever strikes it, as the player does nothing to guard
+        // it: each blow is counted, then healed, or its fall would end the game before the stretch.
+        if (ownHome && ownHome->health < ownHome->maxHealth)
+            ownHome->health = ownHome->maxHealth;
     }
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double gameMinutes = (gGame->GetElapsed().GetTotalSeconds() - gameStart) / 60.0;

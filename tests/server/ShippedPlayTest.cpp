@@ -1,4 +1,4 @@
-// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, an amount named again in an offer held to the giver's stock as one, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, and a rival's leader rising back on its adventure level.
+// ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, an amount named again in an offer held to the giver's stock as one, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, a rival's leader rising back on its adventure level, and a rival's adventures beyond the town, after a rest too.
 #include "server/WorldSaveWorld.h"
 
 #include "core/FileSystem.h"
@@ -543,6 +543,59 @@ TEST_F(ShippedPlay, ARivalsLeaderRisingWhileItsCovenantAdventuresGoesBackToItsAd
             EXPECT_EQ(actor->position.level, rival->GetHomePosition().level) << row.what;
             EXPECT_EQ(teleports, 0) << row.what;
         }
+    }
+}
+
+// Once the player has stepped out of the town, a rival's party adventures on a level of the
+// world, never in the town where no monster lives: at its first going out and after a rest alike.
+// Its leader is taken there, stays there while the adventure lasts, and is taken home after.
+TEST_F(ShippedPlay, ARivalAdventuresBeyondTheTownAtFirstAndAfterARest)
+{
+    ActorCovenant* rival = Rival(0);
+    Recruit* leader = nullptr;
+    for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot)
+        if (Recruit* recruit = rival->GetRecruitRecord(slot); recruit && recruit->isHero)
+            leader = recruit;
+    ASSERT_NE(leader, nullptr);
+    Actor* actor = leader->GetActor();
+    ASSERT_NE(actor, nullptr);
+    // The rivals keep the peace, their diplomacy's clock stopped: no raid keeps the party home.
+    for (int32_t i = 0; i < kShippedPlayRivals; ++i)
+        Rival(i)->timerSet[ActorCovenant::RelationsTimer].running = 0;
+    WorldPos town = player->position;
+    player->position.level = 1;
+    game->Update(0.05f);
+    player->position = town;
+    const int32_t home = rival->GetHomePosition().level;
+    auto stepWhile = [this](int32_t minutes, const auto& condition) {
+        for (int32_t step = 0; step < minutes * kShippedPlayStepsPerMinute && condition(); ++step)
+            game->Update(0.05f);
+    };
+    for (int32_t adventure = 0; adventure < 2; ++adventure) {
+        stepWhile(30, [&] { return rival->activity != ActorCovenant::Adventuring; });
+        ASSERT_EQ(rival->activity, ActorCovenant::Adventuring) << "adventure " << adventure << " never began";
+        const int32_t level = leader->assignedLevel;
+        ASSERT_NE(level, home) << "adventure " << adventure << " is in the town";
+        ASSERT_TRUE(game->IsKnownLevel(level)) << adventure;
+        // There its leader roams at will; taken elsewhere, it heads back for the level's start.
+        EXPECT_TRUE(rival->HasActiveAdventure()) << adventure;
+        WorldPos destination;
+        EXPECT_FALSE(rival->GetTravelDestination(destination)) << adventure;
+        WorldPos there = actor->position;
+        actor->Warp(town);
+        EXPECT_TRUE(rival->GetTravelDestination(destination) && destination.level == level) << adventure;
+        actor->Warp(there);
+        int32_t offLevel = 0;
+        stepWhile(20, [&] {
+            if (rival->activity != ActorCovenant::Adventuring)
+                return false;
+            offLevel += actor->position.level != level ? 1 : 0;
+            return true;
+        });
+        EXPECT_EQ(offLevel, 0) << "adventure " << adventure << ": the leader was not on level " << level;
+        ASSERT_NE(rival->activity, ActorCovenant::Adventuring) << "adventure " << adventure << " never ended";
+        EXPECT_EQ(actor->position.level, home) << "adventure " << adventure;
+        EXPECT_FALSE(rival->HasActiveAdventure()) << adventure;
     }
 }
 

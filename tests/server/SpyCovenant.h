@@ -32,6 +32,8 @@ public:
     void OnMemberGainedExperience(Sentient&, int32_t) override {}
     bool IsRaiding() const override { return false; }
     bool IsBeingRaided() const override { return false; }
+    bool HasActiveAdventure() const override { return false; }
+    bool GetTravelDestination(WorldPos&) const override { return false; }
 
 private:
     void Note(const std::string& line)

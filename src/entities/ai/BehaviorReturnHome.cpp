@@ -48,23 +48,29 @@ void BehaviorReturnHome::OnNotifyCurrent(int32_t code, Entity*)
         done = true;
     } else if (code == ActorNotice::kPathFailed) {
         // Unseen by any player the actor may simply be put home.
-        if (!actor->IsNearestPlayerWithin(actor->idleDistance))
+        if (!actor->IsNearestPlayerWithin(actor->idleDistance)) {
             teleportWanted = true;
-        else
+            failedPosition = actor->position;
+        } else {
             blockedPosition = actor->position;
+        }
         done = true;
     }
 }
 
 void BehaviorReturnHome::Stop()
 {
-    if (teleportWanted && gGameServices) {
-        teleportWanted = false;
+    // Mended: a leader sent off on its covenant's adventure between the failure and this stop
+    // was put straight back home.
+    bool stillThere =
+        actor->position.level == failedPosition.level && IsNear(actor->position, failedPosition, kArrivedReach);
+    if (teleportWanted && stillThere && gGameServices) {
         SpawnSearch search;
         search.entity = actor;
         WorldPos spot;
         if (gGameServices->FindSpawnPosition(goal, kPutHomeRings, search, false, spot))
             actor->Warp(spot);
     }
+    teleportWanted = false;
     actor->gaveUp = false;
 }

@@ -26,6 +26,8 @@ public:
     // Where the way home last failed: no new try until the actor has left it.
     WorldPos blockedPosition;
     bool teleportWanted = false;
+    // Where the way home failed unseen: the actor is put home only while it still stands there.
+    WorldPos failedPosition;
 
 private:
     // Off level -1 (never set) and within the square reach.

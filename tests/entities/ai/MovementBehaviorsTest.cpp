@@ -104,6 +104,15 @@ TEST_F(MovementBehaviors, AFailedWayHomeUnseenPutsTheActorHome)
     EXPECT_NEAR(actor->position.x, 100.0f, 64.0f);
     EXPECT_NEAR(actor->position.y, 100.0f, 64.0f);
     EXPECT_FALSE(actor->gaveUp);
+
+    // Moved elsewhere before the stop (a covenant sending it off), it stays where it was sent.
+    home->Start();
+    actor->SetPosition(At(400.0f, 100.0f));
+    home->OnNotifyCurrent(ActorNotice::kPathFailed, nullptr);
+    actor->SetPosition(At(900.0f, 100.0f));
+    home->Stop();
+    EXPECT_FLOAT_EQ(actor->position.x, 900.0f);
+    EXPECT_FALSE(home->teleportWanted);
 }
 
 TEST_F(MovementBehaviors, RetreatRunsBelowItsLowHealthFractionAndRestsAfter)

@@ -1,0 +1,88 @@
+// RivalAdventureEndToEndTest -- the shipped game offscreen: once the player has stepped out of the town a rival's party sets out, and its leader walks about the level it adventures on, away from home, while the player stands there to see it.
+#include "app/OffscreenShots.h"
+
+#include "covenants/ActorCovenant.h"
+#include "covenants/Recruit.h"
+#include "world/World.h"
+
+#include <cstdlib>
+
+namespace {
+
+class RivalAdventureEndToEnd : public OffscreenShotGame {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("EMBERLODE_GAME_DIR"))
+            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+        StartShippedGame();
+    }
+
+    void TearDown() override { KeepFailedFrame("RivalAdventureEndToEnd"); }
+
+    // The player warped to the start of the level, until the client stands there too.
+    void GoTo(int32_t level)
+    {
+        HostPlayer()->Warp(gGame->GetStartPosition(level));
+        FramesUntil([level] { return Local() && Local()->GetPosition().level == level; }, 120);
+        ASSERT_EQ(Local()->GetPosition().level, level);
+    }
+
+    // A frame of a quarter second, the most game time the world host runs in one frame.
+    void LongFrame()
+    {
+        now += 250;
+        app.RunFrame();
+    }
+
+    // The leader of the first rival out on an adventure; null when none is.
+    static Recruit* AdventuringLeader()
+    {
+        for (int32_t i = 0; i < gGame->GetCovenantCount(); ++i)
+            if (auto* rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i));
+                rival && rival->activity == ActorCovenant::Adventuring)
+                for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot)
+                    if (Recruit* recruit = rival->GetRecruitRecord(slot); recruit && recruit->isHero && recruit->GetActor())
+                        return recruit;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// Where a rival adventures is a level like any other: a player who goes there finds its leader
+// roaming it, not standing still nor taken home.
+TEST_F(RivalAdventureEndToEnd, ARivalsLeaderWalksTheLevelItAdventuresOnAwayFromHome)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    HostPlayer()->flags |= EntityFlag::Invulnerable;
+    const int32_t town = HostPlayer()->position.level;
+    int32_t beside = -1;
+    for (int32_t direction = 0; direction < kWorldDirectionCount && beside == -1; ++direction)
+        beside = gWorld->GetNeighbourLevel(town, direction);
+    // The player's first step out of the town wakes the world, and the rivals set out.
+    ASSERT_NO_FATAL_FAILURE(GoTo(beside));
+    Recruit* leader = nullptr;
+    for (int i = 0; i < 240 && !(leader = AdventuringLeader()); ++i)
+        LongFrame();
+    ASSERT_NE(leader, nullptr) << "no rival set out within a minute of the player leaving the town";
+    const int32_t level = leader->assignedLevel;
+    ASSERT_TRUE(level != town && level != -1) << level;
+    ASSERT_NO_FATAL_FAILURE(GoTo(level));
+    ASSERT_TRUE(gWorld->IsLevelGenerated(level));
+
+    // Half a minute of game time on its level.
+    WorldPos last = leader->GetActor()->position;
+    double walked = 0.0;
+    int32_t offLevel = 0;
+    for (int i = 0; i < 120; ++i) {
+        LongFrame();
+        ASSERT_NE(leader->GetActor(), nullptr) << "the leader is gone";
+        const WorldPos& at = leader->GetActor()->position;
+        offLevel += at.level != level ? 1 : 0;
+        walked += at.level == level && last.level == level ? Vector2Length(last.DeltaTo(at)) : 0.0;
+        last = at;
+    }
+    EXPECT_EQ(offLevel, 0) << "the leader left level " << level << " while it adventured there";
+    EXPECT_GT(walked, 500.0) << "the leader stood about on level " << level;
+}
