@@ -1,5 +1,6 @@
 // BenchDataWorld -- the engine core a game benchmark stands on: the shipped database and game data from the staged game folder, a seeded stream, events and types, each behind its global while the benchmark runs.
 #include "BenchDataWorld.h"
+#include "BenchGameFolder.h"
 
 #include "world/Level.h"
 
@@ -7,20 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-namespace {
-
-// The staged game folder the build names, or the source tree's own.
-std::string BenchDataWorldGameFolder()
-{
-    if (const char* folder = std::getenv("EMBERLODE_GAME_DIR"))
-        return folder;
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "game").string();
-}
-
-} // namespace
-
 BenchDataWorld::BenchDataWorld(const std::string& userFolderName, uint32_t seed)
-    : BenchDataWorld(userFolderName, seed, BenchDataWorldGameFolder())
+    : BenchDataWorld(userFolderName, seed, BenchTempGameFolder(userFolderName))
 {
 }
 

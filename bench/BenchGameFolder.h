@@ -29,6 +29,14 @@ inline std::string BenchLinkedGameFolder(const std::filesystem::path& folder)
     return folder.string();
 }
 
+// BenchLinkedGameFolder in the temporary folder (the build's own under ctest), named for the
+// benchmark: whatever a benchmark writes to its user folder (a saved character, a map) lands
+// there, never in the checkout's game folder, which is only read.
+inline std::string BenchTempGameFolder(const std::string& name)
+{
+    return BenchLinkedGameFolder(std::filesystem::temp_directory_path() / name / "game");
+}
+
 // Makes "to" a real folder holding a link to each entry of "from", except the entry named
 // "own": that one is made a real folder of links in turn, so a benchmark can add files of its
 // own beside the shipped ones there (a link to the shipped folder would take them into it).

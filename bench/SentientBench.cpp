@@ -1,5 +1,6 @@
 // SentientBench -- a sentient's stat recomputation with six status effects, then with full equipment and twenty skills, and the heap allocations of its steady-state update.
 #include "BenchAllocations.h"
+#include "BenchGameFolder.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/RandomSystem.h"
@@ -62,7 +63,7 @@ class SentientBenchGame {
 public:
     SentientBenchGame()
         : platform((std::filesystem::temp_directory_path() / "emberlode-sentientbench").string()),
-          files((std::filesystem::path(__FILE__).parent_path().parent_path() / "game").string())
+          files(BenchTempGameFolder("emberlode-sentientbench"))
     {
         gDebugSystem = &debug;
         gPlatformSystem = &platform;

@@ -1,4 +1,5 @@
 // WorldBench -- reading and laying out the shipped adventure at its largest size, as both halves do when a game starts.
+#include "BenchGameFolder.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/RandomSystem.h"
@@ -18,19 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path WorldBenchGameFolder()
-{
-    if (const char* folder = std::getenv("EMBERLODE_GAME_DIR"))
-        return folder;
-    return fs::path(__FILE__).parent_path().parent_path() / "game";
-}
 
 // The shipped database over the game folder, read once; the log goes to a temporary folder.
 class WorldBenchGame {
 public:
     WorldBenchGame()
         : platform((fs::temp_directory_path() / "emberlode-worldbench").string()),
-          files(WorldBenchGameFolder().string())
+          files(BenchTempGameFolder("emberlode-worldbench"))
     {
         gDebugSystem = &debug;
         gPlatformSystem = &platform;

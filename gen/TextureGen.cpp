@@ -442,7 +442,14 @@ bool AddSprites(ArchiveWriter& archive)
         float body = Falloff(std::sqrt(dx * dx + dy * dy), 1.5f);
         return body * (0.35f + 0.65f * Fractal(x, y, 64, 4, 3, 71));
     });
+    // A falling drop: a thin upright streak, brightest at its head (the bottom of the picture),
+    // its tail thinning out above.
+    Image raindrop = Sprite(64, [](float dx, float dy, int, int) {
+        float along = (dy + 1.0f) / 2.0f;
+        return Falloff(std::fabs(dx) * 9.0f, 1.0f) * std::pow(along, 1.5f) * Falloff(std::fabs(dy) * 0.98f, 0.2f);
+    });
     return AddImage(archive, "Textures/Effects/particle_soft.tga", soft) &&
+           AddImage(archive, "Textures/Effects/raindrop.tga", raindrop) &&
            AddImage(archive, "Textures/Effects/glow.tga", glow) && AddImage(archive, "Textures/Effects/spark.tga", spark) &&
            AddImage(archive, "Textures/Effects/ring.tga", ring) && AddImage(archive, "Textures/Effects/smoke.tga", smoke);
 }

@@ -336,5 +336,7 @@ bool EntityClient::GetMapColour(int32_t index, float& red, float& green, float& 
 
 bool EntityClient::IsReadyToTake() const
 {
-    return GetAlpha() > 0.99f && !IsPlayingAnimation("fall");
+    // A thing hung on another entity (a relic shown on its pedestal) is on show, not lying there:
+    // the world host gives it to no one.
+    return parentNumber == -1 && GetAlpha() > 0.99f && !IsPlayingAnimation("fall");
 }

@@ -150,7 +150,7 @@ public:
     bool IsGateOpen() const;
     // False without a colour (no blip, or index 146); out of 0..148 the first colour.
     bool GetMapColour(int32_t index, float& red, float& green, float& blue) const;
-    // An item, money or quest item that may be taken: fully shown and not falling.
+    // An item, money or quest item that may be taken: lying free, fully shown and not falling.
     bool IsReadyToTake() const;
     // Entities are picked by their screen boxes (ScreenConversion), never by a ray.
     virtual bool IsSelectableByRay() const { return false; }

@@ -101,10 +101,10 @@ int32_t EntityClient::GetClickAction(bool inReach, bool allowWhileStealthed) con
     if (isPlayerBody || IsHidden())
         return ClickMode::kNothing;
     int32_t type = record ? record->GetType() : DatabaseEntryType::None;
-    if (type == DatabaseEntryType::Item)
+    // Mended: coins and quest items were offered while they fell, which the world host refuses:
+    // the click played the pick-up sound and took nothing.
+    if (IsLyingOnGround())
         return IsReadyToTake() ? reach(ClickMode::kPickUp) : ClickMode::kNothing;
-    if (type == DatabaseEntryType::Money || type == DatabaseEntryType::QuestItem)
-        return reach(ClickMode::kPickUp);
     // Mended: the level objects' chests (objects of the Chest kind) took no click at all.
     if (isChest) {
         if (!isUsableObject)

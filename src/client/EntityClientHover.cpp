@@ -101,18 +101,20 @@ void EntityClient::BuildHoverText(std::string& out, bool nameOnly, bool forAnyEn
         AppendHoverName(out, forAnyEntity, withOwnTag);
         return;
     }
+    // The pick-up hints only for what a click takes: not a relic on show, nor a thing still falling.
+    bool pickUpHints = !nameOnly && IsReadyToTake();
     switch (record->GetType()) {
     case DatabaseEntryType::Item:
         AppendItemHover(out);
-        HoverAppendHints(out, nameOnly, kHoverPickUpHints);
+        HoverAppendHints(out, !pickUpHints, kHoverPickUpHints);
         return;
     case DatabaseEntryType::Money:
         out = FormatMoney(moneyAmount);
-        HoverAppendHints(out, nameOnly, kHoverPickUpHints);
+        HoverAppendHints(out, !pickUpHints, kHoverPickUpHints);
         return;
     case DatabaseEntryType::QuestItem:
         AppendQuestItemHover(out);
-        HoverAppendHints(out, nameOnly, kHoverPickUpHints);
+        HoverAppendHints(out, !pickUpHints, kHoverPickUpHints);
         if (!nameOnly && HoverSimpleTips() && IsPlayerQuestItem())
             out += "\n$$PickupToReduceExperiencePenaltyByHalf$$";
         return;

@@ -175,10 +175,9 @@ bool EntityClient::ShouldShowHelp(bool objectsMode) const
         return false;
     if (!objectsMode)
         return IsMonster() && !IsDead();
-    int32_t type = record ? record->GetType() : DatabaseEntryType::None;
-    // Money and quest items are taken at once, items once shown whole and landed.
+    // Things on the ground once they may be taken: shown whole, landed, on no pedestal.
     if (IsLyingOnGround())
-        return type != DatabaseEntryType::Item || IsReadyToTake();
+        return IsReadyToTake();
     if (isChest)
         return netSolid;
     if (isUsableObject || isToggleUsableObject)

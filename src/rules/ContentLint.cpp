@@ -77,11 +77,15 @@ void CheckCombatSystem(ContentLint& lint, const DatabaseEntry& entry)
         lint.Report(entry, "CombatEventTime is not above 0");
 }
 
-// Whatever an entity is loaded from may name attachments and the effect it gives its users
-// (an actor's attachments are checked with the actor).
+// Whatever an entity is loaded from may name its model, attachments and the effect it gives its
+// users (an actor's attachments are checked with the actor). A model that is not there ends the
+// game the first time the thing is drawn.
 void CheckEntityLinks(ContentLint& lint, const DatabaseEntry& entry)
 {
     const Database& database = lint.GetDatabase();
+    std::string model = entry.GetString("ModelName");
+    if (!model.empty() && !ContentLintModelExists(model))
+        lint.Report(entry, StringFormat("ModelName names the missing model %s", model.c_str()));
     std::vector<std::string> names;
     if (entry.GetType() != DatabaseEntryType::Actor)
         entry.GetStringList("Attachment", names, true, false);

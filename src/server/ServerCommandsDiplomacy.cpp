@@ -9,6 +9,8 @@
 #include "rules/covenants/OfferAnswers.h"
 #include "server/Game.h"
 
+#include <vector>
+
 namespace {
 
 // The player's covenant and another it deals with, both present and not the same, else false.
@@ -48,6 +50,19 @@ int32_t ServerCommandsAnswerFor(const Covenant& offerer, int32_t type, bool acce
     if (type == TradeOfferType::Gift && accepted)
         return kAnswerGiftAccepted;
     return accepted ? kAnswerTradeAccepted : kAnswerTradeRefused;
+}
+
+// Who cannot give its part of a deal still waiting, as the answer that tells the accepting player:
+// 0 when both can. The offering covenant's goods must still be the very ones it named.
+int32_t ServerCommandsUnpaidAnswer(const Covenant& offerer, const Covenant& accepter, const TradeOffer& pending)
+{
+    TradeOffer asked = pending;
+    std::erase_if(asked.entries, [](const TradeOfferEntry& entry) { return entry.side == 0; });
+    if (!gGame->CanAffordOffer(&offerer, &accepter, asked))
+        return kAnswerYouCannotPayDeal;
+    if (!gGame->CanAffordOffer(&offerer, &accepter, pending) || !offerer.HoldsOfferedGoods(accepter.index))
+        return kAnswerTheyCannotPayDeal;
+    return 0;
 }
 
 } // namespace
@@ -114,12 +129,16 @@ void ServerCommands::AcceptOffer(const Args& args, Player* player)
         return;
     // Only what the covenant itself offered can be accepted, as the server holds it: a client
     // cannot accept terms it wrote itself. What either side gives may have been spent or moved
-    // since the offer was made: a deal neither can pay stays pending, untouched. Mended: an item
+    // since the offer was made: a deal a side cannot pay stays pending, untouched, and the player
+    // is told which side lacks its part (a "Yes" that did nothing said nothing). Mended: an item
     // was checked only for being there, so another put in its cell went for the first one's price.
     const TradeOffer* pending = other->GetPendingOffer(mine->index);
-    if (!pending || !pending->HasSameTerms(parsed) || !gGame->CanAffordOffer(other, mine, *pending) ||
-        !other->HoldsOfferedGoods(mine->index))
+    if (!pending || !pending->HasSameTerms(parsed))
         return;
+    if (int32_t unpaid = ServerCommandsUnpaidAnswer(*other, *mine, *pending); unpaid != 0) {
+        mine->OnOfferResult(*other, unpaid);
+        return;
+    }
     TradeOffer& offer = gGame->GetTradeOffer();
     offer = *pending;
     offer.itemsOnly = Game::IsItemsOnlyOffer(offer);

@@ -1,5 +1,5 @@
 // ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, the level's track takes over from the theme, a message of the world host shows among the text events, and a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind.
-#include "app/OffscreenGame.h"
+#include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
 #include "client/ClientApp.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class ClientServicesEndToEnd : public OffscreenGame {
+class ClientServicesEndToEnd : public OffscreenShotGame {
 protected:
     std::string PlayingTrack() const
     {
@@ -46,6 +46,31 @@ protected:
         alGetSourcei(source, AL_SOURCE_STATE, &state);
         return state;
     }
+
+    // The cells of a 4 x 3 grid over the world's part of the screen (above the bars) in which at
+    // least twenty pixels are brighter in the second picture than in the first: drops drawn
+    // across the screen light most of them, a figure walking about one or two.
+    static int CellsBrightened(const TargaImage& dry, const TargaImage& wet)
+    {
+        int cells = 0;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 4; ++column) {
+                int brighter = CountCells(dry, wet, column * 160, 20 + row * 120, column * 160 + 160, 20 + row * 120 + 120);
+                cells += brighter >= 20 ? 1 : 0;
+            }
+        return cells;
+    }
+    static int CountCells(const TargaImage& dry, const TargaImage& wet, int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                std::array<int, 3> before = PixelAt(dry, x, y);
+                std::array<int, 3> after = PixelAt(wet, x, y);
+                count += after[0] + after[1] + after[2] - before[0] - before[1] - before[2] > 45 ? 1 : 0;
+            }
+        return count;
+    }
 };
 
 TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessageAndHearsTheRain)
@@ -53,6 +78,7 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
     ASSERT_TRUE(app.StartUp());
+    gUserVarSystem->SetStringByName("r_screenshotType", "2");
     Frame();
     EXPECT_EQ(PlayingTrack(), "Music/theme.ogg");
 
@@ -99,6 +125,7 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
 
     // Rain over the player: a loop in one of the rain slots, and a darker ambient light.
     ASSERT_GT(WeatherClient::GetPlayerAreaWeatherMult(), 0.0f) << "the start level has no weather";
+    TargaImage dry = Screenshot();
     RainOver(player->GetPosition());
     for (int i = 0; i < 4; ++i)
         Frame();
@@ -118,6 +145,10 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     EXPECT_EQ(gSoundSystem->GetWorld().GetListenerReference().level, player->GetPosition().level);
     Frames(10);
     ExpectTheRainFallsInTheWind();
+    // Seen: the drops brighten the darkened world across the screen, not only at the player.
+    TargaImage wet = Screenshot();
+    EXPECT_GE(CellsBrightened(dry, wet), 9) << "no rain is seen";
+    KeepFailedFrame("ClientServicesEndToEnd");
 }
 
 } // namespace

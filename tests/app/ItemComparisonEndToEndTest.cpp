@@ -8,6 +8,7 @@
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/Player.h"
+#include "entities/Vendor.h"
 #include "ui/UISystem.h"
 #include "ui/widgets/UIHelp.h"
 
@@ -79,6 +80,42 @@ TEST_F(ItemComparisonEndToEnd, ACarriedItemIsComparedWithWhatIsWornInItsPlace)
     auto [wornText, wornBeside] = TooltipAt(96, 16);
     EXPECT_NE(wornText.find(tunic->GetDisplayName()), std::string::npos) << wornText;
     EXPECT_TRUE(wornBeside.empty()) << "a worn item is its own comparison: " << wornBeside;
+}
+
+// The worn tunic beside an armourer's jerkin, for sale or to buy back, is the player's own: it
+// shows its value, never the trader's price.
+TEST_F(ItemComparisonEndToEnd, TheWornItemBesideATradersGoodsShowsItsOwnValue)
+{
+    auto* armourer = dynamic_cast<Vendor*>(FindActorOfKind(NpcType::VendorArmor));
+    ASSERT_NE(armourer, nullptr);
+    TypeOnConsole("hideMenu ComparisonProbe");
+    ClickOn(*BesideThePlayer(*armourer));
+    FramesUntil([] { return Shown("VendorMenu") || Shown("VendorMenuWithQuests"); }, 80);
+    const std::string menu = Shown("VendorMenu") ? "VendorMenu" : "VendorMenuWithQuests";
+    ASSERT_TRUE(Shown(menu.c_str()));
+    const int32_t buyBack = armourer->inventory->GetSlotCount(Vendor::kStockBag) - 1;
+    for (int32_t slot : {5, buyBack}) {
+        std::unique_ptr<ItemBase> jerkin = std::make_unique<Item>();
+        jerkin->SetEntry(gDatabase->FindEntryByName("StuddedJerkin"));
+        armourer->inventory->RemoveAt(Vendor::kStockBag, slot);
+        ASSERT_TRUE(armourer->inventory->PlaceItem(jerkin, Vendor::kStockBag, slot, kPlaceAnyGroup)) << slot;
+    }
+    Frames(4);
+    for (const char* cell : {"::Goods5", "::BuyBack1"}) {
+        SCOPED_TRACE(cell);
+        UIWidget* widget = gUISystem->FindWidgetByPath(menu + cell);
+        ASSERT_NE(widget, nullptr);
+        auto [x, y] = CentreOf(*widget);
+        PushMotion(x, y);
+        Frames(3);
+        ShownTooltip tip = ReadTooltip();
+        EXPECT_NE(tip.text.find("$$TooltipPrice$$"), std::string::npos) << "the trader's jerkin: " << tip.text;
+        EXPECT_EQ(tip.title.rfind("$$CurrentlyEquipped$$", 0), 0u) << tip.title;
+        EXPECT_NE(tip.title.find("$$TooltipValue$$"), std::string::npos) << tip.title;
+        EXPECT_EQ(tip.title.find("$$TooltipPrice$$"), std::string::npos) << tip.title;
+        PushMotion(0, 0);
+        Frames(1);
+    }
 }
 
 // A relic carried is set beside a pedestal of the house; the comparison keys walk the four

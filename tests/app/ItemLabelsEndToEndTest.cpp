@@ -5,6 +5,7 @@
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "core/Database.h"
+#include "covenants/PlayerCovenant.h"
 #include "entities/Chest.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
@@ -164,6 +165,86 @@ TEST_F(ItemLabelsEndToEnd, ALabelStandsOverItsThingAsDrawnAtEveryZoom)
         gGame->RemoveEntity(thing);
         delete thing;
         Frames(2);
+    }
+}
+
+// Only what a click takes is offered: coins and a quest item still falling, and a relic shown on a
+// pedestal of the house, get no label while Alt is held, and the cursor resting on them neither the
+// pick-up hint nor the grasping hand; the coins, once landed, get all three.
+TEST_F(ItemLabelsEndToEnd, OnlyWhatAClickTakesIsOfferedToBePickedUp)
+{
+    constexpr int32_t kGraspingHand = 3;
+    PlayerCovenant* own = HostCovenant();
+    ASSERT_NE(own, nullptr);
+    Entity* pedestal = own->GetPedestal(0);
+    ASSERT_NE(pedestal, nullptr);
+    Local()->Teleport(pedestal->position.Offset(Vector2{40.0f, 40.0f}));
+    Frames(6);
+    Item relic;
+    relic.Load(gDatabase->FindEntryByName("RelicEmberHeart"));
+    own->PlaceRelic(&relic, Covenant::kFirstRelicSlot);
+    const Entity* shown = own->GetRelicDisplay(Covenant::kFirstRelicSlot);
+    ASSERT_NE(shown, nullptr);
+    auto drop = [&](const char* record, const Vector2& offset) {
+        auto item = std::make_unique<Item>();
+        item->Load(gDatabase->FindEntryByName(record));
+        item->money = 25;
+        return ItemGround::Drop(HostPlayer()->position.Offset(offset), item, true, false, true);
+    };
+    ItemGround* coins = drop("CoinPile", {70.0f, -70.0f});
+    ItemGround* page = drop("QuestItemLedgerPage", {110.0f, 0.0f});
+    ASSERT_TRUE(coins && page) << "free spots beside the player";
+    // Frames until each dropped thing's mirror is there and falling.
+    FramesUntil([&] {
+        const EntityClient* a = gGameClient->GetEntity(coins->entityNumber);
+        const EntityClient* b = gGameClient->GetEntity(page->entityNumber);
+        return a && b && a->IsPlayingAnimation("fall") && b->IsPlayingAnimation("fall");
+    }, 10);
+    // Whether a label stands by the thing, centred over its anchor square, while Alt is held.
+    auto labelled = [&](const EntityClient& thing) {
+        PushMotion(639, 479);
+        Push(SDL_SCANCODE_LALT, true);
+        app.RunFrame();
+        Push(SDL_SCANCODE_LALT, false);
+        Vector2 anchor = Client::GetTargetScreenInfo(thing.position);
+        float middle = anchor.x + UIHelp::kLabelAnchorSide / 2.0f;
+        for (const UIHelp::PlacedBox& placed : Labels()->GetPlacedBoxes())
+            if (std::fabs((placed.left + placed.right) / 2.0f - middle) < 1.0f &&
+                std::max({placed.top - anchor.y, anchor.y - placed.bottom, 0.0f}) < 40.0f)
+                return true;
+        return false;
+    };
+    struct Row {
+        const char* what;
+        int32_t entity;
+        bool offered;
+    };
+    const Row rows[] = {
+        {"coins in their fall", coins->entityNumber, false},
+        {"a quest item in its fall", page->entityNumber, false},
+        {"a relic shown on its pedestal", shown->entityNumber, false},
+        {"the coins landed", coins->entityNumber, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.offered)
+            FramesUntil([&] { return !gGameClient->GetEntity(row.entity)->IsPlayingAnimation("fall"); }, 40);
+        // Looked at without the game's clock moving: what falls is still falling.
+        const EntityClient* thing = gGameClient->GetEntity(row.entity);
+        ASSERT_NE(thing, nullptr);
+        EXPECT_EQ(labelled(*thing), row.offered);
+        // Where the pointer picks it, else (looked through) the middle of its box.
+        ScreenBox box = Client::GetEntityScreenBox(*thing);
+        auto x = static_cast<int32_t>((box.x1 + box.x2) / 2.0f);
+        auto y = static_cast<int32_t>((box.y1 + box.y2) / 2.0f);
+        FindPickPoint(*thing, x, y);
+        PushMotion(x, y);
+        for (int i = 0; i < 3; ++i)
+            app.RunFrame();
+        std::string tip = ReadTooltip().text;
+        EXPECT_EQ(tip.find("$$LeftClickToPickUp$$") != std::string::npos, row.offered) << tip;
+        EXPECT_EQ(gUISystem->GetCurrentCursor() == kGraspingHand, row.offered) << gUISystem->GetCurrentCursor();
+        ASSERT_EQ(thing->IsPlayingAnimation("fall"), !row.offered && row.entity != shown->entityNumber);
     }
 }
 

@@ -207,6 +207,55 @@ TEST_F(TradeRoundTrip, ADealIsMadeAndAcceptedBothWaysByClicks)
     EXPECT_EQ(other->GetPendingOffer(own->index), nullptr);
 }
 
+// "Yes" to a rival's offer a side can no longer pay: nothing moves, the offer still waits on the
+// host, and the window's answer line says which side lacks its part.
+TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
+{
+    Covenant* rival = gGame->GetCovenant(0);
+    ASSERT_NE(rival, nullptr);
+    struct Row {
+        const char* what;
+        std::vector<TradeOfferEntry> entries;
+        int32_t rivalCrystalsAtYes;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"a demand above the player's money", {{1, TradeOfferKind::LeaderMoney, 500000}}, 50,
+         "$$DiplomacyResponse24$$"},
+        {"crystals the rival spent before the Yes",
+         {{0, TradeOfferKind::CovenantMoney, 5}, {1, TradeOfferKind::LeaderMoney, 300}}, 0,
+         "$$DiplomacyResponse25$$"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        rival->statistics.Set(CovenantStat::Money, 50);
+        TradeOffer offer;
+        offer.type = ActorCovenant::kDemandOffer;
+        offer.entries = row.entries;
+        rival->SendOffer(*own, offer);
+        Frames(3);
+        ASSERT_EQ(gGameClient->GetTrade().GetIncoming(), row.entries);
+        rival->statistics.Set(CovenantStat::Money, row.rivalCrystalsAtYes);
+        Console({"TalkToCovenant 0"});
+        Tap(SDL_SCANCODE_T);
+        ASSERT_TRUE(Shown("Trade"));
+        int32_t money = host->stats.Get(CharacterStat::Money);
+        int32_t crystals = own->statistics.Get(CovenantStat::Money);
+        UIWidget* yes = gUISystem->FindWidgetByPath("Trade::Accept");
+        ASSERT_NE(yes, nullptr);
+        ClickAt(int32_t(yes->GetScreenPosition().x + 20), int32_t(yes->GetScreenPosition().y + 10));
+        Frames(4);
+        EXPECT_EQ(host->stats.Get(CharacterStat::Money), money);
+        EXPECT_EQ(own->statistics.Get(CovenantStat::Money), crystals);
+        EXPECT_NE(rival->GetPendingOffer(own->index), nullptr) << "the offer waits, untouched";
+        std::string response = TextOf("Trade::Response");
+        EXPECT_NE(response.find(row.told), std::string::npos) << response;
+        Tap(SDL_SCANCODE_T);
+        ASSERT_FALSE(Shown("Trade"));
+        rival->ClearOfferTo(own->index, false);
+    }
+}
+
 TEST_F(TradeRoundTrip, TheWindowOpensByItsKeyAndAnAmountChosenByClicksReachesTheHost)
 {
     // The rival the window deals with, chosen at the console as a script would.

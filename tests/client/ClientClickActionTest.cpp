@@ -99,7 +99,7 @@ TEST_F(ClientClickAction, HiddenThingsAndThePlayersOwnBodyAreNeverActedOn)
     EXPECT_EQ(body->GetClickAction(true, true), kNone);
 }
 
-TEST_F(ClientClickAction, GroundThingsArePickedUpOnceShownAndMoneyAtOnce)
+TEST_F(ClientClickAction, GroundThingsAndMoneyArePickedUpOnceShown)
 {
     auto pebble = Make("ClickPebble");
     EXPECT_EQ(pebble->GetClickAction(true, false), 23);
@@ -108,6 +108,8 @@ TEST_F(ClientClickAction, GroundThingsArePickedUpOnceShownAndMoneyAtOnce)
     EXPECT_EQ(pebble->GetClickAction(true, false), kNone) << "still fading in";
     auto coins = Make("ClickCoins");
     coins->entityAlpha = 0.5f;
+    EXPECT_EQ(coins->GetClickAction(true, false), kNone) << "still fading in";
+    coins->entityAlpha = 1.0f;
     EXPECT_EQ(coins->GetClickAction(true, false), 23);
     EXPECT_EQ(coins->GetClickAction(false, false), kWalkUp);
 }
@@ -322,6 +324,8 @@ TEST_F(ClientClickAction, HelpLabelsNameThingsToTakeAndUseInObjectsModeAndLiving
     EXPECT_FALSE(pebble->ShouldShowHelp(true)) << "an item still fading in";
     auto coins = Make("ClickCoins");
     coins->entityAlpha = 0.5f;
+    EXPECT_FALSE(coins->ShouldShowHelp(true)) << "coins still fading in";
+    coins->entityAlpha = 1.0f;
     EXPECT_TRUE(coins->ShouldShowHelp(true));
     coins->flags |= 0x1;
     EXPECT_FALSE(coins->ShouldShowHelp(true));

@@ -46,7 +46,7 @@ TEST(ContentLint, ReportsEntityLinksThatLeadNowhere)
 {
     TempFolder folder;
     WritePlantedGame(folder, "GameSystem\n{\n GameName \"g\"\n Version \"v\"\n LevelUpEffect \"Effects/gone.mdl\"\n}\n"
-                             "Sword\n{\n Type Item\n}\n"
+                             "Sword\n{\n Type Item\n ModelName \"Models/Items/Ground/blaed.mdl\"\n}\n"
                              "Boost\n{\n Type StatusEffect\n}\n"
                              "Hook\n{\n Type Attachment\n Alternative \"models/none.mdl weapon\"\n}\n"
                              "Crate\n{\n UseStatusEffect Sword\n Attachment Nothing\n Attachment Hook\n}\n"
@@ -56,6 +56,7 @@ TEST(ContentLint, ReportsEntityLinksThatLeadNowhere)
     EXPECT_TRUE(Reported(problems, "Crate: Attachment names no attachment record Nothing"));
     EXPECT_TRUE(Reported(problems, "Hook: Alternative names the missing model models/none.mdl"));
     EXPECT_TRUE(Reported(problems, "GameSystem: LevelUpEffect names the missing model Effects/gone.mdl"));
+    EXPECT_TRUE(Reported(problems, "Sword: ModelName names the missing model Models/Items/Ground/blaed.mdl"));
     EXPECT_FALSE(Reported(problems, "Barrel"));
     EXPECT_FALSE(Reported(problems, "attachment record Hook"));
 }

@@ -9,11 +9,13 @@
 #include "ui/widgets/UIStatBar.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,22 +62,183 @@ void MenuLintTakeKeys(const std::string& text, const std::regex& pattern, std::s
                 keys.insert((*it)[group]);
 }
 
-// The keys the code names as they stand: its tokens, and the key MakeLocToken or WriteLocToken
-// is handed as a literal (both literals of a choice between two). Comments are left out. A key
-// held in a variable or table, or joined from parts other than the families below, is not seen.
+// The sources, one file a list of lines, each without its "//" comment.
+std::vector<std::vector<std::string>> MenuLintSources()
+{
+    std::vector<std::vector<std::string>> files;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(EMBERLODE_SOURCE_DIR)) {
+        std::ifstream in(file.path());
+        std::vector<std::string>& lines = files.emplace_back();
+        for (std::string line; std::getline(in, line);) {
+            line.resize(std::min(line.size(), line.find("//")));
+            lines.push_back(std::move(line));
+        }
+    }
+    return files;
+}
+
+// The text of the call's argument at the place given, the call's "(" at open: empty when the line
+// ends first. Literals are stepped over whole, so a comma or bracket in one counts for nothing;
+// those nested in a further call are left out.
+std::string MenuLintArgument(const std::string& line, size_t open, size_t place)
+{
+    int depth = 0;
+    size_t argument = 0;
+    std::string text;
+    for (size_t i = open + 1; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string::npos)
+                return text;
+            if (argument == place && depth == 0)
+                text += line.substr(i, end - i + 1);
+            i = end;
+            continue;
+        }
+        if (depth == 0 && (c == ')' || c == ',')) {
+            if (argument++ == place || c == ')')
+                return text;
+            continue;
+        }
+        depth += (c == '(' || c == '[' || c == '{') ? 1 : (c == ')' || c == ']' || c == '}') ? -1 : 0;
+        if (argument == place)
+            text += c;
+    }
+    return text;
+}
+
+// A key helper: a function that makes a token of one of its text arguments, at that place.
+struct MenuLintHelper {
+    std::string name;
+    size_t place;
+};
+
+// The argument at the helper's place of each call of it on the line.
+std::vector<std::string> MenuLintHelperArguments(const std::string& line, const MenuLintHelper& helper)
+{
+    std::vector<std::string> arguments;
+    for (size_t at = line.find(helper.name + "("); at != std::string::npos; at = line.find(helper.name + "(", at + 1))
+        if (at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_'))
+            arguments.push_back(MenuLintArgument(line, at + helper.name.size(), helper.place));
+    return arguments;
+}
+
+// Whether a line makes a token of a name (a parameter, or a table indexed): "$$" + it, a "$$%s"
+// format with it among the arguments after, MakeLocToken or WriteLocToken of it, or a key helper
+// handed it (alone, or as either side of a choice).
+class MenuLintWrap {
+public:
+    MenuLintWrap(const std::string& name, const std::string& after)
+        : name(name),
+          direct(R"re("\$\$"\s*\+\s*(?:std::string\(\s*)?\b)re" + name + after + R"re(|\$\$%s.*,\s*)re" + name + after +
+                 R"re(|(?:MakeLocToken\(|WriteLocToken\([^,]+,[^,]+,)\s*)re" + name + after),
+          handed(R"(^\s*(?:[^?:]*\?)?\s*)" + name + after)
+    {
+    }
+
+    bool On(const std::string& line, const std::vector<MenuLintHelper>& helpers) const
+    {
+        if (line.find(name) == std::string::npos)
+            return false;
+        if (std::regex_search(line, direct))
+            return true;
+        for (const MenuLintHelper& helper : helpers)
+            for (const std::string& argument : MenuLintHelperArguments(line, helper))
+                if (std::regex_search(argument, handed))
+                    return true;
+        return false;
+    }
+
+private:
+    std::string name;
+    std::regex direct;
+    std::regex handed;
+};
+
+// The functions that make a token of a text parameter (or hand it to such a function), found by
+// their definitions: a line naming the function and its parameters, its body up to the first
+// closing brace at the start of a line.
+std::vector<MenuLintHelper> MenuLintHelpers(const std::vector<std::vector<std::string>>& files)
+{
+    const std::regex definition(R"(^(?:static |inline )?[\w:<>]+[\s*&]+(?:\w+::)?(\w+)\(([^()]*)\)\s*(?:const)?\s*$)");
+    const std::regex textParameter(R"((?:char|string|string_view)\s*[*&]?\s*(\w+)\s*$)");
+    struct Candidate {
+        MenuLintHelper helper;
+        MenuLintWrap wrap;
+        std::vector<std::string> body;
+    };
+    std::vector<Candidate> candidates;
+    for (const std::vector<std::string>& lines : files)
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::smatch head;
+            if (!std::regex_match(lines[i], head, definition))
+                continue;
+            size_t end = i + 1;
+            while (end < lines.size() && lines[end].rfind('}', 0) != 0)
+                ++end;
+            std::stringstream parameters(head[2]);
+            size_t place = 0;
+            for (std::string parameter; std::getline(parameters, parameter, ','); ++place) {
+                std::smatch text;
+                if (std::regex_search(parameter, text, textParameter))
+                    candidates.push_back({{head[1], place}, MenuLintWrap(text[1], "\\b"),
+                                          std::vector<std::string>(lines.begin() + std::ptrdiff_t(i + 1),
+                                                                   lines.begin() + std::ptrdiff_t(end))});
+            }
+        }
+    std::vector<MenuLintHelper> helpers;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Candidate& candidate : candidates) {
+            if (candidate.body.empty())
+                continue;
+            if (std::any_of(candidate.body.begin(), candidate.body.end(),
+                            [&](const std::string& line) { return candidate.wrap.On(line, helpers); })) {
+                helpers.push_back(candidate.helper);
+                candidate.body.clear();
+                grew = true;
+            }
+        }
+    }
+    return helpers;
+}
+
+// The keys the code names: its tokens; the key MakeLocToken, WriteLocToken or a key helper is
+// handed as a literal (both literals of a choice between two); and every literal of a table of
+// texts whose entries are made tokens. Comments are left out. A key joined from parts other than
+// the families below is not seen.
 std::set<std::string> MenuLintCodeKeys()
 {
+    const std::vector<std::vector<std::string>> files = MenuLintSources();
+    const std::vector<MenuLintHelper> helpers = MenuLintHelpers(files);
+    const std::regex literal(R"re("(\w+)")re");
+    // An argument that is a literal, or a choice of literals (its second one on the line).
+    const std::regex handedLiteral(R"re(^\s*(?:[^?"]*\?\s*)?"(\w+)"\s*(?::\s*"(\w+)"\s*)?$)re");
+    const std::regex table(R"(const char\*.*\b(k\w+)\s*(?:\[[^\]]*\])?\s*=\s*\{)");
     const std::regex call(
         R"re((?:MakeLocToken\(|WriteLocToken\([^,]+,[^,]+,)\s*(?:[^?;",]*\?\s*"(\w+)"\s*:\s*)?"(\w+)")re");
     std::set<std::string> keys;
-    for (const auto& file : std::filesystem::recursive_directory_iterator(EMBERLODE_SOURCE_DIR)) {
-        std::ifstream in(file.path());
-        for (std::string line; std::getline(in, line);) {
-            line.resize(std::min(line.size(), line.find("//")));
+    for (const std::vector<std::string>& lines : files)
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
             MenuLintTakeKeys(line, kMenuLintToken, keys);
             MenuLintTakeKeys(line, call, keys);
+            for (const MenuLintHelper& helper : helpers)
+                for (const std::string& argument : MenuLintHelperArguments(line, helper))
+                    MenuLintTakeKeys(argument, handedLiteral, keys);
+            std::smatch head;
+            if (!std::regex_search(line, head, table))
+                continue;
+            const MenuLintWrap indexed(head[1], "\\[");
+            if (std::none_of(lines.begin(), lines.end(), [&](const std::string& use) { return indexed.On(use, helpers); }))
+                continue;
+            for (size_t j = i; j < lines.size(); ++j) {
+                MenuLintTakeKeys(lines[j].substr(j == i ? line.find('{') : 0), literal, keys);
+                if (lines[j].find("};") != std::string::npos)
+                    break;
+            }
         }
-    }
     return keys;
 }
 
@@ -172,6 +335,10 @@ TEST_F(MenuLint, EveryTextKeyTheCodeAndTheMenusNameHasAnEnglishText)
     ASSERT_TRUE(app.StartUp());
     std::set<std::string> keys = MenuLintCodeKeys();
     ASSERT_GT(keys.size(), 500u) << "the sources are read";
+    // Keys handed to a function that makes them tokens, and those of tables made tokens entry by
+    // entry: with the English lines of these five gone, the check saw one.
+    for (const char* seen : {"QuestEventAssassinScout", "QuestTitleBemmel", "QuestTextHouseGate", "PowerSourceOnHit", "Evade"})
+        EXPECT_EQ(keys.count(seen), 1u) << seen;
     keys.merge(MenuLintComposedKeys());
     std::string missing;
     for (const std::string& key : keys)

@@ -21,3 +21,7 @@ constexpr int32_t kAnswerTheirOfferAccepted = 21;
 constexpr int32_t kAnswerTheirOfferRefused = 22;
 // The world host's word to the maker of an offer another player never heard.
 constexpr int32_t kAnswerOfferNotHeard = 23;
+// The world host's word to a player whose acceptance finds a side short of its part: the player's
+// own, or the offering covenant's (spent or moved since it offered).
+constexpr int32_t kAnswerYouCannotPayDeal = 24;
+constexpr int32_t kAnswerTheyCannotPayDeal = 25;

@@ -235,9 +235,9 @@ bool UIItemSlot::GetHelpText(int32_t x, int32_t y, std::string& text, std::strin
     // What the player (or the chosen recruit, or the chosen house post) has in its place, in the
     // box beside; an item already worn or standing in the house is its own comparison.
     if (group != InventoryGroupIndex::Equipment && group != InventoryGroupIndex::House) {
-        // The worn item beside a wager is the player's own, never part of the gamble.
-        ItemTooltipOptions worn = options;
-        worn.gamble = false;
+        // The worn item beside a trader's goods, a buy-back cell or a wager is the player's own:
+        // it shows its own value, never the trader's price or the gamble.
+        ItemTooltipOptions worn{options.viewerStats};
         player->BuildEquippedComparison(item, worn, title);
     }
     return true;
