@@ -1,4 +1,4 @@
-// ShippedRewardsTest -- what the shipped game hands out as its host runs it: a creature raised a level is the creature set up at it with its class's values.
+// ShippedRewardsTest -- what the shipped game hands out as its host runs it: every quest that promises armour or a weapon lays one of its kind at every item level, and a creature raised a level is the creature set up at it with its class's values.
 #include "server/WorldSaveWorld.h"
 
 #include "entities/CombatSystem.h"
@@ -27,7 +27,74 @@ protected:
         ASSERT_NE(player, nullptr);
     }
 
+    // The items lying in the world, taken out of it, so that the next drop finds the same room.
+    std::vector<std::unique_ptr<Item>> TakeGroundItems()
+    {
+        std::vector<std::unique_ptr<Item>> taken;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number)
+            if (auto* ground = dynamic_cast<ItemGround*>(game->GetEntity(number))) {
+                auto item = std::make_unique<Item>();
+                item->SetEntry(ground->GetItem()->GetEntry());
+                item->ResolveDefinition();
+                taken.push_back(std::move(item));
+                game->RemoveEntity(ground);
+            }
+        return taken;
+    }
+
+    // A world quest of the record at the level, taken, done and handed in by the player; what it
+    // laid.
+    std::vector<std::unique_ptr<Item>> TurnIn(const QuestDefinition& definition, int32_t level, uint32_t seed)
+    {
+        auto made = std::make_unique<Quest>(&game->GetQuests());
+        made->Setup(definition.GetEntry(), level, seed, 1, game->GetElapsed());
+        int32_t number = game->GetQuests().AddQuest(std::move(made));
+        // A quest the story hands out is the player's as soon as it starts.
+        EntityQuest* held = player->HasQuest(number) ? nullptr : player->AcceptQuest(number);
+        for (int32_t slot = 0; !held && slot < Player::kQuestSlotCount; ++slot)
+            if (EntityQuest* quest = player->GetQuestSlot(slot); quest && !quest->IsEmpty() && quest->questId == number)
+                held = quest;
+        EXPECT_NE(held, nullptr);
+        if (held) {
+            held->SetComplete();
+            player->CompleteQuest(number);
+        }
+        if (Quest* left = game->GetQuests().GetQuest(number))
+            game->GetQuests().DeleteQuest(*left);
+        return TakeGroundItems();
+    }
 };
+
+// Mended: no shipped quest record gave its tries, so the quests that promise "a piece of armour"
+// or "a weapon", the story's among them, said so and laid nothing.
+TEST_F(ShippedRewards, EveryQuestThatPromisesArmourOrAWeaponLaysOneOfItsKindAtEveryItemLevel)
+{
+    constexpr int32_t kTurnIns = 10;
+    auto armour = [](int32_t kind) {
+        return (kind >= ItemRequirement::ArmorCloth && kind <= ItemRequirement::ArmorPlate) ||
+               kind == ItemRequirement::Shield || kind == ItemRequirement::Cape;
+    };
+    auto weapon = [](int32_t kind) {
+        return kind >= ItemRequirement::WeaponDagger && kind <= ItemRequirement::WeaponStaff;
+    };
+    int32_t promising = 0;
+    uint32_t seed = 1;
+    for (const auto& definition : gameData.GetQuestDefinitions()) {
+        if (!definition->armorReward && !definition->weaponReward)
+            continue;
+        ++promising;
+        SCOPED_TRACE(std::string(definition->GetEntry()->GetName()));
+        for (int32_t level = 1; level <= spawn.GetMaxNormalItemLevel(); ++level)
+            for (int32_t turnIn = 0; turnIn < kTurnIns; ++turnIn) {
+                std::vector<std::unique_ptr<Item>> laid = TurnIn(*definition, level, seed++);
+                ASSERT_EQ(laid.size(), 1u) << "level " << level;
+                int32_t kind = laid.front()->GetDefinition()->itemRequirement;
+                ASSERT_TRUE(definition->armorReward ? armour(kind) : weapon(kind))
+                    << "level " << level << ": " << laid.front()->GetEntry()->GetName();
+            }
+    }
+    EXPECT_GE(promising, 5) << "the armourer's, the weaponsmith's, the cleared level's, the warlord's and the story's";
+}
 
 // Mended: a class value at a level and a level-up's gain were two forms of one rule that
 // differed: a per-level value read a hair short (1.8 as 1.7999999) lost its point at every fifth
