@@ -1,4 +1,4 @@
-// ShippedRewardsTest -- what the shipped game hands out as its host runs it: every quest that promises armour or a weapon lays one of its kind at every item level, chests and slain creatures drop as many items as their records' chances say, and a creature raised a level is the creature set up at it with its class's values.
+// ShippedRewardsTest -- what the shipped game hands out as its host runs it: every quest that promises armour or a weapon lays one of its kind at every item level, chests and slain creatures drop as many items as their records' chances say, every item lies at the size its ground model is made for, and a creature raised a level is the creature set up at it with its class's values.
 #include "server/WorldSaveWorld.h"
 
 #include "entities/CombatSystem.h"
@@ -179,6 +179,24 @@ TEST_F(ShippedRewards, ChestsAndSlainCreaturesDropAsManyItemsAsTheirRecordsPromi
     EXPECT_TRUE(kills.AsPromised()) << kills.Figures("creature slain");
     EXPECT_GT(ways, 0) << "some chests open the way into a secret level instead";
     RecordProperty("drops", chests.Figures("chest opened") + "; " + kills.Figures("creature slain"));
+}
+
+// Mended: the padded cap lay at 1.6 times its size, its "Scale" being the worn helmet's. An item's
+// scale is also the size it lies at, and the ground models are made at the size items lie at.
+TEST_F(ShippedRewards, EveryItemLiesAtTheSizeItsGroundModelIsMadeFor)
+{
+    int32_t laid = 0;
+    for (const auto& definition : gameData.GetItemRecords().GetItemDefinitions()) {
+        auto item = std::make_unique<Item>();
+        item->SetEntry(definition->GetEntry());
+        item->ResolveDefinition();
+        ItemGround* ground = ItemGround::Drop(player->position, item, true, true, false);
+        ASSERT_NE(ground, nullptr) << definition->GetEntry()->GetName();
+        EXPECT_EQ(ground->GetScale(), 1.0f) << definition->GetEntry()->GetName() << " on " << ground->modelName;
+        ++laid;
+        TakeGroundItems();
+    }
+    EXPECT_GT(laid, 40);
 }
 
 // Mended: a class value at a level and a level-up's gain were two forms of one rule that
