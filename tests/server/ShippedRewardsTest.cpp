@@ -27,16 +27,14 @@ protected:
         ASSERT_NE(player, nullptr);
     }
 
-    // The items lying in the world, taken out of it, so that the next drop finds the same room.
-    std::vector<std::unique_ptr<Item>> TakeGroundItems()
+    // The kinds of the items lying in the world, taken out of it so that the next drop finds the
+    // same room.
+    std::vector<const ItemDefinition*> TakeGroundItems()
     {
-        std::vector<std::unique_ptr<Item>> taken;
+        std::vector<const ItemDefinition*> taken;
         for (int32_t number = 0; number < Game::kMaxEntities; ++number)
             if (auto* ground = dynamic_cast<ItemGround*>(game->GetEntity(number))) {
-                auto item = std::make_unique<Item>();
-                item->SetEntry(ground->GetItem()->GetEntry());
-                item->ResolveDefinition();
-                taken.push_back(std::move(item));
+                taken.push_back(ground->GetItem()->GetDefinition());
                 game->RemoveEntity(ground);
             }
         return taken;
@@ -44,7 +42,7 @@ protected:
 
     // A world quest of the record at the level, taken, done and handed in by the player; what it
     // laid.
-    std::vector<std::unique_ptr<Item>> TurnIn(const QuestDefinition& definition, int32_t level, uint32_t seed)
+    std::vector<const ItemDefinition*> TurnIn(const QuestDefinition& definition, int32_t level, uint32_t seed)
     {
         auto made = std::make_unique<Quest>(&game->GetQuests());
         made->Setup(definition.GetEntry(), level, seed, 1, game->GetElapsed());
@@ -120,9 +118,9 @@ TEST_F(ShippedRewards, EveryQuestThatPromisesArmourOrAWeaponLaysOneOfItsKindAtEv
         SCOPED_TRACE(std::string(definition->GetEntry()->GetName()));
         for (int32_t level = 1; level <= spawn.GetMaxNormalItemLevel(); ++level)
             for (int32_t turnIn = 0; turnIn < kTurnIns; ++turnIn) {
-                std::vector<std::unique_ptr<Item>> laid = TurnIn(*definition, level, seed++);
+                std::vector<const ItemDefinition*> laid = TurnIn(*definition, level, seed++);
                 ASSERT_EQ(laid.size(), 1u) << "level " << level;
-                int32_t kind = laid.front()->GetDefinition()->itemRequirement;
+                int32_t kind = laid.front()->itemRequirement;
                 ASSERT_TRUE(definition->armorReward ? armour(kind) : weapon(kind))
                     << "level " << level << ": " << laid.front()->GetEntry()->GetName();
             }
