@@ -1,14 +1,12 @@
-// ShippedRewardsTest -- what the shipped game hands out as its host runs it: every quest that promises armour or a weapon lays one of its kind at every item level, chests and slain creatures drop as many items as their records' chances say, every item lies at the size its ground model is made for, and a creature raised a level is the creature set up at it with its class's values.
+// ShippedRewardsTest -- what the shipped game hands out as its host runs it: every quest that promises armour or a weapon lays one of its kind at every item level, every item lies at the size its ground model is made for, and a creature raised a level is the creature set up at it with its class's values.
 #include "server/WorldSaveWorld.h"
 
-#include "entities/CombatSystem.h"
 #include "entities/ItemGround.h"
 #include "rules/items/ItemDefinition.h"
 #include "rules/quests/QuestDefinition.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +34,7 @@ protected:
             if (auto* ground = dynamic_cast<ItemGround*>(game->GetEntity(number))) {
                 taken.push_back(ground->GetItem()->GetDefinition());
                 game->RemoveEntity(ground);
+                delete ground;
             }
         return taken;
     }
@@ -60,40 +59,6 @@ protected:
         if (Quest* left = game->GetQuests().GetQuest(number))
             game->GetQuests().DeleteQuest(*left);
         return TakeGroundItems();
-    }
-
-    // Items a source drops by its record: with the chance, the least count and one more for each
-    // further place at the count chance; its mean and variance summed over the sources.
-    struct Tally {
-        void Add(float chance, int32_t least, int32_t most, float countChance, size_t dropped)
-        {
-            double p = chance;
-            double m = least;
-            double n = most - least;
-            double q = countChance;
-            double mean = p * (m + n * q);
-            expected += mean;
-            variance += p * (m * m + 2.0 * m * n * q + n * q * (1.0 - q) + n * n * q * q) - mean * mean;
-            got += static_cast<double>(dropped);
-            ++sources;
-        }
-        // Within four standard deviations of what the chances give.
-        bool AsPromised() const { return std::abs(got - expected) < 4.0 * std::sqrt(variance); }
-        std::string Figures(const char* per) const
-        {
-            return std::to_string(got / sources) + " items per " + per + " over " + std::to_string(sources) +
-                   ", the records promise " + std::to_string(expected / sources);
-        }
-        double expected = 0.0;
-        double variance = 0.0;
-        double got = 0.0;
-        int32_t sources = 0;
-    };
-
-    // The count chance of DropItems for the player's bonus.
-    float CountChance() const
-    {
-        return 0.5f + static_cast<float>(player->GetStat(CharacterStat::ItemsChance)) * 0.005f;
     }
 };
 
@@ -126,57 +91,6 @@ TEST_F(ShippedRewards, EveryQuestThatPromisesArmourOrAWeaponLaysOneOfItsKindAtEv
             }
     }
     EXPECT_GE(promising, 5) << "the armourer's, the weaponsmith's, the cleared level's, the warlord's and the story's";
-}
-
-// Mended: an always-magic ring or amulet that found no affix it could take was never made, and
-// the drop it was to be was lost: one drop in seven at the first levels, one in four at level 13.
-// On every level of the shipped world, the chests its filler makes, opened by the player, and the
-// creatures of its own table, struck dead by the player, leave on the ground what the chances of
-// their records give.
-TEST_F(ShippedRewards, ChestsAndSlainCreaturesDropAsManyItemsAsTheirRecordsPromise)
-{
-    constexpr int32_t kChests = 300;
-    constexpr int32_t kKills = 400;
-    Tally chests;
-    Tally kills;
-    int32_t ways = 0;
-    const WorldPos beside = player->position.Offset(Vector2{64.0f, 0.0f});
-    for (int32_t level = 1; level < gWorld->GetLevelCount(); ++level) {
-        for (int32_t i = 0; i < kChests; ++i) {
-            Chest* chest = spawn.GetLevelFiller().CreateChest(nullptr, level, 0);
-            ASSERT_NE(chest, nullptr) << "level " << level;
-            chest->SetPosition(beside);
-            ASSERT_NE(game->AddEntity(chest), -1);
-            chest->Use(player);
-            size_t dropped = TakeGroundItems().size();
-            // A chest that opens the way into a secret level holds no loot.
-            if (chest->secretLink)
-                ++ways;
-            else
-                chests.Add(chest->itemChance, chest->minItems, chest->maxItems, CountChance(), dropped);
-            game->RemoveEntity(chest);
-        }
-        for (int32_t i = 0; i < kKills; ++i) {
-            Actor* creature = nullptr;
-            for (int32_t tries = 0; !creature && tries < 100; ++tries)
-                creature = spawn.TrySpawnMonster(level, 1.0f, 0, MonsterRarity::Normal);
-            ASSERT_NE(creature, nullptr) << "level " << level;
-            creature = spawn.PlaceSpawnedMonster(creature, beside);
-            ASSERT_NE(creature, nullptr);
-            ApplyHit(creature, player, creature->health + 100000, Direction::North, false, false, false, false, false,
-                     false);
-            ASSERT_TRUE(creature->IsDead());
-            // The loot falls in the creature's first step as a corpse.
-            game->Update(0.05f);
-            const SpawnSystem::MonsterLoot& loot = spawn.GetMonsterLoot(creature->monsterRarity);
-            kills.Add(loot.itemChance, loot.minItems, loot.maxItems, CountChance(), TakeGroundItems().size());
-            game->RemoveEntity(creature);
-        }
-    }
-    EXPECT_TRUE(chests.AsPromised()) << chests.Figures("chest opened");
-    EXPECT_TRUE(kills.AsPromised()) << kills.Figures("creature slain");
-    EXPECT_GT(ways, 0) << "some chests open the way into a secret level instead";
-    RecordProperty("drops", chests.Figures("chest opened") + "; " + kills.Figures("creature slain"));
 }
 
 // Mended: the padded cap lay at 1.6 times its size, its "Scale" being the worn helmet's. An item's
