@@ -774,12 +774,16 @@ Rig Sword()
     return rig;
 }
 
+// Made at the size it is worn, so that a cap names no scale of its own: an item's scale is also
+// the size it lies at, on its ground model.
 Rig Helmet()
 {
+    constexpr float k = 1.6f;
     Rig rig;
     rig.bones = {{"cap", -1, {0, 0, 0},
-                  {Box({-5, -5, -1}, {5, 5, 6}), Box({-5.5f, -5.5f, -2}, {5.5f, 5.5f, -1}),
-                   PrismY(-5, 5, 6, 0, 22, -1.5f, 1.5f)},
+                  {Box({-5 * k, -5 * k, -1 * k}, {5 * k, 5 * k, 6 * k}),
+                   Box({-5.5f * k, -5.5f * k, -2 * k}, {5.5f * k, 5.5f * k, -1 * k}),
+                   PrismY(-5 * k, 5 * k, 6 * k, 0, 22 * k, -1.5f * k, 1.5f * k)},
                   kMainSurface}};
     return rig;
 }

@@ -26,6 +26,15 @@ constexpr const char* kAttributePerLevelKeys[] = {"StrengthPerLevel", "Dexterity
 constexpr const char* kStartAttributeKeys[] = {"StartStrength", "StartDexterity", "StartVitality",
                                                "StartIntelligence", "StartSpirit"};
 
+// A decimal of the records is read a hair either side of itself: nudged away from zero, 4 +
+// 1.8 x 5 comes to 13, not 12.9999998.
+constexpr double kClassLevelNudge = 1e-4;
+
+int32_t ClassLevelToInt(double value)
+{
+    return static_cast<int32_t>(std::clamp(value, double{INT32_MIN}, double{INT32_MAX}));
+}
+
 ClassLevelValue ReadClassLevelValue(const DatabaseEntry& entry, const std::string& key)
 {
     return {entry.GetFloat(key, 0.0f), entry.GetFloat(key + "PerLevel", 0.0f)};
@@ -57,7 +66,17 @@ Color ReadClassColor(const DatabaseEntry& entry, const char* key)
 int32_t ClassLevelValue::At(int32_t level) const
 {
     double value = static_cast<double>(base) + static_cast<double>(perLevel) * ClampLevel(level);
-    return static_cast<int32_t>(std::clamp(std::trunc(value), double{INT32_MIN}, double{INT32_MAX}));
+    return ClassLevelToInt(std::trunc(value + std::copysign(kClassLevelNudge, value)));
+}
+
+int32_t ClassLevelValue::GainAt(int32_t level) const
+{
+    // Above zero the truncation is the floor and the nudge is upward, and the floor of a whole
+    // base plus the gains is the base plus the floor of the gains.
+    auto reached = [this](int32_t at) {
+        return std::floor(static_cast<double>(perLevel) * ClampLevel(at) + kClassLevelNudge);
+    };
+    return ClassLevelToInt(reached(level) - reached(level - 1));
 }
 
 void CharacterClass::Load(const DatabaseEntry* newEntry)
@@ -134,6 +153,13 @@ int32_t CharacterClass::GetAttributeAtLevel(int32_t attribute, int32_t level) co
         return 0;
     size_t i = static_cast<size_t>(attribute);
     return ClassLevelValue{static_cast<float>(startAttributes[i]), attributePerLevel[i]}.At(level);
+}
+
+int32_t CharacterClass::GetAttributeGainAtLevel(int32_t attribute, int32_t level) const
+{
+    if (attribute < 0 || attribute >= static_cast<int32_t>(attributePerLevel.size()))
+        return 0;
+    return ClassLevelValue{0.0f, attributePerLevel[static_cast<size_t>(attribute)]}.GainAt(level);
 }
 
 const SkillTree* CharacterClass::GetSkillTree(int32_t treeIndex) const

@@ -19,13 +19,20 @@ enum Value : int32_t { Hit, Damage, BlockOrParry, CriticalHit, CrushingBlow, Dee
 constexpr int32_t kCount = 7;
 } // namespace PowerGain
 
-// A value that grows with the level: base + perLevel x level.
+// A value that grows with the level: base + perLevel x level. The one rule for a class value at a
+// level: an actor is set up with it, and a level-up adds what it gains from the level below.
 struct ClassLevelValue {
     float base = 0.0f;
     float perLevel = 0.0f;
 
     // Truncated toward zero and kept within the int32 range; the level is taken into 0..MaxLevel.
+    // A value a hair short of a whole number (1.8 read as 1.7999999, times 5) counts as it.
     int32_t At(int32_t level) const;
+    // What rising to the level from the one below adds: At(level) - At(level - 1) for a whole
+    // base that keeps the value at 0 or above, as an attribute's does, so that a fractional gain
+    // adds up (0.5 a level is 1 every second level) and a loss of 0.5 takes its point at the odd
+    // levels whatever the base.
+    int32_t GainAt(int32_t level) const;
 };
 
 // Read once from its entry; the skill trees are GameData's, found by the names of the
@@ -99,6 +106,9 @@ public:
     // A monster's BaseStrength .. BaseSpirit at a level: trunc(start + per-level gain x level);
     // 0 for an attribute outside 0..4.
     int32_t GetAttributeAtLevel(int32_t attribute, int32_t level) const;
+    // What a level-up to the level adds to an attribute (ClassLevelValue::GainAt); 0 for an
+    // attribute outside 0..4.
+    int32_t GetAttributeGainAtLevel(int32_t attribute, int32_t level) const;
 
 private:
     std::array<const SkillTree*, kMaxSkillTrees> skillTrees{};

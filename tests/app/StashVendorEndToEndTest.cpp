@@ -409,6 +409,20 @@ TEST_F(StashVendorEndToEnd, TheGamblersWindowIsTitledForTheGamblerAndItsGoodsAre
     EXPECT_TRUE(title->IsVisible());
     EXPECT_FALSE(traders->IsVisible()) << "the trader's title over the gambler's window";
     ASSERT_NE(gambler->GetStockItem(0), nullptr);
+    // The goods are drawn at random: the host puts on the player one like the first wager shown
+    // that fits a place the player wears nothing in, so that some wager lies beside a worn item.
+    constexpr int32_t kGoodsShown = 22;
+    bool dressed = false;
+    for (int32_t slot = 0; slot < kGoodsShown && !dressed; ++slot) {
+        const Item* wager = gambler->GetStockItem(slot);
+        for (int32_t at = 0; wager && !dressed && at < EquipedLocation::None; ++at)
+            if (wager->FitsEquipSlot(at) && !HostAt(InventoryGroupIndex::Equipment, at)) {
+                std::unique_ptr<ItemBase> worn = HostPlayer()->inventory->CreateItem();
+                worn->Load(wager->GetEntry());
+                dressed = HostPlayer()->inventory->PlaceItem(worn, InventoryGroupIndex::Equipment, at, 0);
+            }
+    }
+    Frames(4);
     struct Case {
         const int32_t* cell;
         bool closed;
@@ -434,7 +448,7 @@ TEST_F(StashVendorEndToEnd, TheGamblersWindowIsTitledForTheGamblerAndItsGoodsAre
                 return compared.find("$$CurrentlyEquipped$$") != std::string::npos &&
                        compared.find("$$NoComparisonItem$$") == std::string::npos;
             };
-            for (int32_t k = 0; k < 22 && !besideWorn(); ++k) {
+            for (int32_t k = 0; k < kGoodsShown && !besideWorn(); ++k) {
                 PushMotion(kGoodsCell[0] + 46 * (k % 6), kGoodsCell[1] + 46 * (k / 6));
                 Frames(2);
                 compared = ReadTooltip().title;

@@ -49,6 +49,11 @@ void MonsterType::Load(const DatabaseEntry* newEntry)
     entry->GetIntList("HideSurface", hiddenSurfaces, true, false);
 }
 
+std::string MonsterType::GetNameToken() const
+{
+    return name.starts_with("$$") ? name : "$$" + name + "$$";
+}
+
 std::array<std::span<const int32_t>, 2> MonsterType::GetHiddenSurfaces() const
 {
     std::span<const int32_t> record;

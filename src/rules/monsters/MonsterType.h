@@ -49,6 +49,10 @@ public:
     MonsterType* legendType = nullptr;
     std::vector<MonsterType*> versions;
 
+    // The display name as a token to place in a text: the records give a type's name as a token
+    // already ("$$Key$$"), a type without a "Name" goes by its record's name, a bare key.
+    std::string GetNameToken() const;
+
     std::string name;  // display name, a localisation key
     std::string pluralName;
     std::string title;

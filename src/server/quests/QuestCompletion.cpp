@@ -224,8 +224,8 @@ std::string Quest::BuildAnnouncement()
         return MakeLocToken("QuestAnnounceEscort", "%s %s %s", GetNpcText().c_str(),
                             GetLocationText(false, false).c_str(), GetLocationText(false, true).c_str());
     case War:
-        return MakeLocToken("QuestAnnounceWar", "$$%s$$ $$%s$$", subjectName,
-                            GetTarget(1) ? GetTarget(1)->name.c_str() : "");
+        return MakeLocToken("QuestAnnounceWar", "%s %s", subject ? subject->GetNameToken().c_str() : "",
+                            GetTarget(1) ? GetTarget(1)->GetNameToken().c_str() : "");
     case TreasureMap:
         return MakeLocToken("QuestAnnounceTreasureMap", "%s", GetLocationText(false, false).c_str());
     case PoisonedSupply:

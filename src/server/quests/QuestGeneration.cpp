@@ -441,8 +441,8 @@ bool Quest::ChooseWar(Quest* origin)
     host->SetFactionsAtWar(*a, *b);
     if (fromWar) {
         const MonsterType* other = a == origin->GetTarget(0) ? b : a;
-        SendQuestMessage("", StringFormat("$$%s$$ $$QuestEventWarWar$$ $$%s$$", origin->GetTarget(0)->name.c_str(),
-                                          other->name.c_str()),
+        SendQuestMessage("", StringFormat("%s $$QuestEventWarWar$$ %s", origin->GetTarget(0)->GetNameToken().c_str(),
+                                          other->GetNameToken().c_str()),
                          kQuestNewsKind);
     }
     return true;
@@ -479,11 +479,11 @@ bool Quest::ChooseMonsterQuest(Quest* origin)
 
 void Quest::ChooseAttackPosition()
 {
-    const std::string& typeName = QuestBase::target->name;
+    const std::string typeName = QuestBase::target->GetNameToken();
     std::string covenantText;
     if (DrawRandomFloat() >= definition->attackTownCenterChance &&
         host->PickCovenantHome(spawnPosition, covenantText)) {
-        SendQuestMessage("", StringFormat("$$%s$$ %s", typeName.c_str(),
+        SendQuestMessage("", StringFormat("%s %s", typeName.c_str(),
                                           MakeLocToken("QuestTownAttackHouse", "%s", covenantText.c_str()).c_str()),
                          kQuestNewsKind);
         return;

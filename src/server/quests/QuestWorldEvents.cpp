@@ -354,8 +354,8 @@ bool Quest::EventEnd()
         if (gFactionSystem)
             gFactionSystem->MakePeace(gFactionSystem->GetFactionIndex(goals[0].target->GetFactionName()),
                                       gFactionSystem->GetFactionIndex(goals[1].target->GetFactionName()));
-        SendNews(MakeLocToken("QuestEventEndWar", "$$%s$$ $$%s$$", goals[0].target->name.c_str(),
-                              goals[1].target->name.c_str()),
+        SendNews(MakeLocToken("QuestEventEndWar", "%s %s", goals[0].target->GetNameToken().c_str(),
+                              goals[1].target->GetNameToken().c_str()),
                  kNewsKind);
     }
     return EndedHere();

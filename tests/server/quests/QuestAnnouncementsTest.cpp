@@ -108,5 +108,7 @@ TEST_F(QuestAnnouncements, EachKindSpeaksItsOwnLineAfterItsTitle)
     war->goals[1].target = gameData.FindMonsterType("MonsterBear");
     std::string line = war->BuildAnnouncement();
     EXPECT_NE(line.find("QuestAnnounceWar"), std::string::npos);
-    EXPECT_NE(line.find("$$$$Wolf$$$$"), std::string::npos) << line;
+    // Mended: a name the records give as a token was wrapped in another, and a name of two words
+    // ("Restless Ghost") showed its marks.
+    EXPECT_NE(line.find("~<$$Wolf$$@@$$Bear$$@@>~"), std::string::npos) << line;
 }

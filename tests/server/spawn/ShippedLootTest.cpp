@@ -1,7 +1,8 @@
-// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), and the charms a warden's draw of fortune deals.
+// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), the chests and creatures of every level dropping as many items as their records' chances say, and the charms a warden's draw of fortune deals.
 #include "server/WorldSaveWorld.h"
 
 #include "entities/Actor.h"
+#include "entities/Chest.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
@@ -10,6 +11,9 @@
 #include "rules/skills/SkillDefinition.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -36,8 +40,8 @@ protected:
     }
 
     // A creature the level's areas spawn, struck down by the player where it stands; answers how
-    // many items it left on the ground (-1 when the level spawned none this time).
-    int32_t KillOne(int32_t level)
+    // many items it left on the ground (-1 when the level spawned none this time) and its rarity.
+    int32_t KillOne(int32_t level, int32_t* rarity = nullptr)
     {
         WorldPos spot = spawn.GetLevelFiller().RandomPointInLevel(level);
         if (spot.level != level)
@@ -51,16 +55,52 @@ protected:
         // The loot falls as the dying starts, on the corpse's next step.
         monster->Update(kShippedLootStep);
         int32_t dropped = CountGroundItems() - before;
+        if (rarity)
+            *rarity = monster->monsterRarity;
         // The corpse and its loot go, so the table never fills over many kills.
+        TakeAway(monster);
+        return dropped;
+    }
+
+    // The source and every item on the ground leave the table.
+    void TakeAway(Entity* source)
+    {
         for (int32_t i = 0; i < Game::kMaxEntities; ++i) {
             Entity* entity = game->GetEntity(i);
-            if (entity && (entity->IsGroundItem() || entity == monster)) {
+            if (entity && (entity->IsGroundItem() || entity == source)) {
                 game->RemoveEntity(entity);
                 delete entity;
             }
         }
-        return dropped;
     }
+
+    // Items a source drops by its record: with the chance, the least count and one more for each
+    // further place at the count chance (DropItems); the mean and variance summed over the sources.
+    struct Tally {
+        void Add(float chance, int32_t least, int32_t most, float countChance, int32_t dropped)
+        {
+            double p = chance;
+            double m = least;
+            double n = most - least;
+            double q = countChance;
+            double mean = p * (m + n * q);
+            expected += mean;
+            variance += p * (m * m + 2.0 * m * n * q + n * q * (1.0 - q) + n * n * q * q) - mean * mean;
+            got += dropped;
+            ++sources;
+        }
+        // Within four standard deviations of what the chances give.
+        bool AsPromised() const { return std::abs(got - expected) < 4.0 * std::sqrt(variance); }
+        std::string Figures(const char* per) const
+        {
+            return std::to_string(got / sources) + " items per " + per + " over " + std::to_string(sources) +
+                   ", the records promise " + std::to_string(expected / sources);
+        }
+        double expected = 0.0;
+        double variance = 0.0;
+        double got = 0.0;
+        int32_t sources = 0;
+    };
 };
 
 } // namespace
@@ -84,6 +124,50 @@ TEST_F(ShippedLoot, TheFirstLevelsCreaturesDropAnItemAtLeastOneKillInThree)
         EXPECT_GE(withLoot * 3, kills) << "level " << level << ": " << withLoot << " of " << kills
                                        << " kills left loot, " << items << " items in all";
     }
+}
+
+// Mended: an always-magic ring or amulet that found no affix it could take was never made, and
+// the drop it was to be was lost: one drop in seven at the first levels, one in four at level 13.
+// On every level of the shipped world, the chests its filler makes, opened by the player, and the
+// creatures of its own table, struck down by the player, leave on the ground what the chances of
+// their records give.
+TEST_F(ShippedLoot, ChestsAndCreaturesOfEveryLevelDropAsManyItemsAsTheirRecordsPromise)
+{
+    constexpr int32_t kChests = 300;
+    constexpr int32_t kKills = 400;
+    const float countChance = 0.5f + static_cast<float>(player->GetStat(CharacterStat::ItemsChance)) * 0.005f;
+    Tally chests;
+    Tally kills;
+    int32_t ways = 0;
+    for (int32_t level = 1; level < gWorld->GetLevelCount(); ++level) {
+        for (int32_t i = 0; i < kChests; ++i) {
+            Chest* chest = spawn.GetLevelFiller().CreateChest(nullptr, level, 0);
+            ASSERT_NE(chest, nullptr) << "level " << level;
+            chest->SetPosition(spawn.GetLevelFiller().RandomPointInLevel(level));
+            ASSERT_NE(game->AddEntity(chest), -1);
+            player->SetPosition(chest->position);
+            chest->Use(player);
+            // A chest that opens the way into a secret level holds no loot.
+            if (chest->secretLink)
+                ++ways;
+            else
+                chests.Add(chest->itemChance, chest->minItems, chest->maxItems, countChance, CountGroundItems());
+            TakeAway(chest);
+        }
+        for (int32_t i = 0, attempt = 0; i < kKills && attempt < kKills * 4; ++attempt) {
+            int32_t rarity = 0;
+            int32_t dropped = KillOne(level, &rarity);
+            if (dropped < 0)
+                continue;
+            const SpawnSystem::MonsterLoot& loot = spawn.GetMonsterLoot(rarity);
+            kills.Add(loot.itemChance, loot.minItems, loot.maxItems, countChance, dropped);
+            ++i;
+        }
+    }
+    EXPECT_TRUE(chests.AsPromised()) << chests.Figures("chest opened");
+    EXPECT_TRUE(kills.AsPromised()) << kills.Figures("creature slain");
+    EXPECT_GT(ways, 0) << "some chests open the way into a secret level instead";
+    RecordProperty("drops", chests.Figures("chest opened") + "; " + kills.Figures("creature slain"));
 }
 
 // The warden's draw of fortune through the game's own item draws: the charm in the first bag's
