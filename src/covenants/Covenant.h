@@ -212,8 +212,8 @@ public:
     // This covenant's reward of the fallen covenant's chest level, when it is not the player's
     // (whose chest is laid in the world); no kind of covenant takes more than its influence.
     virtual void TakeReward(Covenant&, int32_t) {}
-    // The world ended for this covenant (its three values are the kind's); no kind of covenant
-    // does more than be flagged eliminated, which the game does.
+    // The world ended for this covenant. It is given no more than three zero arguments, so the
+    // game only flags the covenant eliminated.
     virtual void EndWorld(int32_t, int32_t, int32_t) {}
 
     // ---- The player's covenant ---------------------------------------------------------------
