@@ -1,6 +1,7 @@
 // Covenant -- a covenant of the world host as the game runs it: its house, guards, relics, recruits, bonuses, step and record in the game update.
 #pragma once
 
+#include "core/EngineEnums.h"
 #include "core/SafePointer.h"
 #include "core/TimeStamp.h"
 #include "covenants/PendingOffer.h"
@@ -271,8 +272,9 @@ public:
     bool FindLeaderItemToSell(int32_t& bag, int32_t& slot) const;
     // The partner of the route of the highest income (the first on a tie); -1 when none.
     int32_t PickTradeRouteToCancel() const;
-    // The influence counter deals and rumours move.
-    static constexpr int32_t kTransferredInfluence = 3;
+    // The influence counter deals and rumours move: statistic InfluenceTransferred.
+    static constexpr int32_t kTransferredInfluence =
+        CovenantStat::InfluenceTransferred - CovenantStat::InfluenceAdventure;
     // Counter 0 adventure, 1 competition, 2 world, 3 transferred; the four stay within "MaxInfluence".
     void AddInfluence(int32_t counter, int32_t amount);
     // The game's name for it, for the influence deals and rumours move: one cap for every gain.
