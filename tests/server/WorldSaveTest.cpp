@@ -412,6 +412,33 @@ TEST_F(WorldSave, TheKeptFilesOfVersions53To57ReadWhole)
     }
 }
 
+// The version before wrote an item whose model shows it as an item with no state of it: the item
+// comes back as it is laid for its record.
+TEST_F(WorldSave, AnItemTheVersionBeforeWroteWithoutItsStateComesBackAsLaid)
+{
+    SaveFilledWorld();
+    std::string bytes = SavedBytes();
+    ASSERT_EQ(LoadBytes(bytes), Game::WorldLoadResult::Loaded);
+    std::string facts = Facts();
+    std::vector<EntityRecord> records = EntityRecords(bytes);
+    size_t model = bytes.find(kTrinketModel);
+    auto trinkets = std::find_if(records.begin(), records.end(), [model](const EntityRecord& record) {
+        return model > record.at && model < record.at + 8 + record.length;
+    });
+    ASSERT_NE(trinkets, records.end());
+    // The file as that writer had it: the record ends with the item's record name.
+    size_t stateAt = bytes.find("Trinket", model) + std::strlen("Trinket") + 1;
+    std::string older = bytes.substr(0, stateAt) + bytes.substr(trinkets->at + 8 + trinkets->length);
+    auto length = static_cast<uint32_t>(stateAt - trinkets->at - 8);
+    std::memcpy(older.data() + trinkets->at + 4, &length, 4);
+    int32_t version = WorldSaveVersion::kGroundItems - 1;
+    std::memcpy(older.data(), &version, 4);
+
+    ASSERT_EQ(LoadBytes(older), Game::WorldLoadResult::Loaded);
+    EXPECT_EQ(Facts(), facts);
+    EXPECT_EQ(CountLinesHolding(debug, "World save"), 0);
+}
+
 TEST_F(WorldSave, VersionsOutsideOneToTheCurrentAreRefused)
 {
     SaveFilledWorld();
