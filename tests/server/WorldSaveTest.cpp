@@ -420,17 +420,13 @@ TEST_F(WorldSave, AnItemTheVersionBeforeWroteWithoutItsStateComesBackAsLaid)
     std::string bytes = SavedBytes();
     ASSERT_EQ(LoadBytes(bytes), Game::WorldLoadResult::Loaded);
     std::string facts = Facts();
-    std::vector<EntityRecord> records = EntityRecords(bytes);
-    size_t model = bytes.find(kTrinketModel);
-    auto trinkets = std::find_if(records.begin(), records.end(), [model](const EntityRecord& record) {
-        return model > record.at && model < record.at + 8 + record.length;
-    });
-    ASSERT_NE(trinkets, records.end());
+    EntityRecord trinkets = RecordHolding(bytes, kTrinketModel);
+    ASSERT_GT(trinkets.length, 0u);
     // The file as that writer had it: the record ends with the item's record name.
-    size_t stateAt = bytes.find("Trinket", model) + std::strlen("Trinket") + 1;
-    std::string older = bytes.substr(0, stateAt) + bytes.substr(trinkets->at + 8 + trinkets->length);
-    auto length = static_cast<uint32_t>(stateAt - trinkets->at - 8);
-    std::memcpy(older.data() + trinkets->at + 4, &length, 4);
+    size_t stateAt = bytes.find("Trinket", trinkets.at) + std::strlen("Trinket") + 1;
+    std::string older = bytes.substr(0, stateAt) + bytes.substr(trinkets.at + 8 + trinkets.length);
+    auto length = static_cast<uint32_t>(stateAt - trinkets.at - 8);
+    std::memcpy(older.data() + trinkets.at + 4, &length, 4);
     int32_t version = WorldSaveVersion::kGroundItems - 1;
     std::memcpy(older.data(), &version, 4);
 
@@ -460,14 +456,7 @@ TEST_F(WorldSave, AnEntityRecordThatDoesNotReadIsPassedOverAloneNamedAndTheRestL
     std::string facts = Facts();
     std::vector<EntityRecord> records = EntityRecords(bytes);
     ASSERT_EQ(records.size(), 7u);
-    auto recordOf = [&](const std::string& model) {
-        size_t at = bytes.find(model);
-        auto found = std::find_if(records.begin(), records.end(), [at](const EntityRecord& record) {
-            return at > record.at && at < record.at + 8 + record.length;
-        });
-        EXPECT_NE(found, records.end()) << model;
-        return *found;
-    };
+    auto recordOf = [&](const std::string& model) { return RecordHolding(bytes, model); };
     // The record's bytes replaced by others, its length word saying how many.
     auto withRecord = [&](const EntityRecord& record, std::string body) {
         std::string changed = bytes;

@@ -24,6 +24,7 @@
 #include "server/spawn/SpawnSystem.h"
 #include "support/ShippedGame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -411,6 +412,18 @@ Trinket
             at += 8 + records.back().length;
         }
         return records;
+    }
+
+    // The measured entity record of a file of the filled world that holds the model's name.
+    static EntityRecord RecordHolding(const std::string& bytes, const std::string& model)
+    {
+        std::vector<EntityRecord> records = EntityRecords(bytes);
+        size_t at = bytes.find(model);
+        auto found = std::find_if(records.begin(), records.end(), [at](const EntityRecord& record) {
+            return at > record.at && at < record.at + 8 + record.length;
+        });
+        EXPECT_NE(found, records.end()) << model;
+        return found == records.end() ? EntityRecord{} : *found;
     }
 
     std::string SavedBytes(const std::string& name = "ada") const
