@@ -12,6 +12,9 @@
 #include "core/MessageBuffer.h"
 #include "rules/GameData.h"
 
+#include <algorithm>
+#include <cstdint>
+
 GlobalStats* gGlobalStats = nullptr;
 
 namespace {
@@ -103,10 +106,13 @@ bool GlobalStats::ReadRecord(MessageBuffer& buffer, uint32_t version, Record& ou
     out.covenant = buffer.ReadString();
     if (buffer.Overrun())
         return false;
-    if (version >= kVersion)
-        return out.stats.Read(buffer) && out.funStats.Read(buffer);
-    return out.stats.ReadValues(buffer, PlayerClient::BareStatCount(static_cast<int32_t>(version))) &&
-           out.funStats.ReadValues(buffer, PlayerClient::BareFunStatCount(static_cast<int32_t>(version)));
+    auto fileVersion = static_cast<int32_t>(std::min<uint32_t>(version, INT32_MAX));
+    bool read = version >= kCountedVersion
+                    ? out.stats.Read(buffer) && out.funStats.Read(buffer)
+                    : out.stats.ReadValues(buffer, PlayerClient::BareStatCount(fileVersion)) &&
+                          out.funStats.ReadValues(buffer, PlayerClient::BareFunStatCount(fileVersion));
+    PlayerClient::ForgetItemWorth(out.funStats, fileVersion);
+    return read;
 }
 
 void GlobalStats::Write(MessageBuffer& buffer) const

@@ -14,7 +14,10 @@ class MessageBuffer;
 // Main thread only. One per process, behind gGlobalStats; records are only ever added.
 class GlobalStats {
 public:
-    static constexpr uint32_t kVersion = 50;
+    // Its versions follow the character file's.
+    static constexpr uint32_t kVersion = 55;
+    // Records are counted from this version on.
+    static constexpr uint32_t kCountedVersion = 50;
     static constexpr int32_t kCharacterStats = 114;
     static constexpr int32_t kFunStats = 29;
     static constexpr int32_t kOtherStats = 13;
@@ -46,11 +49,12 @@ public:
     // earlier ones hold those names), so that no later save writes over it. A file of a newer
     // version is read in the counted form and left where it is: no save writes over it.
     void Load();
-    // Version 50, counted form, written whole through a temporary file; false (logged, the old
-    // file kept) when it was not, or when the file loaded is not to be written over.
+    // Version kVersion, counted form, written whole through a temporary file; false (logged, the
+    // old file kept) when it was not, or when the file loaded is not to be written over.
     bool Save() const;
     // The records of the buffer appended; false at the first record that is not whole. Every
-    // version from 50 on is read in the counted form.
+    // version from 50 on is read in the counted form; a record older than the trap level's
+    // statistic has it read as 0.
     bool Read(MessageBuffer& buffer, std::string_view path);
     void Write(MessageBuffer& buffer) const;
 

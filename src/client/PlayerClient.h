@@ -95,7 +95,7 @@ public:
     void SetClassIndex(int32_t index) override;
 
     // ---- The character file (PlayerClientFile.cpp) ----------------------------------------------
-    static constexpr int32_t kFileVersion = 54;
+    static constexpr int32_t kFileVersion = 55;
     // The user folder that holds every file named after a character.
     static constexpr const char* kCharacterFolder = "chars";
     // "chars/<base>.<ending>" for a base made by CharacterFileBase.
@@ -104,6 +104,11 @@ public:
     // count; the all-time statistics file grew its records in step with the character file.
     static int32_t BareStatCount(int32_t version);
     static int32_t BareFunStatCount(int32_t version);
+    // The first version of both files whose fun stat BestTrapDisarmed is a trap's level; before
+    // it the stat held the worth of the best item obtained, which the records' maximum would
+    // keep for good. A file older than it has that stat read as 0.
+    static constexpr int32_t kTrapLevelStatVersion = 55;
+    static void ForgetItemWorth(IntArray& funStats, int32_t version);
     // The base itself when no character file has it, else the first of base2 .. base99 none has;
     // empty when all are taken.
     static std::string FindFreeCharacterBase(const std::string& wanted);

@@ -66,6 +66,12 @@ int32_t PlayerClient::BareFunStatCount(int32_t version)
     return version >= 23 ? 19 : 17;
 }
 
+void PlayerClient::ForgetItemWorth(IntArray& funStats, int32_t version)
+{
+    if (version < kTrapLevelStatVersion)
+        funStats.Set(CharacterFunStat::BestTrapDisarmed, 0);
+}
+
 // The file as read, kept aside until all of it has been read.
 struct PlayerClient::CharacterRecord {
     int32_t version = 0;
@@ -264,6 +270,7 @@ bool PlayerClient::ParseCharacter(MessageBuffer& buffer, CharacterRecord& out, C
         return damaged("stats");
     if (!(counted ? out.funStats.Read(buffer) : out.funStats.ReadValues(buffer, BareFunStatCount(version))))
         return damaged("fun stats");
+    ForgetItemWorth(out.funStats, version);
     // Mended: the world host refuses a character whose class, stats or skill gifts break their
     // bounds, and the join waited a minute for an answer; such a file is damaged here and now.
     if (const char* refused = CharacterRecordLimits::CheckStats(out.stats.GetValues()))

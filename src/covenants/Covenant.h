@@ -1,6 +1,7 @@
 // Covenant -- a covenant of the world host as the game runs it: its house, guards, relics, recruits, bonuses, step and record in the game update.
 #pragma once
 
+#include "core/EngineEnums.h"
 #include "core/SafePointer.h"
 #include "core/TimeStamp.h"
 #include "covenants/PendingOffer.h"
@@ -213,8 +214,8 @@ public:
     // This covenant's reward of the fallen covenant's chest level, when it is not the player's
     // (whose chest is laid in the world); no kind of covenant takes more than its influence.
     virtual void TakeReward(Covenant&, int32_t) {}
-    // The world ended for this covenant (its three values are the kind's); no kind of covenant
-    // does more than be flagged eliminated, which the game does.
+    // The world ended for this covenant. It is given no more than three zero arguments, so the
+    // game only flags the covenant eliminated.
     virtual void EndWorld(int32_t, int32_t, int32_t) {}
 
     // ---- The player's covenant ---------------------------------------------------------------
@@ -273,8 +274,9 @@ public:
     bool FindLeaderItemToSell(int32_t& bag, int32_t& slot) const;
     // The partner of the route of the highest income (the first on a tie); -1 when none.
     int32_t PickTradeRouteToCancel() const;
-    // The influence counter deals and rumours move.
-    static constexpr int32_t kTransferredInfluence = 3;
+    // The influence counter deals and rumours move: statistic InfluenceTransferred.
+    static constexpr int32_t kTransferredInfluence =
+        CovenantStat::InfluenceTransferred - CovenantStat::InfluenceAdventure;
     // Counter 0 adventure, 1 competition, 2 world, 3 transferred; the four stay within "MaxInfluence".
     void AddInfluence(int32_t counter, int32_t amount);
     // The game's name for it, for the influence deals and rumours move: one cap for every gain.

@@ -177,8 +177,8 @@ public:
     // Kinds 4, 12, 13, 14 and 19; every kind for a summoned actor.
     bool AcceptsAction(int32_t kind) const override;
     bool IsRelatedTo(const Entity* other) const override;
-    // The actor's chance to strike the target with its plain attack: 0 when the target refuses
-    // to be attacked.
+    // 0 when the target cannot be attacked, else the actor's chance to strike it with its plain
+    // attack. No answer of -1 for a flagged target: no such flag is given anywhere.
     float GetHitChanceAgainst(const Entity& target) const;
     bool CanTurn() const override;
     int32_t GetNpcType() const override;

@@ -158,8 +158,8 @@ public:
     virtual float GetLootMoneyFactor() const { return 1.0f; }
     virtual void OnVictimLooted(Entity*) {}
     virtual void OnAddedToGame();
-    // Told of every item an entity buys or picks up; none keeps a record of it: the player's
-    // statistic once meant for an item's worth shows the best trap it disarmed.
+    // Told of every item an entity buys or picks up. No class keeps a record of it: the statistic
+    // the sheet shows as best trap disarmed holds the trap level.
     virtual void OnItemObtained(Item*) {}
     virtual bool CanMove() const { return false; }
     virtual bool IsInanimate() const { return true; }

@@ -147,10 +147,15 @@ void ItemGround::WriteSaved(MessageBuffer& buffer) const
 
 bool ItemGround::ReadSaved(MessageBuffer& buffer, int32_t version)
 {
-    // Read beside the item laid for the record, which a record that does not read leaves as it
-    // was. An older file holds no item, so a record of one there is not what was written.
+    if (!item)
+        return false;
+    // An older file wrote no state for an item (one whose model shows it as an item): it stands
+    // as it was laid for the record.
+    if (version < kSavedVersion)
+        return true;
+    // Read beside the item laid for the record, which a record that does not read leaves as it was.
     Item read;
-    if (!item || version < kSavedVersion || !read.Read(buffer, true))
+    if (!read.Read(buffer, true))
         return false;
     int32_t questNumber = buffer.ReadInt();
     if (buffer.Overrun() || !read.GetDefinition() || read.GetEntry() != item->GetEntry() || questNumber < -1)

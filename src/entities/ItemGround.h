@@ -41,8 +41,8 @@ public:
     bool IsFree() const override;
     // The item's own record (its affixes, levels and stack) and the quest it belongs to.
     void WriteSaved(MessageBuffer& buffer) const override;
-    // False, the item as it was, for a record cut short, of another item or of a bad quest number,
-    // and in a file older than kSavedVersion.
+    // False, the item as it was, for a record cut short, of another item or of a bad quest number.
+    // A file older than kSavedVersion holds no state of it: nothing is read, the item stays as laid.
     bool ReadSaved(MessageBuffer& buffer, int32_t version) override;
     bool IsGroundItem() const override { return true; }
 

@@ -18,8 +18,9 @@ public:
     // The ItemRequirement of the item in that slot of that inventory bag; kNoItem when there is none.
     virtual int32_t GetItemRequirementAt(int32_t bag, int32_t slot) const = 0;
     virtual bool IsEnemy(const SkillUser& other) const = 0;
-    // False for an entity that cannot be aimed at directly. Every entity of the host may be:
-    // what would keep an actor from it is given only for the client's mirror.
+    // False for an entity that cannot be aimed at directly: true for every kind but actors, whose
+    // answer turns on their kind and state. Only the client's mirror answers otherwise: the host
+    // asks it of no target (its skills ask the single-attack test without one).
     virtual bool IsTargetable() const { return true; }
     // The horizontal distance to the other entity, less both radii when asked.
     virtual float GetDistance2D(const SkillUser& other, bool lessRadii) const = 0;

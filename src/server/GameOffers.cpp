@@ -17,10 +17,6 @@
 
 namespace {
 
-// Influence moves through the transferred counter, the fourth of the four a covenant's total
-// influence is the sum of. Mended: it moved through the total itself, which every covenant step
-// sums afresh, so an accepted influence deal changed nothing.
-constexpr int32_t kGameOffersInfluenceStat = CovenantStat::InfluenceTransferred;
 constexpr int32_t kGameOffersMoneyStat = CovenantStat::Money;
 
 const GameSystemTuning& GameOffersTuning()
@@ -180,8 +176,11 @@ void Game::ExecuteOffer(const TradeOffer& offer, Covenant* first, Covenant* seco
         Covenant* taker = GameOffersTaker(entry, first, second);
         switch (entry.kind) {
         case TradeOfferKind::Influence:
-            // Taken without a floor: the affordability check counts all four counters.
-            giver->statistics.Add(kGameOffersInfluenceStat, -entry.value);
+            // Through the transferred counter, the fourth of the four the total is the sum of.
+            // Mended: it moved the total itself, which every covenant step sums afresh, so an
+            // accepted influence deal changed nothing. Taken without a floor: the affordability
+            // check counts all four counters.
+            giver->statistics.Add(CovenantStat::InfluenceTransferred, -entry.value);
             taker->AddToCappedStat(Covenant::kTransferredInfluence, entry.value);
             break;
         case TradeOfferKind::Peace: AnnounceDiplomacy(second->index, first->index, CovenantTreaty::Peace, false); break;

@@ -161,6 +161,7 @@ bool WorldSaveWriter::IsRebuiltOnLoad(const Entity& entity)
     // one it cannot make would be passed over with a word to the player on every load. Mended:
     // no item's model shows a record, so every item lying for good was lost at a resume.
     if (const auto* ground = dynamic_cast<const ItemGround*>(&entity)) {
+        // A coin pile has no item definition and stays out: its amount is no part of the record.
         const Item* item = ground->GetItem();
         return item && item->GetDefinition() && item->GetEntry() == ground->GetEntry();
     }

@@ -164,8 +164,12 @@ protected:
         for (int32_t i = 0; i < CharacterStat::kCount; ++i)
             EXPECT_EQ(bob.stats.Get(i), i < stats ? BobStat(i) : 0) << "stat " << i << " of version " << version;
         int32_t fun = version >= 50 ? CharacterFunStat::kCount : BareFunStats(version);
-        for (int32_t i = 0; i < CharacterFunStat::kCount; ++i)
-            EXPECT_EQ(bob.funStats.Get(i), i < fun ? 100 + i : 0) << "fun stat " << i << " of version " << version;
+        for (int32_t i = 0; i < CharacterFunStat::kCount; ++i) {
+            // Before the trap level's version the stat held an item's worth: read as 0.
+            bool itemWorth = i == CharacterFunStat::BestTrapDisarmed && version < PlayerClient::kTrapLevelStatVersion;
+            EXPECT_EQ(bob.funStats.Get(i), i < fun && !itemWorth ? 100 + i : 0)
+                << "fun stat " << i << " of version " << version;
+        }
         EXPECT_EQ(bob.itemSet, version >= 25 ? 1 : 0);
         EXPECT_EQ(bob.hintsSeen, (std::vector<bool>{true, false, true}));
         EXPECT_EQ(bob.discoveredLevels, (std::vector<bool>{false, true}));
@@ -205,7 +209,7 @@ protected:
 TEST_F(CharacterFile, EveryVersionReadsItsOwnLayoutAndIsWrittenBackAsTheCurrentOne)
 {
     for (int32_t version : {1, 2, 3, 12, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 33, 34, 40, 41, 42, 43, 45,
-                            46, 49, 50, 51, 52, 53, 54}) {
+                            46, 49, 50, 51, 52, 53, 54, 55}) {
         SCOPED_TRACE(version);
         PlayerClient old;
         ASSERT_TRUE(Load(old, FileOfVersion(version)));

@@ -23,7 +23,7 @@ protected:
         buffer.WriteString(player);
         buffer.WriteString(covenant);
         for (int32_t count : {stats, funStats}) {
-            if (version >= ::GlobalStats::kVersion)
+            if (version >= ::GlobalStats::kCountedVersion)
                 buffer.WriteInt(count);
             for (int32_t i = 0; i < count; ++i)
                 buffer.WriteInt(first + i);
@@ -69,14 +69,14 @@ TEST_F(GlobalStats, EachVersionReadsItsOwnCountsAndTheCountedFormKeepsWhatFits)
     EXPECT_EQ(record.funStats.Get(9), 10);
     EXPECT_EQ(record.funStats.Get(10), 0);
 
-    // Fixed counts, no count words: each range of versions its own.
+    // Fixed counts, no count words before 50: each range of versions its own.
     struct Old {
         uint32_t version;
         int32_t stats;
         int32_t fun;
     };
-    for (Old old : {Old{49, 114, 28}, Old{44, 114, 25}, Old{42, 113, 25}, Old{40, 112, 25}, Old{33, 112, 24},
-                    Old{28, 112, 19}, Old{22, 112, 17}, Old{12, 111, 17}}) {
+    for (Old old : {Old{55, 114, 29}, Old{50, 114, 29}, Old{49, 114, 28}, Old{44, 114, 25}, Old{42, 113, 25},
+                    Old{40, 112, 25}, Old{33, 112, 24}, Old{28, 112, 19}, Old{22, 112, 17}, Old{12, 111, 17}}) {
         MessageBuffer buffer = File(old.version, 2);
         PutRecord(buffer, old.version, "A", "x", old.stats, old.fun, 1);
         PutRecord(buffer, old.version, "B", "y", old.stats, old.fun, 1000);
@@ -86,7 +86,14 @@ TEST_F(GlobalStats, EachVersionReadsItsOwnCountsAndTheCountedFormKeepsWhatFits)
         const ::GlobalStats::Record& second = *read.GetRecords()[1];
         EXPECT_EQ(second.player, "B") << old.version;
         EXPECT_EQ(second.stats.Get(old.stats - 1), 1000 + old.stats - 1) << old.version;
-        EXPECT_EQ(second.funStats.Get(old.fun - 1), 1000 + old.fun - 1) << old.version;
+        // Before the trap level's version its stat held an item's worth, which no best is to keep.
+        auto expected = [&old](int32_t i) {
+            return i == CharacterFunStat::BestTrapDisarmed && old.version < 55 ? 0 : 1000 + i;
+        };
+        EXPECT_EQ(second.funStats.Get(old.fun - 1), expected(old.fun - 1)) << old.version;
+        EXPECT_EQ(second.funStats.Get(CharacterFunStat::BestTrapDisarmed),
+                  old.fun > CharacterFunStat::BestTrapDisarmed ? expected(CharacterFunStat::BestTrapDisarmed) : 0)
+            << old.version;
         EXPECT_EQ(buffer.BytesLeft(), 0u) << old.version;
     }
 }
@@ -274,8 +281,8 @@ TEST_F(GlobalStats, ADamagedFileIsSetAsideBesideEarlierOnesAndANewerOneIsNeverWr
     sound.Load();
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User/chars/global.sts.bad3"));
 
-    MessageBuffer newer = File(51, 1);
-    PutRecord(newer, 51, "Ada", "Ashguard", 114, 29, 1);
+    MessageBuffer newer = File(::GlobalStats::kVersion + 1, 1);
+    PutRecord(newer, ::GlobalStats::kVersion + 1, "Ada", "Ashguard", 114, 29, 1);
     folder.Write("User/chars/global.sts", Bytes(newer));
     ::GlobalStats later;
     later.Load();

@@ -632,19 +632,26 @@ TEST_F(ShippedPlay, TheTutorialRestartsFromItsFirstStepAndASkipSendsTheTutorAway
 
 // A war neither side wants ends as a third covenant bound by a pact to one side asks: the other
 // side agrees to make peace and offers it, and peace is made when the first takes it (the player's
-// covenant by its player's answer); the peace ends a raid between them. Mended: the agreed peace was
-// offered to its own giver in the enemy's name and carried out by nobody, so no war ever ended.
+// covenant by its player's answer); the peace ends a raid between them. The side asked may be the
+// player's covenant, which agrees by its player's answer and offers the peace itself. Mended: the
+// agreed peace was offered to its own giver in the enemy's name and carried out by nobody, so no
+// war ever ended.
 TEST_F(ShippedPlay, AWarNeitherSideWantsEndsInThePeaceAThirdCovenantAsksFor)
 {
     PlayerCovenant* mine = CovenantOf(player);
-    ActorCovenant* side = Rival(0);
-    std::string sides = std::to_string(side->index);
-    for (auto [enemy, raided] : {std::pair<Covenant*, bool>{Rival(1), false}, {Rival(1), true}, {mine, false}}) {
+    struct Row {
+        Covenant* side;
+        Covenant* enemy;
+        bool raided;
+    };
+    for (auto [side, enemy, raided] : {Row{Rival(0), Rival(1), false}, Row{Rival(0), Rival(1), true},
+                                       Row{Rival(0), mine, false}, Row{mine, Rival(1), false}}) {
+        std::string sides = std::to_string(side->index);
         game->AnnounceDiplomacy(Rival(2)->index, enemy->index, CovenantTreaty::NonAggressionPact, true);
         Rival(2)->SetRelation(enemy->index, 100.0f);
         game->AnnounceDiplomacy(side->index, enemy->index, CovenantTreaty::War, true);
-        if (raided)
-            side->StartRaid(enemy->index);
+        if (auto* raider = dynamic_cast<ActorCovenant*>(side); raider && raided)
+            raider->StartRaid(enemy->index);
         side->SetRelation(enemy->index, 100.0f);
         enemy->SetRelation(side->index, 100.0f);
         TradeOffer demand;
@@ -652,6 +659,17 @@ TEST_F(ShippedPlay, AWarNeitherSideWantsEndsInThePeaceAThirdCovenantAsksFor)
         demand.entries = {{1, TradeOfferKind::JointAction,
                            TradeOfferEntry::PackAgreement(TradeOfferAction::ProposePeace, enemy->index)}};
         Rival(2)->SendOffer(*side, demand);
+        if (side == mine) {
+            client.ReceiveAll();
+            Frame(0);
+            std::string asked = std::to_string(TradeOfferType::Demand) + " " + std::to_string(Rival(2)->index) +
+                                " 1 " + std::to_string(TradeOfferKind::JointAction) + " " +
+                                std::to_string(demand.entries.front().value);
+            std::vector<std::string> heard = UpdateLines(client);
+            EXPECT_EQ(std::count(heard.begin(), heard.end(), "offerToPlayer " + asked), 1);
+            EXPECT_EQ(mine->GetTreatyState(enemy->index), CovenantTreaty::War) << "until the player answers";
+            Say("acceptOffer " + asked);
+        }
         if (enemy == mine) {
             client.ReceiveAll();
             Frame(0);

@@ -8,6 +8,7 @@
 #include "entities/Trap.h"
 #include "entities/ai/BehaviorDestroyCorpse.h"
 #include "rules/GameSystemTuning.h"
+#include "rules/covenants/CovenantDefinition.h"
 #include "server/ServerCommands.h"
 #include "server/quests/Quest.h"
 #include "world/AreaDefinition.h"
@@ -361,8 +362,10 @@ TEST_F(ShippedWorldSeams, ARivalThatGoesToWarThinksLessOfItsEnemy)
     game->AnnounceDiplomacy(first.index, second.index, CovenantTreaty::War, false);
     ASSERT_EQ(first.GetTreatyState(second.index), CovenantTreaty::War);
     float fallen = before - first.GetRelation(second.index);
-    EXPECT_GE(fallen, 5.0f);
-    EXPECT_LE(fallen, 10.0f);
+    const CovenantDefinition* definition = first.GetDefinition();
+    ASSERT_NE(definition, nullptr);
+    EXPECT_GE(fallen, -definition->GetFloat("RelationChangeMaxWarStart"));
+    EXPECT_LE(fallen, -definition->GetFloat("RelationChangeMinWarStart"));
 }
 
 // A player who lets one quest go has its other quests' copies brought up to the progress their

@@ -74,7 +74,7 @@ TEST_F(WorldSaveFiles, ANameWithDotsSavesAndLoadsUnderTheSameFile)
     EXPECT_TRUE(Exists("User/chars/jr.wld"));
     RemakeGame();
     EXPECT_EQ(game->LoadWorld("J.R."), Game::WorldLoadResult::Loaded);
-    EXPECT_EQ(game->CountEntities(), 8) << "the six objects and the town's two NPCs";
+    EXPECT_EQ(game->CountEntities(), 9) << "the six objects, the trinkets and the town's two NPCs";
 }
 
 TEST_F(WorldSaveFiles, HostileNamesStayInsideTheCharacterFolderOrAreRefused)
@@ -225,7 +225,7 @@ TEST_F(WorldSaveFiles, ASaveReadInPartRunsTellsThePlayerAndKeepsTheFileAside)
     for (int32_t number = 0; number < Game::kMaxEntities; ++number)
         if (const Entity* entity = game->GetEntity(number); entity && entity->modelName.rfind("models/props/", 0) == 0)
             ++objects;
-    EXPECT_EQ(objects, 5) << "every saved object but the torch";
+    EXPECT_EQ(objects, 6) << "every saved object and item but the torch";
     EXPECT_FALSE(Exists("User/chars/ada.wld"));
     EXPECT_EQ(folder.Read("User/chars/ada.wld.bad"), bytes);
     // The next save writes the world as it runs and leaves the kept file alone.

@@ -108,6 +108,18 @@ protected:
         return game->LoadWorld("Ada");
     }
 
+    // The facts without the line of the entity of that model.
+    static std::string FactsWithout(std::string facts, const std::string& model)
+    {
+        size_t line = facts.find("\n" + model + " ");
+        EXPECT_NE(line, std::string::npos) << model;
+        if (line != std::string::npos)
+            facts.erase(line, facts.find('\n', line + 1) - line);
+        return facts;
+    }
+
+    static constexpr const char* kTrinketModel = "models/props/trinket.mdl";
+
     // The facts of a game that holds no world.
     void ExpectConstructed(const std::string& context)
     {
@@ -132,7 +144,8 @@ TEST_F(WorldSave, AFilledWorldLoadsIntoAFreshGameFieldByFieldAndSavesToTheSameBy
     ASSERT_FALSE(bytes.empty());
     ASSERT_EQ(game->GetQuests().GetList().size(), 10u);
     EXPECT_EQ(game->GetWeather().GetLiveFrontCount(), 3);
-    EXPECT_EQ(game->CountEntities(), 10) << "six objects, the recruit's candidate, the town's two NPCs and the player";
+    EXPECT_EQ(game->CountEntities(), 11)
+        << "six objects, the trinkets, the recruit's candidate, the town's two NPCs and the player";
 
     // Only the plague's victims still there are saved.
     const std::string goneVictim = " victim 2/5";
@@ -207,7 +220,7 @@ TEST_F(WorldSave, AMonsterNoObjectRecordShowsStaysOutAndTheObjectsAfterItComeBac
     ASSERT_TRUE(game->SaveWorld("Ada"));
     FreshGame();
     ASSERT_EQ(game->LoadWorld("Ada"), Game::WorldLoadResult::Loaded);
-    EXPECT_EQ(game->CountEntities(), 8) << "the six objects and the town's two NPCs, no monster";
+    EXPECT_EQ(game->CountEntities(), 9) << "the six objects, the trinkets and the town's two NPCs, no monster";
     EXPECT_EQ(CountLinesHolding(debug, "the entity records end at"), 0);
 }
 
@@ -248,7 +261,8 @@ TEST_F(WorldSave, AFileCutAnywhereBeforeTheRivalsIsRefusedAndLeavesTheGameAsCons
             ASSERT_EQ(random.GetState(RandomStream::GameData), stream) << cut;
         } else {
             ASSERT_EQ(result, Game::WorldLoadResult::PartlyRead) << cut;
-            EXPECT_EQ(game->CountEntities(), 9) << "the six objects, the town's two NPCs and the recruit " << cut;
+            EXPECT_EQ(game->CountEntities(), 10)
+                << "the six objects, the trinkets, the town's two NPCs and the recruit " << cut;
             EXPECT_EQ(game->GetQuests().GetList().size(), 10u) << cut;
         }
     }
@@ -352,7 +366,8 @@ TEST_F(WorldSave, TheKeptFileOfTheVersionBeforeReadsWhole)
 {
     SaveFilledWorld();
     ASSERT_EQ(LoadBytes(SavedBytes()), Game::WorldLoadResult::Loaded);
-    std::string facts = Facts();
+    // Its writer kept no item lying for good.
+    std::string facts = FactsWithout(Facts(), kTrinketModel);
     std::ifstream kept(EMBERLODE_WORLD_SAVE_GOLDEN_52, std::ios::binary);
     ASSERT_TRUE(kept) << EMBERLODE_WORLD_SAVE_GOLDEN_52;
     std::string older((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
@@ -374,7 +389,8 @@ TEST_F(WorldSave, TheKeptFilesOfVersions53To57ReadWhole)
 {
     SaveFilledWorld();
     ASSERT_EQ(LoadBytes(SavedBytes()), Game::WorldLoadResult::Loaded);
-    std::string facts = Facts();
+    // Their writers kept no item lying for good.
+    std::string facts = FactsWithout(Facts(), kTrinketModel);
     const std::pair<const char*, int32_t> kept[] = {
         {EMBERLODE_WORLD_SAVE_GOLDEN_53, WorldSaveVersion::kOpenedGates - 1},
         {EMBERLODE_WORLD_SAVE_GOLDEN_54, WorldSaveVersion::kTownNames - 1},
@@ -394,6 +410,29 @@ TEST_F(WorldSave, TheKeptFilesOfVersions53To57ReadWhole)
         EXPECT_EQ(Facts(), facts) << path;
         EXPECT_EQ(CountLinesHolding(debug, "World save"), 0) << path;
     }
+}
+
+// The version before wrote an item whose model shows it as an item with no state of it: the item
+// comes back as it is laid for its record.
+TEST_F(WorldSave, AnItemTheVersionBeforeWroteWithoutItsStateComesBackAsLaid)
+{
+    SaveFilledWorld();
+    std::string bytes = SavedBytes();
+    ASSERT_EQ(LoadBytes(bytes), Game::WorldLoadResult::Loaded);
+    std::string facts = Facts();
+    EntityRecord trinkets = RecordHolding(bytes, kTrinketModel);
+    ASSERT_GT(trinkets.length, 0u);
+    // The file as that writer had it: the record ends with the item's record name.
+    size_t stateAt = bytes.find("Trinket", trinkets.at) + std::strlen("Trinket") + 1;
+    std::string older = bytes.substr(0, stateAt) + bytes.substr(trinkets.at + 8 + trinkets.length);
+    auto length = static_cast<uint32_t>(stateAt - trinkets.at - 8);
+    std::memcpy(older.data() + trinkets.at + 4, &length, 4);
+    int32_t version = WorldSaveVersion::kGroundItems - 1;
+    std::memcpy(older.data(), &version, 4);
+
+    ASSERT_EQ(LoadBytes(older), Game::WorldLoadResult::Loaded);
+    EXPECT_EQ(Facts(), facts);
+    EXPECT_EQ(CountLinesHolding(debug, "World save"), 0);
 }
 
 TEST_F(WorldSave, VersionsOutsideOneToTheCurrentAreRefused)
@@ -416,15 +455,8 @@ TEST_F(WorldSave, AnEntityRecordThatDoesNotReadIsPassedOverAloneNamedAndTheRestL
     ASSERT_EQ(LoadBytes(bytes), Game::WorldLoadResult::Loaded);
     std::string facts = Facts();
     std::vector<EntityRecord> records = EntityRecords(bytes);
-    ASSERT_EQ(records.size(), 6u);
-    auto recordOf = [&](const std::string& model) {
-        size_t at = bytes.find(model);
-        auto found = std::find_if(records.begin(), records.end(), [at](const EntityRecord& record) {
-            return at > record.at && at < record.at + 8 + record.length;
-        });
-        EXPECT_NE(found, records.end()) << model;
-        return *found;
-    };
+    ASSERT_EQ(records.size(), 7u);
+    auto recordOf = [&](const std::string& model) { return RecordHolding(bytes, model); };
     // The record's bytes replaced by others, its length word saying how many.
     auto withRecord = [&](const EntityRecord& record, std::string body) {
         std::string changed = bytes;
@@ -438,11 +470,15 @@ TEST_F(WorldSave, AnEntityRecordThatDoesNotReadIsPassedOverAloneNamedAndTheRestL
     EntityRecord door = recordOf("models/props/door.mdl");
     EntityRecord coffer = recordOf("models/props/coffer.mdl");
     EntityRecord lever = recordOf("models/props/lever.mdl");
+    EntityRecord trinkets = recordOf(kTrinketModel);
     std::string renamed = body(torch);
     renamed.replace(renamed.find("models"), 6, "nodels");
     std::string turned = body(lever);
     uint32_t facing = 8;
     std::memcpy(turned.data() + 12, &facing, 4);
+    // The record names another item than the one its own record holds.
+    std::string otherItem = body(trinkets);
+    otherItem.replace(otherItem.find("Trinket"), 7, "RustySword");
     struct Case {
         const char* what;
         std::string file;
@@ -463,13 +499,18 @@ TEST_F(WorldSave, AnEntityRecordThatDoesNotReadIsPassedOverAloneNamedAndTheRestL
         {"a state with a byte over", withRecord(coffer, body(coffer) + "x"), cofferModel, cofferModel, coffer.at + 4},
         {"a ninth facing", withRecord(lever, turned), leverModel, leverModel, lever.at + 4},
         {"an empty record", withRecord(door, std::string()), "", doorModel, door.at + 4},
+        {"an item record cut short", withRecord(trinkets, body(trinkets).substr(0, trinkets.length - 4)), kTrinketModel,
+         kTrinketModel, trinkets.at + 4},
+        {"an item record naming another item", withRecord(trinkets, otherItem), kTrinketModel, kTrinketModel,
+         trinkets.at + 4},
     };
     for (const Case& test : cases) {
         std::string named = "its entity record of \"" + test.named + "\" at byte " + std::to_string(test.at);
         int said = CountLinesHolding(debug, "cannot be made again; it is passed over");
+        int namedBefore = CountLinesHolding(debug, named);
         ASSERT_EQ(LoadBytes(test.file), Game::WorldLoadResult::PartlyRead) << test.what;
         EXPECT_EQ(CountLinesHolding(debug, "cannot be made again; it is passed over"), said + 1) << test.what;
-        EXPECT_EQ(CountLinesHolding(debug, named), 1) << test.what << ": " << named;
+        EXPECT_EQ(CountLinesHolding(debug, named), namedBefore + 1) << test.what << ": " << named;
         // Everything but the one entity, the records after it among it.
         std::string expected = facts;
         size_t line = expected.find("\n" + test.gone + " ");

@@ -11,6 +11,8 @@
 #include "entities/Chest.h"
 #include "entities/Door.h"
 #include "entities/Gate.h"
+#include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/Torch.h"
 #include "entities/Trigger.h"
 #include "rules/GameData.h"
@@ -22,6 +24,7 @@
 #include "server/spawn/SpawnSystem.h"
 #include "support/ShippedGame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -125,6 +128,14 @@ ObjectSecretGate
     ObjectType Gate
     ModelName "models/props/gate.mdl"
 }
+Trinket
+{
+    Type Item
+    ObjectType Item
+    ItemType Ring
+    MaxStack 5
+    ModelName "models/props/trinket.mdl"
+}
 )";
 
     WorldSaveWorld()
@@ -156,7 +167,8 @@ ObjectSecretGate
             static const std::map<std::string, std::string, std::less<>> kNames = {
                 {"models/props/tree.mdl", "ObjectTree"},     {"models/props/torch.mdl", "ObjectLamp"},
                 {"models/props/door.mdl", "ObjectDoorway"},  {"models/props/coffer.mdl", "ObjectCoffer"},
-                {"models/props/lever.mdl", "ObjectLever"},   {"models/props/statue.mdl", "MonsterStatue"}};
+                {"models/props/lever.mdl", "ObjectLever"},   {"models/props/statue.mdl", "MonsterStatue"},
+                {"models/props/trinket.mdl", "Trinket"}};
             auto found = kNames.find(model);
             return found == kNames.end() ? std::string() : found->second;
         });
@@ -227,7 +239,8 @@ ObjectSecretGate
         gGameServices = game.get();
     }
 
-    // One object of each saved class and a plain one, on levels 0 and 1.
+    // One object of each saved class and a plain one, on levels 0 and 1, and an item left lying
+    // for good: a stack of three trinkets.
     void FillEntities()
     {
         LevelFiller& filler = spawn.GetLevelFiller();
@@ -237,6 +250,11 @@ ObjectSecretGate
         ASSERT_NE(filler.RestoreLevelObject(At(700, 260, 1), 0, "models/props/coffer.mdl"), nullptr);
         ASSERT_NE(filler.RestoreLevelObject(At(900, 320, 0), 7, "models/props/lever.mdl"), nullptr);
         ASSERT_NE(filler.RestoreLevelObject(At(1100, 380, 2), 3, "models/props/statue.mdl"), nullptr);
+        auto trinkets = std::make_unique<Item>();
+        trinkets->SetEntry(database.FindEntryByName("Trinket"));
+        trinkets->ResolveDefinition();
+        trinkets->SetStackCount(3);
+        ASSERT_NE(ItemGround::Drop(At(1300, 440, 1), trinkets, true, false, false), nullptr);
     }
 
     // A quest of the definition in its own slot, set up from the seed without any kind's draws.
@@ -394,6 +412,18 @@ ObjectSecretGate
             at += 8 + records.back().length;
         }
         return records;
+    }
+
+    // The measured entity record of a file of the filled world that holds the model's name.
+    static EntityRecord RecordHolding(const std::string& bytes, const std::string& model)
+    {
+        std::vector<EntityRecord> records = EntityRecords(bytes);
+        size_t at = bytes.find(model);
+        auto found = std::find_if(records.begin(), records.end(), [at](const EntityRecord& record) {
+            return at > record.at && at < record.at + 8 + record.length;
+        });
+        EXPECT_NE(found, records.end()) << model;
+        return found == records.end() ? EntityRecord{} : *found;
     }
 
     std::string SavedBytes(const std::string& name = "ada") const

@@ -374,7 +374,8 @@ void EffectInstance::Draw(EffectSurfaces& surfaces)
         return;
     EffectContext& context = system.GetContext();
     for (const Particle* particle : particles) {
-        surfaces.AddParticleSurface(*shader, context.ToRenderSpace(particle->position, surfaces.GetCameraLevel()), particle->rotation,
-                                    particle->size, particle->color, particle->alpha, particle->age);
+        surfaces.AddParticleSurface(*shader, context.ToRenderSpace(particle->position, surfaces.GetCameraLevel()),
+                                    particle->rotation, particle->size, particle->color, particle->alpha,
+                                    particle->age);
     }
 }
