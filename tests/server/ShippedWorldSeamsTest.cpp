@@ -145,10 +145,12 @@ TEST_F(ShippedWorldSeams, TheSlammingDoorsTrapShutsTheOpenDoorsNearItsOwner)
     auto* chest = PlaceObject<Chest>("Chest", 3);
     auto* single = PlaceObject<Door>("Door", 5);
     auto* wide = PlaceObject<Door>("DoorDouble", 7);
-    ASSERT_TRUE(chest && single && wide);
+    auto* far = PlaceObject<Door>("Door", 20);
+    ASSERT_TRUE(chest && single && wide && far);
     ASSERT_NE(wide->GetPartner(), nullptr);
     ASSERT_LT(EntityDistance2D(chest, wide, false), 400.0f) << "within the shipped ShutDoorDistance";
-    for (Door* door : {single, wide}) {
+    ASSERT_GT(EntityDistance2D(chest, far, false), 400.0f) << "beyond the shipped ShutDoorDistance";
+    for (Door* door : {single, wide, far}) {
         door->Use(player);
         StepSeconds(2.0f);
         ASSERT_EQ(door->GetState(), DoorState::Open);
@@ -161,6 +163,7 @@ TEST_F(ShippedWorldSeams, TheSlammingDoorsTrapShutsTheOpenDoorsNearItsOwner)
         EXPECT_TRUE(door->alwaysBlocks) << door->GetEntry()->GetName();
     }
     EXPECT_TRUE(wide->GetPartner()->alwaysBlocks) << "the second half shuts with the first";
+    EXPECT_EQ(far->GetState(), DoorState::Open) << "beyond the trap's reach";
 }
 
 // No shipped record gives a character DisarmTrap; one that has it (from an effect of the test's
@@ -233,8 +236,8 @@ TEST_F(ShippedWorldSeams, AWinWithEveryMonsterSlainPaysTheKillAllBonus)
     EXPECT_EQ(player->statistics.Get(PlayerStatistic::AllMonstersKilled), 1);
 }
 
-// A plague's victim who was rid of its sickness, died and rose again carries it again; one the
-// plague never took rises healthy.
+// A plague's victims rise from death with its sickness on them again; one the plague never took
+// rises healthy.
 TEST_F(ShippedWorldSeams, APlaguesVictimRisesWithItsSicknessAgain)
 {
     ASSERT_NO_FATAL_FAILURE(Start());

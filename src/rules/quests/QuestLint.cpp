@@ -86,6 +86,10 @@ void CheckQuestRecord(ContentLint& lint, const DatabaseEntry& entry)
         if (!found || found->types.empty())
             lint.Report(entry, StringFormat("recruit quest has no monster types in %s", archetype.c_str()));
     }
+    // A promised piece is drawn that many times from the item tables: with none, nothing is laid.
+    bool promisesGear = entry.GetInt("ArmorReward", 0) != 0 || entry.GetInt("WeaponReward", 0) != 0;
+    if (promisesGear && entry.GetInt("MaxItemGenerationTries", 0) < 1)
+        lint.Report(entry, "promises armour or a weapon but has no MaxItemGenerationTries to make it");
     CheckOrder(lint, entry, "MinCount", "MaxCount");
     CheckOrder(lint, entry, "MinCountMult", "MaxCountMult");
     CheckOrder(lint, entry, "MinTime", "MaxTime");

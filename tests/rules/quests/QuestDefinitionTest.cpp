@@ -99,7 +99,7 @@ TEST_F(QuestDefinitions, TheLintReportsWhatLoadingCannotSee)
     LoadQuests(Records({"Untyped: Type Quest", "Bare: Type Quest; QuestType KillMonsters",
                         "Join: Type Quest; QuestType Recruit; TextList A",
                         "Broken: Type Quest; QuestType Delivery; TextList Nowhere; NextQuest Page; DefaultItem Gone; "
-                            "MonsterType Yeti; MinCount 5; MaxCount 2"}));
+                            "MonsterType Yeti; MinCount 5; MaxCount 2; ArmorReward 1"}));
     ContentLint lint(database, loc);
     lint.Run();
     const std::vector<std::string>& problems = lint.GetProblems();
@@ -108,6 +108,7 @@ TEST_F(QuestDefinitions, TheLintReportsWhatLoadingCannotSee)
           "Broken: TextList names the missing text Nowhere", "Broken: NextQuest names no quest record Page",
           "Broken: DefaultItem names the missing entry Gone", "Broken: MonsterType names no monster type Yeti",
           "Broken: MaxCount is below MinCount",
+          "Broken: promises armour or a weapon but has no MaxItemGenerationTries to make it",
           "Join: recruit quest has no monster types in ArchetypeNpcPotentialRecruitWarden"})
         EXPECT_NE(std::find(problems.begin(), problems.end(), problem), problems.end()) << problem;
 }
