@@ -254,6 +254,9 @@ void ActorCovenant::TeleportMember(Entity& entity)
 
 bool ActorCovenant::HasActiveAdventure() const
 {
+    WorldPos attack;
+    if (activity == DefendTownAttack)
+        return GetTravelDestination(attack);
     // A raid holds the adventure where it stood: the leader is away on the raid.
     const Recruit* leader = FindLeaderRecruit();
     return activity == Adventuring && !IsRaiding() && leader && leader->assignedLevel != kTownLevel &&
@@ -262,6 +265,11 @@ bool ActorCovenant::HasActiveAdventure() const
 
 bool ActorCovenant::GetTravelDestination(WorldPos& out) const
 {
+    // The party a town attack calls home stands in the town to fight it: its leader walks to the
+    // attack, or it would wait out the attack wherever it was set down, and an attack nobody
+    // fights keeps every rival home for good.
+    if (activity == DefendTownAttack)
+        return gCovenantHost && gCovenantHost->FindOpenQuestPlace(kTownAttackQuest, out);
     if (!HasActiveAdventure() || !gWorld)
         return false;
     const Recruit* leader = FindLeaderRecruit();

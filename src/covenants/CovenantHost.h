@@ -87,6 +87,9 @@ public:
     virtual WorldPos TakeHomePosition() = 0;
     // A quest of the type is open; with a target, one whose target is that entity.
     virtual bool HasOpenQuest(int32_t type, const Entity* target) const = 0;
+    // Where the first open quest of the type stands: its target's place, else where it came in;
+    // false when none is open.
+    virtual bool FindOpenQuestPlace(int32_t type, WorldPos& out) const = 0;
     // The covenant took the recruit the game's recruit quest of that number is about: the
     // quest is solved for it, ended for its players and dropped.
     virtual void QuestSolvedByOtherCovenant(int32_t quest, int32_t covenant) = 0;

@@ -422,6 +422,7 @@ public:
     Actor* MakeGuard(const MonsterType& type, int32_t level) override;
     WorldPos TakeHomePosition() override { return TakeCovenantPosition(); }
     bool HasOpenQuest(int32_t type, const Entity* target) const override;
+    bool FindOpenQuestPlace(int32_t type, WorldPos& out) const override;
     void QuestSolvedByOtherCovenant(int32_t quest, int32_t covenant) override;
     bool IsLevelActive(int32_t level) const override { return IsLevelLoaded(level); }
     Actor* RollMonster(int32_t level, float factor) override;

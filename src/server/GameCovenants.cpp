@@ -83,6 +83,18 @@ bool Game::HasOpenQuest(int32_t type, const Entity* target) const
     return false;
 }
 
+bool Game::FindOpenQuestPlace(int32_t type, WorldPos& out) const
+{
+    for (const auto& quest : quests->GetList()) {
+        if (!quest || quest->type != type || quest->IsComplete())
+            continue;
+        const Entity* target = quest->GetTargetEntity();
+        out = target ? target->position : quest->spawnPosition;
+        return out.level >= 0;
+    }
+    return false;
+}
+
 void Game::QuestSolvedByOtherCovenant(int32_t quest, int32_t covenant)
 {
     quests->QuestSolvedByOtherCovenant(quest, covenant);

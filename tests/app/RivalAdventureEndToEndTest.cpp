@@ -1,8 +1,9 @@
-// RivalAdventureEndToEndTest -- the shipped game offscreen: once the player has stepped out of the town a rival's party sets out, and its leader walks about the level it adventures on, away from home, while the player stands there to see it.
+// RivalAdventureEndToEndTest -- the shipped game offscreen: once the player has stepped out of the town a rival's party sets out, and its leader walks about the level it adventures on, away from home, while the player stands there to see it; a town attack calls the parties home, and their leaders walk to it and beat it down.
 #include "app/OffscreenShots.h"
 
 #include "covenants/ActorCovenant.h"
 #include "covenants/Recruit.h"
+#include "server/quests/GameQuests.h"
 #include "world/World.h"
 
 #include <cstdlib>
@@ -85,4 +86,33 @@ TEST_F(RivalAdventureEndToEnd, ARivalsLeaderWalksTheLevelItAdventuresOnAwayFromH
     }
     EXPECT_EQ(offLevel, 0) << "the leader left level " << level << " while it adventured there";
     EXPECT_GT(walked, 500.0) << "the leader stood about on level " << level;
+}
+
+// A town attack calls every rival's party home; each leader walks to the attack, and the rivals
+// beat its gate and band down while the player only watches, so no attack keeps them home for good.
+TEST_F(RivalAdventureEndToEnd, RivalsCalledHomeByATownAttackWalkToItAndBeatItDown)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    HostPlayer()->flags |= EntityFlag::Invulnerable;
+    const int32_t town = HostPlayer()->position.level;
+    const WorldPos start = HostPlayer()->position;
+    int32_t beside = -1;
+    for (int32_t direction = 0; direction < kWorldDirectionCount && beside == -1; ++direction)
+        beside = gWorld->GetNeighbourLevel(town, direction);
+    ASSERT_NO_FATAL_FAILURE(GoTo(beside));
+    HostPlayer()->Warp(start);
+    gGame->GetQuests().StartQuest(gDatabase->FindEntryByName("QuestTownAttack"), nullptr, -1);
+    WorldPos attack;
+    ASSERT_TRUE(gGame->FindOpenQuestPlace(QuestType::TownAttack, attack));
+    float nearest = 1.0e9f;
+    // Up to twenty game minutes.
+    for (int i = 0; i < 4800 && gGame->HasOpenQuest(QuestType::TownAttack, nullptr); ++i) {
+        LongFrame();
+        for (int32_t c = 0; c < gGame->GetCovenantCount(); ++c)
+            if (auto* rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(c)))
+                if (const Entity* leader = rival->GetLeader(); leader && leader->position.level == attack.level)
+                    nearest = std::min(nearest, leader->position.Distance2D(attack));
+    }
+    EXPECT_LT(nearest, 300.0f) << "no rival's leader came to the attack";
+    EXPECT_FALSE(gGame->HasOpenQuest(QuestType::TownAttack, nullptr)) << "the rivals left the attack standing";
 }

@@ -152,6 +152,14 @@ public:
                 return true;
         return false;
     }
+    // The place of the first open quest of the type: its target's.
+    bool FindOpenQuestPlace(int32_t type, WorldPos& out) const override
+    {
+        for (auto [openType, openTarget] : openQuests)
+            if (openType == type && openTarget)
+                return out = openTarget->position, true;
+        return false;
+    }
     Entity* PickLivingTownNpc() const override { return townPerson; }
     // "quest solved <quest> <covenant>"
     void QuestSolvedByOtherCovenant(int32_t quest, int32_t covenant) override

@@ -9,7 +9,6 @@
 #include "covenants/ActorCovenant.h"
 #include "covenants/Covenant.h"
 #include "covenants/Recruit.h"
-#include "entities/CombatSystem.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "platform/PosixNetworkSystem.h"
@@ -51,11 +50,6 @@ constexpr float kCensusArrivedDistance = 320.0f;
 // longer than a walk in one frame is a teleport and is not counted.
 constexpr float kCensusTravelledDistance = 64.0f;
 constexpr float kCensusLongestWalk = 160.0f;
-// A town attack ends only when its gate and band fall, and the one the world leaves to fight them
-// is its player: the rivals stay home while it stands, their parties at the house, never at the
-// gate. The idle player beats down one that has stood this long, as a player in the town would,
-// or one attack early in the stretch would keep every rival home to its end.
-constexpr float kCensusTownAttackPatienceSeconds = 10.0f * 60.0f;
 // The quest kinds that happen at once and are over, never listed: each is seen by the news its
 // happening sends every client, "$$QuestAnnounce" and its kind.
 constexpr const char* kCensusEventOnlyKinds[] = {"CrystalGain",   "CrystalLoss",     "InfluenceGain",
@@ -88,6 +82,7 @@ enum CensusKind : int32_t {
     kQuestsExpired,
     kQuestsDone,
     kWorldEvents,
+    kTownAttacksRepelled,
     kRumours,
     kGuardsBought,
     kWeatherFronts,
@@ -134,6 +129,7 @@ constexpr CensusRow kCensusRows[] = {
     {kQuestsExpired, "quests expired", false, "one or two in the short stretch: too few to hold it to"},
     {kQuestsDone, "quests done", false, "done by players, or by a rival that takes a quest's recruit"},
     {kWorldEvents, "world events", true, ""},
+    {kTownAttacksRepelled, "town attacks the rivals beat down", false, "only when a town attack comes"},
     {kRumours, "rumours spread", true, ""},
     {kGuardsBought, "guards bought", true, ""},
     {kWeatherFronts, "weather fronts begun", true, ""},
@@ -532,6 +528,7 @@ private:
         for (const char* key : kCensusQuestEventNews)
             Add(kWorldEvents, first, tells(key) ? 1 : 0);
         Add(kRumours, first, tells("Rumor") ? 1 : 0);
+        Add(kTownAttacksRepelled, first, tells("QuestSuccessTownAttack") ? 1 : 0);
     }
 
     int32_t playerCovenant;
@@ -547,41 +544,6 @@ private:
     int32_t liveFronts = 0;
     float closestRaid = 1.0e9f;
     std::array<int32_t, kCensusKindCount> events{};
-};
-
-// The idle player's answer to the town attacks it would otherwise leave standing: a deadly blow
-// from its hand, through the combat road, to each monster of an attack that has stood the census's patience.
-class TownDefence {
-public:
-    void Answer(Player& player, float now)
-    {
-        std::map<const Quest*, float> standing;
-        // The blows fall once the list is read: a death may end its quest.
-        std::vector<SafePointer> monsters;
-        for (const auto& quest : gGame->GetQuests().GetList()) {
-            if (!quest || quest->ended || !quest->definition || quest->definition->questType != QuestType::TownAttack)
-                continue;
-            auto was = since.find(quest.get());
-            float from = was != since.end() ? was->second : now;
-            standing[quest.get()] = from;
-            if (now - from < kCensusTownAttackPatienceSeconds)
-                continue;
-            monsters.emplace_back(quest->GetTargetEntity());
-            monsters.insert(monsters.end(), quest->spawned.begin(), quest->spawned.end());
-            ++answered;
-        }
-        since = std::move(standing);
-        for (const SafePointer& held : monsters)
-            if (auto* monster = static_cast<Entity*>(held.Get()); monster && monster->health > 0)
-                ApplyHit(monster, &player, monster->health, 0, false, false, false, false, false, false);
-    }
-
-    int32_t Answered() const { return answered; }
-
-private:
-
-    std::map<const Quest*, float> since;
-    int32_t answered = 0;
 };
 
 // The shipped program without a window, its clock moved by the test.
@@ -640,7 +602,7 @@ protected:
     }
 
     // The census table as it is printed, the kinds waiting for a fix marked.
-    static std::string Table(const Census& census, const TownDefence& defence, int32_t minutes)
+    static std::string Table(const Census& census, int32_t minutes)
     {
         std::string table = "Living-world census: " + std::to_string(minutes) + " game minutes, " +
                             std::to_string(gGame->GetCovenantCount() - 1) + " rivals\n";
@@ -662,9 +624,6 @@ protected:
         }
         std::snprintf(line, sizeof line, "  (the nearest a raider came to the home it raided: %.0f units)\n",
                       static_cast<double>(census.ClosestRaid()));
-        table += line;
-        std::snprintf(line, sizeof line, "  (town attacks left standing %.0f game minutes, beaten down by the idle player: %d)\n",
-                      static_cast<double>(kCensusTownAttackPatienceSeconds / 60.0f), defence.Answered());
         return table + line + census.DescribeCovenants();
     }
 
@@ -723,11 +682,9 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     const std::clock_t cpuStart = std::clock();
     const float gameStart = gGame->GetElapsed().GetTotalSeconds();
     Entity* ownHome = gGame->GetCovenant(mine)->GetHomeEntity();
-    TownDefence defence;
     for (int32_t frame = 0; frame < minutes * 60 * 1000 / static_cast<int32_t>(kCensusFrameMs); ++frame) {
         Frame();
         census.Look();
-        defence.Answer(*player, gGame->GetElapsed().GetTotalSeconds());
         // The player's lifestone stands whatever strikes it, as the player does nothing to guard
         // it: each blow is counted, then healed, or its fall would end the game before the stretch.
         if (ownHome && ownHome->health < ownHome->maxHealth)
@@ -736,7 +693,7 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double gameMinutes = (gGame->GetElapsed().GetTotalSeconds() - gameStart) / 60.0;
     std::printf("%s  %.1f game minutes in %.1f CPU seconds: %.1f game minutes a CPU second\n",
-                Table(census, defence, minutes).c_str(), gameMinutes, cpu, cpu > 0.0 ? gameMinutes / cpu : 0.0);
+                Table(census, minutes).c_str(), gameMinutes, cpu, cpu > 0.0 ? gameMinutes / cpu : 0.0);
     std::fflush(stdout);
 
     EXPECT_EQ(player->position.level, 0) << "the player stayed in the town";
