@@ -162,6 +162,8 @@ public:
     std::unique_ptr<ItemBase> RemoveStoredItem(int32_t bag, int32_t slot) override;
     // Stored as StoreItem stores (sold when there is no place): always taken.
     bool GiveStoredItem(std::unique_ptr<ItemBase>& item, int32_t bag) override;
+    // Its leader opens the reward chest of a covenant it destroyed.
+    void TakeReward(Chest& chest) override;
 
     // ---- Wandering recruits (ActorCovenantRecruiting.cpp) ---------------------------------------
     // The recruiting step. Quest-driven, the actor is the quest's candidate: a new one is wanted
@@ -431,6 +433,8 @@ private:
     // the leader is taken there.
     void GoToCandidateQuestLevel();
     void OpenChests(Recruit& recruit);
+    // What the chest gives the opener, stored as a find.
+    void TakeChestItems(const Chest& chest, const Actor& opener);
     // Stored unless this is the first player's covenant; announced when unique.
     void TakeFoundItem(std::unique_ptr<ItemBase> item);
     bool IsFirstPlayersCovenantHere() const;

@@ -434,11 +434,23 @@ void ActorCovenant::OpenChests(Recruit& recruit)
             actor->GainExperience(gWorld->GetLevelMonsterLevel(level), kActorCovenantChestXp, 1.0f);
             continue;
         }
-        std::vector<std::unique_ptr<Item>> found;
-        gCovenantHost->GenerateChestItems(*chest, *actor, found);
-        for (std::unique_ptr<Item>& item : found)
-            TakeFoundItem(std::move(item));
+        TakeChestItems(*chest, *actor);
     }
+}
+
+void ActorCovenant::TakeChestItems(const Chest& chest, const Actor& opener)
+{
+    std::vector<std::unique_ptr<Item>> found;
+    if (gCovenantHost)
+        gCovenantHost->GenerateChestItems(chest, opener, found);
+    for (std::unique_ptr<Item>& item : found)
+        TakeFoundItem(std::move(item));
+}
+
+void ActorCovenant::TakeReward(Chest& chest)
+{
+    if (const auto* leader = dynamic_cast<const Actor*>(GetLeader()))
+        TakeChestItems(chest, *leader);
 }
 
 bool ActorCovenant::IsFirstPlayersCovenantHere() const

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class Chest;
 class Entity;
 class InventoryBag;
 class Item;
@@ -211,9 +212,10 @@ public:
     virtual void OnRaidStarted(Covenant&) {}
     // The other covenant's rumour about this one moved the amount of its resources.
     virtual void OnRumorStartedBy(Covenant&, int32_t) {}
-    // This covenant's reward of the fallen covenant's chest level, when it is not the player's
-    // (whose chest is laid in the world); no kind of covenant takes more than its influence.
-    virtual void TakeReward(Covenant&, int32_t) {}
+    // This covenant's reward for a covenant it destroyed: the reward chest, never laid in the
+    // world, which it opens for itself. The player's covenant is never given it: its chest is laid
+    // at the fallen house for the player to open.
+    virtual void TakeReward(Chest&) {}
     // The world ended for this covenant. It is given no more than three zero arguments, so the
     // game only flags the covenant eliminated.
     virtual void EndWorld(int32_t, int32_t, int32_t) {}

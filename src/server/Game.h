@@ -600,6 +600,9 @@ public:
     Entity* PlaceRewardChest(std::string_view recordName, int32_t level);
     // The same at the first free spot of rings 0..rings around the centre, else the centre.
     Entity* PlaceRewardChestAt(std::string_view recordName, int32_t level, const WorldPos& centre, int32_t rings);
+    // A reward chest of the record at the level, its items not yet made; null (and a warning)
+    // when the record is missing.
+    std::unique_ptr<Chest> MakeRewardChest(std::string_view recordName, int32_t level) const;
 
     // ---- Covenants fallen and peace refused (GameCovenantEvents.cpp) ----------------------------
     // The living covenant of the greatest strength, the earlier on a tie; null when none lives.

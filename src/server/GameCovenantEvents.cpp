@@ -5,6 +5,7 @@
 #include "core/StringUtil.h"
 #include "covenants/Covenant.h"
 #include "entities/Actor.h"
+#include "entities/Chest.h"
 #include "entities/Sentient.h"
 #include "rules/GameData.h"
 #include "rules/RulesEnums.h"
@@ -17,8 +18,9 @@
 
 namespace {
 
-// Rings tried around a fallen covenant's house for its reward chest.
+// Rings tried around a fallen covenant's house for its reward chest, and the chest.
 constexpr int32_t kGameCovenantEventsChestRings = 4;
+constexpr const char* kGameCovenantEventsRewardChest = "ChestRewardSmall";
 
 const GameSystemTuning& GameCovenantEventsTuning()
 {
@@ -115,13 +117,14 @@ void Game::OnCovenantDestroyed(Covenant& destroyed, Covenant* destroyer)
     if (static_cast<const EntityCovenant*>(destroyer) != GetFirstPlayerCovenant()) {
         // Another covenant's spoils never reach the world.
         AddDynamicNpcChat(ChatDialogType::CovenantDestroyedCovenant, GameCovenantEventsArguments({victor, fallen}), 0);
-        destroyer->TakeReward(destroyed, level);
+        if (std::unique_ptr<Chest> chest = level > 0 ? MakeRewardChest(kGameCovenantEventsRewardChest, level) : nullptr)
+            destroyer->TakeReward(*chest);
         return;
     }
     if (level <= 0)
         return;
     WorldPos house = destroyed.GetHomePosition();
-    if (!PlaceRewardChestAt("ChestRewardSmall", level, house, kGameCovenantEventsChestRings))
+    if (!PlaceRewardChestAt(kGameCovenantEventsRewardChest, level, house, kGameCovenantEventsChestRings))
         return;
     std::string name = destroyed.GetName();
     SendMessage(MakeLocToken("RewardChestAvailableInHouse", "%d %s%s", level, name.c_str(),

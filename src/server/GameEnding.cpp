@@ -122,7 +122,7 @@ Entity* Game::PlaceRewardChest(std::string_view recordName, int32_t level)
     return PlaceRewardChestAt(recordName, level, square, GameEndingTuning().warpRings);
 }
 
-Entity* Game::PlaceRewardChestAt(std::string_view recordName, int32_t level, const WorldPos& centre, int32_t rings)
+std::unique_ptr<Chest> Game::MakeRewardChest(std::string_view recordName, int32_t level) const
 {
     const DatabaseEntry* record = gDatabase ? gDatabase->FindEntryByName(recordName) : nullptr;
     if (!record) {
@@ -135,6 +135,14 @@ Entity* Game::PlaceRewardChestAt(std::string_view recordName, int32_t level, con
     // thing at all, which no click could open.
     chest->SetEntry(record);
     chest->level = level;
+    return chest;
+}
+
+Entity* Game::PlaceRewardChestAt(std::string_view recordName, int32_t level, const WorldPos& centre, int32_t rings)
+{
+    std::unique_ptr<Chest> chest = MakeRewardChest(recordName, level);
+    if (!chest)
+        return nullptr;
     SpawnSearch search;
     search.entity = chest.get();
     WorldPos spot = centre;

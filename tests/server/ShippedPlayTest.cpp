@@ -729,3 +729,24 @@ TEST_F(ShippedPlay, EveryCovenantsInfluenceComesFromItsMembersExperienceWithinTh
     EXPECT_EQ(rival->statistics.Get(CovenantStat::InfluenceTransferred), 500) << "the deal was carried out";
     EXPECT_EQ(mine->GetTotalInfluence(), tuning.maxInfluence);
 }
+
+// A rival that destroys another opens the fallen's reward chest for itself: its finds are stored
+// with its goods, or sold into its money where no cell takes them; no chest is laid in the world.
+TEST_F(ShippedPlay, ARivalThatDestroysAnotherTakesItsRewardChestsItems)
+{
+    ActorCovenant* victor = Rival(0);
+    ActorCovenant* fallen = Rival(1);
+    auto held = [victor] {
+        int32_t goods = 0;
+        for (int32_t slot = 0; slot < ActorCovenant::kGoodsSlots; ++slot)
+            goods += victor->GetStoredItem(ActorCovenant::kGoodsBag, slot) ? 1 : 0;
+        return std::make_pair(goods, victor->statistics.Get(CovenantStat::Money));
+    };
+    const auto before = held();
+    const int32_t entities = game->CountEntities();
+    game->OnCovenantDestroyed(*fallen, victor);
+    const auto after = held();
+    EXPECT_TRUE(after.first > before.first || after.second > before.second)
+        << "goods " << before.first << " -> " << after.first << ", money " << before.second << " -> " << after.second;
+    EXPECT_EQ(game->CountEntities(), entities) << "the chest stays out of the world";
+}
