@@ -343,7 +343,7 @@ void ActorCovenant::ChooseRaidParty()
         if (Actor* follower = best->GetActor(); follower && head)
             head->AddCompanion(follower, GetRecruitSlots() + 1);
     }
-    // Mended: the raiders were sent without the raided home on their hate lists, so none struck it.
+    // Each raider sets out bearing the raided home on its hate list.
     const Covenant* raided = gCovenantHost ? gCovenantHost->GetCovenant(targetCovenant) : nullptr;
     Entity* lifestone = raided ? raided->GetHomeEntity() : nullptr;
     for (const auto& recruit : recruits) {

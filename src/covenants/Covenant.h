@@ -280,9 +280,8 @@ public:
     static constexpr int32_t kTransferredInfluence =
         CovenantStat::InfluenceTransferred - CovenantStat::InfluenceAdventure;
     // Counter 0 adventure, 1 competition, 2 world, 3 transferred; the four stay within "MaxInfluence".
+    // Every gain and loss of influence goes through it, deals' and rumours' too; a loss has no floor.
     void AddInfluence(int32_t counter, int32_t amount);
-    // The game's name for it, for the influence deals and rumours move: one cap for every gain.
-    void AddToCappedStat(int32_t counter, int32_t amount) { AddInfluence(counter, amount); }
     // A member's experience of the kind (0 combat, 1 secret, 2 quest, 3 exploration) at the level.
     void GainInfluenceFromXp(int32_t level, int32_t kind, int32_t xp);
     // The influence this covenant gains for bringing the victim down (before the cap).

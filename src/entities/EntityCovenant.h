@@ -106,7 +106,8 @@ public:
     // The recruit leaves the house for the player's party; false when it cannot.
     virtual bool ReleaseFromHouse(Sentient&) { return false; }
     // Covenant goods a player picked up or sold join its covenant's stock; a negative amount
-    // spends from it, never below 0. A rival keeps its goods in its own bag instead.
+    // spends from it, never below 0. Only players' pick-ups and trades reach it: a rival's money
+    // is its leader's purse, which its own money rule moves.
     virtual void AddCurrency(int32_t) {}
     // The covenant's stock of covenant goods, which pays for guards and covenant currency.
     virtual int32_t GetCurrency() const { return 0; }

@@ -169,13 +169,18 @@ void Vendor::RegenerateStaple(int32_t slot, const char* recordName)
     PlaceInStock(slot, std::move(item), 0);
 }
 
-void Vendor::RegenerateGuard(int32_t slot)
+std::unique_ptr<Item> Vendor::MakeGuardItem(int32_t level)
 {
-    const MonsterType* type = gGameServices ? gGameServices->PickGuardType(stockLevel) : nullptr;
+    const MonsterType* type = gGameServices ? gGameServices->PickGuardType(level) : nullptr;
     const DatabaseEntry* record = nullptr;
     if (type && type->GetEntry() && gDatabase)
         record = gDatabase->FindEntryByName(type->GetEntry()->GetString("GuardItem"));
-    std::unique_ptr<Item> item = VendorNewItemOf(record);
+    return VendorNewItemOf(record);
+}
+
+void Vendor::RegenerateGuard(int32_t slot)
+{
+    std::unique_ptr<Item> item = MakeGuardItem(stockLevel);
     if (item)
         item->SetStackCount(kGuardQuantity);
     PlaceInStock(slot, std::move(item), 0);

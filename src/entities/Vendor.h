@@ -15,6 +15,8 @@
 // ("GuardVendor").
 class Vendor : public Actor {
 public:
+    // A new writ that hires a guard of a kind the level offers (its "GuardItem"); null when none.
+    static std::unique_ptr<Item> MakeGuardItem(int32_t level);
     static constexpr int32_t kStockSize = 24;
     static constexpr int32_t kStockBag = InventoryGroupIndex::Loot;
     // A guard slot's stack: more than any buyer takes.

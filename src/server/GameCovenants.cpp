@@ -8,6 +8,7 @@
 #include "entities/Chest.h"
 #include "entities/Item.h"
 #include "entities/Sentient.h"
+#include "entities/Vendor.h"
 #include "rules/RulesEnums.h"
 #include "rules/monsters/MonsterType.h"
 #include "server/quests/GameQuests.h"
@@ -117,21 +118,13 @@ Actor* Game::MakeRecruitActor(int32_t level)
     return type ? gSpawnSystem->SpawnMonster(type, 0, level, 0, true) : nullptr;
 }
 
-// A new item of the guard type's "GuardItem" record, as the guard vendor makes its stock. Mended:
+// A new writ of a guard the level offers, as the guard vendor makes its stock. Mended:
 // it was drawn from the drop table, where no writ stands (none drops), so no rival bought a guard.
 std::unique_ptr<Item> Game::PickGuardItem(int32_t level)
 {
-    const MonsterType* type = gSpawnSystem ? gSpawnSystem->PickGuardType(level) : nullptr;
-    const DatabaseEntry* record =
-        type && type->GetEntry() && gDatabase ? gDatabase->FindEntryByName(type->GetEntry()->GetString("GuardItem")) : nullptr;
-    if (!record)
-        return nullptr;
-    auto item = std::make_unique<Item>();
-    item->SetEntry(record);
-    item->ResolveDefinition();
-    if (!item->GetDefinition())
-        return nullptr;
-    item->ComputeStats();
+    std::unique_ptr<Item> item = Vendor::MakeGuardItem(level);
+    if (item)
+        item->ComputeStats();
     return item;
 }
 

@@ -180,8 +180,8 @@ void Game::ExecuteOffer(const TradeOffer& offer, Covenant* first, Covenant* seco
             // Mended: it moved the total itself, which every covenant step sums afresh, so an
             // accepted influence deal changed nothing. Taken without a floor: the affordability
             // check counts all four counters.
-            giver->statistics.Add(CovenantStat::InfluenceTransferred, -entry.value);
-            taker->AddToCappedStat(Covenant::kTransferredInfluence, entry.value);
+            giver->AddInfluence(Covenant::kTransferredInfluence, -entry.value);
+            taker->AddInfluence(Covenant::kTransferredInfluence, entry.value);
             break;
         case TradeOfferKind::Peace: AnnounceDiplomacy(second->index, first->index, CovenantTreaty::Peace, false); break;
         case TradeOfferKind::NonAggressionPact:

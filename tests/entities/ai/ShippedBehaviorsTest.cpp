@@ -149,7 +149,7 @@ TEST(ShippedBehaviors, TheCovenantsMembersAreSeveralKindsOverTheLevelsEachWithAM
                 for (const auto& behavior : stack->behaviors)
                     ways.insert(behavior->GetType());
         for (int32_t way : {BehaviorType::kTeleportRaid, BehaviorType::kTeleportToLeader, BehaviorType::kFollowLeader,
-                            BehaviorType::kMelee, BehaviorType::kReturnHome})
+                            BehaviorType::kMelee, BehaviorType::kReturnHome, BehaviorType::kAdventure})
             EXPECT_TRUE(ways.count(way)) << name << " has no " << GetBehaviorName(way);
     }
     EXPECT_GE(kinds, 2);
