@@ -1,4 +1,4 @@
-// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; with the line of sight shown, explored ground out of sight is drawn at half light.
+// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; the town's way out is a road through a gap in a hedge drawn where it blocks; with the line of sight shown, explored ground out of sight is drawn at half light.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
