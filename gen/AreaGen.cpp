@@ -148,8 +148,9 @@ void FillMeadow(GenBlock& block, uint32_t seed)
 
 // A level's own border cells are walled by the level itself (closed sides, and the sides
 // between levels of one area are left open), and drawn there with the file's first wall, the
-// hedge: border blocks are meadow to their edge, and the way out is a trodden path through
-// the middle of its side.
+// hedge, or its piece for the sides walled: border blocks are meadow to their edge. The way out
+// is a trodden road through the middle of its side, from the block's far side to the edge, so
+// that it runs out of the open ground through the gap in the hedge.
 GenBlock GrassBorderBlock(const std::array<SideKind, 4>& sides, int seed)
 {
     GenBlock block;
@@ -161,7 +162,7 @@ GenBlock GrassBorderBlock(const std::array<SideKind, 4>& sides, int seed)
             kind == SideKind::Open ? kGrassOpen : kind == SideKind::Exit ? kGrassExit : kGrassBorder;
         if (kind != SideKind::Exit)
             continue;
-        for (int depth = 0; depth < 4; ++depth) {
+        for (int depth = 0; depth < kAreaSide; ++depth) {
             SetSideTile(block, side, kPassageLow, depth, kEarth1);
             SetSideTile(block, side, kPassageHigh, depth, kEarth1);
         }
@@ -176,6 +177,9 @@ GenArea MakeGrasslands()
                      "Textures/areas/grasslands/floor_grass_03.tga", "Textures/areas/grasslands/floor_earth_01.tga",
                      "Textures/areas/grasslands/floor_earth_02.tga", "Textures/areas/grasslands/wall_hedge_01.tga",
                      "Textures/areas/dungeon/wall_wood_01.tga"};
+    // The hedge's pieces, named after it: what an edge tile shows where only its outer half is walled.
+    for (const char* piece : {"up", "left", "right", "down", "upleft", "upright", "downleft", "downright"})
+        area.textures.push_back(std::string("Textures/areas/grasslands/wall_hedge_01_") + piece + ".tga");
     area.edgeTypes = {"open", "levelEdgeClosed", "levelBottleneck", "closed", "door", "wall"};
     area.models = {"Models/Props/torch.mdl", "Models/Props/tree.mdl", "Models/Props/boulder.mdl",
                    "Models/Props/door.mdl"};

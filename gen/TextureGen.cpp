@@ -488,6 +488,13 @@ Image Grass(uint32_t seed, const Color& tint)
     return image;
 }
 
+// The grasslands' three grasses, 0 to 2.
+Image MeadowGrass(int variant)
+{
+    const Color tints[3] = {{0.30f, 0.50f, 0.18f, 1.0f}, {0.34f, 0.52f, 0.20f, 1.0f}, {0.27f, 0.45f, 0.17f, 1.0f}};
+    return Grass(200 + static_cast<uint32_t>(variant) * 13, tints[variant]);
+}
+
 // Rows of blocks with mortar between; every other row shifted by half a block when staggered.
 Image Masonry(int blockWidth, int blockHeight, bool staggered, uint32_t seed, const Color& tint, const Color& mortar)
 {
@@ -580,6 +587,63 @@ Image Hedge(uint32_t seed, const Color& tint)
     return image;
 }
 
+// The hedge's pieces for a level's edge tiles, where the level stops a walker only on the outer
+// half of the tile: the hedge over that half on the sides named (one side, or two meeting at a
+// corner of the level), the first grass over the rest, so the hedge is seen where nobody can
+// stand and never over ground a hero walks on. The leaves are the whole hedge's and its inner
+// edge wavers the same way along every piece of a side, so the pieces meet seamlessly along
+// the ring; the wavering only ever takes the hedge back towards the edge. At its foot the grass
+// lies in its shadow.
+struct HedgeSides {
+    const char* suffix;
+    bool up, left, right, down;
+};
+
+Image HedgeBorder(const Image& hedge, const Image& grass, const HedgeSides& sides)
+{
+    constexpr float kHalf = static_cast<float>(kTile) / 2.0f;
+    constexpr float kWaver = 6.0f;
+    constexpr float kShadow = 8.0f;
+    Image image(kTile, kTile, false);
+    for (int y = 0; y < kTile; ++y) {
+        for (int x = 0; x < kTile; ++x) {
+            // The pixel's distance inwards from the hedge's edge, the nearest side's; the picture's
+            // top row is the tile's upper side.
+            float depth = 1e9f;
+            auto side = [&](bool walled, int inwards, int along) {
+                float edge = kHalf - kWaver * Fractal(along, 0, kTile, 8, 2, 307);
+                if (walled)
+                    depth = std::min(depth, static_cast<float>(inwards) - edge);
+            };
+            side(sides.up, y, x);
+            side(sides.down, kTile - 1 - y, x);
+            side(sides.left, x, y);
+            side(sides.right, kTile - 1 - x, y);
+            if (depth < 0.0f) {
+                image.Set(x, y, hedge.Get(x, y));
+                continue;
+            }
+            float shade = 1.0f - 0.45f * std::max(0.0f, 1.0f - depth / kShadow);
+            image.Set(x, y, Scale(grass.Get(x, y), shade));
+        }
+    }
+    return image;
+}
+
+bool AddHedgeBorders(ArchiveWriter& archive, const Image& hedge, const Image& grass)
+{
+    const HedgeSides pieces[] = {{"up", true, false, false, false},       {"left", false, true, false, false},
+                                 {"right", false, false, true, false},    {"down", false, false, false, true},
+                                 {"upleft", true, true, false, false},    {"upright", true, false, true, false},
+                                 {"downleft", false, true, false, true},  {"downright", false, false, true, true}};
+    for (const HedgeSides& piece : pieces) {
+        std::string path = std::string("Textures/areas/grasslands/wall_hedge_01_") + piece.suffix + ".tga";
+        if (!AddImage(archive, path, HedgeBorder(hedge, grass, piece)))
+            return false;
+    }
+    return true;
+}
+
 // The area editor's tiles: a tile without a texture shows as a grey square with a pale edge, and
 // the tile under the cursor is washed in yellow inside a yellow ring; the collision overlays'
 // squares are white, tinted as they are drawn.
@@ -619,11 +683,10 @@ bool AddTiles(ArchiveWriter& archive)
         std::snprintf(path, sizeof(path), "Textures/areas/grasslands/floor_earth_%02d.tga", i + 1);
         ok = ok && AddImage(archive, path, Earth(100 + static_cast<uint32_t>(i) * 17, earthTints[i]));
     }
-    const Color grassTints[3] = {{0.30f, 0.50f, 0.18f, 1.0f}, {0.34f, 0.52f, 0.20f, 1.0f}, {0.27f, 0.45f, 0.17f, 1.0f}};
     for (int i = 0; i < 3; ++i) {
         char path[64];
         std::snprintf(path, sizeof(path), "Textures/areas/grasslands/floor_grass_%02d.tga", i + 1);
-        ok = ok && AddImage(archive, path, Grass(200 + static_cast<uint32_t>(i) * 13, grassTints[i]));
+        ok = ok && AddImage(archive, path, MeadowGrass(i));
     }
     const Color stone = {0.55f, 0.55f, 0.53f, 1.0f};
     const Color mortar = {0.22f, 0.21f, 0.20f, 1.0f};
@@ -728,6 +791,7 @@ bool AddEntityStock(ArchiveWriter& archive)
 
 bool GenerateTextures(ArchiveWriter& archive)
 {
+    const Image hedge = Hedge(306, {0.13f, 0.30f, 0.10f, 1.0f});
     return AddImage(archive, "Textures/white.tga", Solid({1.0f, 1.0f, 1.0f, 1.0f})) &&
            AddImage(archive, "Textures/black.tga", Solid({0.0f, 0.0f, 0.0f, 1.0f})) &&
            AddImage(archive, "Textures/checker.tga", Checker()) &&
@@ -736,5 +800,6 @@ bool GenerateTextures(ArchiveWriter& archive)
            AddImage(archive, "Textures/gradient_alpha.tga", Gradient(256, 16, true, true)) && AddFrames(archive) &&
            AddWidgetParts(archive) && AddHelpBorders(archive) && AddMiniMapMask(archive) && AddSprites(archive) &&
            AddTiles(archive) && AddFonts(archive) && AddEntityStock(archive) &&
-           AddImage(archive, "Textures/areas/grasslands/wall_hedge_01.tga", Hedge(306, {0.13f, 0.30f, 0.10f, 1.0f}));
+           AddImage(archive, "Textures/areas/grasslands/wall_hedge_01.tga", hedge) &&
+           AddHedgeBorders(archive, hedge, MeadowGrass(0));
 }

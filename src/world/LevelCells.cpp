@@ -6,6 +6,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/models/ModelResource.h"
 #include "resources/shaders/Shader.h"
+#include "resources/shaders/ShaderLookup.h"
 #include "world/AreaDefinition.h"
 #include "world/AreaResource.h"
 #include "world/Level.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +55,23 @@ bool CellsBorderStays(const Level& level, int32_t side, int32_t position)
 {
     size_t s = static_cast<size_t>(side);
     return level.sideKinds[s] != kLevelSideOpen && level.sideOpenings[s] != position;
+}
+
+// The name ending of the wall's piece for a tile whose sides in the mask (bit s: side s) the
+// ring runs along: one side, or two that meet at a corner of the level; null for any other.
+const char* CellsBorderPieceSuffix(int32_t sides)
+{
+    switch (sides) {
+    case 1: return "_up";
+    case 2: return "_left";
+    case 4: return "_right";
+    case 8: return "_down";
+    case 1 | 2: return "_upleft";
+    case 1 | 4: return "_upright";
+    case 8 | 2: return "_downleft";
+    case 8 | 4: return "_downright";
+    default: return nullptr;
+    }
 }
 
 struct CellsRect {
@@ -232,12 +251,15 @@ bool CellsRanksAbove(int32_t texture, int32_t own)
 void CellsBuildTileCell(Level& level, LevelData& data, int32_t x, int32_t y, LevelTileCell& cell)
 {
     const LevelGeometry& g = data.geometry;
+    // The neighbours take part with their own ground: the wall along the level's edges is drawn on
+    // its tile alone, where it stops a walker, and never fades over the ground beside it.
     int32_t around[3][3];
     for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx)
             around[dy + 1][dx + 1] = CellsTileInside(g, x + dx, y + dy)
-                                         ? LevelQueries::GetTileTexture(level, x + dx, y + dy).GetValue()
+                                         ? LevelQueries::GetOwnTileTexture(level, x + dx, y + dy).GetValue()
                                          : -1;
+    around[1][1] = LevelQueries::GetTileTexture(level, x, y).GetValue();
     int32_t own = around[1][1];
     cell.textures.clear();
     if (own >= 0)
@@ -408,20 +430,32 @@ ResourceHandle GetBorderWallTexture(Level& level, const AreaResource& area, int3
         return {};
     int32_t bx = tileX / g.blockTileWidth;
     int32_t by = tileY / g.blockTileHeight;
-    bool walled = (tileX == 0 && CellsBorderStays(level, 1, by)) || (tileX == lastX && CellsBorderStays(level, 2, by)) ||
-                  (tileY == 0 && CellsBorderStays(level, 3, bx)) || (tileY == lastY && CellsBorderStays(level, 0, bx));
+    // Bit s: the ring runs along side s of the tile (0 up, 1 left, 2 right, 3 down).
+    int32_t sides = (tileY == lastY && CellsBorderStays(level, 0, bx) ? 1 : 0) |
+                    (tileX == 0 && CellsBorderStays(level, 1, by) ? 2 : 0) |
+                    (tileX == lastX && CellsBorderStays(level, 2, by) ? 4 : 0) |
+                    (tileY == 0 && CellsBorderStays(level, 3, bx) ? 8 : 0);
     // An empty grid place is the void beyond the level: no wall is drawn into it.
-    if (!walled || !own.IsValid())
+    if (sides == 0 || !own.IsValid())
         return {};
     const Shader* shown = CellsResolve<Shader>(own.GetValue());
     if (shown && shown->blocksCollision)
         return {};
-    for (const AreaTileTexture& tile : area.GetTileTextures()) {
+    const std::vector<AreaTileTexture>& tiles = area.GetTileTextures();
+    auto wall = std::find_if(tiles.begin(), tiles.end(), [](const AreaTileTexture& tile) {
         const Shader* shader = CellsResolve<Shader>(tile.shownTexture.GetValue());
-        if (shader && shader->blocksCollision && shader->blocksSight)
+        return shader && shader->blocksCollision && shader->blocksSight;
+    });
+    if (wall == tiles.end())
+        return {};
+    const char* suffix = CellsBorderPieceSuffix(sides);
+    if (!suffix)
+        return wall->shownTexture;
+    std::string piece = WithoutLastExtension(wall->name) + suffix;
+    for (const AreaTileTexture& tile : tiles)
+        if (tile.shownTexture.IsValid() && StringCompareNoCase(WithoutLastExtension(tile.name), piece) == 0)
             return tile.shownTexture;
-    }
-    return {};
+    return wall->shownTexture;
 }
 
 } // namespace LevelCells

@@ -73,6 +73,16 @@ int32_t WorldToBlock(const Level& level, float x, float y)
 
 ResourceHandle GetTileTexture(Level& level, int32_t tileX, int32_t tileY)
 {
+    ResourceHandle own = GetOwnTileTexture(level, tileX, tileY);
+    AreaResource* area = LevelGenerator::GetArea(level);
+    if (!own.IsValid() || !area)
+        return own;
+    ResourceHandle wall = LevelCells::GetBorderWallTexture(level, *area, tileX, tileY, own);
+    return wall.IsValid() ? wall : own;
+}
+
+ResourceHandle GetOwnTileTexture(Level& level, int32_t tileX, int32_t tileY)
+{
     LevelData* data = QueryData(level);
     int32_t lx = 0;
     int32_t ly = 0;
@@ -80,9 +90,7 @@ ResourceHandle GetTileTexture(Level& level, int32_t tileX, int32_t tileY)
     AreaResource* area = LevelGenerator::GetArea(level);
     if (!data || !data->generated || index < 0 || !area)
         return {};
-    ResourceHandle own = area->GetTileTexture(data->blockGrid[static_cast<size_t>(index)], lx, ly);
-    ResourceHandle wall = LevelCells::GetBorderWallTexture(level, *area, tileX, tileY, own);
-    return wall.IsValid() ? wall : own;
+    return area->GetTileTexture(data->blockGrid[static_cast<size_t>(index)], lx, ly);
 }
 
 int32_t GetTileObject(Level& level, int32_t tileX, int32_t tileY, ResourceHandle& model, int32_t& value)

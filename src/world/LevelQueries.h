@@ -22,7 +22,11 @@ constexpr int32_t kMaxPointDraws = 1000;
 int32_t TileToBlock(const Level& level, int32_t tileX, int32_t tileY, int32_t& localX, int32_t& localY);
 // The grid index of the block under a point in world units; -1 outside the level.
 int32_t WorldToBlock(const Level& level, float x, float y);
+// What the tile shows: its own texture, or the wall the level draws along its edges where that
+// runs through it (LevelCells::GetBorderWallTexture).
 ResourceHandle GetTileTexture(Level& level, int32_t tileX, int32_t tileY);
+// The texture the level's area file lays on the tile, whatever the level draws over it.
+ResourceHandle GetOwnTileTexture(Level& level, int32_t tileX, int32_t tileY);
 int32_t GetTileObject(Level& level, int32_t tileX, int32_t tileY, ResourceHandle& model, int32_t& value);
 bool IsBlockInBounds(const Level& level, int32_t blockX, int32_t blockY);
 bool IsBlockEmpty(Level& level, int32_t blockX, int32_t blockY);

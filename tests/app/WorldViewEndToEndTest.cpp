@@ -1,4 +1,4 @@
-// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; with the line of sight shown, explored ground out of sight is drawn at half light.
+// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; the town's way out is a road through a gap in a hedge drawn where it blocks; with the line of sight shown, explored ground out of sight is drawn at half light.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
@@ -32,6 +32,7 @@
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
 #include "server/WorldHost.h"
+#include "world/Level.h"
 #include "world/LevelData.h"
 #include "world/World.h"
 #include "world/WorldPos3.h"
@@ -39,6 +40,7 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <gtest/gtest.h>
 
@@ -446,6 +448,78 @@ TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesN
         Frames(12);
         EXPECT_FLOAT_EQ(opacity(), 1.0f) << "in front of the tree, it is whole again";
     }
+}
+
+// A way out of the town as a newcomer meets it: a road runs from the open ground through the
+// gap in the hedge to the level's edge, and along the rest of the edge the hedge is drawn over
+// the outer half of the edge tiles, which stops a walker, with the ground over the inner half.
+TEST_F(WorldViewEndToEnd, TheTownsWayOutIsARoadThroughAGapInAHedgeDrawnWhereItBlocks)
+{
+    gUserVarSystem->SetStringByName("drawUI", "0");
+    const GameSystemTuning& tuning = gGameData->GetTuning();
+    const Level* town = gWorld->GetLevel(HostPlayer()->position.level);
+    ASSERT_NE(town, nullptr);
+    auto passage = std::find(town->sideKinds.begin(), town->sideKinds.end(), kLevelSidePassage);
+    size_t side = static_cast<size_t>(passage - town->sideKinds.begin());
+    ASSERT_LT(side, town->sideKinds.size()) << "the town has a passage";
+    const float opening = static_cast<float>(town->sideOpenings[side] * tuning.blockTileWidth);
+    // A place by its distance in from the side's edge and along the side, in tiles.
+    auto at = [&](float in, float along) {
+        float size = static_cast<float>(tuning.levelTileWidth);
+        const Vector2 places[4] = {{along, size - in}, {in, along}, {size - in, along}, {along, in}};
+        return WorldPos{town->index, places[side].x * tuning.tileSize, places[side].y * tuning.tileSize, true};
+    };
+    HostPlayer()->Warp(at(3.5f, opening + 1.5f));
+    HostPlayer()->flags |= EntityFlag::HideModel;
+    ClearTheStage();
+    Frames(10);
+    TargaImage shown = Screenshot();
+    // The mean colour of 5 x 5 pixels round a place; none off the picture, or where a placed model
+    // may stand in front of it (the camera stands off to +x, -y).
+    auto colour = [&](float in, float along) -> std::optional<std::array<int, 3>> {
+        WorldPos place = at(in, along);
+        auto tx = static_cast<int32_t>(place.x / tuning.tileSize);
+        auto ty = static_cast<int32_t>(place.y / tuning.tileSize);
+        for (int32_t y = ty - 2; y <= ty + 1; ++y)
+            for (int32_t x = tx - 1; x <= tx + 2; ++x) {
+                ResourceHandle model;
+                TileObjectInstance instance;
+                gWorld->GetTileDrawData(town->index, x, y, model, instance);
+                if (model.IsValid())
+                    return std::nullopt;
+            }
+        std::array<int, 2> pixel = PixelOf(place, shown);
+        if (pixel[0] < 2 || pixel[1] < 2 || pixel[0] >= shown.GetWidth() - 2 || pixel[1] >= shown.GetHeight() - 2)
+            return std::nullopt;
+        std::array<int, 3> mean{};
+        for (int y = pixel[1] - 2; y <= pixel[1] + 2; ++y)
+            for (int x = pixel[0] - 2; x <= pixel[0] + 2; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    mean[c] += PixelAt(shown, x, y)[c];
+        return std::array<int, 3>{mean[0] / 25, mean[1] / 25, mean[2] / 25};
+    };
+    // The road's two tiles from the edge through the block, but for its last tile, where the
+    // meadow fades over it: brown earth.
+    int road = 0;
+    for (float in = 0.125f; in < static_cast<float>(tuning.blockTileWidth - 1); in += 0.25f)
+        for (float along : {opening + 3.5f, opening + 4.5f})
+            if (auto mean = colour(in, along)) {
+                ++road;
+                EXPECT_GT((*mean)[0], (*mean)[1]) << "no road " << in << " tiles in, " << along << " along";
+            }
+    EXPECT_GT(road, 40) << "the road is in the picture";
+    // The edge tiles before the gap: far darker over the outer cell, the hedge, than the inner.
+    int hedge = 0;
+    for (float along = opening - 0.5f; along > opening - 7.0f; along -= 1.0f) {
+        auto outer = colour(0.25f, along);
+        auto inner = colour(0.75f, along);
+        if (!outer || !inner)
+            continue;
+        ++hedge;
+        auto light = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; };
+        EXPECT_GT(light(*inner), light(*outer) * 3 / 2) << "the hedge over the walkable half, " << along << " along";
+    }
+    EXPECT_GT(hedge, 2) << "the hedge is in the picture";
 }
 
 // A use hint's icon rises at its place beside the player, as wide as the tuning says, over

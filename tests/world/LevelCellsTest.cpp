@@ -28,7 +28,8 @@ std::string CellsTestArea(const std::vector<std::string>& rows, const std::strin
     std::string tiles;
     for (int row = 0; row < 8; ++row)
         tiles += row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)] + "\n" : "0 0 0 0 0 0 0 0\n";
-    std::string text = "4 Textures/floor.tga Textures/wall.tga Textures/moss.tga Textures/dirt.tga\n"
+    std::string text = "8 Textures/floor.tga Textures/wall.tga Textures/moss.tga Textures/dirt.tga\n"
+                       "Textures/wall_up.tga Textures/wall_left.tga Textures/wall_right.tga Textures/wall_down.tga\n"
                        "2 closed levelBottleneck\n"
                        "4 Models/log.mdl Models/post.mdl Models/rock.mdl Models/shifted.mdl\n";
     for (const char* edges : {"0 0 0 0", "1 0 0 0", "0 1 0 0", "0 0 1 0", "0 0 0 1"})
@@ -40,7 +41,7 @@ class LevelCellBits : public LevelWorld {
 protected:
     LevelCellBits()
     {
-        for (const char* name : {"floor", "wall", "moss", "dirt"})
+        for (const char* name : {"floor", "wall", "moss", "dirt", "wall_up", "wall_left", "wall_right", "wall_down"})
             WriteTarga(std::string("Textures/") + name + ".tga", 4, 4);
         WriteAsset("Shaders/walls.sdr", "Textures/wall\n{\n BlocksCollision\n BlocksSight\n"
                                         " { texture Textures/wall.tga }\n}\n");
@@ -94,26 +95,41 @@ TEST_F(LevelCellBits, BordersAreWalledExceptOpenSidesAndOpenings)
         EXPECT_TRUE(LevelCells::IsCellBlocked(level, cx, 127)) << cx;
         EXPECT_TRUE(LevelCells::IsCellSightBlocked(level, cx, 127)) << cx;
     }
-    // Drawn as it walks: an edge tile the wall runs along shows the area's wall, the open side
-    // and the opening their own floor; the edge of an empty grid place (the left side's fifth)
-    // stays void.
+    // Drawn as it walks: an edge tile the wall runs along shows the wall's piece for its walled
+    // side, the wall over the half it blocks (a corner, with no piece listed, the whole wall), the
+    // open side and the opening their own floor, and the ground inside takes none of the wall;
+    // the edge of an empty grid place (the left side's fifth) stays void.
     level.data->blockGrid[4 * 8] = -1;
+    auto blocked = [&level](int32_t cx, int32_t cy) { return LevelCells::IsCellBlocked(level, cx, cy); };
+    auto shown = [&](int32_t x, int32_t y) {
+        std::vector<std::string> sides;
+        if (x == 0 && blocked(0, 2 * y) && blocked(0, 2 * y + 1))
+            sides.push_back("_left");
+        if (x == 63 && blocked(127, 2 * y) && blocked(127, 2 * y + 1))
+            sides.push_back("_right");
+        if (y == 0 && blocked(2 * x, 0) && blocked(2 * x + 1, 0))
+            sides.push_back("_down");
+        if (y == 63 && blocked(2 * x, 127) && blocked(2 * x + 1, 127))
+            sides.push_back("_up");
+        return "Textures/" + (sides.empty() ? "floor" : "wall" + (sides.size() == 1 ? sides[0] : "")) + ".sdr";
+    };
     for (int32_t t = 0; t < 64; ++t) {
-        // Left, right, bottom, top: the tile, then its two cells on the level's edge.
-        const int32_t edges[4][6] = {{0, t, 0, 2 * t, 0, 2 * t + 1},
-                                     {63, t, 127, 2 * t, 127, 2 * t + 1},
-                                     {t, 0, 2 * t, 0, 2 * t + 1, 0},
-                                     {t, 63, 2 * t, 127, 2 * t + 1, 127}};
+        // Left, right, bottom, top: the edge tile, then the tile inside it (off the edge but at
+        // the corners).
+        const int32_t edges[4][4] = {{0, t, 1, t}, {63, t, 62, t}, {t, 0, t, 1}, {t, 63, t, 62}};
         for (const auto& e : edges) {
             if (e[0] == 0 && e[1] >= 32 && e[1] < 40) {
                 EXPECT_FALSE(LevelQueries::GetTileTexture(level, e[0], e[1]).IsValid()) << e[1];
                 continue;
             }
-            bool walled = LevelCells::IsCellBlocked(level, e[2], e[3]) || LevelCells::IsCellBlocked(level, e[4], e[5]);
             const LevelTileCell* cell = LevelCells::GetTileCell(level, e[0], e[1]);
-            ASSERT_TRUE(cell && !cell->textures.empty());
-            EXPECT_EQ(manager->GetName(cell->textures[0]), walled ? "Textures/wall.sdr" : "Textures/floor.sdr")
-                << e[0] << "," << e[1];
+            const LevelTileCell* inside = LevelCells::GetTileCell(level, e[2], e[3]);
+            ASSERT_TRUE(cell && !cell->textures.empty() && inside);
+            EXPECT_EQ(manager->GetName(cell->textures[0]), shown(e[0], e[1])) << e[0] << "," << e[1];
+            if (t == 0 || t == 63)
+                continue;
+            ASSERT_EQ(inside->textures.size(), 1u) << e[2] << "," << e[3];
+            EXPECT_EQ(manager->GetName(inside->textures[0]), "Textures/floor.sdr") << e[2] << "," << e[3];
         }
     }
 }
