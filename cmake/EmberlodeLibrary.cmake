@@ -66,7 +66,8 @@ function(emberlode_tests name folder)
   if(ARG_FILTER)
     set(filter TEST_FILTER ${ARG_FILTER})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${filter}
+  # Listing a sanitized test program on a busy machine has taken longer than the 5 s default.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 ${filter}
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}/tests
                        PROPERTIES ENVIRONMENT "EMBERLODE_GAME_DIR=${EMBERLODE_GAME_DIR}")
 endfunction()
