@@ -134,8 +134,9 @@ public:
     std::string GetCovenantName(int32_t index) const;
     std::string GetCovenantText(int32_t index) const;
     int32_t GetQuestCount() const { return static_cast<int32_t>(quests.size()); }
-    // Whether a quest neither complete nor failed is a town attack (when asked) or a siege (when asked).
-    bool HasOpenQuest(bool townAttack, bool siege) const;
+    // Whether a world event of the kind (a quest type of the world's list) is under way: neither
+    // complete nor failed.
+    bool HasOpenWorldEvent(int32_t kind) const;
     // The local player's trade window is open: its trade page shows and it has its covenant.
     bool IsTradeOpen() const;
     // The covenant's record of the NPC the local player has selected (or, while it fights, its

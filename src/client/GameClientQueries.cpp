@@ -6,7 +6,6 @@
 #include "client/PlayerCovenantClient.h"
 #include "client/QuestClient.h"
 #include "client/RecruitClient.h"
-#include "rules/RulesEnums.h"
 
 std::string GameClient::GetCovenantName(int32_t index) const
 {
@@ -20,14 +19,12 @@ std::string GameClient::GetCovenantText(int32_t index) const
     return named ? covenants[static_cast<size_t>(index)]->GetDisplayName() : std::string();
 }
 
-bool GameClient::HasOpenQuest(bool townAttack, bool siege) const
+bool GameClient::HasOpenWorldEvent(int32_t kind) const
 {
-    for (const auto& quest : quests) {
-        if (!quest || quest->level == -1 || quest->failed || quest->IsComplete())
-            continue;
-        if ((townAttack && quest->type == QuestType::TownAttack) || (siege && quest->type == QuestType::Siege))
+    // A failed event is over as surely as a completed one.
+    for (const auto& quest : quests)
+        if (quest && quest->type == kind && quest->level != -1 && !quest->failed && !quest->IsComplete())
             return true;
-    }
     return false;
 }
 

@@ -217,15 +217,17 @@ ItemBase* Covenant::FindOfferedItem(const OfferEntry& entry, int32_t other) cons
     return giver->GetStoredItem(bag, slot);
 }
 
-bool Covenant::HoldsOfferedGoods(int32_t other) const
+bool Covenant::HoldsOfferedGoods(int32_t other, int32_t side) const
 {
     const PendingOffer* pending = GetPendingOfferRecord(other);
     if (!pending || pending->goods.size() != pending->offer.entries.size())
         return false;
-    for (size_t i = 0; i < pending->goods.size(); ++i)
-        if (pending->offer.entries[i].kind == TradeOfferKind::Item &&
-            (!pending->goods[i] || FindOfferedItem(pending->offer.entries[i], other) != pending->goods[i].Get()))
+    for (size_t i = 0; i < pending->goods.size(); ++i) {
+        const OfferEntry& entry = pending->offer.entries[i];
+        if (entry.kind == TradeOfferKind::Item && (entry.side == 0) == (side == 0) &&
+            (!pending->goods[i] || FindOfferedItem(entry, other) != pending->goods[i].Get()))
             return false;
+    }
     return true;
 }
 

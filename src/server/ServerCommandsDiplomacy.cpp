@@ -52,15 +52,22 @@ int32_t ServerCommandsAnswerFor(const Covenant& offerer, int32_t type, bool acce
     return accepted ? kAnswerTradeAccepted : kAnswerTradeRefused;
 }
 
+// Whether one side of a deal still waiting can give its part (side 0 the offering covenant's, 1 the
+// accepting one's): the amounts it names, and the very goods it named in the cells it named.
+bool ServerCommandsSidePays(const Covenant& offerer, const Covenant& accepter, const TradeOffer& pending, int32_t side)
+{
+    TradeOffer part = pending;
+    std::erase_if(part.entries, [side](const TradeOfferEntry& entry) { return (entry.side == 0) != (side == 0); });
+    return gGame->CanAffordOffer(&offerer, &accepter, part) && offerer.HoldsOfferedGoods(accepter.index, side);
+}
+
 // Who cannot give its part of a deal still waiting, as the answer that tells the accepting player:
-// 0 when both can. The offering covenant's goods must still be the very ones it named.
+// 0 when both can.
 int32_t ServerCommandsUnpaidAnswer(const Covenant& offerer, const Covenant& accepter, const TradeOffer& pending)
 {
-    TradeOffer asked = pending;
-    std::erase_if(asked.entries, [](const TradeOfferEntry& entry) { return entry.side == 0; });
-    if (!gGame->CanAffordOffer(&offerer, &accepter, asked))
+    if (!ServerCommandsSidePays(offerer, accepter, pending, 1))
         return kAnswerYouCannotPayDeal;
-    if (!gGame->CanAffordOffer(&offerer, &accepter, pending) || !offerer.HoldsOfferedGoods(accepter.index))
+    if (!ServerCommandsSidePays(offerer, accepter, pending, 0))
         return kAnswerTheyCannotPayDeal;
     return 0;
 }
@@ -123,15 +130,18 @@ void ServerCommands::Offer(const Args& args, Player* player)
 void ServerCommands::AcceptOffer(const Args& args, Player* player)
 {
     TradeOffer parsed;
+    int32_t index = -1;
     Covenant* mine = nullptr;
     Covenant* other = nullptr;
-    if (!ServerCommandsOfferLine(args, *player, parsed, mine, other, false))
+    if (!ParseOffer(args, parsed, index) || !ServerCommandsCovenantPair(*player, index, mine, other))
         return;
     // Only what the covenant itself offered can be accepted, as the server holds it: a client
-    // cannot accept terms it wrote itself. What either side gives may have been spent or moved
-    // since the offer was made: a deal a side cannot pay stays pending, untouched, and the player
-    // is told which side lacks its part (a "Yes" that did nothing said nothing). Mended: an item
-    // was checked only for being there, so another put in its cell went for the first one's price.
+    // cannot accept terms it wrote itself, so the line needs no check of its own beyond its words.
+    // What either side gives may have been spent or moved since the offer was made: a deal a side
+    // cannot pay stays pending, untouched, and the player is told which side lacks its part (a
+    // "Yes" that did nothing said nothing). Mended: an item was checked only for being there, so
+    // another put in its cell went for the first one's price; and an item gone from its cell
+    // refused the line before any answer, so that Yes said nothing again.
     const TradeOffer* pending = other->GetPendingOffer(mine->index);
     if (!pending || !pending->HasSameTerms(parsed))
         return;

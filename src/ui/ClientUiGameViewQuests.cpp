@@ -130,13 +130,7 @@ std::string ClientUiGameView::GetNpcChatText() const
 
 bool ClientUiGameView::HasActiveWorldEvent(int32_t kind) const
 {
-    if (!gGameClient)
-        return false;
-    // A failed event is over as surely as a completed one.
-    for (const auto& quest : gGameClient->GetQuests())
-        if (quest && quest->type == kind && quest->level != -1 && !quest->failed && !quest->IsComplete())
-            return true;
-    return false;
+    return gGameClient && gGameClient->HasOpenWorldEvent(kind);
 }
 
 bool ClientUiGameView::HasRunningTimedQuest() const

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class TradeRoundTrip : public OffscreenShotGame {
@@ -213,18 +216,73 @@ TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
 {
     Covenant* rival = gGame->GetCovenant(0);
     ASSERT_NE(rival, nullptr);
+    // A knife and bread two empty cells apart in the player's first bag; a knife among the
+    // rival's goods with an empty cell beside it.
+    auto make = [](const char* name) {
+        std::unique_ptr<ItemBase> item = std::make_unique<Item>();
+        item->SetEntryByName(name);
+        return item;
+    };
+    auto emptyCells = [](const InventoryBase& inventory, int32_t bag) {
+        std::vector<int32_t> cells;
+        for (int32_t slot = 0; slot < inventory.GetSlotCount(bag); ++slot)
+            if (!inventory.GetItem(bag, slot))
+                cells.push_back(slot);
+        return cells;
+    };
+    InventoryBase& pack = *host->inventory;
+    const std::vector<int32_t> cells = emptyCells(pack, InventoryGroupIndex::Bag1);
+    ASSERT_GE(cells.size(), 3u);
+    for (auto [name, slot] : {std::pair{"EmberKnife", cells[0]}, {"TravelBread", cells[2]}}) {
+        std::unique_ptr<ItemBase> item = make(name);
+        ASSERT_TRUE(pack.PlaceItem(item, InventoryGroupIndex::Bag1, slot, kPlaceAnyGroup)) << name;
+    }
+    InventoryBase& goods = *rival->inventory;
+    const std::vector<int32_t> spare = emptyCells(goods, ActorCovenant::kGoodsBag);
+    ASSERT_GE(spare.size(), 2u);
+    std::unique_ptr<ItemBase> good = make("EmberKnife");
+    ASSERT_TRUE(goods.PlaceItem(good, ActorCovenant::kGoodsBag, spare[0], kPlaceAnyGroup));
+    const int32_t knife = TradeOfferEntry::PackItemPlace(InventoryGroupIndex::Bag1, cells[0]);
+    // Two cells of a bag whose contents are exchanged before the Yes and again after it (none
+    // without an inventory): the goods' cells take only bags as a player moves things.
+    struct Exchange {
+        InventoryBase* inventory;
+        int32_t bag;
+        int32_t one;
+        int32_t two;
+
+        void Make() const
+        {
+            std::unique_ptr<ItemBase> first = inventory->RemoveAt(bag, one);
+            std::unique_ptr<ItemBase> second = inventory->RemoveAt(bag, two);
+            ASSERT_TRUE(first || second);
+            ASSERT_TRUE(!first || inventory->PlaceItem(first, bag, two, kPlaceAnyGroup));
+            ASSERT_TRUE(!second || inventory->PlaceItem(second, bag, one, kPlaceAnyGroup));
+        }
+    };
     struct Row {
         const char* what;
         std::vector<TradeOfferEntry> entries;
         int32_t rivalCrystalsAtYes;
         const char* told;
+        Exchange exchange;
     };
     const Row rows[] = {
         {"a demand above the player's money", {{1, TradeOfferKind::LeaderMoney, 500000}}, 50,
-         "$$DiplomacyResponse24$$"},
+         "$$DiplomacyResponse24$$", {nullptr, 0, 0, 0}},
         {"crystals the rival spent before the Yes",
          {{0, TradeOfferKind::CovenantMoney, 5}, {1, TradeOfferKind::LeaderMoney, 300}}, 0,
-         "$$DiplomacyResponse25$$"},
+         "$$DiplomacyResponse25$$", {nullptr, 0, 0, 0}},
+        {"the player's knife the rival asked for moved to another cell",
+         {{1, TradeOfferKind::Item, knife}, {0, TradeOfferKind::CovenantMoney, 5}}, 50, "$$DiplomacyResponse24$$",
+         {&pack, InventoryGroupIndex::Bag1, cells[0], cells[1]}},
+        {"the rival's knife moved to another cell of its goods",
+         {{0, TradeOfferKind::Item, TradeOfferEntry::PackItemPlace(ActorCovenant::kGoodsBag, spare[0])},
+          {1, TradeOfferKind::LeaderMoney, 300}},
+         50, "$$DiplomacyResponse25$$", {&goods, ActorCovenant::kGoodsBag, spare[0], spare[1]}},
+        {"bread in the cell of the player's knife the rival asked for",
+         {{1, TradeOfferKind::Item, knife}, {0, TradeOfferKind::CovenantMoney, 5}}, 50, "$$DiplomacyResponse24$$",
+         {&pack, InventoryGroupIndex::Bag1, cells[0], cells[2]}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -236,6 +294,9 @@ TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
         Frames(3);
         ASSERT_EQ(gGameClient->GetTrade().GetIncoming(), row.entries);
         rival->statistics.Set(CovenantStat::Money, row.rivalCrystalsAtYes);
+        if (row.exchange.inventory) {
+            ASSERT_NO_FATAL_FAILURE(row.exchange.Make());
+        }
         Console({"TalkToCovenant 0"});
         Tap(SDL_SCANCODE_T);
         ASSERT_TRUE(Shown("Trade"));
@@ -253,6 +314,9 @@ TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
         Tap(SDL_SCANCODE_T);
         ASSERT_FALSE(Shown("Trade"));
         rival->ClearOfferTo(own->index, false);
+        if (row.exchange.inventory) {
+            ASSERT_NO_FATAL_FAILURE(row.exchange.Make());
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // WorldStartEndToEndTest -- the shipped game offscreen as a world starts and runs: the first update of a game and of each new world rains on the player, shows the whole town on the world map and forgets what the last game unlocked; the numbers over the player hidden while its covenant is raided, with "ui_hideNumbersDuringRaids" set; chests on every side of the player opened by a click and then named as opened; each chest the areas lay opened by a click, its hover name readable; every shipped quest that starts fills each place of its title, text and news.
 #include "app/OffscreenShots.h"
+#include "app/ShippedRain.h"
 
 #include "client/ClientProfiles.h"
 #include "client/EntityOverlays.h"
@@ -8,6 +9,7 @@
 #include "client/GameClient.h"
 #include "client/PlayerCovenantClient.h"
 #include "client/ScreenConversion.h"
+#include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/system/GraphicsSystem.h"
 #include "covenants/Covenant.h"
@@ -83,7 +85,8 @@ TEST_F(WorldStartEndToEnd, TheFirstUpdateRainsOnThePlayerShowsTheWholeTownAndFor
 }
 
 // "newWorld" runs the first update's start steps again for the world it makes: the rain follows the
-// player's new body, the new town is shown whole on the world map and the unlocks are no longer new.
+// player's new body and is heard again, the new town is shown whole on the world map and the
+// unlocks are no longer new.
 TEST_F(WorldStartEndToEnd, EachNewWorldRainsOnTheNewBodyShowsItsTownAndForgetsTheNewUnlocks)
 {
     TypeOnConsole("setUserVar NewUserName Tess");
@@ -94,8 +97,17 @@ TEST_F(WorldStartEndToEnd, EachNewWorldRainsOnTheNewBodyShowsItsTownAndForgetsTh
     for (const char* unlock : {"EmberTrophy", "AshTrophy"}) {
         TypeOnConsole(std::string("unlock ") + unlock);
         ASSERT_FALSE(profile->GetNewUnlocks().empty());
+        // The last world's rain loop goes with the last body, heard as playing until then.
+        ASSERT_NO_FATAL_FAILURE(RainOver(HostPlayer()->position));
+        FramesUntil([] { return RainLoop() != nullptr; });
+        ASSERT_NE(RainLoop(), nullptr) << unlock;
         uint32_t lastSeed = gWorld->GetLayoutSeed();
-        TypeOnConsole("newWorld 0 Average Normal 0");
+        // Run as the console runs it, between frames, so that the new world rains on the player
+        // from its first update on: a loop of the same strength as the last is not started anew.
+        ASSERT_TRUE(ExecuteCommandLine("newWorld 0 Average Normal 0"));
+        ASSERT_NO_FATAL_FAILURE(RainOver(HostPlayer()->position));
+        Frame();
+        ASSERT_FALSE(gGameClient->IsStarted()) << "the client has heard of the new world";
         FramesUntil([&] { return gGameClient->IsStarted() && gClientApp->GetLocalPlayerEntity(); });
         ASSERT_NE(gWorld->GetLayoutSeed(), lastSeed) << "a world of its own";
         EntityClient* body = gClientApp->GetLocalPlayerEntity();
@@ -108,6 +120,8 @@ TEST_F(WorldStartEndToEnd, EachNewWorldRainsOnTheNewBodyShowsItsTownAndForgetsTh
             EXPECT_EQ(gWorldMap->GetExplored(0, x, y, true), 1.0f) << unlock << " " << x << " " << y;
         EXPECT_TRUE(profile->GetNewUnlocks().empty()) << unlock;
         EXPECT_TRUE(profile->HasUnlock(unlock));
+        FramesUntil([] { return RainLoop() != nullptr; });
+        EXPECT_NE(RainLoop(), nullptr) << "the new world's rain is heard: " << unlock;
     }
 }
 

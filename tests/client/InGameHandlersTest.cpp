@@ -337,7 +337,8 @@ TEST_F(InGameHandlersRecruits, CovenantCountsAndNamesFollowTheUpdate)
     EXPECT_EQ(gameClient->GetCovenantText(last), game->GetCovenant(last)->GetDisplayName());
     EXPECT_TRUE(gameClient->GetCovenantName(count).empty());
     EXPECT_TRUE(gameClient->GetCovenantName(-1).empty());
-    EXPECT_FALSE(gameClient->HasOpenQuest(true, true));
+    EXPECT_FALSE(gameClient->HasOpenWorldEvent(QuestType::TownAttack));
+    EXPECT_FALSE(gameClient->HasOpenWorldEvent(QuestType::Siege));
 }
 
 // ---- World quests ---------------------------------------------------------------------------------------
@@ -414,15 +415,15 @@ TEST_F(InGameHandlersQuests, AnOpenTownAttackIsToldApartFromOtherQuests)
     AddWorldQuest("QuestHandlersHunt", 11);
     for (int i = 0; i < 2; ++i)
         ClientFrame(50);
-    EXPECT_FALSE(gameClient->HasOpenQuest(true, true));
+    EXPECT_FALSE(gameClient->HasOpenWorldEvent(QuestType::TownAttack));
+    EXPECT_FALSE(gameClient->HasOpenWorldEvent(QuestType::Siege));
     AddWorldQuest("QuestHandlersTown", 12);
     for (int i = 0; i < 2; ++i)
         ClientFrame(50);
     ASSERT_EQ(gameClient->GetQuestCount(), 2);
     ASSERT_NE(gameClient->GetQuests()[1], nullptr);
-    EXPECT_TRUE(gameClient->HasOpenQuest(true, false));
-    EXPECT_FALSE(gameClient->HasOpenQuest(false, true));
-    EXPECT_TRUE(gameClient->HasOpenQuest(true, true));
+    EXPECT_TRUE(gameClient->HasOpenWorldEvent(QuestType::TownAttack));
+    EXPECT_FALSE(gameClient->HasOpenWorldEvent(QuestType::Siege));
 }
 
 // The "[Here] " mark of a quest's title follows the level the player stands on, never the

@@ -249,9 +249,11 @@ TEST_F(ServerCommandsTest, AcceptOfferTakesOnlyTheTermsOfThePendingOfferAsTheSer
     other->pendingFor = mine->index;
     other->pending.type = 3;
     other->pending.entries = {{1, TradeOfferKind::LeaderMoney, 4}};
-    // Terms the covenant never offered are no acceptance of its offer.
+    // Terms the covenant never offered are no acceptance of its offer, goods of an empty cell
+    // among them.
     for (const char* changed : {"acceptOffer 0 1 1 6 900", "acceptOffer 3 1 1 6 5", "acceptOffer 0 1 1 6 4",
-                                "acceptOffer 3 1 1 6 4 1 6 4", "acceptOffer 3 1"})
+                                "acceptOffer 3 1 1 6 4 1 6 4", "acceptOffer 3 1", "acceptOffer 3 1 1 7 65537",
+                                "acceptOffer 3 1 0 7 65537 1 6 4"})
         Run(changed);
     EXPECT_TRUE(log.empty());
     // The player, its covenant's leader, must still hold what the offer asks of it.

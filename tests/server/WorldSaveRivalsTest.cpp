@@ -305,7 +305,7 @@ std::string RivalWork(const ActorCovenant& rival)
              << pending->running << "/" << pending->remaining << "/" << pending->resendsLeft << " entries";
         for (const OfferEntry& entry : pending->offer.entries)
             line << " " << entry.side << ":" << entry.kind << ":" << entry.value;
-        line << " goods held " << rival.HoldsOfferedGoods(other);
+        line << " goods held " << rival.HoldsOfferedGoods(other, 0) << rival.HoldsOfferedGoods(other, 1);
     }
     return line.str();
 }
@@ -371,7 +371,7 @@ TEST_F(WorldSaveRivals, RivalsAtWorkComeBackAtTheirWorkAndSaveToTheSameBytes)
     // Part of its wait gone, the offer not yet resent.
     adventurer.UpdatePendingOffers(ActorCovenant::kOfferResendSeconds - 12.5f);
     ASSERT_EQ(adventurer.GetPendingOfferRecord(2)->remaining, 12.5f);
-    ASSERT_TRUE(adventurer.HoldsOfferedGoods(2));
+    ASSERT_TRUE(adventurer.HoldsOfferedGoods(2, 0));
     // An offer to the player's covenant, which is not in the game yet: money only.
     Offer gift;
     gift.type = ActorCovenant::kGiftOffer;
@@ -480,7 +480,7 @@ TEST_F(WorldSaveRivals, AnOfferOnThePlayersGoodsFindsThemOnceItJoinsOrIsDroppedA
     for (bool holding : {true, false}) {
         ASSERT_EQ(LoadBytes(bytes), Game::WorldLoadResult::Loaded);
         ASSERT_NE(Rival(0)->GetPendingOffer(kRivals), nullptr) << "it waits for the player's covenant";
-        EXPECT_FALSE(Rival(0)->HoldsOfferedGoods(kRivals)) << "no deal on goods not yet found";
+        EXPECT_FALSE(Rival(0)->HoldsOfferedGoods(kRivals, 1)) << "no deal on goods not yet found";
         player = new Player();
         ASSERT_NE(game->AddEntity(player), -1);
         if (holding) {
@@ -494,7 +494,7 @@ TEST_F(WorldSaveRivals, AnOfferOnThePlayersGoodsFindsThemOnceItJoinsOrIsDroppedA
         Rival(0)->UpdatePendingOffers(0.0f);
         EXPECT_EQ(Rival(0)->GetPendingOffer(kRivals) != nullptr, holding);
         if (holding) {
-            EXPECT_TRUE(Rival(0)->HoldsOfferedGoods(kRivals)) << "the very item in the cell it names";
+            EXPECT_TRUE(Rival(0)->HoldsOfferedGoods(kRivals, 1)) << "the very item in the cell it names";
         }
         EXPECT_EQ(CountLinesHolding(debug, "its saved offer to covenant 3 names what is not there"), said + (holding ? 0 : 1));
         ASSERT_NE(Rival(0)->GetPendingOffer(1), nullptr);
