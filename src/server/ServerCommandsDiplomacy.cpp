@@ -158,9 +158,15 @@ void ServerCommands::AcceptOffer(const Args& args, Player* player)
 void ServerCommands::RejectOffer(const Args& args, Player* player)
 {
     TradeOffer parsed;
+    int32_t index = -1;
     Covenant* mine = nullptr;
     Covenant* other = nullptr;
-    if (!ServerCommandsOfferLine(args, *player, parsed, mine, other, false))
+    if (!ParseOffer(args, parsed, index) || !ServerCommandsCovenantPair(*player, index, mine, other))
+        return;
+    // A refusal pays nothing: the very terms the other side holds may be refused though the goods
+    // they name have moved since. Mended: such a "No" was dropped, and the offer stayed waiting.
+    const TradeOffer* pending = other->GetPendingOffer(mine->index);
+    if (!(pending && pending->HasSameTerms(parsed)) && !parsed.IsWellFormed(*other, *mine))
         return;
     TradeOffer& offer = gGame->GetTradeOffer();
     offer = std::move(parsed);

@@ -211,7 +211,7 @@ TEST_F(TradeRoundTrip, ADealIsMadeAndAcceptedBothWaysByClicks)
 }
 
 // "Yes" to a rival's offer a side can no longer pay: nothing moves, the offer still waits on the
-// host, and the window's answer line says which side lacks its part.
+// host, and the window's answer line says which side lacks its part; "No" then refuses it.
 TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
 {
     Covenant* rival = gGame->GetCovenant(0);
@@ -311,6 +311,12 @@ TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
         EXPECT_NE(rival->GetPendingOffer(own->index), nullptr) << "the offer waits, untouched";
         std::string response = TextOf("Trade::Response");
         EXPECT_NE(response.find(row.told), std::string::npos) << response;
+        // "No" takes it off the table whatever moved since.
+        UIWidget* no = gUISystem->FindWidgetByPath("Trade::Reject");
+        ASSERT_NE(no, nullptr);
+        ClickAt(int32_t(no->GetScreenPosition().x + 20), int32_t(no->GetScreenPosition().y + 10));
+        Frames(4);
+        EXPECT_EQ(rival->GetPendingOffer(own->index), nullptr) << "a No leaves the offer waiting";
         Tap(SDL_SCANCODE_T);
         ASSERT_FALSE(Shown("Trade"));
         rival->ClearOfferTo(own->index, false);
