@@ -126,10 +126,11 @@ public:
     // The number of the game's quest whose candidate the covenant wants; 0 while it wants none.
     int32_t GetAdventureInfo() const override;
     // While its party adventures, not raiding, on the leader's adventure level: a level of the
-    // world beyond the town.
+    // world beyond the town; or while it defends the town against an open attack.
     bool HasActiveAdventure() const override;
     // The start of the leader's adventure level while the leader stands on another level; false
-    // once it is there, where it roams at will.
+    // once it is there, where it roams at will. While the party defends the town: the attack's
+    // place (its gate, else where it came in).
     bool GetTravelDestination(WorldPos& out) const override;
     // A rival changes no member's stats flatly: its relics and traits work through effects.
     void ModifyMemberStat(int32_t, int32_t&, int32_t) const override {}

@@ -188,7 +188,8 @@ void Covenant::AddInfluence(int32_t counter, int32_t amount)
     for (int32_t i = CovenantStat::InfluenceAdventure; i <= CovenantStat::InfluenceTransferred; ++i)
         total += statistics.Get(i);
     int64_t add = amount;
-    if (total + add > cap)
+    // A loss is taken as it comes, whatever the total.
+    if (add > 0 && total + add > cap)
         add -= total + add - cap;
     int64_t value = std::min<int64_t>(static_cast<int64_t>(statistics.Get(stat)) + add, cap);
     statistics.Set(stat, static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));

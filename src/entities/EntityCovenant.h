@@ -79,7 +79,8 @@ public:
     // Where raiders and visitors of this covenant arrive: 200 along x from its home entity (its
     // home position when it has no home entity).
     virtual WorldPos GetSpawnPointNearHome() const;
-    // Whether its current adventure exists and is under way: its party leader then travels it.
+    // Whether its current adventure (or another errand its party walks to, as a town's defence)
+    // exists and is under way: its party leader then travels it.
     virtual bool HasActiveAdventure() const = 0;
     // The place its travellers head for; false when it sends them nowhere.
     virtual bool GetTravelDestination(WorldPos& out) const = 0;

@@ -114,7 +114,7 @@ void Game::OnCovenantDestroyed(Covenant& destroyed, Covenant* destroyer)
     const auto* leader = dynamic_cast<const Sentient*>(destroyed.GetLeader());
     int32_t level = (leader ? leader->stats.Get(CharacterStat::Level) : 0) +
                     GameCovenantEventsTuning().rewardChestLevelBonus;
-    if (static_cast<const EntityCovenant*>(destroyer) != GetFirstPlayerCovenant()) {
+    if (!destroyer->IsPlayerCovenant()) {
         // Another covenant's spoils never reach the world.
         AddDynamicNpcChat(ChatDialogType::CovenantDestroyedCovenant, GameCovenantEventsArguments({victor, fallen}), 0);
         if (std::unique_ptr<Chest> chest = level > 0 ? MakeRewardChest(kGameCovenantEventsRewardChest, level) : nullptr)

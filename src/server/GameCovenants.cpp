@@ -90,8 +90,11 @@ bool Game::FindOpenQuestPlace(int32_t type, WorldPos& out) const
         if (!quest || quest->type != type || quest->IsComplete())
             continue;
         const Entity* target = quest->GetTargetEntity();
-        out = target ? target->position : quest->spawnPosition;
-        return out.level >= 0;
+        WorldPos place = target ? target->position : quest->spawnPosition;
+        if (place.level < 0)
+            continue;
+        out = place;
+        return true;
     }
     return false;
 }

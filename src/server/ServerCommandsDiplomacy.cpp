@@ -27,15 +27,28 @@ bool ServerCommandsCovenantPair(const ServerCommands::Args& args, const Player& 
     return ServerCommandsCovenantPair(player, ServerCommands::ToInt(args[0]), mine, other);
 }
 
-// The line's offer and the two covenants it concerns; false, nothing changed, when any is bad:
-// the offer record is rebuilt only from a good line. The player's covenant made the offer, or
-// (mineOffers false) answers the other's.
+// The line's offer, made by the player's covenant, and the two covenants it concerns; false,
+// nothing changed, when any is bad: the offer record is rebuilt only from a good line.
 bool ServerCommandsOfferLine(const ServerCommands::Args& args, const Player& player, TradeOffer& offer,
-                             Covenant*& mine, Covenant*& other, bool mineOffers)
+                             Covenant*& mine, Covenant*& other)
 {
     int32_t index = -1;
     return ServerCommands::ParseOffer(args, offer, index) && ServerCommandsCovenantPair(player, index, mine, other) &&
-           (mineOffers ? offer.IsWellFormed(*mine, *other) : offer.IsWellFormed(*other, *mine));
+           offer.IsWellFormed(*mine, *other);
+}
+
+// An answer's line: its offer, the two covenants, and the offer the other side holds toward the
+// player's covenant when the line names its very terms (null when it does not).
+bool ServerCommandsAnswerLine(const ServerCommands::Args& args, const Player& player, TradeOffer& offer,
+                              Covenant*& mine, Covenant*& other, const TradeOffer*& held)
+{
+    int32_t index = -1;
+    if (!ServerCommands::ParseOffer(args, offer, index) || !ServerCommandsCovenantPair(player, index, mine, other))
+        return false;
+    held = other->GetPendingOffer(mine->index);
+    if (held && !held->HasSameTerms(offer))
+        held = nullptr;
+    return true;
 }
 
 // The answer a person's acceptance or refusal reaches the offering player with, in the words a
@@ -98,7 +111,7 @@ void ServerCommands::Offer(const Args& args, Player* player)
     TradeOffer parsed;
     Covenant* mine = nullptr;
     Covenant* other = nullptr;
-    if (!ServerCommandsOfferLine(args, *player, parsed, mine, other, true))
+    if (!ServerCommandsOfferLine(args, *player, parsed, mine, other))
         return;
     bool asksNothing = true;
     for (const TradeOfferEntry& entry : parsed.entries)
@@ -130,10 +143,10 @@ void ServerCommands::Offer(const Args& args, Player* player)
 void ServerCommands::AcceptOffer(const Args& args, Player* player)
 {
     TradeOffer parsed;
-    int32_t index = -1;
     Covenant* mine = nullptr;
     Covenant* other = nullptr;
-    if (!ParseOffer(args, parsed, index) || !ServerCommandsCovenantPair(*player, index, mine, other))
+    const TradeOffer* pending = nullptr;
+    if (!ServerCommandsAnswerLine(args, *player, parsed, mine, other, pending))
         return;
     // Only what the covenant itself offered can be accepted, as the server holds it: a client
     // cannot accept terms it wrote itself, so the line needs no check of its own beyond its words.
@@ -142,8 +155,7 @@ void ServerCommands::AcceptOffer(const Args& args, Player* player)
     // "Yes" that did nothing said nothing). Mended: an item was checked only for being there, so
     // another put in its cell went for the first one's price; and an item gone from its cell
     // refused the line before any answer, so that Yes said nothing again.
-    const TradeOffer* pending = other->GetPendingOffer(mine->index);
-    if (!pending || !pending->HasSameTerms(parsed))
+    if (!pending)
         return;
     if (int32_t unpaid = ServerCommandsUnpaidAnswer(*other, *mine, *pending); unpaid != 0) {
         mine->OnOfferResult(*other, unpaid);
@@ -158,15 +170,14 @@ void ServerCommands::AcceptOffer(const Args& args, Player* player)
 void ServerCommands::RejectOffer(const Args& args, Player* player)
 {
     TradeOffer parsed;
-    int32_t index = -1;
     Covenant* mine = nullptr;
     Covenant* other = nullptr;
-    if (!ParseOffer(args, parsed, index) || !ServerCommandsCovenantPair(*player, index, mine, other))
+    const TradeOffer* held = nullptr;
+    if (!ServerCommandsAnswerLine(args, *player, parsed, mine, other, held))
         return;
     // A refusal pays nothing: the very terms the other side holds may be refused though the goods
     // they name have moved since. Mended: such a "No" was dropped, and the offer stayed waiting.
-    const TradeOffer* pending = other->GetPendingOffer(mine->index);
-    if (!(pending && pending->HasSameTerms(parsed)) && !parsed.IsWellFormed(*other, *mine))
+    if (!held && !parsed.IsWellFormed(*other, *mine))
         return;
     TradeOffer& offer = gGame->GetTradeOffer();
     offer = std::move(parsed);

@@ -728,6 +728,12 @@ TEST_F(ShippedPlay, EveryCovenantsInfluenceComesFromItsMembersExperienceWithinTh
     Say("acceptOffer 2 " + std::to_string(rival->index) + " 0 1 500");
     EXPECT_EQ(rival->statistics.Get(CovenantStat::InfluenceTransferred), 500) << "the deal was carried out";
     EXPECT_EQ(mine->GetTotalInfluence(), tuning.maxInfluence);
+    // A giver over the cap (a lower cap than it gained under) gives exactly what it gives.
+    rival->statistics.Set(CovenantStat::InfluenceAdventure, tuning.maxInfluence + 1000);
+    mine->statistics.Set(CovenantStat::InfluenceTransferred, 0);
+    rival->SendOffer(*mine, gift);
+    Say("acceptOffer 2 " + std::to_string(rival->index) + " 0 1 500");
+    EXPECT_EQ(rival->statistics.Get(CovenantStat::InfluenceTransferred), 0) << "the giver over the cap";
 }
 
 // A rival that destroys another opens the fallen's reward chest for itself: its finds are stored
