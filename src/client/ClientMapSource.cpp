@@ -16,7 +16,14 @@
 
 namespace {
 
-// Its blip's colour by its top owner (black without one), its hover text when asked for.
+// A mark is named and no more: a click on a map does none of the clicks the world's tooltip
+// offers. Mended: a townsperson's mark said "Left click to talk" on the map.
+std::string ClientMapSourcePinText(const EntityClient& entity)
+{
+    return entity.GetHoverText(true, true, false);
+}
+
+// Its blip's colour by its top owner (black without one), its name when asked for.
 MapPin ClientMapSourcePin(const EntityClient& entity, bool withText)
 {
     MapPin pin;
@@ -25,7 +32,7 @@ MapPin ClientMapSourcePin(const EntityClient& entity, bool withText)
     pin.size = 4.0f;
     entity.GetMapColor(pin.colour[0], pin.colour[1], pin.colour[2]);
     if (withText)
-        pin.text = entity.GetHoverText(false, true, false);
+        pin.text = ClientMapSourcePinText(entity);
     return pin;
 }
 
@@ -113,7 +120,7 @@ void ClientMapSource::AddEntityPins(std::vector<MapPin>& pins, bool withText)
 std::string ClientMapSource::GetEntityPinText(int32_t id) const
 {
     const EntityClient* entity = id == -1 ? LocalPlayerBody() : gGameClient ? gGameClient->GetEntity(id) : nullptr;
-    return entity ? entity->GetHoverText(false, true, false) : std::string();
+    return entity ? ClientMapSourcePinText(*entity) : std::string();
 }
 
 // Covenants that stand, the player's own gate, the gates the player knows, then the town's gate.

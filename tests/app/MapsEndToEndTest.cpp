@@ -23,6 +23,7 @@
 #include "render/WorldMap.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIScrollBar.h"
 
 #include <array>
@@ -329,6 +330,67 @@ TEST_P(MapsTravel, ARivalsMarkAnswersWhereItIsDrawnAndAClickThereTravels)
     FramesUntil(there, 20);
     EXPECT_TRUE(there()) << "the player stands " << HostPlayer()->position.Distance2D(home->position) << " from the home";
     EXPECT_FALSE(gWorldMap->IsOpen());
+}
+
+// Over the open map only the map and what stands over it answer the pointer: a townsperson's mark
+// names the person, without the world's "Left click to talk" a click on the map does not do; a
+// window opened over the map answers for its own slots, and a mark beneath its face says nothing.
+TEST_P(MapsTravel, OverTheOpenMapOnlyTheMapAndTheWindowsOverItAnswerThePointer)
+{
+    int width = GetParam().width;
+    int height = GetParam().height;
+    EnterTheWorld("ashguard");
+    ASSERT_NO_FATAL_FAILURE(OpenTheMapAtTheGate());
+    Frames(2);
+    auto onScreen = [](const MapPin& pin) {
+        Vector2 at = gWorldMap->MapPosition(pin.position.level, Vector2{pin.position.x, pin.position.y}, false, true);
+        return std::array<int32_t, 2>{static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
+    };
+    const EntityClient* person = nullptr;
+    std::vector<MapPin> pins = gWorldMap->GetPins();
+    for (const MapPin& pin : pins) {
+        const EntityClient* entity = pin.kind == 0 && pin.id >= 0 ? gGameClient->GetEntity(pin.id) : nullptr;
+        if (person || !entity || !entity->isNpc)
+            continue;
+        PushMotion(onScreen(pin)[0], onScreen(pin)[1]);
+        Frames(1);
+        int32_t hovered = gWorldMap->GetHoverIndex();
+        if (hovered >= 0 && gWorldMap->GetPins()[static_cast<size_t>(hovered)].id == pin.id)
+            person = entity;
+    }
+    ASSERT_NE(person, nullptr) << "a townsperson's mark answers under the cursor";
+    std::string named = ReadTooltip().text;
+    EXPECT_EQ(named, person->GetHoverText(true, true, false));
+    EXPECT_EQ(named.find("$$LeftClickTo"), std::string::npos) << named;
+
+    Tap(SDL_SCANCODE_I);
+    Frames(2);
+    UIMenu* window = gUISystem->FindMenu("Inventory");
+    ASSERT_TRUE(window && window->IsShown());
+    ASSERT_TRUE(gWorldMap->IsOpen());
+    auto toUi = [&](std::array<int32_t, 2> at) { return std::array<int32_t, 2>{at[0] * 640 / width, at[1] * 480 / height}; };
+    const MapPin* beneath = nullptr;
+    for (const MapPin& pin : pins) {
+        std::array<int32_t, 2> at = toUi(onScreen(pin));
+        if (!beneath && pin.kind == 2 && window->HasFaceAt(at[0], at[1]))
+            beneath = &pin;
+    }
+    ASSERT_NE(beneath, nullptr) << "a covenant's mark lies under the window";
+    PushMotion(onScreen(*beneath)[0], onScreen(*beneath)[1]);
+    Frames(2);
+    EXPECT_EQ(ReadTooltip().text.find("$$WorldMapCovenantLocation$$"), std::string::npos) << "a mark under the window";
+
+    const UIItemSlot* slot = nullptr;
+    for (const UIWidget* widget : window->GetWidgets())
+        if (auto* cell = dynamic_cast<const UIItemSlot*>(widget); !slot && cell && cell->IsVisible() && cell->GetItem())
+            slot = cell;
+    ASSERT_NE(slot, nullptr) << "the pack holds an item";
+    PushMotion(static_cast<int32_t>((slot->GetScreenPosition().x + slot->size[0] / 2) * static_cast<float>(width) / 640.0f),
+               static_cast<int32_t>((slot->GetScreenPosition().y + slot->size[1] / 2) * static_cast<float>(height) / 480.0f));
+    Frames(2);
+    std::string itemTip = ReadTooltip().text;
+    EXPECT_FALSE(itemTip.empty()) << "the item's own tooltip over the map";
+    EXPECT_EQ(itemTip.find("$$WorldMap"), std::string::npos) << itemTip;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MapsTravel,
