@@ -13,6 +13,7 @@
 #include "render/WorldMap.h"
 #include "rules/GameData.h"
 #include "world/World.h"
+#include "world/WorldGateRecords.h"
 
 namespace {
 
@@ -56,13 +57,13 @@ MapPin ClientMapSourceGatePin(const WorldPos& position, int32_t kind, float size
     return pin;
 }
 
-// The level's own gate as the map recorded it, else the world's.
+// The level's own gate as the map recorded it, else where the known gate stands.
 WorldPos ClientMapSourceLevelGate(int32_t level)
 {
     const ExploredLevel* record = gWorldMap ? gWorldMap->FindLevel(level) : nullptr;
     if (record && record->levelGate.level >= 0)
         return record->levelGate;
-    return gWorld ? gWorld->GetLevelGatePos(level) : WorldPos{-1, 0.0f, 0.0f, true};
+    return FindKnownGatePosition(level);
 }
 
 } // namespace

@@ -145,11 +145,29 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
 }
 
 // The open map in a world with rival covenants: a pin on each standing covenant's home where the
-// host has it, the town's gate, the level's name over its square, the legend's swatches.
+// host has it, the town's gate where it stands, the level's name over its square, the legend's
+// swatches. The gate itself, in the world, names itself under the cursor.
 TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
 {
     EnterTheWorld("ashguard");
     ASSERT_TRUE(Shown("InGame"));
+    const EntityClient* gateShown = nullptr;
+    for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
+        const EntityClient* entity = gGameClient->GetEntity(number);
+        gateShown = entity && entity->isGate && entity->isTownGate ? entity : gateShown;
+    }
+    ASSERT_NE(gateShown, nullptr) << "the client knows the town's gate for what it is";
+    int32_t gateX = 0;
+    int32_t gateY = 0;
+    ASSERT_TRUE(FindPickPoint(*gateShown, gateX, gateY));
+    PushMotion(gateX, gateY);
+    Frames(2);
+    EXPECT_NE(ReadTooltip().text.find("$$TownGate$$"), std::string::npos) << ReadTooltip().text;
+    // Clicked, it wakes for the player, who then knows a gate on the town's level: its mark too
+    // stands on the town's gate.
+    ClickOn(*gateShown);
+    FramesUntil([] { return Local()->GetCurrentLevelGateFlag(0); }, 200);
+    ASSERT_TRUE(Local()->GetCurrentLevelGateFlag(0)) << "the town's gate wakes at a click";
     Tap(SDL_SCANCODE_M);
     Frames(2);
     ASSERT_TRUE(Shown("WorldMap"));
@@ -175,17 +193,24 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
 
     std::vector<MapPin> covenants;
     const MapPin* town = nullptr;
+    int32_t knownTownGates = 0;
     for (const MapPin& pin : gWorldMap->GetPins()) {
         if (pin.kind == 2)
             covenants.push_back(pin);
         if (pin.kind == 4)
             town = &pin;
+        if (pin.kind == 1 && pin.id >= 0 && pin.position.level == 0) {
+            ++knownTownGates;
+            EXPECT_LT(gateShown->position.Distance2D(pin.position), 1.0f) << pin.text;
+        }
     }
+    EXPECT_EQ(knownTownGates, 1);
     ASSERT_NE(town, nullptr);
     const FloatPair& townGate = gGameData->GetTuning().townGatePosition;
     EXPECT_EQ(town->position.level, 0);
     EXPECT_EQ(town->position.x, townGate.x);
     EXPECT_EQ(town->position.y, townGate.y);
+    EXPECT_LT(gateShown->position.Distance2D(town->position), 1.0f) << "the mark stands on the gate";
     EXPECT_EQ(town->id, 0);
     int32_t standing = 0;
     for (int32_t index = 0; index < gGame->GetCovenantCount(); ++index) {
