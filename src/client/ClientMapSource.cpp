@@ -13,10 +13,18 @@
 #include "render/WorldMap.h"
 #include "rules/GameData.h"
 #include "world/World.h"
+#include "world/WorldGateRecords.h"
 
 namespace {
 
-// Its blip's colour by its top owner (black without one), its hover text when asked for.
+// A mark is named and no more: a click on a map does none of the clicks the world's tooltip
+// offers. Mended: a townsperson's mark said "Left click to talk" on the map.
+std::string ClientMapSourcePinText(const EntityClient& entity)
+{
+    return entity.GetHoverText(true, true, false);
+}
+
+// Its blip's colour by its top owner (black without one), its name when asked for.
 MapPin ClientMapSourcePin(const EntityClient& entity, bool withText)
 {
     MapPin pin;
@@ -25,7 +33,7 @@ MapPin ClientMapSourcePin(const EntityClient& entity, bool withText)
     pin.size = 4.0f;
     entity.GetMapColor(pin.colour[0], pin.colour[1], pin.colour[2]);
     if (withText)
-        pin.text = entity.GetHoverText(false, true, false);
+        pin.text = ClientMapSourcePinText(entity);
     return pin;
 }
 
@@ -49,13 +57,13 @@ MapPin ClientMapSourceGatePin(const WorldPos& position, int32_t kind, float size
     return pin;
 }
 
-// The level's own gate as the map recorded it, else the world's.
+// The level's own gate as the map recorded it, else where the known gate stands.
 WorldPos ClientMapSourceLevelGate(int32_t level)
 {
     const ExploredLevel* record = gWorldMap ? gWorldMap->FindLevel(level) : nullptr;
     if (record && record->levelGate.level >= 0)
         return record->levelGate;
-    return gWorld ? gWorld->GetLevelGatePos(level) : WorldPos{-1, 0.0f, 0.0f, true};
+    return FindKnownGatePosition(level);
 }
 
 } // namespace
@@ -113,7 +121,7 @@ void ClientMapSource::AddEntityPins(std::vector<MapPin>& pins, bool withText)
 std::string ClientMapSource::GetEntityPinText(int32_t id) const
 {
     const EntityClient* entity = id == -1 ? LocalPlayerBody() : gGameClient ? gGameClient->GetEntity(id) : nullptr;
-    return entity ? entity->GetHoverText(false, true, false) : std::string();
+    return entity ? ClientMapSourcePinText(*entity) : std::string();
 }
 
 // Covenants that stand, the player's own gate, the gates the player knows, then the town's gate.

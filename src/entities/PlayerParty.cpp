@@ -13,6 +13,7 @@
 #include "world/AreaDefinition.h"
 #include "world/Level.h"
 #include "world/World.h"
+#include "world/WorldGateRecords.h"
 
 #include <cmath>
 
@@ -184,7 +185,7 @@ void Player::GateTo(int32_t gateNumber)
     const ItemPtrEntry* entry = gateLists[0].Get(gateNumber);
     if (!entry)
         return;
-    WorldPos target = gWorld ? gWorld->GetLevelGatePos(entry->number) : WorldPos{};
+    WorldPos target = FindKnownGatePosition(entry->number);
     EntityCovenant* covenant = GetCovenant();
     if (target.level < 0 && !(covenant && covenant->FindSpotNearHouseGate(*this, target)))
         return;

@@ -206,7 +206,7 @@ private:
     void DrawPins();
     // The travel of the hovered pin in teleport mode; otherwise the player is told why nothing
     // happens: outside teleport mode that this map only looks, in it the level under the cursor
-    // when it is one.
+    // when no mark travels there, else that a mark is to be clicked.
     void SendTravel();
     static const char* TravelCommand(const MapPin& pin);
     static std::array<uint8_t, 3> ShaderColour(int32_t shader);

@@ -707,10 +707,16 @@ void WorldMap::SendTravel()
                             : nullptr;
     const char* command = pin ? TravelCommand(*pin) : nullptr;
     if (!command) {
-        // A level's square clicked where no gate the player knows stands: its name says where.
+        // A level's square clicked away from every mark: a level no mark travels to is named. On
+        // one with a mark (the town's gate, a covenant's lands) the mark is to be clicked. Mended:
+        // the town's own square, whose gate's mark travels, was said to have no gate.
         int32_t level = cursorSeen ? LevelAt(cursorPixels) : -1;
-        source->ShowRefusal(level >= 0 && gWorld ? MakeLocToken("WorldMapNoGateOn", "%s", gWorld->GetLevelName(level).c_str())
-                                                 : std::string("$$WorldMapNoGateThere$$"));
+        bool marked = std::any_of(pins.begin(), pins.end(), [level](const MapPin& mark) {
+            return mark.position.level == level && TravelCommand(mark);
+        });
+        source->ShowRefusal(level >= 0 && !marked && gWorld
+                                ? MakeLocToken("WorldMapNoGateOn", "%s", gWorld->GetLevelName(level).c_str())
+                                : std::string("$$WorldMapNoGateThere$$"));
         return;
     }
     source->QueueServerCommand(command + std::to_string(pin->id));

@@ -115,7 +115,9 @@ void Game::CreateWorldGates()
     const DatabaseEntry* townRecord = gDatabase->FindEntryByName(Gate::kTownRecord);
     if (townRecord && gWorld->GetLevel(0)) {
         auto* town = new Gate();
-        town->Load(townRecord);
+        // Mended: only loaded from its record, the gate went to the clients without it, a gate
+        // with no name, no hover text and no click.
+        town->SetEntry(townRecord);
         town->kind = GateKind::World;
         FloatPair spot = GameObjectTuning().townGatePosition;
         WorldPos where{0, spot.x, spot.y, true};

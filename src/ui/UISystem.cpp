@@ -522,10 +522,12 @@ void UISystem::GetTooltip(std::string& text, std::string& title, float position[
         return;
     tooltipHiddenAt[0] = -1;
     tooltipHiddenAt[1] = -1;
-    if (gUserVarSystem && gUserVarSystem->GetIntByName("drawWorldMap") != 0) {
-        GetWorldMapTooltip(x, y, text, title, position, extent, flag);
+    // The cursor is answered in the order a click is offered: the console over the top of the
+    // screen, the windows, the open map in the world's place, then the world. Mended: the world's
+    // tooltip showed through the console, and the map's pins through a window opened over the
+    // map, whose own slots then gave none.
+    if (gDebugSystem && gDebugSystem->GetConsole().IsShown() && y < Console::kBandHeight)
         return;
-    }
     BuildActiveMenuList(false, activeMenus);
     // A window's face hides the world behind it from the tooltip as from the click; the in-game
     // screen's pictures (the mini-map's ring among them) hide only the world. A window's tooltip
@@ -544,6 +546,11 @@ void UISystem::GetTooltip(std::string& text, std::string& title, float position[
     }
     if (GetWidgetUnderCursor(true) || windowFace)
         return;
+    if (gUserVarSystem && gUserVarSystem->GetIntByName("drawWorldMap") != 0) {
+        if (!screenFace)
+            GetWorldMapTooltip(text, position, extent, flag);
+        return;
+    }
     const UiGameView& view = GetGameView();
     bool placed = false;
     float entityX = 0.0f;
@@ -586,8 +593,7 @@ bool UISystem::WindowHides(const UIMenu& menu, float x, float y) const
     return menu.pausesGame || menu.fullScreen || UISystemMenuShowsAt(menu, x, y);
 }
 
-void UISystem::GetWorldMapTooltip(int32_t x, int32_t y, std::string& text, std::string& title, float position[2],
-                                  float extent[2], float& flag)
+void UISystem::GetWorldMapTooltip(std::string& text, float position[2], float extent[2], float& flag) const
 {
     std::array<float, 4> box{};
     if (gWorldMap && gWorldMap->GetHelp(text, box)) {
@@ -601,12 +607,7 @@ void UISystem::GetWorldMapTooltip(int32_t x, int32_t y, std::string& text, std::
         extent[0] = box[2] * scaleX;
         extent[1] = box[3] * scaleY;
         flag = 1.0f;
-        return;
     }
-    // No pin under the cursor: the map's own buttons and bars answer.
-    UIMenu* map = FindMenu("WorldMap");
-    if (map)
-        map->GetHighlightInfo(x, y, text, title, position, extent, flag);
 }
 
 bool UISystem::IsDoubleClick(const TimeStamp& first, const TimeStamp& second) const

@@ -192,9 +192,8 @@ public:
     // The last tooltip GetTooltip gave was of a thing in the world, not of a window's widget: the
     // help box of the world's labels draws it, under every window.
     bool IsWorldTooltip() const { return tooltipOfWorld; }
-    // While the world map is open: the pin under the cursor, else the map menu's widget there.
-    void GetWorldMapTooltip(int32_t x, int32_t y, std::string& text, std::string& title, float position[2],
-                            float extent[2], float& flag);
+    // While the world map is open: the pin under the cursor; nothing away from every pin.
+    void GetWorldMapTooltip(std::string& text, float position[2], float extent[2], float& flag) const;
     bool IsDoubleClick(const TimeStamp& first, const TimeStamp& second) const;
     static bool IsBlinkOn(float period);
     static std::string GetBlinkCursor();

@@ -1,8 +1,9 @@
-// WorldGateRecords -- the one rule both halves size a character's known-gate lists by: the town's level at every world difficulty.
+// WorldGateRecords -- the rules both halves keep a character's known gates by: the lists' entries (the town's level at every world difficulty) and where a known gate stands.
 #include "world/WorldGateRecords.h"
 
 #include "core/Database.h"
 #include "core/EngineEnums.h"
+#include "rules/GameData.h"
 #include "rules/items/ItemPtrList.h"
 #include "world/World.h"
 
@@ -13,4 +14,16 @@ void FillWorldGateRecords(ItemPtrList& out)
         return;
     for (int32_t worldDifficulty = 0; worldDifficulty < WorldDifficultyLevel::kCount; ++worldDifficulty)
         out.Add(0, worldDifficulty);
+}
+
+WorldPos FindKnownGatePosition(int32_t level)
+{
+    // Mended: the town's area lays its level a gate place of its own, where no gate stands, and
+    // the town's gate once woken was marked and travelled to there.
+    if (level == 0 && gWorld && gWorld->GetLevel(0) && gGameData && gDatabase &&
+        gDatabase->FindEntryByName(kTownGateRecord)) {
+        const FloatPair& place = gGameData->GetTuning().townGatePosition;
+        return WorldPos{0, place.x, place.y, true};
+    }
+    return gWorld ? gWorld->GetLevelGatePos(level) : WorldPos{-1, 0.0f, 0.0f, true};
 }

@@ -1,5 +1,7 @@
-// WorldGateRecords -- the one rule both halves size a character's known-gate lists by: the town's level at every world difficulty.
+// WorldGateRecords -- the rules both halves keep a character's known gates by: the lists' entries (the town's level at every world difficulty) and where a known gate stands.
 #pragma once
+
+#include "world/WorldPos.h"
 
 #include <cstdint>
 
@@ -16,3 +18,6 @@ constexpr const char* kLinkedGateRecord = "ObjectGate";
 // the world has a town level and the database the town gate's record; the host's lists and the
 // client's carry their flags without a count, so both must make the same entries.
 void FillWorldGateRecords(ItemPtrList& out);
+// Where the known gate of the level stands: on the town's level its world gate, where the game
+// lays it; elsewhere the level's own gate of the world's layout (level -1 for none).
+WorldPos FindKnownGatePosition(int32_t level);

@@ -150,6 +150,8 @@ TEST_F(ClientEntityDrawGL, AClickFarUpTheScreenReachesWhatIsDrawnUnderIt)
     // The world alone, and no shadow widening the feet: only the monster changes the picture.
     gUserVarSystem->SetStringByName("drawUI", "0");
     gUserVarSystem->SetStringByName("r_shadows", "0");
+    // The town's gate stands far up the screen too, where a click would pick it.
+    TakeTheTownGateAway();
     Frames(2);
     const WorldPos start = hostPlayer->position;
     for (Vector2 offset : {Vector2{-180.0f, 180.0f}, Vector2{-240.0f, 70.0f}}) {

@@ -1,4 +1,4 @@
-// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up; at every zoom a label stands over its thing where the world draws it.
+// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up, while over the open map no label shows; at every zoom a label stands over its thing where the world draws it.
 #include "app/OffscreenShots.h"
 
 #include "client/ScreenConversion.h"
@@ -86,14 +86,32 @@ TEST_F(ItemLabelsEndToEnd, AltShowsTheLabelOfAnItemOnTheGroundAndAClickOnItPicks
     EXPECT_LT(Changed(plain, Screenshot(), x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 10)
         << "letting go of Alt takes the label away";
 
+    // The open map stands in the world's place: Alt frames no label over it, and a click where
+    // the knife's label stood stays with the map.
+    int32_t bag = -1;
+    int32_t slot = -1;
+    Tap(SDL_SCANCODE_M);
+    Frames(2);
+    ASSERT_TRUE(gWorldMap->IsOpen());
+    Push(SDL_SCANCODE_LALT, true);
+    Frame();
+    Screenshot();
+    EXPECT_TRUE(labels->GetPlacedBoxes().empty()) << "a label of the world over the map";
+    ClickAt(static_cast<int32_t>((knifeBox.left + knifeBox.right) / 2.0f),
+            static_cast<int32_t>((knifeBox.top + knifeBox.bottom) / 2.0f));
+    Push(SDL_SCANCODE_LALT, false);
+    Frames(40);
+    EXPECT_FALSE(HostPlayer()->inventory->FindItem(dropped, bag, slot)) << "taken by a click on the map";
+    Tap(SDL_SCANCODE_M);
+    Frames(2);
+    ASSERT_FALSE(gWorldMap->IsOpen());
+
     // Clicked with Alt held: the player walks to the knife and takes it.
     Push(SDL_SCANCODE_LALT, true);
     Frame();
     ClickAt(static_cast<int32_t>((knifeBox.left + knifeBox.right) / 2.0f),
             static_cast<int32_t>((knifeBox.top + knifeBox.bottom) / 2.0f));
     Push(SDL_SCANCODE_LALT, false);
-    int32_t bag = -1;
-    int32_t slot = -1;
     for (int i = 0; i < 80 && !HostPlayer()->inventory->FindItem(dropped, bag, slot); ++i)
         Frame();
     EXPECT_TRUE(HostPlayer()->inventory->FindItem(dropped, bag, slot)) << "the knife is carried";

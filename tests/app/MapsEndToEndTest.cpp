@@ -23,6 +23,7 @@
 #include "render/WorldMap.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIScrollBar.h"
 
 #include <array>
@@ -144,11 +145,29 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
 }
 
 // The open map in a world with rival covenants: a pin on each standing covenant's home where the
-// host has it, the town's gate, the level's name over its square, the legend's swatches.
+// host has it, the town's gate where it stands, the level's name over its square, the legend's
+// swatches. The gate itself, in the world, names itself under the cursor.
 TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
 {
     EnterTheWorld("ashguard");
     ASSERT_TRUE(Shown("InGame"));
+    const EntityClient* gateShown = nullptr;
+    for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
+        const EntityClient* entity = gGameClient->GetEntity(number);
+        gateShown = entity && entity->isGate && entity->isTownGate ? entity : gateShown;
+    }
+    ASSERT_NE(gateShown, nullptr) << "the client knows the town's gate for what it is";
+    int32_t gateX = 0;
+    int32_t gateY = 0;
+    ASSERT_TRUE(FindPickPoint(*gateShown, gateX, gateY));
+    PushMotion(gateX, gateY);
+    Frames(2);
+    EXPECT_NE(ReadTooltip().text.find("$$TownGate$$"), std::string::npos) << ReadTooltip().text;
+    // Clicked, it wakes for the player, who then knows a gate on the town's level: its mark too
+    // stands on the town's gate.
+    ClickOn(*gateShown);
+    FramesUntil([] { return Local()->GetCurrentLevelGateFlag(0); }, 200);
+    ASSERT_TRUE(Local()->GetCurrentLevelGateFlag(0)) << "the town's gate wakes at a click";
     Tap(SDL_SCANCODE_M);
     Frames(2);
     ASSERT_TRUE(Shown("WorldMap"));
@@ -174,17 +193,24 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
 
     std::vector<MapPin> covenants;
     const MapPin* town = nullptr;
+    int32_t knownTownGates = 0;
     for (const MapPin& pin : gWorldMap->GetPins()) {
         if (pin.kind == 2)
             covenants.push_back(pin);
         if (pin.kind == 4)
             town = &pin;
+        if (pin.kind == 1 && pin.id >= 0 && pin.position.level == 0) {
+            ++knownTownGates;
+            EXPECT_LT(gateShown->position.Distance2D(pin.position), 1.0f) << pin.text;
+        }
     }
+    EXPECT_EQ(knownTownGates, 1);
     ASSERT_NE(town, nullptr);
     const FloatPair& townGate = gGameData->GetTuning().townGatePosition;
     EXPECT_EQ(town->position.level, 0);
     EXPECT_EQ(town->position.x, townGate.x);
     EXPECT_EQ(town->position.y, townGate.y);
+    EXPECT_LT(gateShown->position.Distance2D(town->position), 1.0f) << "the mark stands on the gate";
     EXPECT_EQ(town->id, 0);
     int32_t standing = 0;
     for (int32_t index = 0; index < gGame->GetCovenantCount(); ++index) {
@@ -329,6 +355,67 @@ TEST_P(MapsTravel, ARivalsMarkAnswersWhereItIsDrawnAndAClickThereTravels)
     FramesUntil(there, 20);
     EXPECT_TRUE(there()) << "the player stands " << HostPlayer()->position.Distance2D(home->position) << " from the home";
     EXPECT_FALSE(gWorldMap->IsOpen());
+}
+
+// Over the open map only the map and what stands over it answer the pointer: a townsperson's mark
+// names the person, without the world's "Left click to talk" a click on the map does not do; a
+// window opened over the map answers for its own slots, and a mark beneath its face says nothing.
+TEST_P(MapsTravel, OverTheOpenMapOnlyTheMapAndTheWindowsOverItAnswerThePointer)
+{
+    int width = GetParam().width;
+    int height = GetParam().height;
+    EnterTheWorld("ashguard");
+    ASSERT_NO_FATAL_FAILURE(OpenTheMapAtTheGate());
+    Frames(2);
+    auto onScreen = [](const MapPin& pin) {
+        Vector2 at = gWorldMap->MapPosition(pin.position.level, Vector2{pin.position.x, pin.position.y}, false, true);
+        return std::array<int32_t, 2>{static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)};
+    };
+    const EntityClient* person = nullptr;
+    std::vector<MapPin> pins = gWorldMap->GetPins();
+    for (const MapPin& pin : pins) {
+        const EntityClient* entity = pin.kind == 0 && pin.id >= 0 ? gGameClient->GetEntity(pin.id) : nullptr;
+        if (person || !entity || !entity->isNpc)
+            continue;
+        PushMotion(onScreen(pin)[0], onScreen(pin)[1]);
+        Frames(1);
+        int32_t hovered = gWorldMap->GetHoverIndex();
+        if (hovered >= 0 && gWorldMap->GetPins()[static_cast<size_t>(hovered)].id == pin.id)
+            person = entity;
+    }
+    ASSERT_NE(person, nullptr) << "a townsperson's mark answers under the cursor";
+    std::string named = ReadTooltip().text;
+    EXPECT_EQ(named, person->GetHoverText(true, true, false));
+    EXPECT_EQ(named.find("$$LeftClickTo"), std::string::npos) << named;
+
+    Tap(SDL_SCANCODE_I);
+    Frames(2);
+    UIMenu* window = gUISystem->FindMenu("Inventory");
+    ASSERT_TRUE(window && window->IsShown());
+    ASSERT_TRUE(gWorldMap->IsOpen());
+    auto toUi = [&](std::array<int32_t, 2> at) { return std::array<int32_t, 2>{at[0] * 640 / width, at[1] * 480 / height}; };
+    const MapPin* beneath = nullptr;
+    for (const MapPin& pin : pins) {
+        std::array<int32_t, 2> at = toUi(onScreen(pin));
+        if (!beneath && pin.kind == 2 && window->HasFaceAt(at[0], at[1]))
+            beneath = &pin;
+    }
+    ASSERT_NE(beneath, nullptr) << "a covenant's mark lies under the window";
+    PushMotion(onScreen(*beneath)[0], onScreen(*beneath)[1]);
+    Frames(2);
+    EXPECT_EQ(ReadTooltip().text.find("$$WorldMapCovenantLocation$$"), std::string::npos) << "a mark under the window";
+
+    const UIItemSlot* slot = nullptr;
+    for (const UIWidget* widget : window->GetWidgets())
+        if (auto* cell = dynamic_cast<const UIItemSlot*>(widget); !slot && cell && cell->IsVisible() && cell->GetItem())
+            slot = cell;
+    ASSERT_NE(slot, nullptr) << "the pack holds an item";
+    PushMotion(static_cast<int32_t>((slot->GetScreenPosition().x + slot->size[0] / 2) * static_cast<float>(width) / 640.0f),
+               static_cast<int32_t>((slot->GetScreenPosition().y + slot->size[1] / 2) * static_cast<float>(height) / 480.0f));
+    Frames(2);
+    std::string itemTip = ReadTooltip().text;
+    EXPECT_FALSE(itemTip.empty()) << "the item's own tooltip over the map";
+    EXPECT_EQ(itemTip.find("$$WorldMap"), std::string::npos) << itemTip;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MapsTravel,

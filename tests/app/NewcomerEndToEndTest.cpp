@@ -180,6 +180,28 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              int changed = ChangedPixels(with, without, box[0], box[1], box[2], box[3], 60);
              return gWorldMap->IsOpen() && changed > 60;
          }},
+        {"a left click on the town's level, where the player stands, away from its marks",
+         [&] {
+             ASSERT_EQ(host->position.level, 0);
+             levelAt = Vector2{-1.0f, -1.0f};
+             for (float fx = 0.1f; fx < 1.0f && levelAt.x < 0.0f; fx += 0.1f)
+                 for (float fy = 0.1f; fy < 1.0f && levelAt.x < 0.0f; fy += 0.1f) {
+                     Vector2 at = gWorldMap->MapPosition(0, Vector2{fx * gWorld->GetLevelWidth(), fy * gWorld->GetLevelHeight()},
+                                                         false, true);
+                     bool clear = OnTheMapsFace(at);
+                     for (const MapPin& pin : gWorldMap->GetPins()) {
+                         Vector2 p = gWorldMap->MapPosition(pin.position.level, Vector2{pin.position.x, pin.position.y},
+                                                            false, true);
+                         clear = clear && std::hypot(p.x - at.x, p.y - at.y) > 30.0f;
+                     }
+                     levelAt = clear ? at : levelAt;
+                 }
+             ASSERT_GE(levelAt.x, 0.0f) << "a point of the town's square clear of every mark";
+             gTextEvents->RemoveAll();
+             ClickAt(static_cast<int32_t>(levelAt.x), static_cast<int32_t>(levelAt.y));
+             Frames(2);
+         },
+         "$$WorldMapNoGateThere$$", [] { return gWorldMap->IsOpen(); }},
         {"a left click on a rival covenant's mark on the covenant gate's map",
          [&] {
              const MapPin* mark = nullptr;

@@ -13,6 +13,7 @@
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/GameServices.h"
+#include "entities/Gate.h"
 #include "entities/Player.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
@@ -206,6 +207,18 @@ protected:
         for (Entity* entity : near) {
             gGame->RemoveEntity(entity);
             delete entity;
+        }
+    }
+
+    // The town's gate taken away, for a test whose clicks or walks go where it stands.
+    static void TakeTheTownGateAway()
+    {
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number) {
+            auto* gate = dynamic_cast<Gate*>(gGame->GetEntity(number));
+            if (gate && gate->GetEntry() && gate->GetEntry()->GetName() == Gate::kTownRecord) {
+                gGame->RemoveEntity(gate);
+                delete gate;
+            }
         }
     }
 

@@ -411,14 +411,27 @@ TEST_F(ShippedScreensInTheWorld, AWorldTooltipLiesUnderTheWindowsAndNeverShowsTh
         << "the tooltip was drawn over the window";
     TypeOnConsole("hideMenu CoverProbe");
 
-    for (SDL_Scancode key : {SDL_SCANCODE_R, SDL_SCANCODE_ESCAPE}) {
-        Tap(key);
+    // The console, over the top half, and the world map, in the world's place, hide it as well.
+    const struct {
+        SDL_Scancode open;
+        std::function<bool()> shown;
+        SDL_Scancode close;
+    } screens[] = {
+        {SDL_SCANCODE_R, [] { return Shown("CovenantRelations"); }, SDL_SCANCODE_ESCAPE},
+        {SDL_SCANCODE_ESCAPE, [] { return Shown("GameMenu"); }, SDL_SCANCODE_ESCAPE},
+        {SDL_SCANCODE_GRAVE, [] { return gDebugSystem->GetConsole().IsShown(); }, SDL_SCANCODE_GRAVE},
+        {SDL_SCANCODE_M, [] { return Shown("WorldMap"); }, SDL_SCANCODE_ESCAPE},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(SDL_GetScancodeName(screen.open));
+        Tap(screen.open);
         Frames(2);
-        ASSERT_TRUE(Shown(key == SDL_SCANCODE_R ? "CovenantRelations" : "GameMenu"));
+        ASSERT_TRUE(screen.shown());
         EXPECT_NE(tooltipAt(), own) << "the world's tooltip shows through the screen over it";
         EXPECT_FALSE(gUISystem->IsWorldTooltip());
-        Tap(SDL_SCANCODE_ESCAPE);
+        Tap(screen.close);
         Frames(2);
+        ASSERT_FALSE(screen.shown());
     }
 }
 

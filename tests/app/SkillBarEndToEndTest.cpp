@@ -222,6 +222,7 @@ TEST_F(SkillBarEndToEnd, AHeldUseTurnsThePlayerOnlyWhileItStandsAndOnlyToAnEnemy
     ASSERT_TRUE(EnemySkillOnTheBar());
 
     ClearTheStage();
+    TakeTheTownGateAway();
     Frames(2);
     // A way over open ground: the screen points of the walks along it (and one beside the player
     // for the cursor) pick nothing, so that each click is a click on the ground.

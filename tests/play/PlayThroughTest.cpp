@@ -129,11 +129,14 @@ protected:
     }
 
     // The nearest living creature of the world host hostile to the player and in sight of it, on
-    // the player's level; one away from the level's north and east edges while there is any.
+    // the player's level; one away from the level's north and east edges while there is any,
+    // unless the hunt's prey stands only by them: a hunter goes after its prey there too.
     Actor* NearestMonster() const
     {
         Actor* inside = NearestMonster(true);
-        return inside ? inside : NearestMonster(false);
+        Actor* anywhere = NearestMonster(false);
+        auto isPrey = [this](const Actor* actor) { return actor && hunted && actor->GetMonsterType() == hunted; };
+        return inside && (isPrey(inside) || !isPrey(anywhere)) ? inside : anywhere;
     }
 
     Actor* NearestMonster(bool awayFromEdges) const

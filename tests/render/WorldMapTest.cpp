@@ -437,10 +437,12 @@ TEST_F(WorldMapDraw, ALeftClickTravelsADragDoesNotAndAClickOnNoGateSaysWhy)
         bool hovered;
         const char* told;
     };
-    // The cursor stands on the first level's square: the line names that level.
+    // Away from every pin the cursor stands on a level no mark travels to: the line names it. On
+    // the creature's pin it stands on the level of the gates' and covenants' marks: one is to be
+    // clicked.
     const char* noGateOnField = "$$WorldMapNoGateOn~<Field lvl 1@@>~$$";
     const Case cases[] = {
-        {true, 0, false, noGateOnField}, {true, 1, false, noGateOnField}, {true, 1, true, noGateOnField},
+        {true, 0, false, noGateOnField}, {true, 1, false, noGateOnField}, {true, 1, true, "$$WorldMapNoGateThere$$"},
         {false, 1, true, "$$WorldMapTravelFromGate$$"}, {false, 0, true, "$$WorldMapTravelFromGate$$"},
     };
     for (const Case& c : cases) {

@@ -587,6 +587,7 @@ TEST_F(WorldHostTravel, TheTownsGateIsTheOnlyTownDestinationAndAGateOnlyOnceOpen
     Send(AtOwnGate(), 0, nullptr);
     Send(AtOwnGate(), 14, ownGate, "gate " + std::to_string(entry));
     EXPECT_TRUE(one->moveTargetValid);
+    EXPECT_LT(one->position.Distance2D(townGate->position), 200.0f) << "the known gate is the town's gate";
 }
 
 TEST_F(WorldHostTravel, ARaidSetsOutOnlyWithALivingPlayerAgainstACovenantThatStands)

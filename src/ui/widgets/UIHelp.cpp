@@ -9,6 +9,7 @@
 #include "core/system/InputSystem.h"
 #include "render/Renderer.h"
 #include "render/TextMeasure.h"
+#include "render/WorldMap.h"
 #include "resources/ResourceManager.h"
 #include "resources/fonts/ScreenText.h"
 #include "resources/shaders/ShaderLookup.h"
@@ -135,7 +136,9 @@ void UIHelp::Update(float seconds)
 
 bool UIHelp::ShouldShowItemsHelp() const
 {
-    if (!showItemsHelp)
+    // Mended: the open map stands in the world's place, yet the world's labels were framed over
+    // it, and a click on one took the thing beneath the map.
+    if (!showItemsHelp || (gWorldMap && gWorldMap->IsOpen()))
         return false;
     if (HelpToggleVarOn())
         return itemsHelpToggled && !(gUISystem && gUISystem->IsBlockingMenuShown());
