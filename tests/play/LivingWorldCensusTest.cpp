@@ -624,6 +624,13 @@ protected:
         }
         std::snprintf(line, sizeof line, "  (the nearest a raider came to the home it raided: %.0f units)\n",
                       static_cast<double>(census.ClosestRaid()));
+        table += line;
+        // A siege's engines stand on a level of the wilds while the rivals it calls home guard the
+        // town: only a player ends one, and until then no rival sets out on an adventure.
+        int32_t sieges = 0;
+        for (const auto& quest : gGame->GetQuests().GetList())
+            sieges += quest && !quest->ended && quest->type == QuestType::Siege && !quest->IsComplete() ? 1 : 0;
+        std::snprintf(line, sizeof line, "  (sieges standing at the end, which only a player ends: %d)\n", sieges);
         return table + line + census.DescribeCovenants();
     }
 
