@@ -175,8 +175,10 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
                  return false;
              std::string words = gLocSystem->Translate(Told());
              std::string name = gLocSystem->Translate(gWorld->GetLevelName(level));
-             EXPECT_EQ(words.find("You cannot travel to " + name + " from here"), 0u) << words;
+             EXPECT_EQ(words.find("You cannot travel to\n" + name + " from here"), 0u) << words;
              const TextEvents::Record& line = *gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+             EXPECT_NE(line.displayText.find(gLocSystem->TranslateToWide(name)), WString::npos)
+                 << "the level's name is broken over two lines";
              std::array<int, 4> box = RecordBox(line);
              EXPECT_TRUE(box[0] >= 0 && box[2] <= kWidth) << "the line runs off the window: " << box[0] << ".." << box[2];
              TargaImage with = Screenshot(kWidth - 1, kHeight - 1);
