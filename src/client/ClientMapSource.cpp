@@ -156,8 +156,8 @@ void ClientMapSource::AddTravelPins(std::vector<MapPin>& pins, bool teleportMode
                                               StringFormat("%s $$Gate$$%s", name.c_str(), travelHint), i));
     }
     if (gWorld && gWorld->GetLevel(0) && gGameData) {
-        const FloatPair& place = gGameData->GetTuning().townGatePosition;
-        pins.push_back(ClientMapSourceGatePin(WorldPos{0, place.x, place.y, true}, 4, travelSize,
+        GameData::LevelPosition gate = gGameData->GetGatePosition(0);
+        pins.push_back(ClientMapSourceGatePin(WorldPos{gate.level, gate.x, gate.y, true}, 4, travelSize,
                                               std::string("$$WorldMapTownGate$$") + travelHint, 0));
     }
 }

@@ -70,7 +70,7 @@ void Console::OnText(std::string_view typed)
 
 bool Console::TakesClick(int, bool, int, int y) const
 {
-    return shown && y < kBandHeight;
+    return CoversRow(y);
 }
 
 void Console::Submit()

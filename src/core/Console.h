@@ -44,6 +44,9 @@ public:
     void OnText(std::string_view typed);
     // While shown: true for every click in the console's band.
     bool TakesClick(int button, bool down, int x, int y) const;
+    // While shown, the console's band is its own: the pointer there answers neither the windows
+    // nor the world.
+    bool CoversRow(int y) const { return shown && y < kBandHeight; }
 
     // Runs the input line as a command line, keeps it in the history and empties it.
     void Submit();

@@ -358,6 +358,8 @@ private:
     void RecordKiller(Entity* killer);
     void LeaveSoulStone(int32_t debt);
     void PrepareTeleport();
+    // Every journey to a gate lands alike: on the first free spot beside it.
+    void TeleportBesideGate(const WorldPos& gate);
     void ResetRecruitQuests();
     // The recruit quest's NPC joins the covenant; false, with the refusal sent, when it cannot.
     bool TakeOnQuestRecruit(const EntityQuest& quest, Sentient* npc);

@@ -180,6 +180,12 @@ void Player::PrepareTeleport()
     SetInteraction(0, -1);
 }
 
+void Player::TeleportBesideGate(const WorldPos& gate)
+{
+    PrepareTeleport();
+    WarpEntityNear(*this, gate);
+}
+
 void Player::GateTo(int32_t gateNumber)
 {
     const ItemPtrEntry* entry = gateLists[0].Get(gateNumber);
@@ -189,8 +195,9 @@ void Player::GateTo(int32_t gateNumber)
     EntityCovenant* covenant = GetCovenant();
     if (target.level < 0 && !(covenant && covenant->FindSpotNearHouseGate(*this, target)))
         return;
-    PrepareTeleport();
-    Warp(target);
+    // Mended: reached through the known-gate list, the town's gate landed the player a cell away
+    // from where "gateTown" lands it.
+    TeleportBesideGate(target);
 }
 
 void Player::GateToCovenant(int32_t covenantNumber)
@@ -205,15 +212,14 @@ void Player::GateToCovenant(int32_t covenantNumber)
     Warp(target);
 }
 
-void Player::GateToTown(int32_t)
+void Player::GateToTown(int32_t townGateNumber)
 {
-    // The town's one gate stands on level 0 where the tuning puts it. Mended: the number the
-    // client sent was taken for a level, so any level's gate could be reached, known or not.
+    // The number names a gate of the town's list, which the game data answers for any number.
+    // Mended: it was taken for a level, so any level's gate could be reached, known or not.
     if (!gGameData || !gWorld || !gWorld->GetLevel(0))
         return;
-    const FloatPair& place = gGameData->GetTuning().townGatePosition;
-    PrepareTeleport();
-    WarpEntityNear(*this, WorldPos{0, place.x, place.y, true});
+    GameData::LevelPosition gate = gGameData->GetGatePosition(townGateNumber);
+    TeleportBesideGate(WorldPos{gate.level, gate.x, gate.y, true});
 }
 
 // ---- Containers -----------------------------------------------------------------------------------

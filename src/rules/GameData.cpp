@@ -67,6 +67,11 @@ std::string GameData::GetNameById(std::string_view key) const
     return gameSystemEntry ? gameSystemEntry->GetString(key) : std::string();
 }
 
+GameData::LevelPosition GameData::GetGatePosition(int32_t) const
+{
+    return LevelPosition{0, tuning.townGatePosition.x, tuning.townGatePosition.y, true};
+}
+
 const std::string& GameData::GetTextFontName(int32_t n) const
 {
     if (tuning.fonts.empty())

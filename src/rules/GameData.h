@@ -79,16 +79,21 @@ public:
     // shift by that difficulty's "DifficultyMonsterLevelStart" minus 1, none at difficulty 0.
     void SetWorldDifficulty(int32_t difficulty) { worldDifficulty = difficulty; }
     int32_t GetWorldDifficulty() const { return worldDifficulty; }
-    // Where the world definition starts a character: its first level's start. The world writes
-    // it as it lays itself out (as it writes its difficulty); not valid before that.
-    struct StartPosition {
+    // A place on a level of the world the game data names: the start, a town gate.
+    struct LevelPosition {
         int32_t level = 0;
         float x = 0.0f;
         float y = 0.0f;
         bool valid = false;
     };
-    void GetStartPosition(StartPosition& out) const { out = startPosition; }
-    void SetStartPosition(const StartPosition& start) { startPosition = start; }
+    // Where the world definition starts a character: its first level's start. The world writes
+    // it as it lays itself out (as it writes its difficulty); not valid before that.
+    void GetStartPosition(LevelPosition& out) const { out = startPosition; }
+    void SetStartPosition(const LevelPosition& start) { startPosition = start; }
+    // Where town gate i stands. The town has one gate, on its level (0) at "TownGatePosition",
+    // which the host lays, the map marks and every journey to the town ends beside; an index
+    // outside the list names that gate too.
+    LevelPosition GetGatePosition(int32_t index) const;
     int32_t GetMonsterLevelShift() const;
 
     const RecordList<MonsterArchetype>& GetArchetypes() const { return archetypes; }
@@ -182,7 +187,7 @@ private:
     ItemRecords itemRecords;
 
     int32_t worldDifficulty = 0;
-    StartPosition startPosition;
+    LevelPosition startPosition;
     RecordList<MonsterArchetype> archetypes;
     RecordList<MonsterType> monsterTypes;
     RecordList<MonsterDefinition> monsterDefinitions;

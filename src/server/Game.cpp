@@ -597,7 +597,7 @@ WorldPos Game::GetStartPosition(int32_t level) const
     WorldPos where;
     where.level = level;
     // The world definition's start, as the game data holds it, answers for the level it names.
-    GameData::StartPosition definition;
+    GameData::LevelPosition definition;
     if (gGameData)
         gGameData->GetStartPosition(definition);
     Vector2 start;

@@ -113,14 +113,14 @@ void Game::CreateWorldGates()
     if (!gWorld || !gDatabase)
         return;
     const DatabaseEntry* townRecord = gDatabase->FindEntryByName(Gate::kTownRecord);
-    if (townRecord && gWorld->GetLevel(0)) {
+    if (townRecord && gWorld->GetLevel(0) && gGameData) {
         auto* town = new Gate();
         // Mended: only loaded from its record, the gate went to the clients without it, a gate
         // with no name, no hover text and no click.
         town->SetEntry(townRecord);
         town->kind = GateKind::World;
-        FloatPair spot = GameObjectTuning().townGatePosition;
-        WorldPos where{0, spot.x, spot.y, true};
+        GameData::LevelPosition spot = gGameData->GetGatePosition(0);
+        WorldPos where{spot.level, spot.x, spot.y, true};
         town->SetPosition(where);
         town->SetMoveTarget(where);
         if (AddEntity(town) == -1)

@@ -526,7 +526,7 @@ void UISystem::GetTooltip(std::string& text, std::string& title, float position[
     // screen, the windows, the open map in the world's place, then the world. Mended: the world's
     // tooltip showed through the console, and the map's pins through a window opened over the
     // map, whose own slots then gave none.
-    if (gDebugSystem && gDebugSystem->GetConsole().IsShown() && y < Console::kBandHeight)
+    if (gDebugSystem && gDebugSystem->GetConsole().CoversRow(y))
         return;
     BuildActiveMenuList(false, activeMenus);
     // A window's face hides the world behind it from the tooltip as from the click; the in-game

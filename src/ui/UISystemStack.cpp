@@ -1,6 +1,7 @@
 // UISystemStack -- the menu stack, the active-menu order rebuilt from the menus and the stack, the widget under the cursor and the cursor's shape.
 #include "ui/UISystem.h"
 
+#include "core/DebugSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/system/InputSystem.h"
 #include "ui/UIMenu.h"
@@ -258,6 +259,9 @@ int32_t UISystem::ChooseCursorShape()
     int32_t action = entity >= 0 ? view.GetInteractionFor(entity) : 0;
     if (dragWidget)
         return kCursorDragging;
+    // Mended: the world's shape (a hand, a sword) showed over the console as its tooltip once did.
+    if (gDebugSystem && gInputSystem && gDebugSystem->GetConsole().CoversRow(gInputSystem->GetCursorY()))
+        return 1;
     if (gUserVarSystem && gUserVarSystem->IsReady() && gUserVarSystem->GetIntByName("drawWorldMap") != 0)
         return 1;
     if (GetWidgetUnderCursor(false) || IsFullScreenMenuActive())

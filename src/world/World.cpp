@@ -215,7 +215,7 @@ bool World::ReadFromDatabase(std::string_view name, int32_t newDifficulty, bool 
 
 void World::PublishStartPosition() const
 {
-    GameData::StartPosition start;
+    GameData::LevelPosition start;
     Vector2 at;
     start.valid = GetLevelStartPosition(start.level, "", at);
     start.x = at.x;

@@ -22,8 +22,8 @@ WorldPos FindKnownGatePosition(int32_t level)
     // the town's gate once woken was marked and travelled to there.
     if (level == 0 && gWorld && gWorld->GetLevel(0) && gGameData && gDatabase &&
         gDatabase->FindEntryByName(kTownGateRecord)) {
-        const FloatPair& place = gGameData->GetTuning().townGatePosition;
-        return WorldPos{0, place.x, place.y, true};
+        GameData::LevelPosition gate = gGameData->GetGatePosition(0);
+        return WorldPos{gate.level, gate.x, gate.y, true};
     }
     return gWorld ? gWorld->GetLevelGatePos(level) : WorldPos{-1, 0.0f, 0.0f, true};
 }

@@ -2,6 +2,7 @@
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
+#include "client/ClientMessages.h"
 #include "client/CovenantClient.h"
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
@@ -19,6 +20,7 @@
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
 #include "render/Renderer.h"
+#include "render/TextEvents.h"
 #include "render/TextMeasure.h"
 #include "render/WorldMap.h"
 #include "ui/UIMenu.h"
@@ -165,9 +167,13 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
     EXPECT_NE(ReadTooltip().text.find("$$TownGate$$"), std::string::npos) << ReadTooltip().text;
     // Clicked, it wakes for the player, who then knows a gate on the town's level: its mark too
     // stands on the town's gate.
+    ASSERT_FALSE(Local()->GetCurrentLevelGateFlag(0)) << "the town's gate sleeps until clicked";
     ClickOn(*gateShown);
     FramesUntil([] { return Local()->GetCurrentLevelGateFlag(0); }, 200);
     ASSERT_TRUE(Local()->GetCurrentLevelGateFlag(0)) << "the town's gate wakes at a click";
+    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    ASSERT_NE(told, nullptr);
+    EXPECT_NE(told->text.find("$$GateActivated$$"), std::string::npos) << told->text;
     Tap(SDL_SCANCODE_M);
     Frames(2);
     ASSERT_TRUE(Shown("WorldMap"));
@@ -256,6 +262,19 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
             EXPECT_GT(Lit(named, 24, top, 120, top + static_cast<int>(row) - 2), 10) << "row " << i;
         }
     }
+
+    // The map put away, the woken gate clicked again takes the player home to the covenant's gate.
+    Tap(SDL_SCANCODE_M);
+    Frames(2);
+    ASSERT_FALSE(gWorldMap->IsOpen());
+    const Entity* houseGate = HostCovenant() ? HostCovenant()->GetHouseGate() : nullptr;
+    ASSERT_NE(houseGate, nullptr);
+    auto home = [&] { return HostPlayer()->position.Distance2D(houseGate->position) < 100.0f; };
+    ASSERT_FALSE(home()) << "the player stands by the town's gate, away from home";
+    ClickOn(*gateShown);
+    FramesUntil(home, 200);
+    EXPECT_TRUE(home()) << "the player stands " << HostPlayer()->position.Distance2D(houseGate->position)
+                        << " from the house gate";
 }
 
 namespace {

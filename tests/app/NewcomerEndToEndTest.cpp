@@ -150,7 +150,7 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
         std::function<bool()> done;       // what the action did; null: only the line
     };
     const Row rows[] = {
-        {"a left click on a level whose gate the player never opened, on the covenant gate's map",
+        {"a left click on a level no mark of the covenant gate's map travels to",
          [&] {
              ASSERT_NO_FATAL_FAILURE(OpenTheMapAtTheGate());
              Frames(2);
@@ -169,11 +169,18 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              Frames(2);
          },
          "", [&] {
-             // Named, and drawn over the map where it can be read.
+             // Named, and drawn over the map where it can be read. Linked gates may lead there: the
+             // words say only that this map does not.
              if (Told() != MakeLocToken("WorldMapNoGateOn", "%s", gWorld->GetLevelName(level).c_str()))
                  return false;
+             std::string words = gLocSystem->Translate(Told());
+             std::string name = gLocSystem->Translate(gWorld->GetLevelName(level));
+             EXPECT_EQ(words.find("You cannot travel to\n" + name + " from here"), 0u) << words;
              const TextEvents::Record& line = *gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+             EXPECT_NE(line.displayText.find(gLocSystem->TranslateToWide(name)), WString::npos)
+                 << "the level's name is broken over two lines";
              std::array<int, 4> box = RecordBox(line);
+             EXPECT_TRUE(box[0] >= 0 && box[2] <= kWidth) << "the line runs off the window: " << box[0] << ".." << box[2];
              TargaImage with = Screenshot(kWidth - 1, kHeight - 1);
              gTextEvents->RemoveAll();
              TargaImage without = Screenshot(kWidth - 1, kHeight - 1);

@@ -383,6 +383,7 @@ TEST_F(ShippedScreensInTheWorld, AWorldTooltipLiesUnderTheWindowsAndNeverShowsTh
 
     std::string own = tooltipAt();
     ASSERT_FALSE(own.empty()) << "the townsperson under the cursor has a tooltip";
+    ASSERT_NE(gUISystem->GetCurrentCursor(), 1) << "the cursor offers the townsperson's click";
     EXPECT_TRUE(gUISystem->IsWorldTooltip());
     Screenshot(x, y);
     ASSERT_EQ(under->GetPlacedBoxes().size(), 1u) << "framed with the world's labels";
@@ -429,6 +430,7 @@ TEST_F(ShippedScreensInTheWorld, AWorldTooltipLiesUnderTheWindowsAndNeverShowsTh
         ASSERT_TRUE(screen.shown());
         EXPECT_NE(tooltipAt(), own) << "the world's tooltip shows through the screen over it";
         EXPECT_FALSE(gUISystem->IsWorldTooltip());
+        EXPECT_EQ(gUISystem->GetCurrentCursor(), 1) << "the world's cursor shows through the screen over it";
         Tap(screen.close);
         Frames(2);
         ASSERT_FALSE(screen.shown());

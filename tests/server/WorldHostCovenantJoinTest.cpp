@@ -567,6 +567,7 @@ TEST_F(WorldHostTravel, TheTownsGateIsTheOnlyTownDestinationAndAGateOnlyOnceOpen
     EXPECT_TRUE(one->moveTargetValid);
     EXPECT_EQ(one->position.level, 0);
     EXPECT_LT(one->position.Distance2D(townGate->position), 200.0f);
+    WorldPos byTownMark = one->position;
 
     // The town's gate list entry is not open yet: "gate" takes the player nowhere.
     BackToOwnGate();
@@ -588,6 +589,7 @@ TEST_F(WorldHostTravel, TheTownsGateIsTheOnlyTownDestinationAndAGateOnlyOnceOpen
     Send(AtOwnGate(), 14, ownGate, "gate " + std::to_string(entry));
     EXPECT_TRUE(one->moveTargetValid);
     EXPECT_LT(one->position.Distance2D(townGate->position), 200.0f) << "the known gate is the town's gate";
+    EXPECT_LT(one->position.Distance2D(byTownMark), 1.0f) << "either line lands the player alike";
 }
 
 TEST_F(WorldHostTravel, ARaidSetsOutOnlyWithALivingPlayerAgainstACovenantThatStands)

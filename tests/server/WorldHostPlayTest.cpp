@@ -527,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldHostRejoin,
 TEST_F(WorldHostPlay, AJoiningPlayerStandsAtTheWorldDefinitionsStartTheGameDataHolds)
 {
     ASSERT_EQ(game->GetCurrentLevel(), 0);
-    GameData::StartPosition kept;
+    GameData::LevelPosition kept;
     gGameData->GetStartPosition(kept);
     gGameData->SetStartPosition({0, 321.0f, 123.0f, true});
     TestClient client(6207);

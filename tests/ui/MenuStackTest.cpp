@@ -162,6 +162,14 @@ TEST_F(MenuStack, TheCursorShapeFollowsWidgetsDragsAndTheHoveredEntity)
     view.hoverAction = 2;
     MoveCursor(10, 10);
     EXPECT_EQ(ui->ChooseCursorShape(), 1);
+    // The shown console answers over its band, the world below it.
+    gDebugSystem->GetConsole().SetShown(true);
+    for (const auto& [y, shape] : {std::pair{Console::kBandHeight - 1, 1}, std::pair{Console::kBandHeight, 2}}) {
+        MoveCursor(300, y);
+        EXPECT_EQ(ui->ChooseCursorShape(), shape) << "row " << y;
+    }
+    gDebugSystem->GetConsole().SetShown(false);
+    MoveCursor(10, 10);
     ui->dragWidget = ui->FindWidgetByPath("Bar::Button");
     EXPECT_EQ(ui->ChooseCursorShape(), UISystem::kCursorDragging);
     ui->dragWidget = nullptr;

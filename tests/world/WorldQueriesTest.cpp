@@ -357,7 +357,7 @@ TEST_F(WorldQueriesAdventure, TheGameDataLearnsTheWorldsStartOnceTheWorldIsLaidO
     gameData.SetStartPosition({2, 1.0f, 1.0f, true});  // a former world's
     world.SetLayoutSeed(3);
     ASSERT_TRUE(world.ReadFromDatabase("World", 0));
-    GameData::StartPosition start;
+    GameData::LevelPosition start;
     gameData.GetStartPosition(start);
     EXPECT_TRUE(start.valid);
     EXPECT_EQ(start.level, 0);
