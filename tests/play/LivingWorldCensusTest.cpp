@@ -133,16 +133,11 @@ constexpr CensusRow kCensusRows[] = {
     {kRumours, "rumours spread", true, ""},
     {kGuardsBought, "guards bought", true, ""},
     {kWeatherFronts, "weather fronts begun", true, ""},
-    {kItemsDropped, "items dropped on the ground", true, ""},
+    {kItemsDropped, "items dropped on the ground", false,
+     "a rival's member loots its kills for its house: only a player's party's kills and opened chests drop items"},
     {kItemsTaken, "items taken from the ground", false, "only a player picks an item up, and this one does nothing"},
     {kInfluenceGained, "influence gained by", true, ""},
     {kLevelsGained, "covenant levels risen by", true, ""},
-};
-
-// The kinds the short stretch should produce but does not yet, each waiting for a fix under way:
-// reported, but not failed. Take a kind out of the list as its fix lands.
-const std::set<CensusKind> kCensusWaitingForAFix = {
-    kItemsDropped,         // leaders fighting on their adventure levels leave loot
 };
 
 bool CensusIsPact(int32_t treaty)
@@ -601,26 +596,24 @@ protected:
         return minutes > 0 ? minutes : kCensusCheckMinutes;
     }
 
-    // The census table as it is printed, the kinds waiting for a fix marked.
+    // The census table as it is printed.
     static std::string Table(const Census& census, int32_t minutes)
     {
         std::string table = "Living-world census: " + std::to_string(minutes) + " game minutes, " +
                             std::to_string(gGame->GetCovenantCount() - 1) + " rivals\n";
         char line[256];
-        auto row = [&](const std::string& name, int32_t count, bool waiting) {
-            std::snprintf(line, sizeof line, "  %-52s %7d%s\n", name.c_str(), count,
-                          waiting ? "  (waiting for a fix)" : "");
+        auto row = [&](const std::string& name, int32_t count) {
+            std::snprintf(line, sizeof line, "  %-52s %7d\n", name.c_str(), count);
             table += line;
         };
         for (const CensusRow& kind : kCensusRows) {
-            bool waiting = kCensusWaitingForAFix.count(kind.kind) > 0;
             if (kind.kind != kInfluenceGained && kind.kind != kLevelsGained) {
-                row(kind.name, census.Count(kind.kind), waiting);
+                row(kind.name, census.Count(kind.kind));
                 continue;
             }
             for (int32_t i = 0; i < census.CovenantCount(); ++i)
                 if (const Covenant* covenant = gGame->GetCovenant(i))
-                    row(std::string(kind.name) + " " + covenant->GetName(), census.CountFor(kind.kind, i), waiting);
+                    row(std::string(kind.name) + " " + covenant->GetName(), census.CountFor(kind.kind, i));
         }
         std::snprintf(line, sizeof line, "  (the nearest a raider came to the home it raided: %.0f units)\n",
                       static_cast<double>(census.ClosestRaid()));
@@ -708,7 +701,7 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     // What ./check's stretch must see, a longer one sees too; a shorter one (the thread checker's)
     // is only told.
     for (const CensusRow& kind : kCensusRows) {
-        if (!kind.requiredInCheck || kCensusWaitingForAFix.count(kind.kind) || minutes < kCensusCheckMinutes)
+        if (!kind.requiredInCheck || minutes < kCensusCheckMinutes)
             continue;
         bool byCovenant = kind.kind == kInfluenceGained || kind.kind == kLevelsGained;
         for (int32_t i = 0; i < (byCovenant ? census.CovenantCount() : 1); ++i) {
