@@ -134,7 +134,8 @@ constexpr CensusRow kCensusRows[] = {
     {kGuardsBought, "guards bought", true, ""},
     {kWeatherFronts, "weather fronts begun", true, ""},
     {kItemsDropped, "items dropped on the ground", false,
-     "a rival's member loots its kills for its house: only a player's party's kills and opened chests drop items"},
+     "a rival's member's kill leaves its items in the victim's own loot bag (its loot money factor is 0); other "
+     "killers, chests and quests drop them, too rarely with the player idle in the town"},
     {kItemsTaken, "items taken from the ground", false, "only a player picks an item up, and this one does nothing"},
     {kInfluenceGained, "influence gained by", true, ""},
     {kLevelsGained, "covenant levels risen by", true, ""},
