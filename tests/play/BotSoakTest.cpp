@@ -1156,9 +1156,12 @@ protected:
         WaitUntilArrived();
         const WorldPos mirrored = Local()->GetPosition();
         const WorldPos hosted = HostPlayer()->position;
-        EXPECT_LT(mirrored.Distance2D(hosted), 1.0f) << "step " << step << ": the mirror at " << mirrored.level << " ("
-                                                     << mirrored.x << ", " << mirrored.y << "), the host's player at "
-                                                     << hosted.level << " (" << hosted.x << ", " << hosted.y << ")";
+        const WorldPos target = Local()->GetMoveTarget();
+        EXPECT_LT(mirrored.Distance2D(hosted), 1.0f)
+            << "step " << step << ": the mirror at " << mirrored.level << " (" << mirrored.x << ", " << mirrored.y
+            << "), the host's player at " << hosted.level << " (" << hosted.x << ", " << hosted.y << ")"
+            << (Local()->IsMoving() ? ", still walking toward " : ", standing; its last walk was toward ") << target.level
+            << " (" << target.x << ", " << target.y << ")";
         int32_t hostEntities = 0;
         for (int32_t number = 0; number < GameServices::kMaxEntities; ++number)
             hostEntities += gGame->GetEntity(number) != nullptr;
