@@ -404,7 +404,9 @@ TEST_P(MapsTravel, OverTheOpenMapOnlyTheMapAndTheWindowsOverItAnswerThePointer)
     }
     ASSERT_NE(person, nullptr) << "a townsperson's mark answers under the cursor";
     std::string named = ReadTooltip().text;
-    EXPECT_EQ(named, person->GetHoverText(true, true, false));
+    // The mark is named by the townsperson's own name, as the host gave it.
+    ASSERT_FALSE(person->GetPersonalName().empty());
+    EXPECT_EQ(named, person->GetPersonalName());
     EXPECT_EQ(named.find("$$LeftClickTo"), std::string::npos) << named;
 
     Tap(SDL_SCANCODE_I);
