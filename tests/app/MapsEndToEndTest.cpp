@@ -79,12 +79,13 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
     EnterTheWorld("ashguard");
     ASSERT_TRUE(Shown("InGame"));
 
-    // The town's map was revealed whole when the game began.
+    // The town's map was revealed whole when the game began; a tile coloured by a thing standing on
+    // it (the town's doors) is held just below full, to be visited again.
     const ExploredLevel* town = gWorldMap->FindLevel(0);
     ASSERT_NE(town, nullptr);
     int32_t unexplored = 0;
     for (size_t i = 3; i < town->image.size(); i += 4)
-        unexplored += town->image[i] != 255;
+        unexplored += town->image[i] < WorldMap::kEntityFullAlpha;
     EXPECT_EQ(unexplored, 0);
 
     // The mini-map is drawn inside its disc (centre 576, 64, radius 56) and nowhere else: with the
