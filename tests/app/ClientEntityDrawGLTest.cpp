@@ -1,8 +1,8 @@
 // ClientEntityDrawGLTest -- the shipped game offscreen after "start both", drawn by real GL and read back: a monster the world host makes stands where the client's conversion puts it, a click far up the screen picks the monster drawn there or walks to the ground drawn there, and once the host hurts it its overhead bar is filled to its health and its damage text rises above it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
-#include "client/EntityOverlays.h"
 #include "client/ClientSight.h"
+#include "client/EntityOverlays.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
