@@ -1,4 +1,4 @@
-// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; the town's way out is a road through a gap in a hedge drawn where it blocks; with the line of sight shown, explored ground out of sight is drawn at half light.
+// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; the town's way out is a road through a gap in a hedge drawn where it blocks; with the shipped line of sight, explored ground out of sight is drawn at half light and the lifestone hides the ground behind it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
@@ -39,9 +39,7 @@
 
 #include <GL/gl.h>
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -616,22 +614,28 @@ TEST_F(WorldViewEndToEnd, AnEffectOnAnEntityAcrossALevelEdgeIsDrawnOnIt)
 
 namespace {
 
-// The same game with the player's line of sight shown, as rules that switch it on have it.
+// The shipped game with the player's line of sight shown, as the shipped rules have it.
 class WorldViewInSight : public WorldViewEndToEnd {
 protected:
     void SetUp() override
     {
-        std::filesystem::path rules = folder.Path() / "Assets/Database/rules.dbr";
-        std::stringstream text;
-        text << std::ifstream(rules).rdbuf();
-        std::string records = text.str();
-        size_t at = records.find("ShowLineOfSight 0");
-        ASSERT_NE(at, std::string::npos);
-        records.replace(at, 17, "ShowLineOfSight 1");
-        // The copy may be a link into the staged folder: it is replaced, never written through.
-        std::filesystem::remove(rules);
-        std::ofstream(rules) << records;
         WorldViewEndToEnd::SetUp();
+        gUserVarSystem->SetStringByName("drawUI", "0");
+        gUserVarSystem->SetStringByName("zoom", "3");
+    }
+
+    // The mean brightness of the pixels round a place of the picture.
+    static float LightAround(const TargaImage& shown, const WorldPos& at)
+    {
+        std::array<int, 2> pixel = PixelOf(at, shown);
+        int sum = 0;
+        int count = 0;
+        for (int y = pixel[1] - 6; y <= pixel[1] + 6; ++y)
+            for (int x = pixel[0] - 6; x <= pixel[0] + 6; ++x, ++count) {
+                std::array<int, 3> p = PixelAt(shown, x, y);
+                sum += (p[0] + p[1] + p[2]) / 3;
+            }
+        return static_cast<float>(sum) / static_cast<float>(count);
     }
 };
 
@@ -642,27 +646,49 @@ protected:
 TEST_F(WorldViewInSight, ExploredGroundOutOfSightIsDrawnAtHalfLight)
 {
     ASSERT_TRUE(gGameData->GetTuning().showLineOfSight);
-    gUserVarSystem->SetStringByName("drawUI", "0");
-    gUserVarSystem->SetStringByName("zoom", "3");
     Frames(3);
     TargaImage shown = Screenshot();
     // The mean brightness of the pixels round a place so far from the player.
-    auto light = [&](const Vector2& step) {
-        WorldPos at = Body()->position.Offset(step);
-        std::array<int, 2> pixel = PixelOf(at, shown);
-        int sum = 0;
-        int count = 0;
-        for (int y = pixel[1] - 6; y <= pixel[1] + 6; ++y)
-            for (int x = pixel[0] - 6; x <= pixel[0] + 6; ++x, ++count) {
-                std::array<int, 3> p = PixelAt(shown, x, y);
-                sum += (p[0] + p[1] + p[2]) / 3;
-            }
-        return static_cast<float>(sum) / static_cast<float>(count);
-    };
+    auto light = [&](const Vector2& step) { return LightAround(shown, Body()->position.Offset(step)); };
     float inSight = light({0.0f, -150.0f});
     // Twenty tiles south: past the player's sight, inside the town.
     float outOfSight = light({0.0f, -1300.0f});
     ASSERT_GT(inSight, 30.0f);
     EXPECT_GT(outOfSight, 10.0f) << "explored ground out of sight is drawn as dark as the unknown";
     EXPECT_LT(outOfSight, inSight * 0.75f) << "ground out of sight is not darkened";
+}
+
+// A lifestone is a standing stone that hides what lies behind it: open ground south of the player
+// is drawn lit, and at half light, as ground out of sight, once the player's lifestone stands two
+// cells and a half from the player between them.
+TEST_F(WorldViewInSight, ALifestoneHidesTheGroundBehindIt)
+{
+    Entity* stone = nullptr;
+    for (int32_t number = 0; number < GameServices::kMaxEntities && !stone; ++number) {
+        Entity* entity = gGame->GetEntity(number);
+        if (entity && entity->GetEntry() && entity->GetEntry()->GetName() == "ObjectLifestone" &&
+            entity->covenantIndex == HostPlayer()->covenantIndex)
+            stone = entity;
+    }
+    ASSERT_NE(stone, nullptr) << "the player's covenant has a lifestone";
+    const ClientSight& sight = gGameClient->GetSight();
+    WorldPos feet = Body()->position;
+    WorldPos ground = feet.Offset(Vector2{0.0f, -300.0f});
+    ASSERT_TRUE(sight.IsVisibleToPlayer(ground)) << "the ground south of the start lies open";
+    float open = LightAround(Screenshot(), ground);
+    ASSERT_GT(open, 30.0f) << lastShot.string();
+
+    // The player steps on the spot, so that its sight is traced again round the stone.
+    stone->SetPosition(feet.Offset(Vector2{0.0f, -80.0f}));
+    HostPlayer()->Warp(feet.Offset(Vector2{0.0f, 4.0f}));
+    auto settled = [&] {
+        const EntityClient* shown = gGameClient->GetEntity(stone->entityNumber);
+        return shown && shown->position.Distance2D(stone->position) < 1.0f &&
+               Body()->position.Distance2D(HostPlayer()->position) < 1.0f && sight.GetCurrentCentre().y != feet.y;
+    };
+    FramesUntil(settled, 100);
+    ASSERT_TRUE(settled());
+    Frames(4);
+    float hidden = LightAround(Screenshot(), ground);
+    EXPECT_LT(hidden, open * 0.75f) << "the ground behind the stone is not darkened (" << lastShot.string() << ")";
 }
