@@ -165,6 +165,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
     {"MonsterSpawnChanceMult", "No quest makes its creatures more common on its level: it spawns them itself."},
     {"UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
+    {"Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
 };
 
 // A value that differs from the key's off value: numbers compare as numbers, words without regard
