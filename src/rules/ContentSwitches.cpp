@@ -39,6 +39,12 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"ShowDescriptionHint", "As shipped, no tooltip sends the player to a key for a creature's description."},
     {"ShowRightClickHint", "As shipped, no tooltip teaches the right click that only selects a creature."},
 
+    // ---- Classes ----
+    {"Male", nullptr},
+    {"PowerDirection", nullptr},
+    {"PowerGainOnBlockOrParry", nullptr},
+    {"PowerGainOnKill", nullptr},
+
     // ---- Items and their affixes ----
     {"AlwaysIdentified", nullptr},
     {"AlwaysMagic", nullptr},
@@ -98,7 +104,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"CantUseSkills", nullptr},
     {"CantUseSpells", "The stun stops every skill at once; no effect silences spells alone."},
     {"DamageBreaks", "No effect ends at the first blow its bearer takes."},
-    {"PlayLostEffectSound", "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
+    {"PlayLostEffectSound",
+     "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
     {"AlwaysPlayLostEffectSound",
      "No two effects share a group, so none ends while another of its group still holds its bearer."},
     {"VictimShader", "No status effect tints its bearer's body."},
@@ -112,7 +119,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"CanBeRaised", nullptr},
     {"HideChance", nullptr},
     {"LightIntensity", nullptr},
-    {"Male", nullptr},
     {"HiddenWhenDead", "The creatures leave their corpses in sight until they fade."},
     {"RandomItems", "A creature that sets out with items has the ones its record lists; none draws them at random."},
     {"UseSkillPoints", "A creature's skills come with its type and level; none spends skill points on them."},
@@ -139,6 +145,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"UseOnlyWhenSolid", "The doors answer a click open or shut; no usable object stops answering once open."},
     {"BlocksSight", "What blocks sight says so in its model (doors, trees, pillars); no record adds a blocker."},
     {"MapShader", "The objects that mark the map do it with their models' own map pictures; no record gives one."},
+    {"Explosion", nullptr},
+    {"ExplosionProjectile", nullptr},
+    {"LobSpeed", nullptr},
     {"DirectionChangeChance", "The missiles fly straight at what they were loosed at; none wanders off its line."},
 
     // ---- Quests, factions and the profile ----
@@ -199,10 +208,11 @@ std::span<const ContentSwitch> GetContentSwitches()
 
 void CheckContentSwitches(ContentLint& lint)
 {
-    for (const ContentSwitch& row : kContentSwitches) {
+    for (const ContentSwitch& row : GetContentSwitches()) {
         const DatabaseEntry* setter = ContentSwitchSetter(lint.GetDatabase(), row);
         if (!setter && !row.reason)
-            lint.ReportText(StringFormat("Switch %s: no record sets it, and no reason says why it is left off", row.key));
+            lint.ReportText(
+                StringFormat("Switch %s: no record sets it, and no reason says why it is left off", row.key));
         else if (setter && row.reason)
             lint.ReportText(StringFormat("Switch %s: %.*s sets it, but its reason says it is left off", row.key,
                                          static_cast<int>(setter->GetName().size()), setter->GetName().data()));

@@ -61,7 +61,8 @@ TEST(ContentLint, HoldsTheRecordsToTheSwitchesTheyTakeOrTheReasonsTheyLeaveThemO
         return LintGameFolder(folder.Path().string());
     };
     std::vector<std::string> problems = plant(needed->off);
-    EXPECT_TRUE(Reported(problems, "Switch " + neededKey + ": no record sets it, and no reason says why it is left off"));
+    EXPECT_TRUE(
+        Reported(problems, "Switch " + neededKey + ": no record sets it, and no reason says why it is left off"));
     EXPECT_TRUE(Reported(problems, "Switch " + excusedKey + ": Lit sets it, but its reason says it is left off"));
     EXPECT_FALSE(Reported(plant("7"), "Switch " + neededKey + ":"));
 }

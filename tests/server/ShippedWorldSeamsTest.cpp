@@ -361,7 +361,9 @@ TEST_F(ShippedWorldSeams, AnItemThatTakesItsUserHomeOpensTheGatePairAfterTheDela
     Frame(50);
     const int32_t bag = InventoryGroupIndex::Bag1;
     int32_t slot = 0;
-    auto homeward = [](const ItemBase* item) { return item && item->GetDefinition() && item->GetDefinition()->teleportHome; };
+    auto homeward = [](const ItemBase* item) {
+        return item && item->GetDefinition() && item->GetDefinition()->teleportHome;
+    };
     while (slot < player->inventory->GetSlotCount(bag) && !homeward(player->inventory->GetItem(bag, slot)))
         ++slot;
     const ItemBase* held = player->inventory->GetItem(bag, slot);
