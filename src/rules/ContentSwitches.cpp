@@ -35,7 +35,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"ForceWin", "As shipped, a won adventure plays its sound, keeps its text and records the win, but "
                  "forces no win screen open."},
     {"LimitedLives", "As shipped, a fallen character rises as often as it falls: the adventure counts no lives."},
-    {"ShowLineOfSight", "The fog of war is off as shipped: a player sees the whole of the level about it."},
+    {"ShowLineOfSight", nullptr},
     {"ShowDescriptionHint", "As shipped, no tooltip sends the player to a key for a creature's description."},
     {"ShowRightClickHint", "As shipped, no tooltip teaches the right click that only selects a creature."},
 
@@ -143,8 +143,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"HideFromMiniMap", "Every creature and object shows on the mini-map."},
     {"ShowAltHelp", "Nothing hides from the mini-map, so nothing needs its name shown in spite of that."},
     {"UseOnlyWhenSolid", "The doors answer a click open or shut; no usable object stops answering once open."},
-    {"BlocksSight", "What blocks sight says so in its model (doors, trees, pillars); no record adds a blocker."},
-    {"MapShader", "The objects that mark the map do it with their models' own map pictures; no record gives one."},
+    {"BlocksSight", nullptr},
+    {"MapShader", nullptr},
     {"Explosion", nullptr},
     {"ExplosionProjectile", nullptr},
     {"LobSpeed", nullptr},
