@@ -210,6 +210,17 @@ protected:
         }
     }
 
+    // The host's player warped a step west of the entity, until the client stands there too; the
+    // entity's mirror, once the client shows it.
+    EntityClient* StandBeside(const Entity& entity)
+    {
+        WorldPos spot = entity.position.Offset(Vector2{-60.0f, 0.0f});
+        HostPlayer()->Warp(spot);
+        FramesUntil([&spot] { return Local() && Local()->GetPosition().Distance2D(spot) < 40.0f; }, 60);
+        Frames(4);
+        return MirrorOf(entity);
+    }
+
     // The town's gate taken away, for a test whose clicks or walks go where it stands.
     static void TakeTheTownGateAway()
     {
