@@ -116,6 +116,19 @@ protected:
         Frames(10);
     }
 
+    // Title, Profiles, New, the name typed, Create: back on the title with the new profile in use.
+    void MakeProfile(const std::string& name)
+    {
+        ClickAt(320, 322);
+        ASSERT_TRUE(Shown("Profiles"));
+        ClickAt(200, 359);
+        ASSERT_TRUE(Shown("NewProfile"));
+        ClickAt(360, 201);
+        TypeKeys(name);
+        ClickAt(420, 296);
+        ASSERT_TRUE(Shown("Main"));
+    }
+
     // The host's record of the local player's covenant; null before the client knows its covenant.
     static PlayerCovenant* HostCovenant()
     {

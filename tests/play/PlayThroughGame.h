@@ -174,19 +174,6 @@ protected:
         return Local()->GetPosition().Distance2D(target) <= within;
     }
 
-    // From the title: Profiles, New profile, the name typed, Create; back at the title.
-    void MakeProfile(const std::string& name)
-    {
-        ClickAt(320, 322);
-        ASSERT_TRUE(Shown("Profiles"));
-        ClickAt(200, 359);
-        ASSERT_TRUE(Shown("NewProfile"));
-        ClickAt(360, 201);
-        TypeKeys(name);
-        ClickAt(420, 296);
-        ASSERT_TRUE(Shown("Main"));
-    }
-
     // From the title: New game, the hero's name typed over the drawn one, the warden at the easy
     // difficulty, the covenant named; the screen left open for its last choices and Start.
     void FillNewCharacter(const std::string& hero, const std::string& covenant)
