@@ -77,7 +77,7 @@ void PlayerCovenant::Reset()
 {
     houseGate.Clear();
     targetCovenant = -1;
-    eliminated = false;
+    eliminated = defeated = false;
     ClearRelations();
     nextThinkTime = TimeStamp{};
 }

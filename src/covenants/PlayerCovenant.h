@@ -168,6 +168,9 @@ public:
     // The whole party fell: the raid ends as EndRaid ends it, so that it is beaten off once.
     void GiveUpRaid() override;
     void Eliminate(Entity* destroyer, bool killMembers, bool credit) override;
+    // Fallen: its house felled. A won world ends every covenant, the winner's too, and that end
+    // is no fall, so the won world is neither lost nor held still.
+    bool IsDefeated() const override { return defeated; }
     bool IsRecruit(const Sentient& sentient) const override;
     // The recruit whose actor has the entity number leaves.
     void KickOut(int32_t entityNumber) override;
@@ -194,6 +197,7 @@ public:
     bool raidUnderway = false;
 
 private:
+    bool defeated = false;
     // The snapped place of the house's tile so far from the start position's tile.
     static WorldPos HouseTile(int32_t tilesRight, int32_t tilesDown);
     // One house object of the record at the place, in the table with the covenant's index.

@@ -69,7 +69,8 @@ void PlayerCovenant::WriteUpdate(MessageBuffer& buffer)
     buffer.WriteInt(statistics.Get(CovenantStat::MaxNPCs));
     buffer.WriteInt(statistics.Get(CovenantStat::MaxLifeStone));
     buffer.WriteInt(statistics.Get(CovenantStat::Money));
-    buffer.WriteBool(eliminated);
+    // The player's own side of it: the fall, which only the house's felling is.
+    buffer.WriteBool(IsDefeated());
     buffer.WriteBool(IsBeingRaided());
     TimeStamp clock = gCovenantHost ? gCovenantHost->GetGameClock() : TimeStamp{};
     buffer.WriteBool(TimeLess(clock, nextThinkTime));

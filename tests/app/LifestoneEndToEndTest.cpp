@@ -31,17 +31,6 @@ protected:
 
     void TearDown() override { KeepFailedFrame("LifestoneEndToEnd"); }
 
-    // The host's player warped a step from the stone, until the client stands there too; the
-    // stone's mirror, once the client shows it.
-    EntityClient* StandBeside(const Entity& stone)
-    {
-        WorldPos spot = stone.position.Offset(Vector2{-60.0f, 0.0f});
-        HostPlayer()->Warp(spot);
-        FramesUntil([&spot] { return Local() && Local()->GetPosition().Distance2D(spot) < 40.0f; }, 60);
-        Frames(4);
-        return MirrorOf(stone);
-    }
-
     // Clicks on the stone, a short fight's worth of frames apart, until the test holds.
     template <typename Done>
     bool StrikeUntil(const Entity& stone, Done done)
