@@ -32,8 +32,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"WinConditionAllQuestsSolved",
      "The adventure is won by putting down the rival covenants, not by solving every quest."},
     {"EitherButtonToUseItem", "The left click picks an item up and moves it; the right click uses it."},
-    {"ForceWin", "As shipped, a won adventure plays its sound, keeps its text and records the win, but "
-                 "forces no win screen open."},
+    {"ForceWin", nullptr},
     {"LimitedLives", "As shipped, a fallen character rises as often as it falls: the adventure counts no lives."},
     {"ShowLineOfSight", nullptr},
     {"ShowDescriptionHint", "As shipped, no tooltip sends the player to a key for a creature's description."},
