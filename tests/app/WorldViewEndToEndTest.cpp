@@ -390,6 +390,28 @@ TEST_F(WorldViewEndToEnd, TheHeroWearsAPurpleTabardSeenNowhereBesideIt)
     EXPECT_LT(CountPixels(shown, px - 130, py - 80, px - 70, py + 15, tabard), 5) << "beside the player";
 }
 
+// A creature on fire glows with the flames' colour while it burns: the status effect's shader
+// drawn over its body a second time.
+TEST_F(WorldViewEndToEnd, AHeroOnFireGlowsOrangeWhileItBurns)
+{
+    ClearTheStage();
+    Frames(2);
+    TargaImage cool = Screenshot();
+    Vector2 at = Client::WorldToScreen(Body()->position, true);
+    int px = static_cast<int>(at.x * static_cast<float>(cool.GetWidth() + 2) / 640.0f);
+    int py = static_cast<int>(at.y * static_cast<float>(cool.GetHeight() + 2) / 480.0f) - 2;
+    auto aflame = [](const std::array<int, 3>& p) { return p[0] > 200 && p[0] > p[1] + 60; };
+    int before = CountPixels(cool, px - 30, py - 80, px + 30, py + 15, aflame);
+
+    HostPlayer()->AddStatusEffectByName("StatusEffectBasicFire", nullptr, 1);
+    for (int i = 0; i < 6 && Body()->GetStatusEffectList().empty(); ++i)
+        Frame();
+    ASSERT_FALSE(Body()->GetStatusEffectList().empty()) << "the burning never reached the client";
+    TargaImage burning = Screenshot();
+    EXPECT_GT(CountPixels(burning, px - 30, py - 80, px + 30, py + 15, aflame), before + 40) << "no glow on the hero";
+    EXPECT_LT(ChangedPixels(cool, burning, px - 130, py - 80, px - 70, py + 15), 20) << "the ground beside changed";
+}
+
 // A tree between the camera and the player (the camera stands off to +x, -y) fades while the
 // player stands behind it, and comes back when the player steps in front of it; zoomed in too,
 // where its crown alone covers a player farther back.
