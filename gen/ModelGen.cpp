@@ -975,6 +975,8 @@ bool AddSkinTextures(ArchiveWriter& archive)
         {"item_bread", {0.85f, 0.62f, 0.32f, 1}, {0.70f, 0.45f, 0.20f, 1}},
         {"item_paper", {0.92f, 0.88f, 0.75f, 1}, {0.60f, 0.20f, 0.18f, 1}},
         {"item_leather", {0.62f, 0.45f, 0.30f, 1}, {0.48f, 0.32f, 0.20f, 1}},
+        // A hero's body once a studded jerkin is worn: brown leather with dark studded bands.
+        {"jerkin", {0.50f, 0.32f, 0.17f, 1}, {0.22f, 0.16f, 0.12f, 1}},
     };
     bool ok = true;
     uint32_t seed = 11;

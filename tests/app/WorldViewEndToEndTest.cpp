@@ -7,6 +7,7 @@
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
 #include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
 #include "core/UserVarSystem.h"
 #include "core/system/GraphicsSystem.h"
@@ -388,6 +389,37 @@ TEST_F(WorldViewEndToEnd, TheHeroWearsAPurpleTabardSeenNowhereBesideIt)
     auto tabard = [](const std::array<int, 3>& p) { return p[0] > p[1] + 30 && p[2] > p[1] + 50; };
     EXPECT_GT(CountPixels(shown, px - 30, py - 80, px + 30, py + 15, tabard), 40) << "the tabard at the player";
     EXPECT_LT(CountPixels(shown, px - 130, py - 80, px - 70, py + 15, tabard), 5) << "beside the player";
+}
+
+// A studded jerkin the host puts on the hero turns its purple tabard to the jerkin's leather: the
+// item names a picture for the hero's class, laid on the body's surface of the hero's own skin.
+TEST_F(WorldViewEndToEnd, AJerkinTheHostPutsOnTurnsTheHerosTabardToLeather)
+{
+    ClearTheStage();
+    Frames(2);
+    TargaImage tunic = Screenshot();
+    Vector2 at = Client::WorldToScreen(Body()->position, true);
+    int px = static_cast<int>(at.x * static_cast<float>(tunic.GetWidth() + 2) / 640.0f);
+    int py = static_cast<int>(at.y * static_cast<float>(tunic.GetHeight() + 2) / 480.0f) - 2;
+    auto tabard = [](const std::array<int, 3>& p) { return p[0] > p[1] + 30 && p[2] > p[1] + 50; };
+    // Brown: red over green over blue, blue well below red.
+    auto leather = [](const std::array<int, 3>& p) { return p[0] > p[1] + 15 && p[1] > p[2] + 10 && p[0] > 60; };
+    ASSERT_GT(CountPixels(tunic, px - 30, py - 80, px + 30, py + 15, tabard), 40) << "the tabard at the player";
+    int leatherBefore = CountPixels(tunic, px - 30, py - 80, px + 30, py + 15, leather);
+
+    std::unique_ptr<ItemBase> worn = HostPlayer()->inventory->RemoveAt(InventoryGroupIndex::Equipment, EquipedLocation::Chest);
+    ASSERT_NE(worn, nullptr) << "the hero sets out in a tunic";
+    std::unique_ptr<ItemBase> jerkin = HostPlayer()->inventory->CreateItem();
+    jerkin->Load(gDatabase->FindEntryByName("StuddedJerkin"));
+    ASSERT_TRUE(HostPlayer()->inventory->PlaceItem(jerkin, InventoryGroupIndex::Equipment, EquipedLocation::Chest, kPlaceAnyGroup));
+    int32_t shown = gDatabase->FindEntryByName("StuddedJerkin")->GetId();
+    for (int i = 0; i < 6 && Body()->GetEquipment(EntityClient::kLocationChest)->itemIndex != shown; ++i)
+        Frame();
+    ASSERT_EQ(Body()->GetEquipment(EntityClient::kLocationChest)->itemIndex, shown);
+    TargaImage dressed = Screenshot();
+    EXPECT_LT(CountPixels(dressed, px - 30, py - 80, px + 30, py + 15, tabard), 5) << "the tabard still shows";
+    EXPECT_GT(CountPixels(dressed, px - 30, py - 80, px + 30, py + 15, leather), leatherBefore + 40)
+        << "no leather at the player";
 }
 
 // A creature on fire glows with the flames' colour while it burns: the status effect's shader
