@@ -448,7 +448,11 @@ bool AddSprites(ArchiveWriter& archive)
         float along = (dy + 1.0f) / 2.0f;
         return Falloff(std::fabs(dx) * 9.0f, 1.0f) * std::pow(along, 1.5f) * Falloff(std::fabs(dy) * 0.98f, 0.2f);
     });
+    // A beam's strip: bright along its middle, the same the whole way along, so that its segments
+    // join into one ribbon.
+    Image beam = Sprite(64, [](float, float dy, int, int) { return Falloff(std::fabs(dy), 1.2f) * 1.2f; });
     return AddImage(archive, "Textures/Effects/particle_soft.tga", soft) &&
+           AddImage(archive, "Textures/Effects/beam.tga", beam) &&
            AddImage(archive, "Textures/Effects/raindrop.tga", raindrop) &&
            AddImage(archive, "Textures/Effects/glow.tga", glow) && AddImage(archive, "Textures/Effects/spark.tga", spark) &&
            AddImage(archive, "Textures/Effects/ring.tga", ring) && AddImage(archive, "Textures/Effects/smoke.tga", smoke);
