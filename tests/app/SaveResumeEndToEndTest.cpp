@@ -306,6 +306,7 @@ TEST_F(ShippedScreensSaveResume, ACharacterSavedAndLeftFromTheGameMenuIsResumedF
     EXPECT_TRUE(face[0] > 25 && face[0] > face[1] && face[1] > face[2]);
     KeepFailedFrame("SaveResume-list");
     ClickAt(480, 408);
+    EXPECT_EQ(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy) << "no busy cursor while the game is set up";
     ASSERT_TRUE(WaitForTheGame());
 
     // The same character in the same world, where it was left.
