@@ -596,8 +596,14 @@ void Player::RequestResurrect()
         Resurrect(true);
         return;
     }
-    // A rise already under way keeps its own clock: asking again neither restarts nor skips it.
-    StartTimedEvent(GetEventId(SentientEvent::Resurrect), 7, wait);
+    double now = gGameServices ? gGameServices->GetGameTime() : 0.0;
+    // A rise already under way keeps its own clock: asking again neither restarts nor skips it,
+    // and is told how long is left.
+    if (StartTimedEvent(GetEventId(SentientEvent::Resurrect), 7, wait))
+        riseDue = now + wait;
+    else
+        SendMessage(MakeLocToken("Resurrecting", "%d", static_cast<int32_t>(std::ceil(riseDue - now))),
+                    kPlayerRiseRefusalKind);
 }
 
 bool Player::IsFree() const

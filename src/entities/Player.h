@@ -421,6 +421,8 @@ private:
     std::array<bool, kHouseBagSlots> houseHeld{};
     SafePointer raidGate;
     SafePointer raidHomeGate;
+    // The game time the pending rise falls due, to tell a second request how long is left.
+    double riseDue = 0.0;
 
     static EventClass* eventClass;
 };
