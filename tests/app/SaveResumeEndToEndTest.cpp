@@ -673,7 +673,27 @@ TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
         WorldPos near = at.Offset(Vector2{0.0f, timed ? -70.0f : 70.0f});
         ASSERT_NE(ItemGround::Drop(near, drawn, !timed, true, true), nullptr);
     }
+    // A charm let fall on a level far from the town, which nothing holds while the world loads.
+    int32_t far = gWorld->GetLevelCount() - 1;
+    while (far > 0 && gWorld->IsLevelGenerated(far))
+        --far;
+    ASSERT_GT(far, 0);
+    HostPlayer()->Warp(gGame->GetStartPosition(far));
+    FramesUntil([far] { return gWorld->IsLevelGenerated(far) && Local()->GetPosition().level == far; }, 400);
+    ASSERT_TRUE(gWorld->IsLevelGenerated(far)) << far;
+    ASSERT_NE(gSpawnSystem->PlaceQuestItem(gDatabase->FindEntryByName("QuestItemBoneCharm"),
+                                           HostPlayer()->position.Offset(Vector2{50.0f, 0.0f}), 1, 1, pages + 2),
+              nullptr)
+        << far << " " << HostPlayer()->position.level << " " << HostPlayer()->position.x << ","
+        << HostPlayer()->position.y;
+    HostPlayer()->Warp(at);
+    FramesUntil([] { return Local()->GetPosition().level == 0; }, 100);
     std::vector<std::string> lying = GroundItems(true, pages);
+    ASSERT_EQ(std::count_if(lying.begin(), lying.end(),
+                            [far](const std::string& item) {
+                                return item.rfind(StringFormat("QuestItemBoneCharm %d ", far), 0) == 0;
+                            }),
+              1);
     ASSERT_EQ(GroundItems(false, pages).size(), lying.size() + 1) << "the loot lies for a time";
 
     ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
