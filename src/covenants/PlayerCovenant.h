@@ -26,11 +26,15 @@ struct PlayerCovenantKept {
     int32_t raidTarget = -1;
     bool raidUnderway = false;
     int32_t adventurePartner = -1;
+    // The covenant's statistics as the host counted them (its influence among them); an older
+    // record has none.
+    bool hasStatistics = false;
+    IntArray statistics{CovenantStat::kCount};
 
     void Write(MessageBuffer& buffer) const;
-    // False, unchanged, for a cut record, a count past kMaxCovenants, an index outside its table
-    // or a relation that is no number.
-    bool Read(MessageBuffer& buffer);
+    // With withStatistics the record ends with them. False, unchanged, for a cut record, a count
+    // past kMaxCovenants, an index outside its table or a relation that is no number.
+    bool Read(MessageBuffer& buffer, bool withStatistics);
 };
 
 // The world host makes one for each joining client. Joining reads the client's settings whole
@@ -78,7 +82,8 @@ public:
     // The house gate, the raid, the relations and the think time forgotten.
     void Reset();
     // Its own side, for the world save; given back (relations within 0..100) to the covenant of
-    // the same index as it joins, before it takes its treaties from the others.
+    // the same index as it joins, after its settings are read and before it takes its treaties
+    // from the others: its statistics stand over what the settings brought.
     PlayerCovenantKept Keep() const;
     void TakeKept(const PlayerCovenantKept& kept);
 
