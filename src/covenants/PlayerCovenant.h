@@ -55,6 +55,10 @@ public:
     static constexpr float kRaidArrivalRange = 300.0f;
     // Rings searched around the lifestone or the house gate for a free spot.
     static constexpr int32_t kSpotRings = 5;
+    // The statistics its client's mirror is sent, so the only ones its settings bring back: the
+    // rest are the host's own, counted here and kept by the world save.
+    static constexpr int32_t kMirroredStats[] = {CovenantStat::MaxNPCs, CovenantStat::MaxLifeStone,
+                                                 CovenantStat::Money};
 
     PlayerCovenant();
     ~PlayerCovenant() override;
@@ -63,7 +67,7 @@ public:
     // The covenant block of the client's settings, read whole. False, the covenant unchanged, for
     // a cut block, a recruit count outside 0.."MaxRecruits" or a malformed inventory. A recruit
     // whose number is outside the slots, already taken, or whose record names no creature is
-    // read and dropped with a warning.
+    // read and dropped with a warning. Of the statistics sent only the mirrored ones are taken.
     bool ReadSettings(MessageBuffer& buffer);
     // Takes its side of each treaty and trade route from the others, builds the house, spawns
     // the recruits read (none for an eliminated covenant) near the home and gives the lifestone

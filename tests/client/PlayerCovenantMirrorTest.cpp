@@ -221,7 +221,9 @@ TEST_F(PlayerCovenantMirror, SavedRecruitsGoBackInTheSettingsAndComeBackWithThei
     ASSERT_NE(host->GetRecruitRecord(3), nullptr);
     EXPECT_EQ(host->GetRecruitRecord(1), nullptr);
     EXPECT_EQ(host->GetRecruitRecord(3)->stats.Get(CharacterStat::Level), 7);
-    EXPECT_EQ(host->statistics.Get(CovenantStat::InfluenceWorld), 100 + CovenantStat::InfluenceWorld);
+    EXPECT_EQ(host->statistics.Get(CovenantStat::Money), 100 + CovenantStat::Money);
+    EXPECT_EQ(host->statistics.Get(CovenantStat::InfluenceWorld), 0)
+        << "the host counts its influence: the mirror, never sent it, does not bring it";
     Frames(2);
 
     EXPECT_EQ(mirror->GetRecruitCount(), 2);
