@@ -491,7 +491,7 @@ TEST_F(WorldSaveRivals, AnOfferOnThePlayersGoodsFindsThemOnceItJoinsOrIsDroppedA
         }
         JoinPlayerCovenant(player);
         int said = CountLinesHolding(debug, "its saved offer to covenant 3 names what is not there");
-        Rival(0)->UpdatePendingOffers(0.0f);
+        Rival(0)->OfferSavedOffersAgain();
         EXPECT_EQ(Rival(0)->GetPendingOffer(kRivals) != nullptr, holding);
         if (holding) {
             EXPECT_TRUE(Rival(0)->HoldsOfferedGoods(kRivals, 1)) << "the very item in the cell it names";
