@@ -215,7 +215,8 @@ public:
     void PlaceSaved();
     // Once every rival stands: each offer read waits again on the very goods it names; one whose
     // goods are not where it says is dropped, logged. An offer to a covenant not yet in the game
-    // finds its goods at the first step after that covenant joins (OfferSavedOffersAgain).
+    // finds its goods, and is made to it again, at the first step after that covenant joins
+    // (OfferSavedOffersAgain).
     void TakeBackPendingOffers();
 
     // ---- Adventuring -------------------------------------------------------------------------
