@@ -33,7 +33,7 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The adventure is won by putting down the rival covenants, not by solving every quest."},
     {"EitherButtonToUseItem", "The left click picks an item up and moves it; the right click uses it."},
     {"ForceWin", nullptr},
-    {"LimitedLives", "As shipped, a fallen character rises as often as it falls: the adventure counts no lives."},
+    {"LimitedLives", nullptr},
     {"ShowLineOfSight", nullptr},
     {"ShowDescriptionHint",
      "No client creature carries a description to read, so a hint sending the player to one would promise nothing."},
