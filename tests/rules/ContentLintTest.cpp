@@ -4,6 +4,7 @@
 #include "support/ShippedGame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +21,10 @@ TEST(ContentLint, ShippedGameHasNoProblems)
     std::vector<std::string> problems = LintGameFolder(ShippedGameFolder());
     for (const std::string& problem : problems)
         ADD_FAILURE() << problem;
+    // The roads the shipped adventure leaves dark, each with its reason, for whoever reads the run.
+    for (const ContentSwitch& row : GetContentSwitches())
+        if (row.reason)
+            std::printf("Left off: %s: %s\n", row.key, row.reason);
 }
 
 TEST(ContentLint, ReportsEachKindOfPlantedFault)
