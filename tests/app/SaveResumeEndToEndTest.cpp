@@ -839,8 +839,9 @@ TEST_F(ShippedScreensSaveResume, ASaleAndAPurchaseLastThroughADeathAndAResume)
 }
 
 // Hardcore is offered once a character of the profile has reached level 25; a hardcore character
-// struck down is gone: no rising again (the button gives way to the line that says so, and the
-// request is refused), its saved files are removed, and save and leave only leaves.
+// struck down is gone: no rising again (the button gives way to the line that says so, no count of
+// lives left is shown, and the request is refused), its saved files are removed, and save and
+// leave only leaves.
 TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCharacterThatDiesIsGone)
 {
     TypeOnConsole("setUserVar NewUserName Tess");
@@ -883,9 +884,12 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
     ASSERT_TRUE(Die());
     UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
     UIWidget* gone = gUISystem->FindWidgetByPath("PlayerDead::HardcoreGone");
-    ASSERT_TRUE(rise && gone);
+    UIWidget* lives = gUISystem->FindWidgetByPath("PlayerDead::LivesLabel");
+    ASSERT_TRUE(rise && gone && lives);
     EXPECT_FALSE(rise->IsVisible());
     EXPECT_TRUE(gone->IsVisible());
+    ASSERT_GT(HostPlayer()->stats.Get(CharacterStat::Lives), 0) << "lives counted as for any character";
+    EXPECT_FALSE(lives->IsVisible()) << "no count of rises for a hero who does not rise";
     TargaImage shot = Screenshot();
     EXPECT_GT(BrightPixels(shot, 200, 320, 440, 340, 120), 40) << "the line that says the hero is gone";
     KeepFailedFrame("SaveResume-hardcore");
