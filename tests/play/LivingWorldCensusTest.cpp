@@ -221,6 +221,8 @@ struct RaidOnPlayer {
     int32_t healthAfterAnswerTime = -1;
     int32_t lowest = 0;
     float ended = -1.0f;
+    // Whether its news ("... is raiding ...") reached the player's client.
+    bool told = false;
 };
 
 // What the census last saw of one world quest.
@@ -254,6 +256,12 @@ public:
     }
     int32_t CovenantCount() const { return static_cast<int32_t>(seen.size()); }
     bool IsPlayers(int32_t covenant) const { return covenant == playerCovenant; }
+    // The raids on the player's covenant begun before a game minute whose news its client never got.
+    int32_t UntoldRaidsBefore(float minute) const
+    {
+        auto untold = [minute](const RaidOnPlayer& raid) { return !raid.told && raid.begun < minute; };
+        return static_cast<int32_t>(std::count_if(raidsOnPlayer.begin(), raidsOnPlayer.end(), untold));
+    }
     // The nearest any raider came to the home it raided.
     float ClosestRaid() const { return closestRaid; }
     // The game minutes since the census began.
@@ -299,11 +307,11 @@ public:
         text += line;
         for (const RaidOnPlayer& raid : raidsOnPlayer) {
             std::snprintf(line, sizeof line,
-                          "    minute %6.1f  %-24s party %d, lifestone %d/%d at the news, %d five minutes on, "
+                          "    minute %6.1f  %-24s party %d, lifestone %d/%d at the news%s, %d five minutes on, "
                           "%d at the lowest, ended at minute %.1f (-1: still on)\n",
                           static_cast<double>(raid.begun), gGame->GetCovenant(raid.raider)->GetName().c_str(),
-                          raid.party, raid.healthAtNews, raid.maxAtNews, raid.healthAfterAnswerTime, raid.lowest,
-                          static_cast<double>(raid.ended));
+                          raid.party, raid.healthAtNews, raid.maxAtNews, raid.told ? " (told)" : " (untold)",
+                          raid.healthAfterAnswerTime, raid.lowest, static_cast<double>(raid.ended));
             text += line;
         }
         return text;
@@ -364,8 +372,10 @@ private:
         int32_t fronts = gGame->GetWeather().GetLiveFrontCount();
         Add(kWeatherFronts, first, std::max(0, fronts - liveFronts));
         liveFronts = fronts;
-        for (const std::string& line : network.lines)
+        for (const std::string& line : network.lines) {
             LookAtLine(line, first);
+            LookAtRaidNews(line);
+        }
         network.lines.clear();
     }
 
@@ -648,6 +658,19 @@ private:
         Add(kTownAttacksRepelled, first, tells("QuestSuccessTownAttack") ? 1 : 0);
     }
 
+    // The news of a raid on the player's covenant, sent to its client alone, tells the raid noted
+    // last that has not been told yet.
+    void LookAtRaidNews(const std::string& line)
+    {
+        if (line.rfind("msg 2 ", 0) != 0 || line.find("$$XIsRaidingY") == std::string::npos ||
+            line.find(gGame->GetCovenant(playerCovenant)->GetName()) == std::string::npos)
+            return;
+        auto untold = std::find_if(raidsOnPlayer.rbegin(), raidsOnPlayer.rend(),
+                                   [](const RaidOnPlayer& raid) { return !raid.told; });
+        if (untold != raidsOnPlayer.rend())
+            untold->told = true;
+    }
+
     int32_t playerCovenant;
     CensusNetwork& network;
     double startSeconds;
@@ -874,6 +897,7 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
             << gGame->GetCovenant(i)->GetName() << " fell at game minute " << fell;
     }
     ASSERT_LT(census.FellAt(mine), 0.0f) << "the idle player's covenant fell within the stretch";
+    EXPECT_EQ(census.UntoldRaidsBefore(census.Minute() - 1.0f), 0) << "a raid on the player's home came untold";
     EXPECT_EQ(deaths, std::min(PlayerDeaths(), static_cast<int32_t>(minutes / kCensusMinutesBetweenDeaths)));
     EXPECT_NEAR(gameMinutes, minutes, 0.1) << "the host stepped each frame's game time";
     // What ./check's stretch must see, a longer one sees too; a shorter one (the thread checker's)
