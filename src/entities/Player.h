@@ -349,7 +349,11 @@ public:
     // Set when an animation starts, so that the client restarts it once.
     bool animationRestart = false;
 
+protected:
+    void UseScheduledSkill(Skill& skill, Entity* target, int32_t stage) override;
+
 private:
+    void FaceSkillTarget(const Skill& skill, Entity* target);
     void OnResurrectEvent(Event& event);
     void OnCreateGateEvent(Event& event);
     void ChooseAutoTarget();
