@@ -24,10 +24,9 @@
 
 namespace {
 
-// The quest icons a creature shows over its head; texture flags 5 for every icon.
+// The quest icons a creature shows over its head.
 constexpr const char* kEntityClientQuestAvailableIcon = "Textures/Icons/questAvailable.tga";
 constexpr const char* kEntityClientQuestCompletedIcon = "Textures/Icons/questCompleted.tga";
-constexpr int32_t kEntityClientIconTextureFlags = 5;
 
 bool EntityClientFlag(const DatabaseEntry& entry, const char* key)
 {
@@ -228,9 +227,9 @@ void EntityClient::LoadCommon()
     isSecret = EntityClientFlag(keys, "Secret");
     blocksSight = EntityClientFlag(keys, "BlocksSight");
     hideWhenOutOfSight = EntityClientFlag(keys, "HideWhenOutOfSight");
-    std::string shader = keys.GetString("MapShader");
-    if (!shader.empty() && gResourceManager)
-        gResourceManager->Load(shader, mapShader, kEntityClientIconTextureFlags);
+    // The maps take the colour of a shader's first texture: the texture comes wrapped in its shader.
+    if (gResourceManager)
+        LoadTextureByName(keys.GetString("MapShader"), mapShader, TextureUsage::AlphaBlended);
     useMapShaderWhenSolid = EntityClientFlag(keys, "UseMapShaderWhenSolid");
     alwaysUseMapShader = EntityClientFlag(keys, "AlwaysUseMapShader");
     useDefaultMapShader = EntityClientFlag(keys, "UseDefaultMapShader");

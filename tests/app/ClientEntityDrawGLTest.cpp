@@ -1,6 +1,7 @@
 // ClientEntityDrawGLTest -- the shipped game offscreen after "start both", drawn by real GL and read back: a monster the world host makes stands where the client's conversion puts it, a click far up the screen picks the monster drawn there or walks to the ground drawn there, and once the host hurts it its overhead bar is filled to its health and its damage text rises above it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
+#include "client/ClientSight.h"
 #include "client/EntityOverlays.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
@@ -147,9 +148,12 @@ TEST_F(ClientEntityDrawGL, AMonsterHurtByTheHostShowsItsModelItsBarAtItsHealthAn
 // place. Each row is a place far from the player; the body is found by the pixels it changed.
 TEST_F(ClientEntityDrawGL, AClickFarUpTheScreenReachesWhatIsDrawnUnderIt)
 {
-    // The world alone, and no shadow widening the feet: only the monster changes the picture.
+    // The world alone, and no shadow widening the feet: only the monster changes the picture. All
+    // of it in sight, with the line of sight switched off as the developer's tools do: a monster
+    // out of the player's sight is not drawn.
     gUserVarSystem->SetStringByName("drawUI", "0");
     gUserVarSystem->SetStringByName("r_shadows", "0");
+    gGameClient->GetSight().SetFogOff(true);
     // The town's gate stands far up the screen too, where a click would pick it.
     TakeTheTownGateAway();
     Frames(2);

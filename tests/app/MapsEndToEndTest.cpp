@@ -1,4 +1,4 @@
-// MapsEndToEndTest -- the shipped game's maps in an offscreen window, driven by keys and clicks pushed through SDL: the mini-map in its ring over the world, the world map opened by M and by its button and closed again, its pins, names and legend and a travel by a pin, what stays off the open map, and the explored map written beside the character when it is saved.
+// MapsEndToEndTest -- the shipped game's maps in an offscreen window, driven by keys and clicks pushed through SDL: the mini-map in its ring over the world, the world map opened by M and by its button and closed again, its pins, names and legend and a travel by a pin, what stays off the open map, the explored map written beside the character when it is saved, and a door marked by its planks.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -19,6 +19,7 @@
 #include "rules/GameData.h"
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
+#include "world/World.h"
 #include "render/Renderer.h"
 #include "render/TextEvents.h"
 #include "render/TextMeasure.h"
@@ -78,12 +79,13 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
     EnterTheWorld("ashguard");
     ASSERT_TRUE(Shown("InGame"));
 
-    // The town's map was revealed whole when the game began.
+    // The town's map was revealed whole when the game began; a tile coloured by a thing standing on
+    // it (the town's doors) is held just below full, to be visited again.
     const ExploredLevel* town = gWorldMap->FindLevel(0);
     ASSERT_NE(town, nullptr);
     int32_t unexplored = 0;
     for (size_t i = 3; i < town->image.size(); i += 4)
-        unexplored += town->image[i] != 255;
+        unexplored += town->image[i] < WorldMap::kEntityFullAlpha;
     EXPECT_EQ(unexplored, 0);
 
     // The mini-map is drawn inside its disc (centre 576, 64, radius 56) and nowhere else: with the
@@ -700,4 +702,64 @@ TEST_F(MapsEndToEnd, TheOptionsScreenListsTheDisplaySizesAndTheGroundDetailAndKe
     EXPECT_EQ(gGraphicsSystem->GetViewWidth(), 640);
     std::string settings = folder.Read("User/user.cfg");
     EXPECT_NE(settings.find("r_groundDetail 2"), std::string::npos) << settings;
+}
+
+// A door is marked on the open map by its planks: the door in the hedge of a level beside the
+// town, seen on the map redder than its doorway's meadow is once the door is taken away.
+TEST_F(MapsEndToEnd, ADoorIsMarkedOnTheOpenMapByItsPlanks)
+{
+    EnterTheWorld("ashguard");
+    ASSERT_TRUE(Shown("InGame"));
+    Player* host = HostPlayer();
+    const int32_t town = host->position.level;
+    Entity* door = nullptr;
+    for (int32_t direction = 0; direction < 8 && !door; ++direction) {
+        int32_t beside = gWorld->GetNeighbourLevel(town, direction);
+        if (beside == -1)
+            continue;
+        host->Warp(gGame->GetStartPosition(beside));
+        FramesUntil([beside] { return Local()->GetPosition().level == beside; }, 400);
+        for (int32_t number = 0; number < GameServices::kMaxEntities && !door; ++number) {
+            Entity* entity = gGame->GetEntity(number);
+            if (entity && entity->position.level == beside && entity->GetEntry() &&
+                entity->GetEntry()->GetName() == "Door")
+                door = entity;
+        }
+    }
+    ASSERT_NE(door, nullptr) << "a door on a level beside the town";
+    // Beyond the map's reach of the door first, as a player coming up to it is, then beside it.
+    const int32_t number = door->entityNumber;
+    const WorldPos place = door->position;
+    const float tile = gGameData->GetTuning().tileSize;
+    host->Warp(place.Offset(Vector2{-8.0f * tile, 0.0f}));
+    FramesUntil([&] { return gGameClient->GetEntity(number) != nullptr; }, 400);
+    ASSERT_NE(gGameClient->GetEntity(number), nullptr) << "the client knows the door";
+    host->Warp(place.Offset(Vector2{-2.0f * tile, 0.0f}));
+    FramesUntil([&] { return Local()->GetPosition().Distance2D(place) < 3.0f * tile; }, 400);
+    Frames(4);
+    auto mapShot = [&] {
+        Tap(SDL_SCANCODE_M);
+        Frames(2);
+        EXPECT_TRUE(Shown("WorldMap"));
+        TargaImage map = Screenshot();
+        Tap(SDL_SCANCODE_M);
+        Frames(2);
+        return map;
+    };
+    TargaImage marked = mapShot();
+    const std::string markedShot = lastShot.string();
+    gGame->RemoveEntity(door);
+    FramesUntil([&] { return gGameClient->GetEntity(number) == nullptr; }, 100);
+    Frames(4);
+    TargaImage bare = mapShot();
+    // The map's tiles and its marks are drawn a few pixels apart: a box round the door's place.
+    Vector2 at = gWorldMap->MapPosition(place.level, Vector2{place.x, place.y}, false, true);
+    int redder = 0;
+    for (int y = static_cast<int>(at.y) - 6; y <= static_cast<int>(at.y) + 6; ++y)
+        for (int x = static_cast<int>(at.x) - 6; x <= static_cast<int>(at.x) + 6; ++x) {
+            std::array<int, 3> was = PixelAt(marked, x, y);
+            std::array<int, 3> now = PixelAt(bare, x, y);
+            redder += (was[0] - was[1]) - (now[0] - now[1]) > 20 ? 1 : 0;
+        }
+    EXPECT_GT(redder, 4) << redder << " pixels redder: the door's place is not marked by its planks (" << markedShot << ", " << lastShot.string() << ")";
 }

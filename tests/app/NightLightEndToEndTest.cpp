@@ -1,4 +1,4 @@
-// NightLightEndToEndTest -- the shipped world's night seen through the real window: the ground beside the town at midnight keeps enough of its noon light to be read.
+// NightLightEndToEndTest -- the shipped world's night seen through the real window: the ground beside the town at midnight keeps two thirds of its noon light.
 #include "OffscreenShots.h"
 
 #include "render/LightingSystem.h"
@@ -73,9 +73,10 @@ protected:
 
 } // namespace
 
-// The moon lights the level beside the town at not much less than half the sun's light: a
-// darker night left a new player unable to tell the ground from its creatures.
-TEST_F(NightLight, TheLevelBesideTheTownAtMidnightKeepsNearlyHalfItsNoonLight)
+// The moon lights the level beside the town at two thirds of the sun's light: a darker night left
+// a new player unable to tell the ground from its creatures, and at half the day's light (ground
+// out of sight at half of that again) a new player lost the town walking back.
+TEST_F(NightLight, TheLevelBesideTheTownAtMidnightKeepsTwoThirdsOfItsNoonLight)
 {
     StartShippedGame();
     StartBoth();
@@ -90,7 +91,7 @@ TEST_F(NightLight, TheLevelBesideTheTownAtMidnightKeepsNearlyHalfItsNoonLight)
     double midnight = MeanBrightness(Screenshot());
     ASSERT_GT(noon, 20.0) << "the noon picture shows the ground: " << noonShot;
     EXPECT_LT(midnight, noon) << "the night is darker than the day";
-    EXPECT_GT(midnight, 0.4 * noon) << "midnight " << midnight << " against noon " << noon << " (" << lastShot.string()
+    EXPECT_GT(midnight, 0.65 * noon) << "midnight " << midnight << " against noon " << noon << " (" << lastShot.string()
                                     << ", " << noonShot << ")";
 }
 
