@@ -591,11 +591,14 @@ Image Hedge(uint32_t seed, const Color& tint)
     return image;
 }
 
-// The hedge's pieces for a level's edge tiles, where the level stops a walker only on the outer
-// half of the tile: the hedge over that half on the sides named (one side, or two meeting at a
-// corner of the level), the first grass over the rest, so the hedge is seen where nobody can
-// stand and never over ground a hero walks on. The leaves are the whole hedge's and its inner
-// edge wavers the same way along every piece of a side, so the pieces meet seamlessly along
+// The hedge's pieces for a level's edge tiles, drawn over exactly the part of the tile the level
+// stops a walker on: its movement cells are centred on the grid's points, so the one-cell wall
+// along the level's edges covers the outer quarter of an edge tile on the low sides (left and
+// bottom) and the outer three quarters on the high sides (right and top), the wall beyond the edge
+// being the rest of that cell. The hedge lies over that part on the sides named (one side, or two
+// meeting at a corner of the level), the first grass over the rest, so the hedge is seen where
+// nobody can stand and never over ground a hero walks on. The leaves are the whole hedge's and its
+// inner edge wavers the same way along every piece of a side, so the pieces meet seamlessly along
 // the ring; the wavering only ever takes the hedge back towards the edge. At its foot the grass
 // lies in its shadow.
 struct HedgeSides {
@@ -605,7 +608,8 @@ struct HedgeSides {
 
 Image HedgeBorder(const Image& hedge, const Image& grass, const HedgeSides& sides)
 {
-    constexpr float kHalf = static_cast<float>(kTile) / 2.0f;
+    constexpr float kLowSide = static_cast<float>(kTile) / 4.0f;
+    constexpr float kHighSide = static_cast<float>(kTile) * 3.0f / 4.0f;
     constexpr float kWaver = 6.0f;
     constexpr float kShadow = 8.0f;
     Image image(kTile, kTile, false);
@@ -614,15 +618,15 @@ Image HedgeBorder(const Image& hedge, const Image& grass, const HedgeSides& side
             // The pixel's distance inwards from the hedge's edge, the nearest side's; the picture's
             // top row is the tile's upper side.
             float depth = 1e9f;
-            auto side = [&](bool walled, int inwards, int along) {
-                float edge = kHalf - kWaver * Fractal(along, 0, kTile, 8, 2, 307);
+            auto side = [&](bool walled, int inwards, int along, float walledDepth) {
+                float edge = walledDepth - kWaver * Fractal(along, 0, kTile, 8, 2, 307);
                 if (walled)
                     depth = std::min(depth, static_cast<float>(inwards) - edge);
             };
-            side(sides.up, y, x);
-            side(sides.down, kTile - 1 - y, x);
-            side(sides.left, x, y);
-            side(sides.right, kTile - 1 - x, y);
+            side(sides.up, y, x, kHighSide);
+            side(sides.down, kTile - 1 - y, x, kLowSide);
+            side(sides.left, x, y, kLowSide);
+            side(sides.right, kTile - 1 - x, y, kHighSide);
             if (depth < 0.0f) {
                 image.Set(x, y, hedge.Get(x, y));
                 continue;

@@ -350,7 +350,11 @@ public:
     // Set when an animation starts, so that the client restarts it once.
     bool animationRestart = false;
 
+protected:
+    void UseScheduledSkill(Skill& skill, Entity* target, int32_t stage) override;
+
 private:
+    void FaceSkillTarget(const Skill& skill, Entity* target);
     void OnResurrectEvent(Event& event);
     // The words that say why a dead player does not rise (no lives left, a hardcore character);
     // empty when it may.

@@ -586,35 +586,37 @@ TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesN
 }
 
 // A way out of the town as a newcomer meets it: a road runs from the open ground through the
-// gap in the hedge to the level's edge, and along the rest of the edge the hedge is drawn over
-// the outer half of the edge tiles, which stops a walker, with the ground over the inner half.
+// gap in the hedge to the level's edge, and along every walled side the hedge is drawn over
+// exactly the cells that stop a walker there, with the ground over the cells beside them.
 TEST_F(WorldViewEndToEnd, TheTownsWayOutIsARoadThroughAGapInAHedgeDrawnWhereItBlocks)
 {
     gUserVarSystem->SetStringByName("drawUI", "0");
     const GameSystemTuning& tuning = gGameData->GetTuning();
-    const Level* town = gWorld->GetLevel(HostPlayer()->position.level);
+    Level* town = gWorld->GetLevel(HostPlayer()->position.level);
     ASSERT_NE(town, nullptr);
     auto passage = std::find(town->sideKinds.begin(), town->sideKinds.end(), kLevelSidePassage);
-    size_t side = static_cast<size_t>(passage - town->sideKinds.begin());
-    ASSERT_LT(side, town->sideKinds.size()) << "the town has a passage";
-    const float opening = static_cast<float>(town->sideOpenings[side] * tuning.blockTileWidth);
-    // A place by its distance in from the side's edge and along the side, in tiles.
-    auto at = [&](float in, float along) {
-        float size = static_cast<float>(tuning.levelTileWidth);
+    size_t passageSide = static_cast<size_t>(passage - town->sideKinds.begin());
+    ASSERT_LT(passageSide, town->sideKinds.size()) << "the town has a passage";
+    const float tile = tuning.tileSize;
+    const float size = static_cast<float>(tuning.levelTileWidth);
+    // A place on the side by its distance in from the side's edge and along the side, in tiles.
+    auto at = [&](size_t side, float in, float along) {
         const Vector2 places[4] = {{along, size - in}, {in, along}, {size - in, along}, {along, in}};
-        return WorldPos{town->index, places[side].x * tuning.tileSize, places[side].y * tuning.tileSize, true};
+        return WorldPos{town->index, places[side].x * tile, places[side].y * tile, true};
     };
-    HostPlayer()->Warp(at(3.5f, opening + 1.5f));
-    HostPlayer()->flags |= EntityFlag::HideModel;
-    ClearTheStage();
-    Frames(10);
-    TargaImage shown = Screenshot();
+    TargaImage shown;
+    auto look = [&](const WorldPos& from) {
+        HostPlayer()->Warp(from);
+        HostPlayer()->flags |= EntityFlag::HideModel;
+        ClearTheStage();
+        Frames(10);
+        shown = Screenshot();
+    };
     // The mean colour of 5 x 5 pixels round a place; none off the picture, or where a placed model
     // may stand in front of it (the camera stands off to +x, -y).
-    auto colour = [&](float in, float along) -> std::optional<std::array<int, 3>> {
-        WorldPos place = at(in, along);
-        auto tx = static_cast<int32_t>(place.x / tuning.tileSize);
-        auto ty = static_cast<int32_t>(place.y / tuning.tileSize);
+    auto colour = [&](const WorldPos& place) -> std::optional<std::array<int, 3>> {
+        auto tx = static_cast<int32_t>(place.x / tile);
+        auto ty = static_cast<int32_t>(place.y / tile);
         for (int32_t y = ty - 2; y <= ty + 1; ++y)
             for (int32_t x = tx - 1; x <= tx + 2; ++x) {
                 ResourceHandle model;
@@ -633,28 +635,50 @@ TEST_F(WorldViewEndToEnd, TheTownsWayOutIsARoadThroughAGapInAHedgeDrawnWhereItBl
                     mean[c] += PixelAt(shown, x, y)[c];
         return std::array<int, 3>{mean[0] / 25, mean[1] / 25, mean[2] / 25};
     };
+    const float opening = static_cast<float>(town->sideOpenings[passageSide] * tuning.blockTileWidth);
+    look(at(passageSide, 3.5f, opening + 1.5f));
     // The road's two tiles from the edge through the block, but for its last tile, where the
     // meadow fades over it: brown earth.
     int road = 0;
     for (float in = 0.125f; in < static_cast<float>(tuning.blockTileWidth - 1); in += 0.25f)
         for (float along : {opening + 3.5f, opening + 4.5f})
-            if (auto mean = colour(in, along)) {
+            if (auto mean = colour(at(passageSide, in, along))) {
                 ++road;
                 EXPECT_GT((*mean)[0], (*mean)[1]) << "no road " << in << " tiles in, " << along << " along";
             }
     EXPECT_GT(road, 40) << "the road is in the picture";
-    // The edge tiles before the gap: far darker over the outer cell, the hedge, than the inner.
-    int hedge = 0;
-    for (float along = opening - 0.5f; along > opening - 7.0f; along -= 1.0f) {
-        auto outer = colour(0.25f, along);
-        auto inner = colour(0.75f, along);
-        if (!outer || !inner)
+
+    // Each walled side, seen from a walled block of it: the hedge over the cells that block, far
+    // darker than the ground over the free cells beside them. The cells that block are found
+    // from the edge inwards a unit at a time; the two places lie a few units either side of
+    // where they end.
+    constexpr float kApart = 8.0f;
+    auto light = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; };
+    int sidesSeen = 0;
+    for (size_t side = 0; side < town->sideKinds.size(); ++side) {
+        if (town->sideKinds[side] == kLevelSideOpen)
             continue;
-        ++hedge;
-        auto light = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; };
-        EXPECT_GT(light(*inner), light(*outer) * 3 / 2) << "the hedge over the walkable half, " << along << " along";
+        SCOPED_TRACE("side " + std::to_string(side));
+        int32_t block = town->sideOpenings[side] == 1 ? 2 : 1;
+        float middle = static_cast<float>(block * tuning.blockTileWidth) + 4.0f;
+        look(at(side, 3.5f, middle));
+        int hedge = 0;
+        for (float along = middle - 3.5f; along < middle + 3.6f; along += 1.0f) {
+            float blocked = 0.0f;
+            while (blocked < 2.0f * tile && gWorld->IsCellBlocked(at(side, blocked / tile, along)))
+                blocked += 1.0f;
+            ASSERT_GT(blocked, 0.0f) << "the edge blocks at " << along;
+            auto outer = colour(at(side, (blocked - kApart) / tile, along));
+            auto inner = colour(at(side, (blocked + kApart) / tile, along));
+            if (!outer || !inner)
+                continue;
+            ++hedge;
+            EXPECT_GT(light(*inner), light(*outer) * 3 / 2)
+                << "the cells that block end " << blocked << " units in, " << along << " along";
+        }
+        sidesSeen += hedge > 2;
     }
-    EXPECT_GT(hedge, 2) << "the hedge is in the picture";
+    EXPECT_GE(sidesSeen, 2) << "the hedge is in the pictures";
 }
 
 // A use hint's icon rises at its place beside the player, as wide as the tuning says, over
