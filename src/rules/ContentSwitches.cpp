@@ -33,10 +33,11 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The adventure is won by putting down the rival covenants, not by solving every quest."},
     {"EitherButtonToUseItem", "The left click picks an item up and moves it; the right click uses it."},
     {"ForceWin", nullptr},
-    {"LimitedLives", "As shipped, a fallen character rises as often as it falls: the adventure counts no lives."},
+    {"LimitedLives", nullptr},
     {"ShowLineOfSight", nullptr},
-    {"ShowDescriptionHint", "As shipped, no tooltip sends the player to a key for a creature's description."},
-    {"ShowRightClickHint", "As shipped, no tooltip teaches the right click that only selects a creature."},
+    {"ShowDescriptionHint",
+     "No client creature carries a description to read, so a hint sending the player to one would promise nothing."},
+    {"ShowRightClickHint", nullptr},
 
     // ---- Classes ----
     {"Male", nullptr},
@@ -107,8 +108,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
     {"AlwaysPlayLostEffectSound",
      "No two effects share a group, so none ends while another of its group still holds its bearer."},
-    {"VictimShader", "No status effect tints its bearer's body."},
-    {"VictimShaderOnChild", "No status effect tints its bearer, nor so what hangs on it."},
+    {"VictimShader", nullptr},
+    {"VictimShaderOnChild", "The burning tint lies on the bearer's body alone; what hangs on it keeps its own look."},
 
     // ---- Creatures ----
     {"Npc", nullptr},
