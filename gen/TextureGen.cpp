@@ -448,7 +448,11 @@ bool AddSprites(ArchiveWriter& archive)
         float along = (dy + 1.0f) / 2.0f;
         return Falloff(std::fabs(dx) * 9.0f, 1.0f) * std::pow(along, 1.5f) * Falloff(std::fabs(dy) * 0.98f, 0.2f);
     });
+    // A beam's strip: bright along its middle, the same the whole way along, so that its segments
+    // join into one ribbon.
+    Image beam = Sprite(64, [](float, float dy, int, int) { return Falloff(std::fabs(dy), 1.2f) * 1.2f; });
     return AddImage(archive, "Textures/Effects/particle_soft.tga", soft) &&
+           AddImage(archive, "Textures/Effects/beam.tga", beam) &&
            AddImage(archive, "Textures/Effects/raindrop.tga", raindrop) &&
            AddImage(archive, "Textures/Effects/glow.tga", glow) && AddImage(archive, "Textures/Effects/spark.tga", spark) &&
            AddImage(archive, "Textures/Effects/ring.tga", ring) && AddImage(archive, "Textures/Effects/smoke.tga", smoke);
@@ -749,7 +753,7 @@ bool AddFonts(ArchiveWriter& archive)
 } // namespace
 
 // The renderer's stock looks of entities: a soft shadow under them, the hover tints by friend
-// or foe, and the glows of set, unique and artifact equipment. Tints are flat colours the
+// or foe, the glows of set, unique and artifact equipment, and the flames' tint of a burning one. Tints are flat colours the
 // shaders add over the model. The white ring under the player's target takes its colour from
 // the target's side.
 bool AddEntityStock(ArchiveWriter& archive)
@@ -772,6 +776,8 @@ bool AddEntityStock(ArchiveWriter& archive)
         {"Textures/Stock/glow_set.tga", {0.3f, 1.0f, 0.4f, 0.35f}},
         {"Textures/Stock/glow_unique.tga", {1.0f, 0.8f, 0.25f, 0.35f}},
         {"Textures/Stock/glow_artifact.tga", {1.0f, 0.4f, 0.9f, 0.35f}},
+        // A creature on fire, drawn over it while it burns.
+        {"Textures/Stock/burning.tga", {1.0f, 0.45f, 0.1f, 0.55f}},
     };
     Image ring = Sprite(64, [](float dx, float dy, int, int) {
         float fromRim = std::fabs(std::sqrt(dx * dx + dy * dy) - 0.8f);
