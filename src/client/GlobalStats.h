@@ -72,7 +72,7 @@ public:
     // The first record holds until a later one is better; the label names the holder, its class
     // and its covenant.
     Holder GetRecordHolder(int32_t group, int32_t stat) const;
-    // The hardcore and loner challenges open once any character of the profile has reached
+    // The hardcore and loner challenges open once any character played on this machine has reached
     // kChallengeLevel; LevelOpensChallenges is that gate for a best level read elsewhere (the
     // screens read it through their view).
     static constexpr int32_t kChallengeLevel = 25;

@@ -516,6 +516,8 @@ private:
     int32_t levelNameIndex = -1;
     bool moving = false;
     bool movePending = false;
+    // Set by a press on the ground: the walk it starts says so if it finds no way.
+    bool tellNoWay = false;
     PathRecord path;
     // The last point of the path reached: the cells are counted on from it.
     WorldPos pathPoint;

@@ -425,7 +425,13 @@ bool PlayerClient::Move(float seconds)
         path.cursor = 0;
         // A player whom nothing stops walks straight to the target.
         bool straight = (movementFlags & kMoveNoCollision) != 0;
-        if (!straight && (!gPathFinder || !gPathFinder->FindPath(this, position, moveTarget, nullptr, &path, nullptr))) {
+        bool found = straight || (gPathFinder && gPathFinder->FindPath(this, position, moveTarget, nullptr, &path, nullptr));
+        // Mended: a click on ground no way leads to (the grass beyond the town's hedge) did
+        // nothing and said nothing.
+        if (!found && tellNoWay && gGameClient)
+            gGameClient->GetMessages().ShowMessage("$$NoWayThere$$", false);
+        tellNoWay = false;
+        if (!found) {
             StopMoving();
             return false;
         }
@@ -499,6 +505,7 @@ bool PlayerClient::HandleClick(int32_t button, bool down, int32_t x, int32_t y)
         return true;
     }
     SetMoveTarget(Client::ScreenToWorld(x, y, true));
+    tellNoWay = true;
     SetInteractionMode(false, 0, true);
     StartAiming(aimKind);
     return true;

@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,9 +152,6 @@ public:
     // The player chose to ignore the covenant's offers; the flags grow to cover the index.
     void SetIgnored(int32_t covenantIndex);
     bool IsIgnored(int32_t covenantIndex) const;
-
-    // The client game's town-attack test, which sounds the second alarm; none until it is given.
-    std::function<bool()> townUnderAttack;
 
 private:
     struct AlarmTimer {

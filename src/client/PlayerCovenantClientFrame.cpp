@@ -4,6 +4,7 @@
 #include "client/GameClient.h"
 #include "client/MirrorSound.h"
 #include "render/TextEvents.h"
+#include "rules/RulesEnums.h"
 
 #include <algorithm>
 
@@ -50,7 +51,8 @@ void PlayerCovenantClient::Update(float seconds)
     AlignRelations();
     if (alertFlags[0] || alertFlags[1])
         SoundAlarm(alarms[0], alarmSound);
-    if (townUnderAttack && townUnderAttack())
+    // Mended: asked of a hook nothing set, the town's alarm never sounded.
+    if (gGameClient && gGameClient->HasOpenWorldEvent(QuestType::TownAttack))
         SoundAlarm(alarms[1], townAttackedSound);
     AnnounceLifestone();
 }

@@ -291,8 +291,11 @@ void TradeWindow::Answer(const char* request) const
     PlayerCovenantClient* own = GetLocalCovenant();
     int32_t partner = client.selectedCovenant;
     const PlayerCovenantClient::PendingOffer* pending = own ? own->GetPendingOffer(partner) : nullptr;
-    if (!pending)
+    // Mended: Yes and No with nothing to answer did nothing and said nothing.
+    if (!pending) {
+        ShowRefusal("$$TradeNoOfferToAnswer$$");
         return;
+    }
     std::string line = StringFormat("%s %d %d", request, pending->type, partner);
     AppendTradeOfferEntries(line, pending->entries);
     ClientCommandTable::Queue(line);

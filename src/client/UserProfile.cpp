@@ -273,12 +273,19 @@ bool UserProfile::ReadRecord(MessageBuffer& buffer, int32_t version, UserProfile
 
 bool UserProfile::ReadStatArrays(MessageBuffer& buffer, int32_t version, AdventureRecord& record)
 {
-    if (version >= 50)
-        return record.statsMin.Read(buffer) && record.statsMax.Read(buffer) && record.funStatsMin.Read(buffer) &&
-               record.funStatsMax.Read(buffer);
     int32_t funCount = version <= 45 ? 25 : 28;
-    return record.statsMin.ReadValues(buffer, kStatCount) && record.statsMax.ReadValues(buffer, kStatCount) &&
-           record.funStatsMin.ReadValues(buffer, funCount) && record.funStatsMax.ReadValues(buffer, funCount);
+    bool read = version >= 50 ? record.statsMin.Read(buffer) && record.statsMax.Read(buffer) &&
+                                    record.funStatsMin.Read(buffer) && record.funStatsMax.Read(buffer)
+                              : record.statsMin.ReadValues(buffer, kStatCount) &&
+                                    record.statsMax.ReadValues(buffer, kStatCount) &&
+                                    record.funStatsMin.ReadValues(buffer, funCount) &&
+                                    record.funStatsMax.ReadValues(buffer, funCount);
+    // Mended: an older profile kept an item's worth as its best trap disarmed.
+    if (read && version < kTrapLevelVersion) {
+        record.funStatsMin.Set(CharacterFunStat::BestTrapDisarmed, 0);
+        record.funStatsMax.Set(CharacterFunStat::BestTrapDisarmed, 0);
+    }
+    return read;
 }
 
 bool UserProfile::ReadCounts(MessageBuffer& buffer, std::vector<BestiaryCount>& list)

@@ -17,7 +17,9 @@ class PlayerClient;
 // the user vars and the file system's user folder.
 class UserProfile {
 public:
-    static constexpr int32_t kFileVersion = 51;
+    static constexpr int32_t kFileVersion = 52;
+    // Before it, the best trap disarmed held the item's worth, not the trap's level.
+    static constexpr int32_t kTrapLevelVersion = 52;
     static constexpr int32_t kStatCount = CharacterStat::Num;
     static constexpr int32_t kFunStatCount = CharacterFunStat::kCount;
 

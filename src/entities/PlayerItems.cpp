@@ -20,6 +20,7 @@
 #include "rules/quests/QuestDefinition.h"
 #include "rules/skills/SkillBase.h"
 #include "rules/skills/SkillDefinition.h"
+#include "rules/skills/SkillText.h"
 #include "rules/skills/SkillTree.h"
 
 #include <algorithm>
@@ -317,8 +318,14 @@ void Player::RaiseSkill(int32_t tree, int32_t index)
     SkillBase* skill = skillList ? skillList->FindSkill(tree, index) : nullptr;
     const SkillDefinition* definition = skill ? skill->definition : nullptr;
     const GameSystemTuning* tuning = PlayerItemsTuning();
-    if (!definition || !tuning || definition->statReq != kPlayerPointSkillReq)
+    if (!definition || !tuning)
         return;
+    // Mended: a skill its attribute raises was refused in silence, its + shown all the same.
+    if (definition->statReq != kPlayerPointSkillReq) {
+        SendMessage(GetMissingStatText(*definition, definition->GetLevelFromStats(stats, skill->GetSlotNumber()), stats),
+                    kPlayerItemRefusalKind);
+        return;
+    }
     int32_t stat = skill->GetSlotNumber();
     int32_t level = stats.Get(stat);
     int32_t points = definition->GetCostForLevel(level);

@@ -105,6 +105,8 @@ public:
     bool GetHelp(std::string& text, std::array<float, 4>& box) const;
     bool IsTeleportMode() const;
     bool IsOpen() const;
+    // From a left press on the open map to its release.
+    bool IsDragging() const { return dragging; }
 
     // Forgets every level and takes the world's identity.
     void ResetForWorld(int32_t difficulty, uint32_t seed);

@@ -80,6 +80,7 @@ struct UiSettings {
 // the client reaches it through ClientUi.
 class UISystem : public BaseClass, public FrameUi, public ClientUi {
 public:
+    static constexpr int32_t kCursorGrabbing = 5;
     static constexpr int32_t kCursorBusy = 7;
     static constexpr int32_t kCursorDragging = 8;
     static constexpr int32_t kUserVarCount = 14;

@@ -4,8 +4,10 @@
 #include "core/DebugSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/system/InputSystem.h"
+#include "render/WorldMap.h"
 #include "ui/UIMenu.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIHelp.h"
 
 #include <algorithm>
 #include <array>
@@ -255,7 +257,11 @@ std::string UISystem::GetActiveMenuMusic()
 int32_t UISystem::ChooseCursorShape()
 {
     const UiGameView& view = GetGameView();
-    int32_t entity = view.GetHoveredEntity();
+    // The thing a click means: the one whose label the cursor rests on, else the one under it.
+    auto* labels = dynamic_cast<UIHelp*>(helpBottomBox);
+    int32_t entity = labels ? labels->LabelUnderCursor() : -1;
+    if (entity < 0)
+        entity = view.GetHoveredEntity();
     int32_t action = entity >= 0 ? view.GetInteractionFor(entity) : 0;
     if (dragWidget)
         return kCursorDragging;
@@ -263,7 +269,7 @@ int32_t UISystem::ChooseCursorShape()
     if (gDebugSystem && gInputSystem && gDebugSystem->GetConsole().CoversRow(gInputSystem->GetCursorY()))
         return 1;
     if (gUserVarSystem && gUserVarSystem->IsReady() && gUserVarSystem->GetIntByName("drawWorldMap") != 0)
-        return 1;
+        return gWorldMap && gWorldMap->IsDragging() ? kCursorGrabbing : 1;
     if (GetWidgetUnderCursor(false) || IsFullScreenMenuActive())
         return 1;
     switch (action) {

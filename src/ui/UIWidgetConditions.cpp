@@ -335,6 +335,11 @@ bool UIWidget::EvaluateGameCondition(int32_t condition) const
     case 47: return view.HasActiveWorldEvent(45);
     case 50: return view.IsGameRunning() && view.IsGameWon() && !view.IsWinConfirmed();
     case 51: return view.IsConfirmWinPending();
+    // The machine's records, not the profile's: without a profile the challenges open all the same.
+    case 69:
+    case 71:
+        return GlobalStats::LevelOpensChallenges(
+            view.GetGlobalStatBest(GlobalStats::kGroupCharacter, CharacterStat::Level));
     case 97: return view.GetAdventureRewardMultiplier() > 1.0f;
     default: return false;
     }
@@ -348,10 +353,6 @@ bool UIWidget::EvaluateProfileCondition(int32_t condition) const
     const UserProfile* profile = view.GetProfile();
     switch (condition) {
     case 3: return view.GetProfileValue(94) > 0;
-    case 69:
-    case 71:
-        return GlobalStats::LevelOpensChallenges(
-            view.GetGlobalStatBest(GlobalStats::kGroupCharacter, CharacterStat::Level));
     case 72: return true;
     case 73: return profile && profile->HasUnlock(unlockName);
     case 76: return view.GetTrophyBand(GetNameValue()) == 1;

@@ -1,4 +1,4 @@
-// ClassChoiceEndToEndTest -- the shipped new-character screen offscreen, driven by clicks: each playable class's button puts its own hero in the frame and sets out with that class's trees, power and look; Random sets out with one of the playable classes, never with itself.
+// ClassChoiceEndToEndTest -- the shipped new-character screen offscreen, driven by clicks: each playable class's button puts its own hero in the frame and sets out with that class's trees, power and look; Random sets out with one of the playable classes, never with itself; without a profile, the best level played on the machine offers hardcore.
 #include "OffscreenShots.h"
 
 #include "core/Database.h"
@@ -8,6 +8,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameData.h"
 #include "client/ClassChoice.h"
+#include "client/ClientProfiles.h"
 #include "rules/skills/SkillTree.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +94,36 @@ TEST_F(ClassChoiceEndToEnd, RandomSetsOutWithAPlayableClassAndNeverItself)
         if (const DatabaseEntry* entry = ClassChoice::PickRandomOfficialClass(*gDatabase, {}))
             drawn.insert(std::string(entry->GetName()));
     EXPECT_EQ(drawn, playable);
+}
+
+// Without any profile, the machine's records still open the hardcore challenge: a character
+// brought to level 30, saved and left, has the new-character screen offer it, and the world host
+// makes the next character one.
+TEST_F(ClassChoiceEndToEnd, WithoutAProfileTheBestLevelPlayedHereOffersHardcore)
+{
+    ASSERT_EQ(gGameClient->GetProfiles().GetCurrent(), nullptr) << "no profile made or chosen";
+    ASSERT_NO_FATAL_FAILURE(SetOutAs(300));
+    HostPlayer()->stats.Set(CharacterStat::Level, 30);
+    FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 30; });
+    Frames(3);
+    TypeOnConsole("saveAndExit");
+    ASSERT_TRUE(Shown("Main"));
+
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    Frames(2);
+    UIWidget* hardcore = gUISystem->FindWidgetByPath("NewCharacter::Hardcore");
+    ASSERT_NE(hardcore, nullptr);
+    EXPECT_TRUE(hardcore->IsVisible()) << "the best level played here opens the challenge";
+    ClickAt(208, 308);
+    ASSERT_EQ(gUserVarSystem->GetStringByName("PlayerHardcore"), "1");
+    ClickAt(330, 101);
+    for (int i = 0; i < 24; ++i)
+        Tap(SDL_SCANCODE_BACKSPACE);
+    TypeKeys("Morrow");
+    ClickAt(330, 133);
+    TypeKeys("Ashguard");
+    ClickAt(440, 408);
+    ASSERT_TRUE(WaitForTheGame());
+    EXPECT_TRUE(HostPlayer()->GetCharacterFlag(CharacterFlag::kStaysDead)) << "the host made it hardcore";
 }

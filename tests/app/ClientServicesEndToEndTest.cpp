@@ -1,4 +1,4 @@
-// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, and a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind.
+// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, and an open town attack sounds the town's alarm.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
@@ -8,7 +8,9 @@
 #include "client/WeatherClient.h"
 #include "render/TextEvents.h"
 #include "resources/ResourceManager.h"
+#include "rules/RulesEnums.h"
 #include "server/Game.h"
+#include "server/quests/GameQuests.h"
 #include "ui/UISystem.h"
 #include "world/World.h"
 
@@ -157,6 +159,34 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     TargaImage wet = Screenshot();
     EXPECT_GE(CellsBrightened(dry, wet), 9) << "no rain is seen";
     KeepFailedFrame("ClientServicesEndToEnd");
+}
+
+// While the world host holds a town attack open, the player hears the town's alarm, as the
+// client learns of the attack from the world's quests it is sent.
+TEST_F(ClientServicesEndToEnd, AnOpenTownAttackSoundsTheTownsAlarm)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    ASSERT_NE(JoinByConsole(), nullptr);
+    ASSERT_TRUE(gSoundSystem->IsInitialised());
+    auto alarms = [] {
+        int32_t count = 0;
+        for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
+            SoundInstance* channel = gSoundSystem->GetChannel(i);
+            count += channel->IsActive() &&
+                     gResourceManager->GetName(channel->GetResource()) == "Sounds/town_being_attacked.ogg";
+        }
+        return count;
+    };
+    Frames(30);
+    EXPECT_EQ(alarms(), 0) << "a quiet town";
+    ASSERT_NE(gGame->GetQuests().StartQuestOfType(QuestType::TownAttack, nullptr), nullptr);
+    int heard = 0;
+    for (int i = 0; i < 60 && heard == 0; ++i) {
+        Frame();
+        heard = alarms();
+    }
+    EXPECT_EQ(heard, 1) << "the alarm of a town under attack";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up, while over the open map no label shows; at every zoom a label stands over its thing where the world draws it; what falls is heard landing with its record's sound.
+// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up, while over the open map no label shows, and the cursor on a label is the grasping hand; at every zoom a label stands over its thing where the world draws it; what falls is heard landing with its record's sound; the world host takes nothing still falling.
 #include "app/OffscreenShots.h"
 
 #include "client/ScreenConversion.h"
@@ -84,6 +84,11 @@ TEST_F(ItemLabelsEndToEnd, AltShowsTheLabelOfAnItemOnTheGroundAndAClickOnItPicks
     int y1 = static_cast<int>(knifeBox.bottom) - 2;
     EXPECT_GT(Changed(plain, labelled, x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 3)
         << "the framed label darkens its box";
+    // The cursor resting on the label shows what a click there does: the grasping hand.
+    PushMotion(static_cast<int32_t>((knifeBox.left + knifeBox.right) / 2.0f),
+               static_cast<int32_t>((knifeBox.top + knifeBox.bottom) / 2.0f));
+    Frame();
+    EXPECT_EQ(gUISystem->GetCurrentCursor(), 3) << "the hand that picks up";
     Push(SDL_SCANCODE_LALT, false);
     Frame();
     EXPECT_LT(Changed(plain, Screenshot(), x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 10)
@@ -319,6 +324,34 @@ TEST_F(ItemLabelsEndToEnd, EachThingDroppedIsHeardLandingWithTheSoundItsRecordNa
         EXPECT_EQ(row.heard, row.sound) << row.record;
         EXPECT_TRUE(row.fellUnheard) << row.record << " heard as it began to fall";
     }
+}
+
+// The world host itself takes nothing still falling: the request a click sends, typed while the
+// knife falls, leaves it lying; the same request once it lies takes it.
+TEST_F(ItemLabelsEndToEnd, TheHostTakesNothingStillFallingAndTheSameRequestOnceItLies)
+{
+    auto owned = std::make_unique<Item>();
+    owned->Load(gDatabase->FindEntryByName("EmberKnife"));
+    Item* knife = owned.get();
+    ItemGround* ground = ItemGround::Drop(HostPlayer()->position.Offset(Vector2{40.0f, 0.0f}), owned, true, false, true);
+    ASSERT_NE(ground, nullptr) << "a free spot beside the player";
+    int32_t number = ground->entityNumber;
+    const std::string request = "pickupEntity " + std::to_string(number);
+    int32_t bag = -1;
+    int32_t slot = -1;
+    // Typed and carried to the host in frames of no game time: the fall goes on meanwhile.
+    TypeOnConsole(request);
+    app.RunFrame();
+    app.RunFrame();
+    ASSERT_TRUE(ground->IsPlayingAnimation("fall")) << "asked while it falls";
+    EXPECT_EQ(gGame->GetEntity(number), ground) << "still on the ground";
+    EXPECT_FALSE(HostPlayer()->inventory->FindItem(knife, bag, slot)) << "taken in its fall";
+    for (int i = 0; i < 40 && ground->IsPlayingAnimation("fall"); ++i)
+        Frame();
+    ASSERT_FALSE(ground->IsPlayingAnimation("fall"));
+    TypeOnConsole(request);
+    Frames(3);
+    EXPECT_TRUE(HostPlayer()->inventory->FindItem(knife, bag, slot)) << "taken once it lies";
 }
 
 } // namespace

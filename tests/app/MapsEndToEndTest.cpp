@@ -1,4 +1,4 @@
-// MapsEndToEndTest -- the shipped game's maps in an offscreen window, driven by keys and clicks pushed through SDL: the mini-map in its ring over the world, the world map opened by M and by its button and closed again, its pins, names and legend and a travel by a pin, what stays off the open map, the explored map written beside the character when it is saved, and a door marked by its planks.
+// MapsEndToEndTest -- the shipped game's maps in an offscreen window, driven by keys and clicks pushed through SDL: the mini-map in its ring over the world, the world map opened by M and by its button and closed again, its pins, names and legend and a travel by a pin, what stays off the open map, the grabbing hand while it is dragged, the explored map written beside the character when it is saved, and a door marked by its planks.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -688,6 +688,29 @@ TEST_F(MapsEndToEnd, TheButtonsUnderTheMiniMapGoWhileTheMapIsOpenAndTheirKeysSti
         EXPECT_FALSE(Shown("WorldMap"));
         EXPECT_TRUE(button->IsVisible() && label->IsVisible()) << "back with the world";
     }
+}
+
+// The open map held and dragged shows the grabbing hand; let go, the plain arrow again.
+TEST_F(MapsEndToEnd, TheOpenMapShowsTheGrabbingHandWhileItIsDragged)
+{
+    constexpr int32_t kArrow = 1;
+    constexpr int32_t kGrabbingHand = 5;
+    EnterTheWorld();
+    Tap(SDL_SCANCODE_M);
+    Frames(2);
+    ASSERT_TRUE(gWorldMap->IsOpen());
+    PushMotion(320, 240);
+    Frame();
+    EXPECT_EQ(gUISystem->GetCurrentCursor(), kArrow);
+    PushButton(true, 320, 240);
+    Frame();
+    PushMotion(320, 270);
+    Frames(2);
+    EXPECT_EQ(gUISystem->GetCurrentCursor(), kGrabbingHand) << "the map in the hand";
+    PushButton(false, 320, 270);
+    Frames(2);
+    ASSERT_TRUE(gWorldMap->IsOpen()) << "a drag is no click";
+    EXPECT_EQ(gUISystem->GetCurrentCursor(), kArrow);
 }
 
 TEST_F(MapsEndToEnd, TheOptionsScreenListsTheDisplaySizesAndTheGroundDetailAndKeepsTheChoice)

@@ -1,7 +1,9 @@
-// NewcomerEndToEndTest -- what a newcomer met in the first hour, played at 800 x 600 through the real program path (clicks and keys pushed through SDL, the world host's answers over the in-process datagrams, pictures read back): the covenant gate's map travels or says why not, the actions that did nothing say what happened, a rival's offer shows both its sides inside its window, a door opens on one click from afar, a form's refusal goes once its field is filled, a trader's endless stack reads without a count, and a notice said over open windows stands clear of them or goes on the log.
+// NewcomerEndToEndTest -- what a newcomer met in the first hour, played at 800 x 600 through the real program path (clicks and keys pushed through SDL, the world host's answers over the in-process datagrams, pictures read back): the covenant gate's map travels or says why not, the actions that did nothing (the trade window's Yes and No with no offer, a skill's + short of its attribute, a click beyond the town's hedge among them) say what happened, a rival's offer shows both its sides inside its window, a door opens on one click from afar, a form's refusal goes once its field is filled, a trader's endless stack reads without a count, and a notice said over open windows stands clear of them or goes on the log.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
+#include "client/SkillListClient.h"
+#include "rules/skills/SkillDefinition.h"
 #include "client/TradeWindow.h"
 #include "core/LocSystem.h"
 #include "core/StringUtil.h"
@@ -19,6 +21,7 @@
 #include "server/quests/GameQuests.h"
 #include "server/quests/Quest.h"
 #include "ui/widgets/UIList.h"
+#include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UIRelationsMenu.h"
 #include "world/World.h"
 
@@ -143,6 +146,8 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
     int32_t level = -1;
     Vector2 levelAt{};
     std::string listening;
+    UIWidget* keenEyeRaise = nullptr;
+    int32_t keenEyeLevel = -1;
     struct Row {
         const char* what;
         std::function<void()> act;
@@ -238,6 +243,54 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              Frames(4);
          },
          "", [&] { return host->CountActiveQuests() == questsBefore + 1; }},
+        {"Yes in the trade window with no offer waiting",
+         [&] {
+             for (int i = 0; i < 3 && Shown("VendorMenuWithQuests"); ++i)
+                 Tap(SDL_SCANCODE_ESCAPE);
+             for (int32_t c = 0; c < gGameClient->GetCovenantCount(); ++c)
+                 ASSERT_EQ(Local()->GetCovenant()->GetPendingOffer(c), nullptr) << "an offer of covenant " << c;
+             Tap(SDL_SCANCODE_T);
+             Frames(2);
+             ASSERT_TRUE(Shown("Trade"));
+             ClickOn(Widget("Trade::Accept"));
+             Frames(2);
+         },
+         "$$TradeNoOfferToAnswer$$", nullptr},
+        {"No in the trade window with no offer waiting",
+         [&] {
+             ClickOn(Widget("Trade::Reject"));
+             Frames(2);
+         },
+         "$$TradeNoOfferToAnswer$$", nullptr},
+        {"the + under a skill its attribute raises, the attribute short of it",
+         [&] {
+             Tap(SDL_SCANCODE_ESCAPE);
+             Tap(SDL_SCANCODE_S);
+             Frames(2);
+             ASSERT_TRUE(Shown("Skills"));
+             for (int page = 1; page <= 4 && !keenEyeRaise; ++page)
+                 for (int n = 0; n < 12 && !keenEyeRaise; ++n) {
+                     UIWidget* raise = gUISystem->FindWidgetByPath("SkillPage" + std::to_string(page) + "::Raise" +
+                                                                   std::to_string(n));
+                     auto* slot = raise ? dynamic_cast<UISkillSlot*>(raise->parentWidget) : nullptr;
+                     SkillClient* skill = slot ? slot->FindSkill() : nullptr;
+                     if (skill && skill->definition && skill->definition->GetEntry() &&
+                         skill->definition->GetEntry()->GetName() == "SkillWardenKeenEye") {
+                         keenEyeRaise = raise;
+                         keenEyeLevel = skill->GetLevel();
+                     }
+                 }
+             ASSERT_NE(keenEyeRaise, nullptr) << "the warden's Keen Eye on the skills window";
+             ASSERT_EQ(keenEyeLevel, 0) << "the hero has not the dexterity for it yet";
+             ClickOn(*keenEyeRaise);
+             Frames(4);
+         },
+         "", [&] {
+             int32_t missing = gDatabase->FindEntryByName("SkillWardenKeenEye")->GetInt("PointsReq") -
+                               host->stats.Get(CharacterStat::Dexterity);
+             EXPECT_EQ(gLocSystem->Translate(Told()), "Requires " + std::to_string(missing) + " more Dexterity");
+             return missing > 0;
+         }},
         {"a quick rumour with no crystals in the store",
          [&] {
              Tap(SDL_SCANCODE_ESCAPE);
@@ -270,6 +323,57 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              return !shown.empty() && shown != listening &&
                     shown == gGameClient->GetMessages().GetDiplomacyResponse();
          }},
+        {"a left click on the grass beyond the town's hedge, away from its gaps",
+         [&] {
+             for (int i = 0; i < 4 && Shown("CovenantRelations"); ++i)
+                 Tap(SDL_SCANCODE_ESCAPE);
+             ASSERT_FALSE(Shown("CovenantRelations"));
+             // A place along a side of the town, a few steps inside its hedge, with open ground
+             // of another level beyond it and the hedge between; the screen point of that ground,
+             // clear of the bars.
+             float w = gWorld->GetLevelWidth();
+             float h = gWorld->GetLevelHeight();
+             Vector2 at{-1.0f, -1.0f};
+             for (int along = 2; along < 14 && at.x < 0.0f; ++along) {
+                 float a = static_cast<float>(along) / 16.0f;
+                 const std::array<std::array<float, 4>, 4> sides = {{{96.0f, h * a, -1.0f, 0.0f},
+                                                                     {w - 96.0f, h * a, 1.0f, 0.0f},
+                                                                     {w * a, 96.0f, 0.0f, -1.0f},
+                                                                     {w * a, h - 96.0f, 0.0f, 1.0f}}};
+                 for (const std::array<float, 4>& side : sides) {
+                     if (at.x >= 0.0f)
+                         break;
+                     WorldPos inside{0, side[0], side[1], true};
+                     // The place d out and s along the side.
+                     auto on = [&](float d, float s) {
+                         WorldPos p = inside.Offset(Vector2{side[2] * d - side[3] * s, side[3] * d + side[2] * s});
+                         p.Normalize();
+                         return p;
+                     };
+                     WorldPos beyond = on(200.0f, 0.0f);
+                     // No gap within the path finder's reach either way along the side.
+                     bool hedge = true;
+                     for (float s = -800.0f; s <= 800.0f && hedge; s += 16.0f) {
+                         bool blocked = false;
+                         for (float d = 8.0f; d < 200.0f && !blocked; d += 8.0f)
+                             blocked = gWorld->IsBlockedNear(on(d, s), 8.0f);
+                         hedge = blocked;
+                     }
+                     if (beyond.level <= 0 || !hedge || gWorld->IsBlockedNear(beyond, 16.0f) ||
+                         gWorld->IsBlockedNear(inside, 16.0f))
+                         continue;
+                     host->Warp(inside);
+                     FramesUntil([&] { return Local()->GetPosition().Distance2D(host->position) < 1.0f; }, 40);
+                     Frames(4);
+                     Vector2 point = Client::WorldToScreen(beyond, true);
+                     if (point.x > 40.0f && point.x < 600.0f && point.y > 60.0f && point.y < 380.0f)
+                         at = point;
+                 }
+             }
+             ASSERT_GE(at.x, 0.0f) << "a side of the town with open ground beyond it on the screen";
+             ClickAtUi(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
+         },
+         "$$NoWayThere$$", [&] { return host->position.level == 0; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -165,8 +165,8 @@ protected:
             EXPECT_EQ(bob.stats.Get(i), i < stats ? BobStat(i) : 0) << "stat " << i << " of version " << version;
         int32_t fun = version >= 50 ? CharacterFunStat::kCount : BareFunStats(version);
         for (int32_t i = 0; i < CharacterFunStat::kCount; ++i) {
-            // Before the trap level's version the stat held an item's worth: read as 0.
-            bool itemWorth = i == CharacterFunStat::BestTrapDisarmed && version < PlayerClient::kTrapLevelStatVersion;
+            // Before version 55 the stat held an item's worth: read as 0.
+            bool itemWorth = i == CharacterFunStat::BestTrapDisarmed && version < 55;
             EXPECT_EQ(bob.funStats.Get(i), i < fun && !itemWorth ? 100 + i : 0)
                 << "fun stat " << i << " of version " << version;
         }

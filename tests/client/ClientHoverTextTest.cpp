@@ -200,6 +200,14 @@ TEST_F(ClientHoverText, ThingsOnTheGroundShowQualityNamesMoneyAndQuestItemsWithP
     EntityClient* coins = Mirror("HoverCoins", 46.0f);
     coins->moneyAmount = 1234;
     EXPECT_EQ(coins->GetHoverText(false, true, true), FormatMoney(1234) + pickUp);
+    // Only what a click takes offers itself: coins hung on another entity (a relic on show) or
+    // still fading in are named alone.
+    coins->parentNumber = sword->entityNumber;
+    EXPECT_EQ(coins->GetHoverText(false, true, true), FormatMoney(1234));
+    coins->parentNumber = -1;
+    coins->entityAlpha = 0.5f;
+    EXPECT_EQ(coins->GetHoverText(false, true, true), FormatMoney(1234));
+    coins->entityAlpha = 1.0f;
 
     EntityClient* token = Mirror("HoverToken", 48.0f);
     EXPECT_EQ(token->GetHoverText(true, true, true), "Token");

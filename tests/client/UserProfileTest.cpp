@@ -109,7 +109,7 @@ TEST_F(UserProfileFile, TheCurrentLayoutIsWrittenByteForByteAndReadsBackTheSame)
     profile.RecordDeath(Id("MonsterGoblin"));
 
     MessageBuffer expected;
-    expected.WriteInt(51);
+    expected.WriteInt(52);
     expected.WriteString("Bob");
     expected.WriteInt(WorldDifficultyLevel::Elite);
     expected.WriteInt(2);
@@ -157,7 +157,7 @@ TEST_F(UserProfileFile, TheCurrentLayoutIsWrittenByteForByteAndReadsBackTheSame)
 
 TEST_F(UserProfileFile, EveryVersionReadsTheFieldsItHas)
 {
-    for (int32_t version : {41, 43, 44, 46, 48, 50, 52}) {
+    for (int32_t version : {41, 43, 44, 46, 48, 50, 51, 52, 53}) {
         SCOPED_TRACE(version);
         Put("Bob", FileOfVersion(version));
         UserProfile profile;
@@ -171,8 +171,14 @@ TEST_F(UserProfileFile, EveryVersionReadsTheFieldsItHas)
         if (version >= 44) {
             EXPECT_EQ(profile.GetRecordStat(0, 113, false, true), 114);
             EXPECT_EQ(profile.GetRecordStat(0, 113, true, true), 115);
-            EXPECT_EQ(profile.GetRecordStat(0, fun - 1, true, false), 60 + fun - 1);
+            EXPECT_EQ(profile.GetRecordStat(0, fun - 1, true, false),
+                      fun - 1 == CharacterFunStat::BestTrapDisarmed && version < 52 ? 0 : 60 + fun - 1);
             EXPECT_EQ(profile.GetRecordStat(0, 28, false, false), version >= 50 ? 78 : 0);
+            // Before version 52 the best trap disarmed held an item's worth: read as 0.
+            EXPECT_EQ(profile.GetRecordStat(0, CharacterFunStat::BestTrapDisarmed, false, false),
+                      version >= 52 ? 50 + CharacterFunStat::BestTrapDisarmed : 0);
+            EXPECT_EQ(profile.GetRecordStat(0, CharacterFunStat::BestTrapDisarmed, true, false),
+                      version >= 52 ? 60 + CharacterFunStat::BestTrapDisarmed : 0);
         } else if (version >= 42) {
             EXPECT_EQ(profile.GetRecordStat(0, CharacterStat::Score, true, true), 0);
         }
@@ -221,7 +227,7 @@ TEST_F(UserProfileFile, ACutOrHostileFileIsRefusedAndChangesNothing)
 {
     UserProfile current = Saved("Ann");
     current.AddUnlock("AdvPeaks");
-    MessageBuffer whole = FileOfVersion(51);
+    MessageBuffer whole = FileOfVersion(52);
     std::string bytes = Bytes(whole);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         folder.Write("User/chars/bob.usr", bytes.substr(0, cut));

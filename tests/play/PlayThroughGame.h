@@ -69,15 +69,6 @@ protected:
         });
     }
 
-    // Whether the journey may go after something at the place: the world view goes black while
-    // its eye, up and to the right of the player, lies beyond a level's north or east edge, so
-    // the script keeps that far from them.
-    static bool AwayFromNorthAndEastEdges(const WorldPos& place)
-    {
-        constexpr float kEyeReach = 640.0f;
-        return place.y >= kEyeReach && place.x <= gWorld->GetLevelWidth() - kEyeReach;
-    }
-
     // The nearest entity of the client's mirror that passes the test, on the player's level.
     static EntityClient* NearestOnClient(const std::function<bool(const EntityClient&)>& wanted)
     {

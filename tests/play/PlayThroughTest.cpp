@@ -128,18 +128,9 @@ protected:
         return false;
     }
 
-    // The nearest living creature of the world host hostile to the player and in sight of it, on
-    // the player's level; one away from the level's north and east edges while there is any,
-    // unless the hunt's prey stands only by them: a hunter goes after its prey there too.
+    // The nearest living creature of the world host hostile to the player, on the player's level;
+    // the hunt's prey first.
     Actor* NearestMonster() const
-    {
-        Actor* inside = NearestMonster(true);
-        Actor* anywhere = NearestMonster(false);
-        auto isPrey = [this](const Actor* actor) { return actor && hunted && actor->GetMonsterType() == hunted; };
-        return inside && (isPrey(inside) || !isPrey(anywhere)) ? inside : anywhere;
-    }
-
-    Actor* NearestMonster(bool awayFromEdges) const
     {
         Player* host = HostPlayer();
         Actor* best = nullptr;
@@ -152,7 +143,6 @@ protected:
             // One lying hidden is not on the screen for a player to pick.
             if (!actor || actor->IsDead() || (actor->flags & EntityFlag::Hidden) ||
                 actor->position.level != host->position.level || actor->IsPlayer() ||
-                (awayFromEdges && !AwayFromNorthAndEastEdges(actor->position)) ||
                 !(relation == 0 || (prey && relation == 1)))
                 continue;
             bool bestPrey = best && hunted && best->GetMonsterType() == hunted;
@@ -171,7 +161,7 @@ protected:
         for (int32_t number = 0; number < GameServices::kMaxEntities; ++number) {
             auto* chest = dynamic_cast<Chest*>(gGame->GetEntity(number));
             if (!chest || !chest->IsClosed() || !chest->requiredKey.empty() ||
-                chest->position.level != host->position.level || !AwayFromNorthAndEastEdges(chest->position) ||
+                chest->position.level != host->position.level ||
                 std::find(unreached.begin(), unreached.end(), number) != unreached.end())
                 continue;
             if (!best || chest->position.Distance2D(host->position) < best->position.Distance2D(host->position))
@@ -190,7 +180,6 @@ protected:
             auto* door = dynamic_cast<Door*>(gGame->GetEntity(number));
             if (!door || !door->IsPrimary() || door->GetState() != DoorState::Closed || !door->requiredKey.empty() ||
                 door->secret || door->position.level != host->position.level ||
-                !AwayFromNorthAndEastEdges(door->position) ||
                 std::find(unreached.begin(), unreached.end(), number) != unreached.end())
                 continue;
             if (!best || door->position.Distance2D(host->position) < best->position.Distance2D(host->position))

@@ -124,14 +124,14 @@ std::vector<std::string> MenuLintHelperArguments(const std::string& line, const 
     return arguments;
 }
 
-// Whether a line makes a token of a name (a parameter, or a table indexed): "$$" + it, a "$$%s"
+// Whether a line makes a token of a name (a parameter, or a table indexed): "$$" + it, a "$$%s$$"
 // format with it among the arguments after, MakeLocToken or WriteLocToken of it, or a key helper
 // handed it (alone, or as either side of a choice).
 class MenuLintWrap {
 public:
     MenuLintWrap(const std::string& name, const std::string& after)
         : name(name),
-          direct(R"re("\$\$"\s*\+\s*(?:std::string\(\s*)?\b)re" + name + after + R"re(|\$\$%s.*,\s*)re" + name + after +
+          direct(R"re("\$\$"\s*\+\s*(?:std::string\(\s*)?\b)re" + name + after + R"re(|\$\$%s\$\$.*,\s*)re" + name + after +
                  R"re(|(?:MakeLocToken\(|WriteLocToken\([^,]+,[^,]+,)\s*)re" + name + after),
           handed(R"(^\s*(?:[^?:]*\?)?\s*)" + name + after)
     {
@@ -204,10 +204,57 @@ std::vector<MenuLintHelper> MenuLintHelpers(const std::vector<std::vector<std::s
     return helpers;
 }
 
+// Whether a line makes a token of what the function returns: its call made one directly, or the
+// name its result is given to made one within the next lines.
+bool MenuLintResultMadeToken(const std::vector<std::vector<std::string>>& files, const std::string& function,
+                             const std::vector<MenuLintHelper>& helpers)
+{
+    const MenuLintWrap call(function, "\\(");
+    const std::regex given(R"((\w+)\s*=\s*)" + function + R"(\()");
+    constexpr size_t kMenuLintGivenReach = 12;
+    for (const std::vector<std::string>& lines : files)
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(function + "(") == std::string::npos)
+                continue;
+            if (call.On(lines[i], helpers))
+                return true;
+            std::smatch held;
+            if (!std::regex_search(lines[i], held, given))
+                continue;
+            const MenuLintWrap name(held[1], "\\b");
+            for (size_t j = i + 1; j < lines.size() && j <= i + kMenuLintGivenReach; ++j)
+                if (name.On(lines[j], helpers))
+                    return true;
+        }
+    return false;
+}
+
+// The literals a function returns, a key chooser such as the special hit's, when its result is
+// made a token.
+void MenuLintTakeReturnedKeys(const std::vector<std::vector<std::string>>& files,
+                              const std::vector<MenuLintHelper>& helpers, std::set<std::string>& keys)
+{
+    const std::regex definition(
+        R"(^(?:static |inline )?(?:const char\*|std::string|std::string_view)\s+(?:\w+::)?(\w+)\([^()]*\)\s*(?:const)?\s*$)");
+    const std::regex literal(R"re("(\w+)")re");
+    for (const std::vector<std::string>& lines : files)
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::smatch head;
+            if (!std::regex_match(lines[i], head, definition))
+                continue;
+            std::set<std::string> returned;
+            for (size_t j = i + 1; j < lines.size() && lines[j].rfind('}', 0) != 0; ++j)
+                if (size_t at = lines[j].find("return "); at != std::string::npos)
+                    MenuLintTakeKeys(lines[j].substr(at), literal, returned);
+            if (!returned.empty() && MenuLintResultMadeToken(files, head[1], helpers))
+                keys.merge(returned);
+        }
+}
+
 // The keys the code names: its tokens; the key MakeLocToken, WriteLocToken or a key helper is
-// handed as a literal (both literals of a choice between two); and every literal of a table of
-// texts whose entries are made tokens. Comments are left out. A key joined from parts other than
-// the families below is not seen.
+// handed as a literal (both literals of a choice between two), or as the result of a function
+// that returns literals; and every literal of a table of texts whose entries are made tokens.
+// Comments are left out. A key joined from parts other than the families below is not seen.
 std::set<std::string> MenuLintCodeKeys()
 {
     const std::vector<std::vector<std::string>> files = MenuLintSources();
@@ -239,6 +286,7 @@ std::set<std::string> MenuLintCodeKeys()
                     break;
             }
         }
+    MenuLintTakeReturnedKeys(files, helpers, keys);
     return keys;
 }
 
@@ -335,9 +383,11 @@ TEST_F(MenuLint, EveryTextKeyTheCodeAndTheMenusNameHasAnEnglishText)
     ASSERT_TRUE(app.StartUp());
     std::set<std::string> keys = MenuLintCodeKeys();
     ASSERT_GT(keys.size(), 500u) << "the sources are read";
-    // Keys handed to a function that makes them tokens, and those of tables made tokens entry by
-    // entry: with the English lines of these five gone, the check saw one.
-    for (const char* seen : {"QuestEventAssassinScout", "QuestTitleBemmel", "QuestTextHouseGate", "PowerSourceOnHit", "Evade"})
+    // Keys handed to a function that makes them tokens, those of tables made tokens entry by
+    // entry, and those a function returns to be made one: with the English lines of these gone,
+    // the check saw each.
+    for (const char* seen : {"QuestEventAssassinScout", "QuestTitleBemmel", "QuestTextHouseGate", "PowerSourceOnHit", "Evade",
+                             "CritHitPrint", "CrushHitPrint", "StunHitPrint", "DeepHitPrint"})
         EXPECT_EQ(keys.count(seen), 1u) << seen;
     keys.merge(MenuLintComposedKeys());
     std::string missing;

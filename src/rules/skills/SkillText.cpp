@@ -294,15 +294,19 @@ void AppendCostForNextPoint(const SkillDefinition& definition, const IntArray& s
             cost += "\n  $$Money$$: " + FormatMoney(money) + ColorText(kNormalTextColor);
         }
     } else {
-        int32_t missing = definition.GetMissingRequirementPoints(level, stats);
-        cost += ColorText(kLackingColor) +
-                MakeLocToken("XMoreStatRequired", "%d %s", missing,
-                             GetCharacterStatName(definition.statReq, true).c_str());
-        if (definition.statReq == CharacterStat::Level && gLocSystem)
-            cost += gLocSystem->GetPluralEnding(missing);
-        cost += ColorText(kNormalTextColor);
+        cost += ColorText(kLackingColor) + GetMissingStatText(definition, level, stats) + ColorText(kNormalTextColor);
     }
     text += "$$CostForNextPoint$$: " + cost;
+}
+
+std::string GetMissingStatText(const SkillDefinition& definition, int32_t level, const IntArray& stats)
+{
+    int32_t missing = definition.GetMissingRequirementPoints(level, stats);
+    std::string text =
+        MakeLocToken("XMoreStatRequired", "%d %s", missing, GetCharacterStatName(definition.statReq, true).c_str());
+    if (definition.statReq == CharacterStat::Level && gLocSystem)
+        text += gLocSystem->GetPluralEnding(missing);
+    return text;
 }
 
 void AppendCostToDecrease(const SkillDefinition& definition, const IntArray& stats, int32_t skillStat,

@@ -18,6 +18,9 @@ void AppendEffectText(const SkillDefinition& definition, int32_t level, const In
                       const CharacterClass* characterClass, std::string& text);
 void AppendCostForNextPoint(const SkillDefinition& definition, const IntArray& stats, int32_t skillStat, bool noMoney,
                             std::string& text);
+// For a skill with StatReq: how many more points of that stat its next level wants, as the
+// "XMoreStatRequired" token; also the world host's answer to a request to raise it.
+std::string GetMissingStatText(const SkillDefinition& definition, int32_t level, const IntArray& stats);
 // Taking a point back costs three times the money value of the points regained.
 void AppendCostToDecrease(const SkillDefinition& definition, const IntArray& stats, int32_t skillStat,
                           std::string& text);
