@@ -95,7 +95,7 @@ public:
     void SetClassIndex(int32_t index) override;
 
     // ---- The character file (PlayerClientFile.cpp) ----------------------------------------------
-    static constexpr int32_t kFileVersion = 55;
+    static constexpr int32_t kFileVersion = 56;
     // The user folder that holds every file named after a character.
     static constexpr const char* kCharacterFolder = "chars";
     // "chars/<base>.<ending>" for a base made by CharacterFileBase.
@@ -504,6 +504,9 @@ private:
     std::array<RandomTimer, kSlotEvents> slotEvents{};
     std::vector<UseHint> useHints;
     bool loadedCharacter = false;
+    // False for a character read from a file saved before the world's rules counted its lives:
+    // the host gives it the lives a new character of its world has.
+    bool livesCounted = true;
     CharacterCovenantBlock* savedBlock = nullptr;
     PlayerCovenantClient* covenant = nullptr;
     std::unique_ptr<PlayerCovenantClient> ownCovenant;

@@ -30,6 +30,9 @@ constexpr int32_t kPlayerFileCountedBlockVersion = 52;
 constexpr int32_t kPlayerFileCountedLogVersion = 53;
 // The first version that ends with the host's record of the skill levels whose gifts were had.
 constexpr int32_t kPlayerFileSkillGiftsVersion = 54;
+// The first version saved where the world's rules count lives: an older file's count of 0 is no
+// count at all.
+constexpr int32_t kPlayerFileLivesCountedVersion = 56;
 constexpr int32_t kPlayerFileFacings = 8;
 
 // The text events read a message log; a log they would refuse is not kept.
@@ -416,5 +419,6 @@ void PlayerClient::ApplyCharacter(CharacterRecord& record, MessageBuffer& buffer
     SetPosition(record.position);
     moveTarget = position;
     facing = record.facing;
+    livesCounted = record.version >= kPlayerFileLivesCountedVersion;
     loadedCharacter = true;
 }

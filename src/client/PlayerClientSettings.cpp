@@ -155,4 +155,5 @@ void PlayerClient::WriteLoadedCharacter(MessageBuffer& buffer, int32_t difficult
     if (sendPosition)
         WriteWorldPos(buffer, position);
     buffer.WriteIntVector(skillGiftLevels);
+    buffer.WriteInt(livesCounted ? 1 : 0);
 }

@@ -111,7 +111,10 @@ bool CharacterSettings::ReadLoaded(MessageBuffer& buffer, const ItemPtrList& gat
     if (hasPosition && (!ReadWorldPos(buffer, position) || !CharacterSettingsGateLevelKnown(position) ||
                         position.level == -1))
         return CharacterSettingsRefuse("position");
-    return ReadSkillGiftLevels(buffer);
+    if (!ReadSkillGiftLevels(buffer))
+        return false;
+    livesCounted = buffer.ReadInt() != 0;
+    return true;
 }
 
 bool CharacterSettings::ReadSkillGiftLevels(MessageBuffer& buffer)

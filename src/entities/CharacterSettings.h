@@ -27,7 +27,8 @@ class MessageBuffer;
 //        same-world marker and, when set, the flags of both saved gate lists and the party as
 //        indices into the covenant's recruits, else the flags of the second list; int position
 //        marker and, when set, a position; the skill gift record: an int count (even, at most
-//        120) of words, {int level stat, int highest level given} each.
+//        120) of words, {int level stat, int highest level given} each; int lives-counted marker
+//        (0 when the file was saved before the rules counted lives).
 // Inventory and quests are the saved forms by index, read as file version 51.
 struct CharacterSettings {
     static constexpr int32_t kRecordVersion = 51;
@@ -79,6 +80,7 @@ struct CharacterSettings {
     bool hasPosition = false;
     WorldPos position;
     std::vector<std::pair<int32_t, int32_t>> skillGiftLevels;  // {level stat, level}
+    bool livesCounted = true;
 
 private:
     bool ReadNew(MessageBuffer& buffer, bool withSkillBonuses);

@@ -46,6 +46,18 @@ void PlayerRecordSetFlags(ItemPtrList& list, ItemPtrList& flags)
             entry->flag = flags.Get(i)->flag;
 }
 
+// Where the rules count lives, the ones a new character of this world starts with, less the one
+// it plays.
+void PlayerRecordGiveStartingLives(IntArray& stats)
+{
+    const GameSystemTuning* tuning = PlayerRecordTuning();
+    if (!tuning || !tuning->limitedLives)
+        return;
+    int32_t change = gWorld ? gGameData->GetDifficultyLivesChange(gWorld->GetDifficulty()) : 0;
+    int32_t lives = gWorld ? gWorld->GetPlayerLives() : 0;
+    stats.Set(CharacterStat::Lives, std::max(1, change + lives) - 1);
+}
+
 bool PlayerRecordIsCurrentWorld(int32_t difficulty, uint32_t worldWord)
 {
     return gWorld && gWorld->GetDifficulty() == difficulty && gWorld->GetLayoutSeed() == worldWord;
@@ -169,11 +181,7 @@ void Player::ApplyNewCharacter(const CharacterSettings& settings)
     }
     SetCharacterFlag(CharacterFlag::kStaysDead, settings.hardcore);
     SetCharacterFlag(CharacterFlag::kLoner, settings.loner);
-    if (tuning && tuning->limitedLives) {
-        int32_t change = gWorld ? gGameData->GetDifficultyLivesChange(gWorld->GetDifficulty()) : 0;
-        int32_t lives = gWorld ? gWorld->GetPlayerLives() : 0;
-        stats.Set(CharacterStat::Lives, std::max(1, change + lives) - 1);
-    }
+    PlayerRecordGiveStartingLives(stats);
     RecalculateStats(false);
 }
 
@@ -219,6 +227,10 @@ void Player::ApplyLoadedCharacter(CharacterSettings& settings)
     PlayerRecordCopyInto(stats, settings.stats);
     // The class word of the stats follows the class the record names.
     stats.Set(CharacterStat::Class, settings.classIndex);
+    // Mended: a character saved before lives were counted came back with none, and its first
+    // fall was its last.
+    if (!settings.livesCounted)
+        PlayerRecordGiveStartingLives(stats);
     PlayerRecordCopyInto(statistics, settings.statistics);
     ApplySkillGiftLevels(settings);
     inventory->CopyFrom(*settings.inventory);

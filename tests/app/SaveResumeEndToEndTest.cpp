@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -835,6 +836,46 @@ TEST_F(ShippedScreensSaveResume, ASaleAndAPurchaseLastThroughADeathAndAResume)
         EXPECT_EQ(CountCarried(stapleName), staples + 1) << "the staple bought stays bought; risen " << rise;
         EXPECT_EQ(HostPlayer()->stats.Get(CharacterStat::Money), money) << rise;
         EXPECT_EQ(Local()->GetStat(CharacterStat::Money), money) << rise;
+    }
+}
+
+// A character saved before the rules counted lives kept a count of 0 (file 55, the last of that
+// time): resumed, it has a new character's lives and rises after a fall. One saved since keeps
+// the count it was saved with: none left, the death screen says so and offers no rise.
+TEST_F(ShippedScreensSaveResume, ACharacterSavedBeforeLivesWereCountedRisesAfterAFall)
+{
+    ASSERT_TRUE(StartANewGame());
+    ASSERT_EQ(gWorld->GetDifficulty(), 1) << "Normal";
+    for (bool beforeLives : {true, false}) {
+        HostPlayer()->stats.Set(CharacterStat::Lives, 0);
+        FramesUntil([] { return Local()->GetStat(CharacterStat::Lives) == 0; });
+        TypeOnConsole("saveAndExit");
+        ASSERT_TRUE(Shown("Main"));
+        if (beforeLives)
+            for (const auto& file : std::filesystem::directory_iterator(folder.Path() / "User" / "chars"))
+                if (file.path().extension() == ".chr") {
+                    std::fstream chr(file.path(), std::ios::in | std::ios::out | std::ios::binary);
+                    chr.write("\x37\0\0\0", 4);
+                }
+        TypeOnConsole("resumeGame");
+        ASSERT_TRUE(WaitForTheGame());
+        Frames(20);
+        // The adventure's twelve on Normal, less the one played.
+        EXPECT_EQ(HostPlayer()->stats.Get(CharacterStat::Lives), beforeLives ? 11 : 0) << beforeLives;
+        ASSERT_TRUE(Die());
+        UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
+        UIWidget* none = gUISystem->FindWidgetByPath("PlayerDead::NoLivesLeft");
+        ASSERT_TRUE(rise && none);
+        EXPECT_EQ(none->IsVisible(), !beforeLives) << beforeLives;
+        ASSERT_EQ(rise->IsVisible(), beforeLives) << beforeLives;
+        if (beforeLives) {
+            ClickOn(*rise);
+            Frames(6);
+            float wait = Local()->GetBody() ? Local()->GetBody()->timerDuration : 0.0f;
+            FramesUntil([] { return !HostPlayer()->IsDead() && !Shown("PlayerDead"); }, int(wait * 20.0f) + 60);
+            ASSERT_FALSE(HostPlayer()->IsDead()) << "risen at the lifestone";
+            EXPECT_EQ(HostPlayer()->stats.Get(CharacterStat::Lives), 10);
+        }
     }
 }
 

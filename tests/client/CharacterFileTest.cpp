@@ -209,7 +209,7 @@ protected:
 TEST_F(CharacterFile, EveryVersionReadsItsOwnLayoutAndIsWrittenBackAsTheCurrentOne)
 {
     for (int32_t version : {1, 2, 3, 12, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 33, 34, 40, 41, 42, 43, 45,
-                            46, 49, 50, 51, 52, 53, 54, 55}) {
+                            46, 49, 50, 51, 52, 53, 54, 55, 56}) {
         SCOPED_TRACE(version);
         PlayerClient old;
         ASSERT_TRUE(Load(old, FileOfVersion(version)));

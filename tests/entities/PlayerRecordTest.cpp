@@ -137,6 +137,7 @@ struct LoadedCharacter {
     float positionY = 0.0f;
     // {level stat, level} words of the skill gift record.
     std::vector<int32_t> skillGifts{10, 2};
+    bool livesCounted = true;
 };
 
 void WriteEmptyQuestWords(MessageBuffer& buffer)
@@ -195,6 +196,7 @@ void WriteLoaded(MessageBuffer& buffer, const LoadedCharacter& c)
         buffer.WriteFloat(c.positionY);
     }
     WriteWords(buffer, c.skillGifts, true);
+    buffer.WriteInt(c.livesCounted ? 1 : 0);
 }
 
 void WriteNew(MessageBuffer& buffer, const std::string& name, int32_t classIndex,
