@@ -32,6 +32,25 @@ float ScreenConversionAngle(float x, float y)
     return degrees < 0.0f ? degrees + 360.0f : degrees;
 }
 
+// The entity's box on the screen, at least the width each side and the height above its place.
+ScreenBox ScreenConversionBox(const EntityClient& entity, const WorldPos& viewer, const ScreenView& view,
+                              float leastWidth, float leastHeight)
+{
+    Vector2 p = ScreenConversion::WorldToScreen(entity.position, viewer, true, view);
+    float r = std::max(entity.selectRadius, entity.radius);
+    float h = 0.0f;
+    if (const ModelResource* model = entity.GetLoadedModel())
+        if (const AnimationResource* file = ModelAnimationFile(*model, entity.anim))
+            h = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame)).z * entity.GetScale() * view.HeightFactor();
+    float w = std::max(r, leastWidth);
+    ScreenBox box;
+    box.x1 = p.x - w;
+    box.x2 = p.x + w;
+    box.y1 = p.y + r / view.GroundFactor();
+    box.y2 = p.y - std::max(h, leastHeight) / view.zoom;
+    return box;
+}
+
 } // namespace
 
 ScreenView ScreenConversion::CurrentView()
@@ -106,20 +125,14 @@ Vector2 ScreenConversion::WorldToScreenRaised(const WorldPos& position, const Wo
 ScreenBox ScreenConversion::GetEntityScreenBox(const EntityClient& entity, const WorldPos& viewer,
                                                const ScreenView& view)
 {
-    Vector2 p = WorldToScreen(entity.position, viewer, true, view);
-    float r = std::max(entity.selectRadius, entity.radius);
-    float h = 0.0f;
-    if (const ModelResource* model = entity.GetLoadedModel())
-        if (const AnimationResource* file = ModelAnimationFile(*model, entity.anim))
-            h = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame)).z * entity.GetScale() * view.HeightFactor();
     float minimum = gGameData ? gGameData->GetTuning().minSelectionSize : 0.0f;
-    float w = std::max(r, minimum);
-    ScreenBox box;
-    box.x1 = p.x - w;
-    box.x2 = p.x + w;
-    box.y1 = p.y + r / view.GroundFactor();
-    box.y2 = p.y - std::max(h, kMinBoxHeight) / view.zoom;
-    return box;
+    return ScreenConversionBox(entity, viewer, view, minimum, kMinBoxHeight);
+}
+
+ScreenBox ScreenConversion::GetEntityDrawnBox(const EntityClient& entity, const WorldPos& viewer,
+                                              const ScreenView& view)
+{
+    return ScreenConversionBox(entity, viewer, view, 0.0f, 0.0f);
 }
 
 float ScreenConversion::GetPickWeight(const EntityClient& entity)
@@ -165,6 +178,11 @@ Vector2 Client::GetTargetScreenInfo(const WorldPos& position)
 ScreenBox Client::GetEntityScreenBox(const EntityClient& entity)
 {
     return ScreenConversion::GetEntityScreenBox(entity, GetCameraTarget(), ScreenConversion::CurrentView());
+}
+
+ScreenBox Client::GetEntityDrawnBox(const EntityClient& entity)
+{
+    return ScreenConversion::GetEntityDrawnBox(entity, GetCameraTarget(), ScreenConversion::CurrentView());
 }
 
 EntityClient* Client::PickEntityAt(int32_t cursorX, int32_t cursorY, const EntityClient* ignored)
