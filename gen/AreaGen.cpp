@@ -177,7 +177,7 @@ GenArea MakeGrasslands()
                      "Textures/areas/grasslands/floor_grass_03.tga", "Textures/areas/grasslands/floor_earth_01.tga",
                      "Textures/areas/grasslands/floor_earth_02.tga", "Textures/areas/grasslands/wall_hedge_01.tga",
                      "Textures/areas/dungeon/wall_wood_01.tga"};
-    // The hedge's pieces, named after it: what an edge tile shows where only its outer half is walled.
+    // The hedge's pieces, named after it: what an edge tile shows where only an outer part is walled.
     for (const char* piece : {"up", "left", "right", "down", "upleft", "upright", "downleft", "downright"})
         area.textures.push_back(std::string("Textures/areas/grasslands/wall_hedge_01_") + piece + ".tga");
     area.edgeTypes = {"open", "levelEdgeClosed", "levelBottleneck", "closed", "door", "wall"};

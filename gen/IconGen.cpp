@@ -143,6 +143,7 @@ constexpr IconRecipe kIconRecipes[] = {
     {"textures/icons/skills/fortunesdraw.tga", IconGlyph::Query, kIconDiscipline},
     {"textures/icons/skills/tempering.tga", IconGlyph::Fist, kIconDiscipline},
     {"textures/icons/skills/provisioning.tga", IconGlyph::Bars, kIconDiscipline},
+    {"textures/icons/skills/defthands.tga", IconGlyph::Arrow, kIconDiscipline},
     {"textures/icons/effects/regen.tga", IconGlyph::Cross, kIconBoon},
     {"textures/icons/effects/venom.tga", IconGlyph::Drop, kIconHarm},
     {"textures/icons/effects/deepwound.tga", IconGlyph::Blade, kIconHarm},

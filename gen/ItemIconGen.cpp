@@ -186,6 +186,7 @@ constexpr ItemIconRecipe kItemIconRecipes[] = {
     {"textures/icons/items/relic.tga", ItemGlyph::Gem, {0.35f, 0.85f, 0.70f, 1.0f}},
     {"textures/icons/items/goods.tga", ItemGlyph::Gem, {0.85f, 0.80f, 0.55f, 1.0f}},
     {"textures/icons/items/writ.tga", ItemGlyph::Scroll, {0.90f, 0.84f, 0.66f, 1.0f}},
+    {"textures/icons/items/scroll.tga", ItemGlyph::Scroll, {0.55f, 0.70f, 0.95f, 1.0f}},
 };
 
 } // namespace

@@ -757,15 +757,17 @@ std::vector<Clip> StillClips()
     return {{"idle", 1, false, [](Pose&, float) {}}};
 }
 
-// ---- Items shown on bodies: a sword along the weapon tag's x (the blade's tip lies that way) and a
-// crested helmet over the head at the helmet tag.
+// ---- Items shown on bodies: a sword and a knife along the weapon tag's x (the blade's tip lies
+// that way) and a crested helmet over the head at the helmet tag.
 
-Rig Sword()
+// The edge runs from the guard to edgeEnd, the point on to edgeEnd + 4 (the tag files' "tip").
+Rig Blade(float edgeEnd)
 {
     Rig rig;
     rig.bones = {{"blade", -1, {0, 0, 0},
                   {Box({-5, -1, -1}, {0, 1, 1}), Box({0, -4.5f, -1.5f}, {1.5f, 4.5f, 1.5f}),
-                   Box({1.5f, -1.4f, -0.8f}, {22, 1.4f, 0.8f}), PrismY(22, 22, -1.4f, 26, 0, -0.8f, 0.8f)},
+                   Box({1.5f, -1.4f, -0.8f}, {edgeEnd, 1.4f, 0.8f}),
+                   PrismY(edgeEnd, edgeEnd, -1.4f, edgeEnd + 4, 0, -0.8f, 0.8f)},
                   kMainSurface}};
     // The tip's prism lies in x-z: turn its z into y so that it ends the flat of the blade.
     for (Face& face : rig.bones[0].shapes[3])
@@ -975,6 +977,8 @@ bool AddSkinTextures(ArchiveWriter& archive)
         {"item_bread", {0.85f, 0.62f, 0.32f, 1}, {0.70f, 0.45f, 0.20f, 1}},
         {"item_paper", {0.92f, 0.88f, 0.75f, 1}, {0.60f, 0.20f, 0.18f, 1}},
         {"item_leather", {0.62f, 0.45f, 0.30f, 1}, {0.48f, 0.32f, 0.20f, 1}},
+        // A hero's body once a studded jerkin is worn: brown leather with dark studded bands.
+        {"jerkin", {0.50f, 0.32f, 0.17f, 1}, {0.22f, 0.16f, 0.12f, 1}},
     };
     bool ok = true;
     uint32_t seed = 11;
@@ -1068,7 +1072,8 @@ bool GenerateModels(ArchiveWriter& archive)
            AddRig(archive, "Models/Props/", "tree", Tree(), StillClips()) &&
            AddRig(archive, "Models/Props/", "lever", Lever(), LeverClips()) &&
            AddRig(archive, "Models/Props/", "plate", Plate(), PlateClips()) &&
-           AddRig(archive, "Models/Items/", "sword", Sword(), StillClips()) &&
+           AddRig(archive, "Models/Items/", "sword", Blade(22), StillClips()) &&
+           AddRig(archive, "Models/Items/", "knife", Blade(9), StillClips()) &&
            AddRig(archive, "Models/Items/", "helmet", Helmet(), StillClips()) && AddGroundItems(archive) &&
            AddSkinTextures(archive) &&
            AddEffectFrames(archive);

@@ -261,6 +261,11 @@ std::vector<SynthWavEntry> SynthWavEntries()
         {"Sounds/Combat/hit3.wav", SynthThud(0.18, 160, 0.6, 18)},
         {"Sounds/Ambient/bird.wav", SynthWobbled(SynthTone(0.35, 2600, 3400, 4.0), 16, 0.7)},
         {"Sounds/Ambient/owl.wav", SynthWobbled(SynthTone(0.8, 380, 330, 2.0), 2, 0.5)},
+        // Things landing where they were dropped (their records' "DropSoundName"): goods thud,
+        // steel rings, coins chink.
+        {"Sounds/Items/drop.wav", SynthThud(0.18, 95, 0.25, 47)},
+        {"Sounds/Items/drop_steel.wav", SynthWobbled(SynthTone(0.35, 1900, 1750, 9.0), 45, 0.2)},
+        {"Sounds/Items/drop_coins.wav", SynthWobbled(SynthBurst(0.3, 0.95, 12.0, 48), 35, 0.8)},
     };
 }
 

@@ -448,7 +448,11 @@ bool AddSprites(ArchiveWriter& archive)
         float along = (dy + 1.0f) / 2.0f;
         return Falloff(std::fabs(dx) * 9.0f, 1.0f) * std::pow(along, 1.5f) * Falloff(std::fabs(dy) * 0.98f, 0.2f);
     });
+    // A beam's strip: bright along its middle, the same the whole way along, so that its segments
+    // join into one ribbon.
+    Image beam = Sprite(64, [](float, float dy, int, int) { return Falloff(std::fabs(dy), 1.2f) * 1.2f; });
     return AddImage(archive, "Textures/Effects/particle_soft.tga", soft) &&
+           AddImage(archive, "Textures/Effects/beam.tga", beam) &&
            AddImage(archive, "Textures/Effects/raindrop.tga", raindrop) &&
            AddImage(archive, "Textures/Effects/glow.tga", glow) && AddImage(archive, "Textures/Effects/spark.tga", spark) &&
            AddImage(archive, "Textures/Effects/ring.tga", ring) && AddImage(archive, "Textures/Effects/smoke.tga", smoke);
@@ -587,11 +591,14 @@ Image Hedge(uint32_t seed, const Color& tint)
     return image;
 }
 
-// The hedge's pieces for a level's edge tiles, where the level stops a walker only on the outer
-// half of the tile: the hedge over that half on the sides named (one side, or two meeting at a
-// corner of the level), the first grass over the rest, so the hedge is seen where nobody can
-// stand and never over ground a hero walks on. The leaves are the whole hedge's and its inner
-// edge wavers the same way along every piece of a side, so the pieces meet seamlessly along
+// The hedge's pieces for a level's edge tiles, drawn over exactly the part of the tile the level
+// stops a walker on: its movement cells are centred on the grid's points, so the one-cell wall
+// along the level's edges covers the outer quarter of an edge tile on the low sides (left and
+// bottom) and the outer three quarters on the high sides (right and top), the wall beyond the edge
+// being the rest of that cell. The hedge lies over that part on the sides named (one side, or two
+// meeting at a corner of the level), the first grass over the rest, so the hedge is seen where
+// nobody can stand and never over ground a hero walks on. The leaves are the whole hedge's and its
+// inner edge wavers the same way along every piece of a side, so the pieces meet seamlessly along
 // the ring; the wavering only ever takes the hedge back towards the edge. At its foot the grass
 // lies in its shadow.
 struct HedgeSides {
@@ -601,7 +608,8 @@ struct HedgeSides {
 
 Image HedgeBorder(const Image& hedge, const Image& grass, const HedgeSides& sides)
 {
-    constexpr float kHalf = static_cast<float>(kTile) / 2.0f;
+    constexpr float kLowSide = static_cast<float>(kTile) / 4.0f;
+    constexpr float kHighSide = static_cast<float>(kTile) * 3.0f / 4.0f;
     constexpr float kWaver = 6.0f;
     constexpr float kShadow = 8.0f;
     Image image(kTile, kTile, false);
@@ -610,15 +618,15 @@ Image HedgeBorder(const Image& hedge, const Image& grass, const HedgeSides& side
             // The pixel's distance inwards from the hedge's edge, the nearest side's; the picture's
             // top row is the tile's upper side.
             float depth = 1e9f;
-            auto side = [&](bool walled, int inwards, int along) {
-                float edge = kHalf - kWaver * Fractal(along, 0, kTile, 8, 2, 307);
+            auto side = [&](bool walled, int inwards, int along, float walledDepth) {
+                float edge = walledDepth - kWaver * Fractal(along, 0, kTile, 8, 2, 307);
                 if (walled)
                     depth = std::min(depth, static_cast<float>(inwards) - edge);
             };
-            side(sides.up, y, x);
-            side(sides.down, kTile - 1 - y, x);
-            side(sides.left, x, y);
-            side(sides.right, kTile - 1 - x, y);
+            side(sides.up, y, x, kHighSide);
+            side(sides.down, kTile - 1 - y, x, kLowSide);
+            side(sides.left, x, y, kLowSide);
+            side(sides.right, kTile - 1 - x, y, kHighSide);
             if (depth < 0.0f) {
                 image.Set(x, y, hedge.Get(x, y));
                 continue;
@@ -749,7 +757,7 @@ bool AddFonts(ArchiveWriter& archive)
 } // namespace
 
 // The renderer's stock looks of entities: a soft shadow under them, the hover tints by friend
-// or foe, and the glows of set, unique and artifact equipment. Tints are flat colours the
+// or foe, the glows of set, unique and artifact equipment, and the flames' tint of a burning one. Tints are flat colours the
 // shaders add over the model. The white ring under the player's target takes its colour from
 // the target's side.
 bool AddEntityStock(ArchiveWriter& archive)
@@ -772,6 +780,8 @@ bool AddEntityStock(ArchiveWriter& archive)
         {"Textures/Stock/glow_set.tga", {0.3f, 1.0f, 0.4f, 0.35f}},
         {"Textures/Stock/glow_unique.tga", {1.0f, 0.8f, 0.25f, 0.35f}},
         {"Textures/Stock/glow_artifact.tga", {1.0f, 0.4f, 0.9f, 0.35f}},
+        // A creature on fire, drawn over it while it burns.
+        {"Textures/Stock/burning.tga", {1.0f, 0.45f, 0.1f, 0.55f}},
     };
     Image ring = Sprite(64, [](float dx, float dy, int, int) {
         float fromRim = std::fabs(std::sqrt(dx * dx + dy * dy) - 0.8f);

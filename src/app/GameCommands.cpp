@@ -64,8 +64,11 @@ void GameCommandsStart(const GameCommandArgs& args)
         DebugSystem::Print(kPrintWarning, "A game is already in progress: end it before starting another\n");
         return;
     }
-    if (gUISystem)
+    // The busy cursor stands while the game is set up, and the streams wait under it.
+    if (gUISystem) {
+        gUISystem->ShowBusyCursor();
         gUISystem->CloseAllMenus();
+    }
     if (!Client::StartClient(false, GameCommandsVar("PlayerName")))
         return;
     if (both)

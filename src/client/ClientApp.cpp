@@ -149,8 +149,11 @@ bool ClientApp::StartClient(bool loadCharacter, const std::string& characterName
         if (gUserVarSystem)
             playerCovenant->name = gUserVarSystem->GetStringByName("CovenantName");
         player->NewGame();
-    } else if (hooks.loadExplored) {
-        hooks.loadExplored(characterName);
+    } else {
+        playerCovenant->LoadHistory(
+            PlayerClient::CharacterFilePath(player->GetSaveName(), PlayerCovenantClient::kHistoryEnding));
+        if (hooks.loadExplored)
+            hooks.loadExplored(characterName);
     }
     // The log the character was saved with, to scroll back through; a new character starts
     // with none.
@@ -191,6 +194,9 @@ bool ClientApp::SaveCharacter()
     // The all-time records are kept whenever the character is: a crash later loses neither.
     if (gGlobalStats)
         gGlobalStats->Save();
+    if (playerCovenant)
+        playerCovenant->SaveHistory(
+            PlayerClient::CharacterFilePath(link->GetSaveName(), PlayerCovenantClient::kHistoryEnding));
     if (hooks.saveExplored)
         hooks.saveExplored(link->GetSaveName());
     return true;
@@ -511,6 +517,8 @@ void ClientApp::OnHello(MessageBuffer& buffer, const sockaddr_in& sender)
     Send(sendBuffer, sender);
     serverAddress = sender;
     hostAnswered = true;
+    if (playerCovenant)
+        playerCovenant->KeepHistoryOnlyFor(hello.difficulty, hello.worldSeed);
     // The character belongs to the world the client holds now.
     if (PlayerClient* player = GetLocalPlayer(); player && gWorld) {
         player->worldDifficulty = gWorld->GetDifficulty();

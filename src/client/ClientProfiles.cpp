@@ -279,8 +279,8 @@ void ClientProfiles::RegisterCommands(ClientApp& app)
         if (UserProfile* profile = ClientProfilesUser())
             profile->RemoveUnlock(args[0]);
     });
-    // Won with or without a profile (only the win's record needs one): a won world ends every
-    // covenant, the player's too, and a win not shown would leave its fall to show as a loss.
+    // Won with or without a profile (only the win's record needs one): the win screen is every
+    // winner's.
     ClientCommandTable::Attach(app, "adventureWon", [](const Args&) {
         if (gGameClient) {
             gGameClient->victoryPending = true;

@@ -214,8 +214,9 @@ void EntityClient::LoadCommon()
     if (!skinName.empty() && gResourceManager)
         gResourceManager->Load(skinName, skin);
     iconHeight = keys.GetFloat("IconHeight", 0.0f);
+    // A creature's body grows with its type's size, as the world host's does.
     if (radius == 0.0f)
-        radius = keys.GetFloat("Radius", 0.0f);
+        radius = GetActorRecord() ? monsterType->GetBodyRadius() : keys.GetFloat("Radius", 0.0f);
     if (selectRadius == 0.0f)
         selectRadius = keys.GetFloat("SelectRadius", 0.0f);
     drawsBlip = !EntityClientFlag(keys, "NoBlip");

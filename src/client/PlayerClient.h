@@ -200,8 +200,9 @@ public:
     // player's radius and of every other solid entity of the kinds (1 << kind) whose circle it
     // would overlap or touch; things lying on the ground and things without a body never block.
     bool CanMoveTo(const WorldPos& where, int32_t kindMask) const;
-    // The player's own cell when it is free, else the nearest free one of the eight around it
-    // (the lower direction on a tie), with the direction 0..7 toward it; false for none.
+    // The player's own cell when it is free, else the nearest free one of the first ring round it
+    // that has one, out to three rings (the first in the clockwise order from straight up on a
+    // tie), with the direction 0..7 toward it; false for none.
     bool FindStandableCell(WorldPos& cell, int32_t& direction) const;
     // The nearest corner of the world grid, carried across level edges.
     static WorldPos SnapToWorldGrid(const WorldPos& where);

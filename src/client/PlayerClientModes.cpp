@@ -341,7 +341,9 @@ void PlayerClient::Follow(EntityClient* entity)
 {
     if (!entity)
         return;
-    if (position.Distance2D(entity->position) <= PlayerModesGridSize()) {
+    // Within a cell of the other's body, not of its middle: the player walked on into a creature
+    // it fought until their middles stood a cell apart, its body inside a large one's.
+    if (position.Distance2D(entity->position) - radius - entity->radius <= PlayerModesGridSize()) {
         StopMoving();
         return;
     }

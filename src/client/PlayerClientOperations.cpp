@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -30,9 +31,30 @@ constexpr uint32_t kOperationsUnpickable = 0x400;
 constexpr float kOperationsTargetCells = 1.9f;
 // The groups a character's worth is counted over: the pack up to the stash's last bag.
 constexpr int32_t kOperationsCarriedBags = 15;
-// A free cell is looked for among the eight around the player's, for the kinds movement tests.
-constexpr int32_t kOperationsNeighbours = 8;
+// A free cell is looked for ring by ring round the player's, this many rings out, for the kinds
+// movement tests: a body beside its lifestone, hemmed in by the stone and its pedestals, finds
+// the nearest free cell two rings out.
+constexpr int32_t kOperationsStandRings = 3;
 constexpr int32_t kOperationsMoveKindMask = 5;
+
+// The cells of the square ring this many cells out, clockwise from the one straight up (+y): the
+// first ring's lie in the eight directions' order.
+std::vector<Vector2> OperationsRing(int32_t ring)
+{
+    std::vector<Vector2> cells;
+    auto add = [&cells](int32_t x, int32_t y) { cells.push_back({static_cast<float>(x), static_cast<float>(y)}); };
+    for (int32_t x = 0; x < ring; ++x)
+        add(x, ring);
+    for (int32_t y = ring; y > -ring; --y)
+        add(ring, y);
+    for (int32_t x = ring; x > -ring; --x)
+        add(x, -ring);
+    for (int32_t y = -ring; y < ring; ++y)
+        add(-ring, y);
+    for (int32_t x = -ring; x < 0; ++x)
+        add(x, ring);
+    return cells;
+}
 
 ClientUi* OperationsUi()
 {
@@ -184,22 +206,24 @@ bool PlayerClient::FindStandableCell(WorldPos& cell, int32_t& direction) const
         return true;
     }
     FloatPair size = gGameData ? gGameData->GetTuning().gridSize : FloatPair{32.0f, 32.0f};
-    bool found = false;
-    float nearest = 0.0f;
-    for (int32_t side = 0; side < kOperationsNeighbours; ++side) {
-        WorldPos next = SnapToWorldGrid(here.Offset(GridOffsetFromIndex(side, size.x, size.y)));
-        if (!CanMoveTo(next, kOperationsMoveKindMask))
-            continue;
-        float distance = position.Distance2D(next);
-        // A later side wins only when strictly nearer: ties keep the lower direction.
-        if (!found || distance < nearest) {
-            found = true;
-            nearest = distance;
-            cell = next;
-            direction = side;
+    for (int32_t ring = 1; ring <= kOperationsStandRings; ++ring) {
+        bool found = false;
+        float nearest = 0.0f;
+        for (const Vector2& offset : OperationsRing(ring)) {
+            WorldPos next = SnapToWorldGrid(here.Offset(Vector2{offset.x * size.x, offset.y * size.y}));
+            float distance = position.Distance2D(next);
+            // A later cell wins only when strictly nearer: ties keep the lower direction.
+            if (CanMoveTo(next, kOperationsMoveKindMask) && (!found || distance < nearest)) {
+                found = true;
+                nearest = distance;
+                cell = next;
+                direction = AngleToDirection(Vector2Angle(offset));
+            }
         }
+        if (found)
+            return true;
     }
-    return found;
+    return false;
 }
 
 bool PlayerClient::IsAliveTarget(const EntityClient& entity)

@@ -47,12 +47,7 @@ PlayerCovenantClient::~PlayerCovenantClient() = default;
 
 void PlayerCovenantClient::Reset()
 {
-    history.clear();
-    firstSampleMinute = 0;
-    sampled = false;
-    lastSampleTime = TimeStamp();
-    lowestSampled.fill(0);
-    highestSampled.fill(0);
+    ClearHistory();
     for (auto& record : covenantRecords)
         record.clear();
     lastLifestoneFraction = 1.0f;

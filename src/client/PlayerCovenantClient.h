@@ -43,6 +43,9 @@ public:
     static constexpr int32_t kSavedCountedListsVersion = 50;
     // Before the slot count was saved every file held this many slots.
     static constexpr int32_t kOldSavedSlots = 5;
+    // The history file beside the character's: "chars/<name>.his".
+    static constexpr const char* kHistoryEnding = "his";
+    static constexpr int32_t kHistoryFileVersion = 1;
 
     // One entry of a per-covenant record: three words the client game fills.
     using CovenantRecordEntry = std::array<int32_t, 3>;
@@ -89,6 +92,17 @@ public:
     void WriteSaved(MessageBuffer& buffer) const;
     // Parse and apply; false, nothing changed, for a cut or corrupt block.
     bool ReadSaved(MessageBuffer& buffer, int32_t version);
+
+    // ---- The history file -----------------------------------------------------------------------
+    // The history, with the world it was sampled in, written whole; false when it cannot be.
+    bool SaveHistory(const std::string& path) const;
+    // Read whole; false, nothing changed, for a missing, cut or corrupt file.
+    bool LoadHistory(const std::string& path);
+    void WriteHistory(MessageBuffer& buffer) const;
+    bool ReadHistory(MessageBuffer& buffer);
+    // The history goes unless it was sampled in the world of that difficulty and seed (a
+    // character resumed in another world finds other covenants there); it is that world's now.
+    void KeepHistoryOnlyFor(int32_t difficulty, uint32_t worldSeed);
 
     // ---- Questions ------------------------------------------------------------------------------
     int32_t GetRecruitSlots() const { return static_cast<int32_t>(recruits.size()); }
@@ -187,6 +201,7 @@ private:
     void SoundAlarm(AlarmTimer& timer, const ResourceHandle& sound);
     void AnnounceLifestone();
     void ResizeCovenantRecords();
+    void ClearHistory();
     // The sample of that game minute, made (with empty ones before it) when past the last.
     std::vector<int32_t>* SampleAt(int64_t minute);
 
@@ -204,6 +219,9 @@ private:
     std::vector<bool> hiddenRecords;
     std::deque<std::vector<int32_t>> history;
     int32_t firstSampleMinute = 0;
+    // The world the history was sampled in, as its file or the host's hello says.
+    int32_t historyDifficulty = 0;
+    uint32_t historySeed = 0;
     bool sampled = false;
     TimeStamp lastSampleTime;
     std::array<int32_t, kSampledStats> lowestSampled{};

@@ -99,6 +99,16 @@ void PlayerCovenantClient::AnnounceLifestone()
 
 // ---- The history -----------------------------------------------------------------------------------
 
+void PlayerCovenantClient::ClearHistory()
+{
+    history.clear();
+    firstSampleMinute = 0;
+    sampled = false;
+    lastSampleTime = TimeStamp();
+    lowestSampled.fill(0);
+    highestSampled.fill(0);
+}
+
 void PlayerCovenantClient::SampleHistory()
 {
     if (!gGameClient || !gGameClient->IsStarted())

@@ -1,10 +1,13 @@
-// PlayerCovenantClient -- the covenant's block in the character file (every version since the first) and the global inventory "Chars/global.sav", each read whole and applied only when sound.
+// PlayerCovenantClient -- the covenant's block in the character file (every version since the first), the history file beside it and the global inventory "Chars/global.sav", each read whole and applied only when sound.
 #include "client/PlayerCovenantClient.h"
 
 #include "client/InventoryClient.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/MessageBuffer.h"
+#include "world/World.h"
+
+#include <climits>
 
 namespace {
 
@@ -131,6 +134,86 @@ bool PlayerCovenantClient::ReadSaved(MessageBuffer& buffer, int32_t version)
         return false;
     ApplyBlock();
     return true;
+}
+
+// ---- The history file ---------------------------------------------------------------------------------
+
+void PlayerCovenantClient::WriteHistory(MessageBuffer& buffer) const
+{
+    buffer.WriteInt(kHistoryFileVersion);
+    buffer.WriteInt(gWorld ? gWorld->GetDifficulty() : 0);
+    buffer.WriteUInt(gWorld ? gWorld->GetLayoutSeed() : 0u);
+    buffer.WriteInt(firstSampleMinute);
+    buffer.WriteInt(static_cast<int32_t>(history.size()));
+    for (const std::vector<int32_t>& sample : history) {
+        buffer.WriteInt(static_cast<int32_t>(sample.size()));
+        for (int32_t value : sample)
+            buffer.WriteInt(value);
+    }
+}
+
+bool PlayerCovenantClient::ReadHistory(MessageBuffer& buffer)
+{
+    int32_t version = buffer.ReadInt();
+    int32_t difficulty = buffer.ReadInt();
+    uint32_t seed = buffer.ReadUInt();
+    int32_t first = buffer.ReadInt();
+    int32_t count = 0;
+    // Each sample takes at least its count word.
+    if (buffer.Overrun() || version < 1 || version > kHistoryFileVersion || first < 0 ||
+        !buffer.ReadCount(count, sizeof(int32_t)) || count > kMaxHistorySamples || first > INT32_MAX - count)
+        return false;
+    std::deque<std::vector<int32_t>> read(static_cast<size_t>(count));
+    for (std::vector<int32_t>& sample : read) {
+        int32_t values = 0;
+        if (!buffer.ReadCount(values, sizeof(int32_t)) || values > kMaxCovenants * kSampledStats)
+            return false;
+        sample.resize(static_cast<size_t>(values));
+        for (int32_t& value : sample)
+            value = buffer.ReadInt();
+    }
+    if (buffer.Overrun())
+        return false;
+    ClearHistory();
+    history = std::move(read);
+    firstSampleMinute = first;
+    historyDifficulty = difficulty;
+    historySeed = seed;
+    return true;
+}
+
+bool PlayerCovenantClient::SaveHistory(const std::string& path) const
+{
+    MessageBuffer buffer;
+    WriteHistory(buffer);
+    bool landed = gFileSystem && WriteBufferToFile(path, buffer);
+    if (!landed)
+        DebugSystem::Print(kPrintWarning, "Couldn't save the covenants' history %s\n", path.c_str());
+    return landed;
+}
+
+bool PlayerCovenantClient::LoadHistory(const std::string& path)
+{
+    File* file = gFileSystem ? gFileSystem->Open(path, kFileRead | kFileBinary, kLocationUser) : nullptr;
+    if (!file)
+        return false;
+    MessageBuffer buffer;
+    bool read = gFileSystem->ReadIntoBuffer(file, buffer);
+    gFileSystem->Close(file);
+    if (!read || !ReadHistory(buffer)) {
+        DebugSystem::Print(kPrintWarning, "Couldn't read the covenants' history %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PlayerCovenantClient::KeepHistoryOnlyFor(int32_t difficulty, uint32_t worldSeed)
+{
+    if (difficulty != historyDifficulty || worldSeed != historySeed)
+        ClearHistory();
+    // From now on it is this world's: a hello again from the same host keeps it.
+    historyDifficulty = difficulty;
+    historySeed = worldSeed;
 }
 
 // ---- The global inventory -----------------------------------------------------------------------------

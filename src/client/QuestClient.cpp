@@ -127,7 +127,8 @@ void QuestClient::CheckProgress(const PlayerClient& player)
         AnnounceFailed(player);
     int32_t shown = GetShownProgress();
     if (shown != lastShownProgress && !IsComplete()) {
-        QuestClientShow(GetProgressText(false));
+        // The long form: "7 to go" floating over the world named neither the quest nor its prey.
+        QuestClientShow(GetProgressText(true));
         lastShownProgress = shown;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "core/DatabaseEntry.h"
 #include "resources/ResourceManager.h"
+#include "resources/shaders/ShaderLookup.h"
 
 #include <string>
 
@@ -17,10 +18,12 @@ void StatusEffectClient::Load(const DatabaseEntry* newRecord, int32_t newInstanc
     instanceId = newInstanceId;
     blocksTargeting = record && record->GetInt("Untargetable") != 0;
     std::string shader = record ? record->GetString("VictimShader") : std::string();
+    // Mended: the name was loaded as a bare texture, which no drawing pass takes as a shader, so
+    // no status effect ever coloured its victim.
     if (shader.empty() || !gResourceManager)
         victimShader.Reset();
     else
-        gResourceManager->Load(shader, victimShader, kVictimShaderKind);
+        LoadTextureByName(shader, victimShader, TextureUsage::AlphaBlended);
     shaderOnChild = record && record->GetInt("VictimShaderOnChild") != 0;
     freezeAnimation = record && record->GetInt("FreezeAnim") != 0;
     playLostEffectSound = record && record->GetInt("PlayLostEffectSound") != 0;

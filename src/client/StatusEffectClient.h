@@ -11,15 +11,13 @@ class DatabaseEntry;
 // The entity's state record fills it; the effect's drawing and texts build on it.
 class StatusEffectClient {
 public:
-    // Shaders load as resources of this kind.
-    static constexpr int32_t kVictimShaderKind = 5;
-
     StatusEffectClient(const DatabaseEntry* record, int32_t instanceId);
     virtual ~StatusEffectClient() = default;
     StatusEffectClient(const StatusEffectClient&) = delete;
     StatusEffectClient& operator=(const StatusEffectClient&) = delete;
 
-    // Takes the record and the instance, then "VictimShader" (a shader; none for an empty name),
+    // Takes the record and the instance, then "VictimShader" (a texture, drawn through the shader
+    // of its name, alpha-blended; none for an empty name),
     // "VictimShaderOnChild", "FreezeAnim", "PlayLostEffectSound" and "AlwaysPlayLostEffectSound".
     void Load(const DatabaseEntry* newRecord, int32_t newInstanceId);
 

@@ -408,6 +408,8 @@ void ActorCovenant::Update(float seconds)
         return;
     }
     Covenant::Update(seconds);
+    // The offers it made still wait on their answers while the world sleeps.
+    OfferSavedOffersAgain();
     if (!gCovenantHost || !gCovenantHost->IsWorldAwake())
         return;
     RandomTimer::UpdateList(timerList, seconds);

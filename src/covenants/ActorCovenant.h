@@ -215,7 +215,8 @@ public:
     void PlaceSaved();
     // Once every rival stands: each offer read waits again on the very goods it names; one whose
     // goods are not where it says is dropped, logged. An offer to a covenant not yet in the game
-    // finds its goods at the first step after that covenant joins (UpdatePendingOffers).
+    // finds its goods, and is made to it again, at the first step after that covenant joins
+    // (OfferSavedOffersAgain).
     void TakeBackPendingOffers();
 
     // ---- Adventuring -------------------------------------------------------------------------
@@ -258,6 +259,9 @@ public:
     // Update step: each pending offer's resend timer; a resend, or with none left the offer
     // withdrawn as ignored.
     void UpdatePendingOffers(float seconds);
+    // Update step, the world awake or not: an offer read from a save finds its goods once its
+    // covenant has joined and is made to it again, to be answered; without its goods it is dropped.
+    void OfferSavedOffersAgain();
     // Withdraws the pending offer toward the covenant (a demand, and an ignored offer, cost
     // relation) and tells it the offer ended.
     void WithdrawOffer(int32_t other, bool ignored);

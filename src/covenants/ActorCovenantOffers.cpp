@@ -97,19 +97,31 @@ const Offer* ActorCovenant::GetPendingOffer(int32_t other) const
     return pending && !pending->offer.entries.empty() ? &pending->offer : nullptr;
 }
 
+void ActorCovenant::OfferSavedOffersAgain()
+{
+    int32_t count = gCovenantHost ? std::min(gCovenantHost->GetCovenantCount(), kMaxCovenants) : 0;
+    for (int32_t u = 0; u < count; ++u) {
+        PendingOffer& pending = pendingOffers[static_cast<size_t>(u)];
+        if (pending.offer.entries.empty() || !pending.awaitsJoin)
+            continue;
+        pending.awaitsJoin = false;
+        if (!FindOfferedGoodsAgain(u)) {
+            DropSavedOffer(u);
+            continue;
+        }
+        // Mended: it waited on the host alone, and the player who joined never heard it to answer.
+        Offer again = pending.offer;
+        if (Covenant* to = gCovenantHost->GetCovenant(u))
+            to->ReceiveOffer(*this, again);
+    }
+}
+
 void ActorCovenant::UpdatePendingOffers(float seconds)
 {
     int32_t count = gCovenantHost ? std::min(gCovenantHost->GetCovenantCount(), kMaxCovenants) : 0;
     for (int32_t u = 0; u < count; ++u) {
         PendingOffer& pending = pendingOffers[static_cast<size_t>(u)];
-        if (pending.offer.entries.empty())
-            continue;
-        // An offer read from a save before its covenant joined finds its goods now.
-        if (pending.goods.size() != pending.offer.entries.size() && !FindOfferedGoodsAgain(u)) {
-            DropSavedOffer(u);
-            continue;
-        }
-        if (!pending.running)
+        if (pending.offer.entries.empty() || !pending.running)
             continue;
         pending.remaining = std::max(0.0f, pending.remaining - seconds);
         if (pending.remaining > 0.0f)

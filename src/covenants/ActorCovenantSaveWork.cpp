@@ -246,12 +246,14 @@ void ActorCovenant::TakeBackPendingOffers()
 {
     for (int32_t other = 0; other < kMaxCovenants; ++other) {
         PendingOffer& pending = pendingOffers[static_cast<size_t>(other)];
-        if (pending.offer.entries.empty() || (other != index && FindOfferedGoodsAgain(other)))
+        if (pending.offer.entries.empty())
             continue;
-        // Goods of a covenant not yet in the game (the player's, before it joins) are found once it is.
+        bool held = other != index && FindOfferedGoodsAgain(other);
+        // Goods of a covenant not yet in the game (the player's, before it joins) are found once it
+        // is, and the offer is made to it again then.
         if (other != index && !(gCovenantHost && gCovenantHost->GetCovenant(other)))
-            pending.goods.clear();
-        else
+            pending.awaitsJoin = true;
+        else if (!held)
             DropSavedOffer(other);
     }
 }

@@ -239,6 +239,7 @@ void Covenant::ClearOfferTo(int32_t other, bool notify)
     pending.offer = Offer{};
     pending.goods.clear();
     pending.running = false;
+    pending.awaitsJoin = false;
     Covenant* to = gCovenantHost ? gCovenantHost->GetCovenant(other) : nullptr;
     if (notify && to)
         to->ReceiveOffer(*this, pending.offer);

@@ -1,6 +1,7 @@
 // Covenant -- the home and the members in it: setting the home, its health ratio, a member's rise and death, a guard's fall, the relationship toward an entity and the relation queries over the game's covenants.
 #include "covenants/Covenant.h"
 
+#include "core/LocSystem.h"
 #include "covenants/CovenantHost.h"
 #include "entities/Actor.h"
 #include "entities/Entity.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr float kCovenantHomeFloorShare = 0.25f;
+// What a player is told of its own doings goes to the log and the notice place.
+constexpr int32_t kCovenantHomeFallNoticeKind = 2;
 
 bool IsPactTreaty(int32_t treaty)
 {
@@ -59,7 +62,9 @@ float Covenant::GetResurrectionTime(const Entity* entity) const
     return minTime + (1.0f - GetHomeHealthRatio()) * (maxTime - minTime);
 }
 
-// A fallen member weakens the lifestone, but never below a quarter of its maximum.
+// A fallen member weakens the lifestone, but never below a quarter of its maximum. Nothing
+// strikes the stone, so its player is told what its own fall cost: the stone's warnings alone
+// read as an attack.
 void Covenant::OnMemberDied(Sentient& member)
 {
     const auto* actor = dynamic_cast<const Actor*>(&member);
@@ -69,8 +74,14 @@ void Covenant::OnMemberDied(Sentient& member)
     if ((actor && actor->guard) || !lifestone)
         return;
     auto floor = static_cast<int32_t>(std::floor(static_cast<double>(lifestone->maxHealth) * kCovenantHomeFloorShare));
-    if (lifestone->health > floor)
-        lifestone->health = std::max(floor, lifestone->health - member.maxHealth);
+    if (lifestone->health <= floor)
+        return;
+    int32_t before = lifestone->health;
+    lifestone->health = std::max(floor, lifestone->health - member.maxHealth);
+    if (&member == GetPlayer() && lifestone->health < before)
+        member.SendMessage(MakeLocToken("YourFallCostLifestone", "%d %d %d", before - lifestone->health,
+                                        lifestone->health, lifestone->maxHealth),
+                           kCovenantHomeFallNoticeKind);
 }
 
 // The last of the raid party to fall beats the raid off: the raided covenant counts a defence

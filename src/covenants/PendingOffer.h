@@ -26,6 +26,9 @@ struct PendingOffer {
     // The very item each entry named as the offer was stored (null for an entry of another
     // kind): the item priced, whatever is moved into its cell later.
     std::vector<SafePointer> goods;
+    // Read from a save before the covenant it is made to joined: once that covenant has, its goods
+    // are found again and the offer is made to it again, to be answered.
+    bool awaitsJoin = false;
 
     // An answer names this offer when it has the same type and the same entries in the same
     // order: a client cannot accept terms the covenant never offered.

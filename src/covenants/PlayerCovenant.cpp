@@ -77,7 +77,7 @@ void PlayerCovenant::Reset()
 {
     houseGate.Clear();
     targetCovenant = -1;
-    eliminated = false;
+    eliminated = defeated = false;
     ClearRelations();
     nextThinkTime = TimeStamp{};
 }
@@ -228,8 +228,11 @@ bool PlayerCovenant::ReadSettings(MessageBuffer& buffer)
             inventory->AddItem(bag, InventoryGroupIndex::Stash);
     }
     recruits = std::move(newRecruits);
+    // Mended: the whole array was taken, and the mirror holds zeros for what it is not sent, so a
+    // join wiped out the covenant's influence.
     if (loaded)
-        statistics.CopyFrom(newStatistics);
+        for (int32_t stat : kMirroredStats)
+            statistics.Set(stat, newStatistics.Get(stat));
     settingsLoaded = loaded;
     readHealth = health;
     readMaxHealth = maxHealth;

@@ -26,11 +26,15 @@ struct PlayerCovenantKept {
     int32_t raidTarget = -1;
     bool raidUnderway = false;
     int32_t adventurePartner = -1;
+    // The covenant's statistics as the host counted them (its influence among them); an older
+    // record has none.
+    bool hasStatistics = false;
+    IntArray statistics{CovenantStat::kCount};
 
     void Write(MessageBuffer& buffer) const;
-    // False, unchanged, for a cut record, a count past kMaxCovenants, an index outside its table
-    // or a relation that is no number.
-    bool Read(MessageBuffer& buffer);
+    // With withStatistics the record ends with them. False, unchanged, for a cut record, a count
+    // past kMaxCovenants, an index outside its table or a relation that is no number.
+    bool Read(MessageBuffer& buffer, bool withStatistics);
 };
 
 // The world host makes one for each joining client. Joining reads the client's settings whole
@@ -51,6 +55,10 @@ public:
     static constexpr float kRaidArrivalRange = 300.0f;
     // Rings searched around the lifestone or the house gate for a free spot.
     static constexpr int32_t kSpotRings = 5;
+    // The statistics its client's mirror is sent, so the only ones its settings bring back: the
+    // rest are the host's own, counted here and kept by the world save.
+    static constexpr int32_t kMirroredStats[] = {CovenantStat::MaxNPCs, CovenantStat::MaxLifeStone,
+                                                 CovenantStat::Money};
 
     PlayerCovenant();
     ~PlayerCovenant() override;
@@ -59,7 +67,7 @@ public:
     // The covenant block of the client's settings, read whole. False, the covenant unchanged, for
     // a cut block, a recruit count outside 0.."MaxRecruits" or a malformed inventory. A recruit
     // whose number is outside the slots, already taken, or whose record names no creature is
-    // read and dropped with a warning.
+    // read and dropped with a warning. Of the statistics sent only the mirrored ones are taken.
     bool ReadSettings(MessageBuffer& buffer);
     // Takes its side of each treaty and trade route from the others, builds the house, spawns
     // the recruits read (none for an eliminated covenant) near the home and gives the lifestone
@@ -78,7 +86,8 @@ public:
     // The house gate, the raid, the relations and the think time forgotten.
     void Reset();
     // Its own side, for the world save; given back (relations within 0..100) to the covenant of
-    // the same index as it joins, before it takes its treaties from the others.
+    // the same index as it joins, after its settings are read and before it takes its treaties
+    // from the others: its statistics stand over what the settings brought.
     PlayerCovenantKept Keep() const;
     void TakeKept(const PlayerCovenantKept& kept);
 
@@ -168,6 +177,9 @@ public:
     // The whole party fell: the raid ends as EndRaid ends it, so that it is beaten off once.
     void GiveUpRaid() override;
     void Eliminate(Entity* destroyer, bool killMembers, bool credit) override;
+    // Fallen: its house felled. A won world ends every covenant, the winner's too, and that end
+    // is no fall, so the won world is neither lost nor held still.
+    bool IsDefeated() const override { return defeated; }
     bool IsRecruit(const Sentient& sentient) const override;
     // The recruit whose actor has the entity number leaves.
     void KickOut(int32_t entityNumber) override;
@@ -194,6 +206,7 @@ public:
     bool raidUnderway = false;
 
 private:
+    bool defeated = false;
     // The snapped place of the house's tile so far from the start position's tile.
     static WorldPos HouseTile(int32_t tilesRight, int32_t tilesDown);
     // One house object of the record at the place, in the table with the covenant's index.

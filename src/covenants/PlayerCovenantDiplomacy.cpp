@@ -311,6 +311,7 @@ void PlayerCovenant::Eliminate(Entity* destroyer, bool killMembers, bool credit)
         CountStatistic(CharacterFunStat::RaidsDefensiveTotal);
     else if (destroyer && destroyer->covenantIndex == -1)
         CountStatistic(CharacterFunStat::DestroyedByMonsters);
+    defeated = true;
     Covenant::Eliminate(destroyer, killMembers, credit);
 }
 

@@ -1,4 +1,4 @@
-// PlayerCovenant -- the side of the player's covenant the world save keeps: its relations, its raid and its adventure partner.
+// PlayerCovenant -- the side of the player's covenant the world save keeps: its relations, its raid, its adventure partner and its statistics.
 #include "covenants/PlayerCovenant.h"
 
 #include "core/MessageBuffer.h"
@@ -23,9 +23,10 @@ void PlayerCovenantKept::Write(MessageBuffer& buffer) const
     buffer.WriteInt(raidTarget);
     buffer.WriteBool(raidUnderway);
     buffer.WriteInt(adventurePartner);
+    statistics.Write(buffer);
 }
 
-bool PlayerCovenantKept::Read(MessageBuffer& buffer)
+bool PlayerCovenantKept::Read(MessageBuffer& buffer, bool withStatistics)
 {
     PlayerCovenantKept read;
     read.index = buffer.ReadInt();
@@ -45,6 +46,9 @@ bool PlayerCovenantKept::Read(MessageBuffer& buffer)
     if (buffer.Overrun() || !PlayerCovenantKeptIsIndexOrNone(read.raidTarget) ||
         !PlayerCovenantKeptIsIndexOrNone(read.adventurePartner))
         return false;
+    read.hasStatistics = withStatistics;
+    if (withStatistics && !read.statistics.Read(buffer))
+        return false;
     *this = std::move(read);
     return true;
 }
@@ -58,6 +62,8 @@ PlayerCovenantKept PlayerCovenant::Keep() const
     kept.raidTarget = targetCovenant;
     kept.raidUnderway = raidUnderway;
     kept.adventurePartner = adventurePartner;
+    kept.hasStatistics = true;
+    kept.statistics.CopyFrom(statistics);
     return kept;
 }
 
@@ -70,4 +76,8 @@ void PlayerCovenant::TakeKept(const PlayerCovenantKept& kept)
     targetCovenant = kept.raidTarget;
     raidUnderway = kept.raidUnderway;
     adventurePartner = kept.adventurePartner;
+    // Mended: the settings' statistics, the client mirror's, stood in place of the host's, and the
+    // mirror is sent none of the influence: a resumed covenant had lost all it had earned.
+    if (kept.hasStatistics)
+        statistics.CopyFrom(kept.statistics);
 }

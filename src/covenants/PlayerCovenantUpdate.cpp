@@ -66,10 +66,10 @@ void PlayerCovenant::WriteUpdate(MessageBuffer& buffer)
         }
     }
     worldResults.WriteValues(buffer);
-    buffer.WriteInt(statistics.Get(CovenantStat::MaxNPCs));
-    buffer.WriteInt(statistics.Get(CovenantStat::MaxLifeStone));
-    buffer.WriteInt(statistics.Get(CovenantStat::Money));
-    buffer.WriteBool(eliminated);
+    for (int32_t stat : kMirroredStats)
+        buffer.WriteInt(statistics.Get(stat));
+    // The player's own side of it: the fall, which only the house's felling is.
+    buffer.WriteBool(IsDefeated());
     buffer.WriteBool(IsBeingRaided());
     TimeStamp clock = gCovenantHost ? gCovenantHost->GetGameClock() : TimeStamp{};
     buffer.WriteBool(TimeLess(clock, nextThinkTime));

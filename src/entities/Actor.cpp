@@ -215,7 +215,9 @@ void Actor::SetUpFromMonsterType(const MonsterType* type, int32_t level, bool lo
     std::string typeModel = type->GetEntry() ? type->GetEntry()->GetString("ModelName") : std::string();
     LoadModels(typeModel.empty() ? definition->modelName : typeModel);
     HideTypeSurfaces(*type);
-    radius = DefFloat("Radius");
+    // Mended: a type drawn larger than its record ("Size") kept the record's body, so a big
+    // creature's foes stood inside what a player sees of it.
+    radius = type->GetBodyRadius();
     if (gRandomSystem)
         nameSeed = gRandomSystem->Next(RandomStream::GameData);
     ApplyLight();

@@ -334,6 +334,9 @@ private:
     bool SearchPath(const WorldPos& from);
     bool ReplaySearch(const WorldPos& from, const WorldPos& goal, const Entity* toward);
     bool TakeNextWaypoint(const WorldPos& from);
+    // Whether a step from the one place to the other takes the actor nearer into the body of the
+    // entity it walks to.
+    bool StepsIntoTarget(const WorldPos& from, const WorldPos& to) const;
     void UpdateDeath();
     void StartDeathTimer();
     void StartFading();

@@ -433,11 +433,21 @@ void Actor::Walk()
         Vector2 delta{target.x - where.x, target.y - where.y};
         float length = Vector2Length(delta);
         float travelled = std::min(length, step);
+        WorldPos before = where;
         if (length > 0.0f) {
             where.x += delta.x / length * travelled;
             where.y += delta.y / length * travelled;
         }
         where.Normalize();
+        // Mended: the one it walks to may have come nearer since the path was made, and the
+        // waypoint then lay inside its body; the walk ends where the two bodies meet.
+        if (StepsIntoTarget(before, where)) {
+            where = before;
+            headingToWaypoint = false;
+            waypointReached = true;
+            path.count = 0;
+            break;
+        }
         moved = moved || travelled > 0.0f;
         if (length <= step) {
             headingToWaypoint = false;
@@ -462,6 +472,16 @@ void Actor::Walk()
     }
     if (IsPlayingAnimation("walk"))
         StopAnimation("walk");
+}
+
+bool Actor::StepsIntoTarget(const WorldPos& from, const WorldPos& to) const
+{
+    const Entity* toward = moveTargetEntity.GetAs<Entity>();
+    if (!toward)
+        return false;
+    float apart = radius + toward->radius;
+    float after = to.Distance2D(toward->position);
+    return after < apart && after < from.Distance2D(toward->position);
 }
 
 void Actor::SetPosition(const WorldPos& newPosition)

@@ -145,11 +145,16 @@ bool GameServices::HasClearLine(const WorldPos& from, const Entity* entity, uint
     if (TraceLine(from, entity->position, nullptr, entity, fraction))
         return false;
     Vector2 way = from.DeltaTo(entity->position);
-    FindEntitiesInRadius(from, nullptr, Vector2Length(way), RadiusFilter::Every, clearLineScratch, false);
+    float reach = std::max(Vector2Length(way), entity->radius);
+    FindEntitiesInRadius(from, nullptr, reach, RadiusFilter::Every, clearLineScratch, false);
     for (const Entity* other : clearLineScratch) {
         if (other == entity || !GameServicesIsBlocker(*other, solidMask))
             continue;
-        if (GameServicesDistanceToSegment(from.DeltaTo(other->position), way) < other->radius)
+        // Mended: the entity's own body was left out at the spot, so a creature stepped on into
+        // the one it fought until its middle reached the other's edge.
+        Vector2 toOther = from.DeltaTo(other->position);
+        if (GameServicesDistanceToSegment(toOther, way) < other->radius ||
+            Vector2Length(toOther) < other->radius + entity->radius)
             return false;
     }
     return true;

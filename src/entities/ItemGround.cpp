@@ -56,6 +56,13 @@ ItemGround* ItemGround::Drop(const WorldPos& near, std::unique_ptr<Item>& item, 
     WorldPos spot;
     if (!item || near.level == -1 || !FindSpot(near, searchWidely, spot))
         return nullptr;
+    return Lay(spot, item, withoutTimer, fall);
+}
+
+ItemGround* ItemGround::Lay(const WorldPos& spot, std::unique_ptr<Item>& item, bool withoutTimer, bool fall)
+{
+    if (!item || spot.level == -1 || !gGameServices)
+        return nullptr;
     auto* ground = new ItemGround();
     ground->SetPosition(spot);
     ground->SetMoveTarget(spot);

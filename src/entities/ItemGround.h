@@ -23,6 +23,9 @@ public:
     // returned: on no level, no free spot, or a full entity table.
     static ItemGround* Drop(const WorldPos& near, std::unique_ptr<Item>& item, bool withoutTimer, bool searchWidely,
                             bool fall);
+    // As Drop, but at the spot itself, free or not: an item whose place is known (one read back
+    // with its world, on a level whose cells may not be there to say what is free).
+    static ItemGround* Lay(const WorldPos& spot, std::unique_ptr<Item>& item, bool withoutTimer, bool fall);
 
     // An entity that only shows the item (a relic on its pedestal): never picked up, never
     // timed out, not yet in the game.

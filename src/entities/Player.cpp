@@ -34,6 +34,7 @@ namespace {
 constexpr int32_t kPlayerDyingPriority = 13;
 constexpr int32_t kPlayerDeadPriority = 15;
 constexpr int32_t kPlayerLivesKind = 2;
+constexpr int32_t kPlayerRiseRefusalKind = 4;
 constexpr float kPlayerResurrectVolume = 100.0f;
 constexpr const char* kPlayerResurrectSound = "Sounds/Player/resurrect.ogg";
 constexpr const char* kPlayerRegenEffect = "StatusEffectBasicRegen";
@@ -531,17 +532,23 @@ void Player::OnResurrectEvent(Event&)
     Resurrect(true);
 }
 
+std::string_view Player::WhyNoRise() const
+{
+    const GameSystemTuning* tuning = PlayerTuning();
+    if (tuning && tuning->limitedLives && stats.Get(CharacterStat::Lives) < 1)
+        return "$$NoLivesLeft$$";
+    // Mended: a hardcore character rose again at the lifestone, though its one life was spent.
+    if (GetCharacterFlag(CharacterFlag::kStaysDead))
+        return "$$DeadHardcoreGone$$";
+    return {};
+}
+
 void Player::Resurrect(bool atHome)
 {
-    if (!IsDead())
+    if (!IsDead() || !WhyNoRise().empty())
         return;
     const GameSystemTuning* tuning = PlayerTuning();
     bool limitedLives = tuning && tuning->limitedLives;
-    if (limitedLives && stats.Get(CharacterStat::Lives) < 1)
-        return;
-    // Mended: a hardcore character rose again at the lifestone, though its one life was spent.
-    if (GetCharacterFlag(CharacterFlag::kStaysDead))
-        return;
     EntityCovenant* covenant = GetCovenant();
     if (atHome && covenant)
         Warp(covenant->GetResurrectPosition(*this));
@@ -578,14 +585,25 @@ void Player::AnnounceLivesLeft()
 
 void Player::RequestResurrect()
 {
+    // Mended: a fallen player who could not rise was made to wait for nothing, and told nothing.
+    if (std::string_view why = WhyNoRise(); IsDead() && !why.empty()) {
+        SendMessage(why, kPlayerRiseRefusalKind);
+        return;
+    }
     EntityCovenant* covenant = GetCovenant();
     float wait = covenant ? covenant->GetResurrectionTime(this) : 0.0f;
     if (wait <= 0.0f) {
         Resurrect(true);
         return;
     }
-    // A rise already under way keeps its own clock: asking again neither restarts nor skips it.
-    StartTimedEvent(GetEventId(SentientEvent::Resurrect), 7, wait);
+    double now = gGameServices ? gGameServices->GetGameTime() : 0.0;
+    // A rise already under way keeps its own clock: asking again neither restarts nor skips it,
+    // and is told how long is left.
+    if (StartTimedEvent(GetEventId(SentientEvent::Resurrect), 7, wait))
+        riseDue = now + wait;
+    else
+        SendMessage(MakeLocToken("Resurrecting", "%d", static_cast<int32_t>(std::ceil(riseDue - now))),
+                    kPlayerRiseRefusalKind);
 }
 
 bool Player::IsFree() const

@@ -314,7 +314,8 @@ public:
     // Brings a dead player back, at the covenant house with atHome; with limited lives one is
     // spent, and none left keeps the player dead.
     void Resurrect(bool atHome);
-    // The covenant's wait when it asks for one, else a resurrection at home at once.
+    // The covenant's wait when it asks for one, else a resurrection at home at once; a request
+    // that brings no rise says why.
     void RequestResurrect();
 
     // ---- Exploration -------------------------------------------------------------------------
@@ -349,8 +350,15 @@ public:
     // Set when an animation starts, so that the client restarts it once.
     bool animationRestart = false;
 
+protected:
+    void UseScheduledSkill(Skill& skill, Entity* target, int32_t stage) override;
+
 private:
+    void FaceSkillTarget(const Skill& skill, Entity* target);
     void OnResurrectEvent(Event& event);
+    // The words that say why a dead player does not rise (no lives left, a hardcore character);
+    // empty when it may.
+    std::string_view WhyNoRise() const;
     void OnCreateGateEvent(Event& event);
     void ChooseAutoTarget();
     void AdvanceQuests(float seconds);
@@ -417,6 +425,8 @@ private:
     std::array<bool, kHouseBagSlots> houseHeld{};
     SafePointer raidGate;
     SafePointer raidHomeGate;
+    // The game time the pending rise falls due, to tell a second request how long is left.
+    double riseDue = 0.0;
 
     static EventClass* eventClass;
 };

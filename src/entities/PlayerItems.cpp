@@ -238,15 +238,29 @@ void Player::UseSkillAt(const WorldPos& mouse, int32_t tree, int32_t index, Enti
     auto* skill = skillList ? dynamic_cast<Skill*>(skillList->FindSkill(tree, index)) : nullptr;
     if (!skill)
         return;
-    // The client walks the player and turns it to the target as it sends the use; its updates
-    // carry no facing, so the host turns the same way here, or a skill with a sight cone would be
-    // refused for facing the way the player last stood on the host.
-    const SkillDefinition* definition = skill->definition;
+    Entity* used = ChooseSkillTarget(*skill, target);
+    FaceSkillTarget(*skill, used);
+    UseSkillOn(skill->GetRecordId(), used);
+}
+
+// The client walks the player and turns it to the target as it sends the use; its updates carry
+// no facing, so the host turns the same way, or a skill with a sight cone would be refused for
+// facing the way the player last stood on the host. Mended: only a target the line named was
+// turned to, so a key pressed with the cursor off the foe in use was refused, and a foe that
+// walked round the player during a cast refused the cast at its end.
+void Player::FaceSkillTarget(const Skill& skill, Entity* target)
+{
+    const SkillDefinition* definition = skill.definition;
     bool faces = definition && (definition->attack || definition->needsEnemy) && !definition->self &&
                  !definition->dontLookAtTarget;
-    if (faces && target)
+    if (faces && target && target != this)
         FaceEntity(target, false);
-    UseSkillOn(skill->GetRecordId(), target);
+}
+
+void Player::UseScheduledSkill(Skill& skill, Entity* target, int32_t stage)
+{
+    FaceSkillTarget(skill, target);
+    Sentient::UseScheduledSkill(skill, target, stage);
 }
 
 void Player::UseBestItemOf(std::string_view baseName, Entity* target)

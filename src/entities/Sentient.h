@@ -235,6 +235,9 @@ public:
     // The entity of that table number, when there is one, is used by this sentient.
     void UseEntityByNumber(int32_t number);
     Skill* GetSkill(int32_t skillId) const;
+    // What a request of the skill takes: the entity named when the skill suits it, else the one in
+    // use when the skill suits that, else none.
+    Entity* ChooseSkillTarget(const Skill& skill, Entity* named) const;
     void UseSkillOn(int32_t skillId, Entity* target);
     // An item of the group onto the ground at the sentient; the vendor's group (15) toward the
     // vendor dealt with is refused with "$$CantDropItem$$".
@@ -354,6 +357,8 @@ public:
 protected:
     // Cancels the pending UseEntity, IdentifyItem, CreateGate and Resurrect actions.
     void CancelPendingKinds();
+    // The next stage of a use its cast or its animation held back.
+    virtual void UseScheduledSkill(Skill& skill, Entity* target, int32_t stage);
 
 private:
     void DropFromBag(int32_t bag, int32_t slot, int32_t kind, Entity* other);

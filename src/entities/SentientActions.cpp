@@ -135,7 +135,12 @@ void Sentient::OnUseSkillEvent(Event& event)
     auto* target = dynamic_cast<Entity*>(event.ReadEntity());
     int32_t stage = event.params.ReadInt();
     if (Skill* skill = GetSkill(skillId))
-        skill->Use(this, target, stage, false);
+        UseScheduledSkill(*skill, target, stage);
+}
+
+void Sentient::UseScheduledSkill(Skill& skill, Entity* target, int32_t stage)
+{
+    skill.Use(this, target, stage, false);
 }
 
 void Sentient::OnUseEntityEvent(Event&)
@@ -166,17 +171,17 @@ Skill* Sentient::GetSkill(int32_t skillId) const
     return dynamic_cast<Skill*>(skillList->FindSkillByEntryIndex(skillId));
 }
 
+Entity* Sentient::ChooseSkillTarget(const Skill& skill, Entity* named) const
+{
+    if (named && skill.IsValidTarget(named))
+        return named;
+    return skill.IsValidTarget(GetUseTarget()) ? GetUseTarget() : nullptr;
+}
+
 void Sentient::UseSkillOn(int32_t skillId, Entity* target)
 {
-    Skill* skill = GetSkill(skillId);
-    if (!skill)
-        return;
-    if (target && skill->IsValidTarget(target))
-        skill->Use(this, target, SkillStage::Request, false);
-    else if (skill->IsValidTarget(GetUseTarget()))
-        skill->Use(this, GetUseTarget(), SkillStage::Request, false);
-    else
-        skill->Use(this, nullptr, SkillStage::Request, false);
+    if (Skill* skill = GetSkill(skillId))
+        skill->Use(this, ChooseSkillTarget(*skill, target), SkillStage::Request, false);
 }
 
 // ---- Dropped equipment ---------------------------------------------------------------------

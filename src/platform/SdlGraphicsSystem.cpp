@@ -233,6 +233,7 @@ bool SdlGraphicsSystem::ApplyWindowMode()
     if (!fullScreen) {
         bool windowed = SDL_SetWindowFullscreen(window, 0) == 0;
         SDL_SetWindowSize(window, modeWidth, modeHeight);
+        KeepWindowOnDisplay();
         return windowed;
     }
     SDL_DisplayMode wanted{};
@@ -243,6 +244,27 @@ bool SdlGraphicsSystem::ApplyWindowMode()
     if (!SDL_GetClosestDisplayMode(0, &wanted, &closest) || SDL_SetWindowDisplayMode(window, &closest) != 0)
         return false;
     return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+// A window grows from its top left corner: one moved toward the display's far corner ran past
+// its edges, its bottom and its buttons out of reach. It is pulled back onto the display.
+void SdlGraphicsSystem::KeepWindowOnDisplay()
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &bounds) != 0)
+        return;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    x = std::max(std::min(x, bounds.x + bounds.w - modeWidth - right), bounds.x + left);
+    y = std::max(std::min(y, bounds.y + bounds.h - modeHeight - bottom), bounds.y + top);
+    SDL_SetWindowPosition(window, x, y);
 }
 
 void SdlGraphicsSystem::RestartDisplay()

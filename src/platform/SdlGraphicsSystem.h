@@ -73,6 +73,7 @@ private:
     void CreateWindowAndContext();
     // Full screen on the mode in use, or back to a window of that size.
     bool ApplyWindowMode();
+    void KeepWindowOnDisplay();
     // false for a close request.
     bool HandleEvent(const SDL_Event& event);
     bool HandleWindowEvent(const SDL_Event& event);

@@ -520,30 +520,32 @@ void WorldMap::DrawPins()
         graphics.immediate->DrawScreenQuad(texture, at.x - half, at.y - half, at.x + half, at.y + half, colour, 1.0f,
                                            {0.0f, 0.0f, 1.0f, 1.0f}, GL_CLAMP_TO_EDGE, GL_SRC_ALPHA, blend);
     };
-    const MapPin* own = nullptr;
-    for (const MapPin& pin : pins) {
-        if (!IsLevelShown(pin.position.level))
-            continue;
-        if (pin.player) {
-            own = &pin;
-            continue;
+    // The gates' pins go over the player's: the town's gate, woken, is where the player stands.
+    auto drawPins = [&](bool gates) {
+        for (const MapPin& pin : pins) {
+            if (pin.player || (pin.kind == 1 || pin.kind == 4) != gates || !IsLevelShown(pin.position.level))
+                continue;
+            Vector2 at = MapPosition(pin.position.level, Vector2{pin.position.x, pin.position.y}, false, false);
+            square(at, pin.size, pin.kind == 2 ? covenantTexture : pinTexture,
+                   Color{pin.colour[0], pin.colour[1], pin.colour[2]}, GL_ONE_MINUS_SRC_ALPHA);
         }
-        Vector2 at = MapPosition(pin.position.level, Vector2{pin.position.x, pin.position.y}, false, false);
-        square(at, pin.size, pin.kind == 2 ? covenantTexture : pinTexture,
-               Color{pin.colour[0], pin.colour[1], pin.colour[2]}, GL_ONE_MINUS_SRC_ALPHA);
+    };
+    drawPins(false);
+    auto own = std::find_if(pins.begin(), pins.end(),
+                            [&](const MapPin& pin) { return pin.player && IsLevelShown(pin.position.level); });
+    // The player's pin goes above the rest but the gates, larger than they and unlike them: a
+    // square in its colour, framed white and black, on a glow. A round pin of 4 units under its
+    // covenant's mark on the lifestone it stood by could not be found.
+    if (own != pins.end()) {
+        Vector2 at = MapPosition(own->position.level, Vector2{own->position.x, own->position.y}, false, false);
+        float grow = own->size > kWorldMapPinSize ? kWorldMapPlayerHoverGrowth : 1.0f;
+        square(at, kWorldMapPlayerGlow * grow, pinTexture, WorldMapTableColour(0), GL_ONE);
+        square(at, kWorldMapPlayerFrame * grow, -1, Color{0.0f, 0.0f, 0.0f}, GL_ONE_MINUS_SRC_ALPHA);
+        square(at, (kWorldMapPlayerFrame - 4.0f) * grow, -1, WorldMapTableColour(0), GL_ONE_MINUS_SRC_ALPHA);
+        square(at, (kWorldMapPlayerFrame - 8.0f) * grow, -1, Color{own->colour[0], own->colour[1], own->colour[2]},
+               GL_ONE_MINUS_SRC_ALPHA);
     }
-    if (!own)
-        return;
-    // The player's pin goes last, larger than the rest and unlike them: a square in its colour,
-    // framed white and black, on a glow. A round pin of 4 units under its covenant's mark on the
-    // lifestone it stood by could not be found.
-    Vector2 at = MapPosition(own->position.level, Vector2{own->position.x, own->position.y}, false, false);
-    float grow = own->size > kWorldMapPinSize ? kWorldMapPlayerHoverGrowth : 1.0f;
-    square(at, kWorldMapPlayerGlow * grow, pinTexture, WorldMapTableColour(0), GL_ONE);
-    square(at, kWorldMapPlayerFrame * grow, -1, Color{0.0f, 0.0f, 0.0f}, GL_ONE_MINUS_SRC_ALPHA);
-    square(at, (kWorldMapPlayerFrame - 4.0f) * grow, -1, WorldMapTableColour(0), GL_ONE_MINUS_SRC_ALPHA);
-    square(at, (kWorldMapPlayerFrame - 8.0f) * grow, -1, Color{own->colour[0], own->colour[1], own->colour[2]},
-           GL_ONE_MINUS_SRC_ALPHA);
+    drawPins(true);
 }
 
 // ---- Names and legend ------------------------------------------------------------------------

@@ -123,6 +123,8 @@ bool WorldHost::IsPaused() const
         return false;
     if ((pausedVar.IsValid() && pausedVar.GetInt() != 0) || (pausedAutoVar.IsValid() && pausedAutoVar.GetInt() != 0))
         return true;
+    // A lost world holds still behind its loss; a won one runs on for its reward (the win's end
+    // of every covenant is no defeat).
     if (!gGame || !gGame->IsWorldRunning() || !gGame->IsGameOver() || clients.empty())
         return false;
     const Player* first = GetRecordPlayer(*clients.front());

@@ -546,7 +546,7 @@ bool WorldSaveReader::ReadPlayerCovenant()
     Mark("player covenant");
     bool present = buffer.ReadBool();
     auto kept = std::make_unique<PlayerCovenantKept>();
-    if (buffer.Overrun() || (present && !kept->Read(buffer))) {
+    if (buffer.Overrun() || (present && !kept->Read(buffer, version >= WorldSaveVersion::kPlayerCovenantFigures))) {
         DebugSystem::Print(kPrintWarning, "World save %s: its %s at byte %zu does not read; it joins as new\n",
                            fileName.c_str(), field, fieldOffset);
         return false;

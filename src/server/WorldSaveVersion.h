@@ -10,7 +10,7 @@
 // Every reader of a world save block asks these, never a bare number.
 namespace WorldSaveVersion {
 // What the writer writes; a file claims 1 up to this.
-inline constexpr int32_t kCurrent = 58;
+inline constexpr int32_t kCurrent = 59;
 inline constexpr int32_t kOldest = 1;
 // The faction block follows the quests.
 inline constexpr int32_t kFactions = 5;
@@ -55,4 +55,6 @@ inline constexpr int32_t kEntityRecordNames = Chest::kSavedLinkVersion;
 // An item lying on the ground for good is an entity record: its item record's name after its
 // model, then its item's own record and its quest number.
 inline constexpr int32_t kGroundItems = ItemGround::kSavedVersion;
+// The player covenant's own side ends with its statistics: what it earned is the host's.
+inline constexpr int32_t kPlayerCovenantFigures = 59;
 } // namespace WorldSaveVersion

@@ -350,6 +350,12 @@ void UISystem::DrawHelpMenu(UIMenu* menu, float seconds)
     }
 }
 
+void UISystem::ShowBusyCursor()
+{
+    busyFrames = 0;
+    SetCursor(kCursorBusy);
+}
+
 void UISystem::SetCursor(int32_t cursor)
 {
     currentCursor = cursor;

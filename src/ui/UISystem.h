@@ -166,6 +166,8 @@ public:
     void GetWindowBoxes(std::vector<WidgetBox>& out) const override;
     int32_t ChooseCursorShape();
     void UpdateCursorShape();
+    // "uiBusy": the busy cursor, held for at least "MinBusyFrames" frames.
+    void ShowBusyCursor();
     int32_t GetCurrentCursor() const { return currentCursor; }
     bool IsBusyCursorShown() const override { return currentCursor == kCursorBusy; }
     int32_t GetBusyFrames() const { return busyFrames; }

@@ -128,10 +128,7 @@ void UISystem::RegisterMenuCommands()
     RegisterHelpTopicCommands();
     commands.RegisterCommand(
         "uiBusy",
-        [this](const CommandArgs&) {
-            busyFrames = 0;
-            SetCursor(kCursorBusy);
-        },
+        [this](const CommandArgs&) { ShowBusyCursor(); },
         "Tells the ui that the system is busy", "", "");
 }
 

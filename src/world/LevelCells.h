@@ -40,11 +40,12 @@ ResourceHandle GetGroundTexture(Level& level, int32_t tileX, int32_t tileY);
 // the level keeps along its edges (the one-cell ring of BuildBlockCells), where the ring runs
 // through the tile and it has a texture of its own that does not stop movement already; empty
 // everywhere else (an empty grid place among them), and without such a wall. The wall is the
-// area file's first texture that stops both movement and sight; the ring blocks only the outer
-// half of the tile, so the file's piece of that wall for the tile's walled sides is shown when
-// it lists one: named as the wall with "_up", "_left", "_right" or "_down" added for one side,
+// area file's first texture that stops both movement and sight; the ring blocks only an outer
+// part of the tile (the cells are centred on the grid's points: the outer quarter on the level's
+// left and bottom sides, the outer three quarters on its right and top), so the file's piece of
+// that wall for the tile's walled sides is shown when it lists one: named as the wall with "_up", "_left", "_right" or "_down" added for one side,
 // "_upleft", "_upright", "_downleft" or "_downright" for two meeting at a corner of the level
-// (the wall over that half, ground over the rest). A player sees the edge he cannot cross as a
+// (the wall over that part, ground over the rest). A player sees the edge he cannot cross as a
 // wall, not as the ground beside it, and no wall where he can stand.
 ResourceHandle GetBorderWallTexture(Level& level, const AreaResource& area, int32_t tileX, int32_t tileY,
                                     const ResourceHandle& own);

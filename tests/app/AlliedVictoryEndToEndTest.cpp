@@ -1,4 +1,4 @@
-// AlliedVictoryEndToEndTest -- the shipped game offscreen, host and client in one process: the allied victory the host offers reaches the client's menu and is taken with a click, and a fallen covenant sees the loss screen, never the offer.
+// AlliedVictoryEndToEndTest -- the shipped game offscreen, host and client in one process: the allied victory the host offers reaches the client's menu and is taken with a click, the won world played on from the win screen opens its reward chest, and a fallen covenant sees the loss screen, never the offer.
 #include "app/OffscreenShots.h"
 
 #include "client/GameClient.h"
@@ -6,6 +6,9 @@
 #include "entities/Chest.h"
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
+#include "server/WorldHost.h"
+#include "ui/UISystem.h"
+#include "ui/UIWidget.h"
 
 #include <filesystem>
 #include <string>
@@ -58,6 +61,17 @@ protected:
         return count;
     }
 
+    // The host's first chest made from the record; null when there is none.
+    static Chest* FindChest(const char* record)
+    {
+        for (int32_t number = 0; number < 1500; ++number) {
+            auto* chest = dynamic_cast<Chest*>(gGame->GetEntity(number));
+            if (chest && chest->GetNetRecord() && chest->GetNetRecord()->GetName() == record)
+                return chest;
+        }
+        return nullptr;
+    }
+
     PlayerCovenant* own = nullptr;
     std::vector<Covenant*> rivals;
 };
@@ -88,6 +102,41 @@ TEST_F(AlliedVictoryEndToEnd, EveryRivalAlliedOffersTheVictoryAndAcceptWinsTheMe
     EXPECT_EQ(CountChests("ChestRewardMedium"), 1);
     EXPECT_EQ(CountChests("ChestRewardLarge"), 0);
     EXPECT_FALSE(gGameClient->alliedVictoryShown) << "the host took its offer back";
+}
+
+// The victory taken, the win screen shows what the win earned; Play on closes it, and the won
+// world runs on: the reward chest the host announced opens to a click, as any chest does. Mended:
+// the win ended the player's covenant with the rest, and the host held a world whose player's
+// covenant had fallen still for good, so the chest never opened.
+TEST_F(AlliedVictoryEndToEnd, AWonWorldPlayedOnRunsAndItsRewardChestOpens)
+{
+    for (Covenant* rival : rivals)
+        gGame->AnnounceDiplomacy(rival->index, own->index, CovenantTreaty::Alliance, true);
+    FramesUntil([] { return Shown("AlliedVictory"); }, 20);
+    ASSERT_TRUE(Shown("AlliedVictory"));
+    ClickAt(kAcceptX, kAcceptY);
+    FramesUntil([] { return Shown("WinGame"); }, 40);
+    ASSERT_TRUE(Shown("WinGame")) << "the win screen follows the accepted victory";
+    EXPECT_FALSE(Shown("InGame")) << "the win screen stands alone";
+    UIWidget* playOn = gUISystem->FindWidgetByPath("WinGame::PlayOn");
+    ASSERT_NE(playOn, nullptr);
+    ClickOn(*playOn);
+    Frames(2);
+    EXPECT_FALSE(Shown("WinGame"));
+    EXPECT_TRUE(Shown("InGame")) << "the game's own screen is back";
+    EXPECT_FALSE(Shown("LoseGame"));
+
+    Chest* chest = FindChest("ChestRewardMedium");
+    ASSERT_NE(chest, nullptr);
+    ASSERT_TRUE(chest->IsClosed());
+    EntityClient* shown = StandBeside(*chest);
+    ASSERT_NE(shown, nullptr) << "the client shows the reward chest";
+    uint32_t steps = gWorldHost->GetStepCount();
+    ClickOn(*shown);
+    FramesUntil([chest] { return !chest->IsClosed(); }, 400);
+    EXPECT_FALSE(chest->IsClosed()) << "the reward chest opens";
+    EXPECT_GT(gWorldHost->GetStepCount(), steps) << "the won world runs";
+    EXPECT_FALSE(gWorldHost->IsPaused());
 }
 
 // The player's covenant falls: the client shows the loss, and at no frame the allied-victory

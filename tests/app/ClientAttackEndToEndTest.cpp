@@ -1,4 +1,4 @@
-// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot.
+// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
@@ -134,3 +134,69 @@ TEST_F(ClientAttackEndToEnd, AClickOnLootLyingUnderACorpseWalksUpAndTakesTheLoot
 }
 
 } // namespace
+
+namespace {
+
+// A creature of the shipped monster type at the place, of the host's own making.
+Actor* AddFoe(const char* type, const WorldPos& where)
+{
+    auto* monster = dynamic_cast<Actor*>(gGame->MakeMonster(nullptr, gDatabase->FindEntryByName(type), 1, 0));
+    if (!monster)
+        return nullptr;
+    monster->SetPosition(where);
+    return gGame->AddEntity(monster) == -1 ? nullptr : monster;
+}
+
+} // namespace
+
+// A cave bear has a body as much larger than its kind's as it is drawn. The player clicks on a
+// goblin raider, then on the bear: the hero walks up to each and strikes it, and in no frame of the
+// fight, on the world host or in the client's mirror, does either foe stand over the hero.
+TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = JoinByConsole();
+    ASSERT_NE(hero, nullptr);
+    // The fight lasts as long as the test watches it.
+    hero->flags |= EntityFlag::Invulnerable;
+    Actor* goblin = AddFoe("MonsterGoblinRaider", hero->position.Offset(Vector2{150.0f, 0.0f}));
+    Actor* bear = AddFoe("MonsterCaveBear", hero->position.Offset(Vector2{-150.0f, 60.0f}));
+    ASSERT_TRUE(goblin && bear);
+    const DatabaseEntry* bearType = gDatabase->FindEntryByName("MonsterCaveBear");
+    const DatabaseEntry* bearRecord = gDatabase->FindEntryByName(bearType->GetString("Definition"));
+    ASSERT_NE(bearRecord, nullptr);
+    EXPECT_FLOAT_EQ(bear->radius, bearRecord->GetFloat("Radius", 0.0f) * bearType->GetFloat("Size", 0.0f));
+    Frames(4);
+    PlayerClient* player = gClientApp->GetLocalPlayer();
+    EXPECT_FLOAT_EQ(player->radius, hero->radius);
+    Actor* foes[] = {goblin, bear};
+    int32_t full[] = {goblin->health, bear->health};
+    // The least room between the bodies over the fight, on the host and in the mirror.
+    float hostRoom[] = {1e9f, 1e9f};
+    float mirrorRoom[] = {1e9f, 1e9f};
+    for (int32_t fought = 0; fought < 2; ++fought) {
+        const EntityClient* shown = gGameClient->GetEntity(foes[fought]->entityNumber);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_FLOAT_EQ(shown->radius, foes[fought]->radius) << "the mirror's body is the host's";
+        ClickOn(*shown);
+        for (int frame = 0; frame < 150; ++frame) {
+            Frame();
+            for (size_t i = 0; i < 2; ++i) {
+                if (foes[i]->IsDead())
+                    continue;
+                float room = foes[i]->position.Distance2D(hero->position) - foes[i]->radius - hero->radius;
+                hostRoom[i] = std::min(hostRoom[i], room);
+                if (const EntityClient* mirror = gGameClient->GetEntity(foes[i]->entityNumber))
+                    mirrorRoom[i] = std::min(mirrorRoom[i], mirror->position.Distance2D(player->GetPosition()) -
+                                                                mirror->radius - player->radius);
+            }
+        }
+        EXPECT_LT(foes[fought]->health, full[fought]) << "the hero struck foe " << fought;
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the goblin" : "the bear");
+        EXPECT_GE(hostRoom[i], 0.0f) << "on the world host";
+        EXPECT_GE(mirrorRoom[i], 0.0f) << "in the client's mirror";
+    }
+}

@@ -1,4 +1,4 @@
-// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, and an open town attack sounds the town's alarm.
+// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, and an open town attack sounds the town's alarm.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
@@ -101,10 +101,18 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     EXPECT_EQ(StateOf(theme), AL_PLAYING);
     EXPECT_EQ(PlayingTrack(), "Music/theme.ogg");
 
+    // "start" shows the busy cursor while the game is set up, and the music waits under it too.
     TypeLine("start both");
+    ASSERT_EQ(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy) << "no busy cursor while the game is set up";
+    ALuint waiting = StreamingSource();
+    ASSERT_NE(waiting, 0u);
+    alSourceStop(waiting);
+    Frame();
+    EXPECT_EQ(StateOf(waiting), AL_STOPPED) << "refilled while the game is set up";
     Tap(SDL_SCANCODE_GRAVE);
     for (int i = 0; i < 40 && !(gClientApp->IsActive() && gClientApp->GetLocalPlayer()->GetBody()); ++i)
         Frame();
+    EXPECT_NE(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy);
     PlayerClient* player = gClientApp->GetLocalPlayer();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->GetBody(), nullptr);

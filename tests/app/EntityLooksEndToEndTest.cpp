@@ -1,4 +1,4 @@
-// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it, and where that line stands: above a monster, at the help box's own place for a covenant's home.
+// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it (with what each button does), and where that line stands: above a monster, at the help box's own place for a covenant's home.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
@@ -42,6 +42,8 @@ TEST_F(EntityLooksEndToEnd, TheMouseRestingOnAMonsterShowsItsNameAndTheAttackHin
     EXPECT_NE(text.find("$$MonsterGoblin"), std::string::npos) << text;
     EXPECT_NE(text.find("$$LevelAbrev$$ 1"), std::string::npos) << text;
     EXPECT_NE(text.find("\n$$LeftClickToAttack$$"), std::string::npos) << text;
+    // The second button's hint follows the first's, as the shipped rules ask.
+    EXPECT_NE(text.find("\n$$LeftClickToAttack$$\n$$RightClickToSelectOnly$$"), std::string::npos) << text;
     // Placed over the monster's screen box.
     ScreenBox box = Client::GetEntityScreenBox(*monster);
     EXPECT_NEAR(tip.position[0], (box.x1 + box.x2) * 0.5f, 1.0f);
@@ -70,7 +72,9 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         bool placed;
     };
     const Case cases[] = {
-        {"a goblin", [] { return AddGoblin(Vector2{110.0f, 0.0f}); }, true},
+        // A step off the player where a frame centred on it, taller by the hint lines, keeps clear
+        // of the mini-map.
+        {"a goblin", [] { return AddGoblin(Vector2{0.0f, -110.0f}); }, true},
         {"a rival covenant's lifestone",
          [] {
              Covenant* rival = gGame->GetCovenant(0);

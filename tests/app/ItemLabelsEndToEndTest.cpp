@@ -1,16 +1,19 @@
-// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up, while over the open map no label shows; at every zoom a label stands over its thing where the world draws it; the labels are names clear of the in-game screen's pictures, of what they name and of the hero; the world host takes nothing still falling.
+// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up, while over the open map no label shows, and the cursor on a label is the grasping hand; at every zoom a label stands over its thing where the world draws it; the labels are names clear of the in-game screen's pictures, of what they name and of the hero; what falls is heard landing with its record's sound; the world host takes nothing still falling.
 #include "app/OffscreenShots.h"
 
 #include "client/ScreenConversion.h"
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
+#include "audio/SoundSystem.h"
 #include "core/Database.h"
+#include "core/StringUtil.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Chest.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "resources/ResourceManager.h"
 #include "server/Game.h"
 #include "ui/UISystem.h"
 #include "ui/widgets/UIHelp.h"
@@ -352,6 +355,58 @@ TEST_F(ItemLabelsEndToEnd, OnlyWhatAClickTakesIsOfferedToBePickedUp)
         EXPECT_EQ(tip.find("$$LeftClickToPickUp$$") != std::string::npos, row.offered) << tip;
         EXPECT_EQ(gUISystem->GetCurrentCursor() == kGraspingHand, row.offered) << gUISystem->GetCurrentCursor();
         ASSERT_EQ(thing->IsPlayingAnimation("fall"), !row.offered && row.entity != shown->entityNumber);
+    }
+}
+
+// What falls beside the player is heard landing, each kind of thing with the sound its record
+// names, from the thing's own place: seen falling first in silence, then heard.
+TEST_F(ItemLabelsEndToEnd, EachThingDroppedIsHeardLandingWithTheSoundItsRecordNames)
+{
+    ASSERT_TRUE(gSoundSystem && gSoundSystem->IsInitialised()) << "sound on the null device";
+    struct Row {
+        const char* record;
+        Vector2 offset;
+        const char* sound;
+        int32_t entity = -1;
+        bool fellUnheard = false;
+        std::string heard{};
+    };
+    Row rows[] = {
+        {"CoinPile", {70.0f, -70.0f}, "sounds/items/drop_coins.wav"},
+        {"EmberKnife", {-70.0f, 70.0f}, "sounds/items/drop_steel.wav"},
+        {"HealingDraught", {110.0f, 0.0f}, "sounds/items/drop.wav"},
+        {"QuestItemLedgerPage", {-110.0f, 0.0f}, "sounds/items/drop.wav"},
+    };
+    for (Row& row : rows) {
+        auto item = std::make_unique<Item>();
+        item->Load(gDatabase->FindEntryByName(row.record));
+        item->money = 25;
+        ItemGround* ground = ItemGround::Drop(HostPlayer()->position.Offset(row.offset), item, true, false, true);
+        ASSERT_NE(ground, nullptr) << row.record << ": a free spot beside the player";
+        row.entity = ground->entityNumber;
+    }
+    // The sound an entity's channel plays, empty for none.
+    auto soundOf = [](int32_t entity) {
+        for (int32_t i = 0; i < SoundSystem::kChannelCount; ++i) {
+            SoundInstance* channel = gSoundSystem->GetChannel(i);
+            if (channel && channel->IsActive() && channel->GetOwner() == entity)
+                return StringToLower(gResourceManager->GetName(channel->GetResource()));
+        }
+        return std::string();
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+        for (Row& row : rows) {
+            const EntityClient* thing = gGameClient->GetEntity(row.entity);
+            std::string sound = thing ? soundOf(row.entity) : std::string();
+            if (row.heard.empty())
+                row.heard = sound;
+            row.fellUnheard = row.fellUnheard || (thing && sound.empty() && thing->IsPlayingAnimation("fall"));
+        }
+    }
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.heard, row.sound) << row.record;
+        EXPECT_TRUE(row.fellUnheard) << row.record << " heard as it began to fall";
     }
 }
 

@@ -5,13 +5,19 @@
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
+#include "core/LocSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/PlayerCovenant.h"
+#include "entities/CombatSystem.h"
 #include "entities/Player.h"
+#include "render/TextEvents.h"
 #include "server/Game.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,17 +36,6 @@ protected:
     }
 
     void TearDown() override { KeepFailedFrame("LifestoneEndToEnd"); }
-
-    // The host's player warped a step from the stone, until the client stands there too; the
-    // stone's mirror, once the client shows it.
-    EntityClient* StandBeside(const Entity& stone)
-    {
-        WorldPos spot = stone.position.Offset(Vector2{-60.0f, 0.0f});
-        HostPlayer()->Warp(spot);
-        FramesUntil([&spot] { return Local() && Local()->GetPosition().Distance2D(spot) < 40.0f; }, 60);
-        Frames(4);
-        return MirrorOf(stone);
-    }
 
     // Clicks on the stone, a short fight's worth of frames apart, until the test holds.
     template <typename Done>
@@ -135,7 +130,10 @@ TEST_F(LifestoneEndToEnd, ARivalsRaidReachesTheRaidedHouseAndStrikesIt)
                     continue;
                 row.nearest = std::min(row.nearest, EntityDistance2D(raider, row.raided->GetHomeEntity(), false));
                 const Entity* target = raider->GetCurrentTarget();
-                row.struck = row.struck || (row.defended && target && target->covenantIndex == row.raided->index);
+                // A stone that grows back between two looks may hide a blow: a raider aiming at it is seen.
+                bool onHouse = target && (target == row.raided->GetHomeEntity() ||
+                                          (row.defended && target->covenantIndex == row.raided->index));
+                row.struck = row.struck || onHouse;
             }
         }
     }
@@ -143,6 +141,48 @@ TEST_F(LifestoneEndToEnd, ARivalsRaidReachesTheRaidedHouseAndStrikesIt)
         EXPECT_LT(row.nearest, 400.0f) << row.what << ": no raider came to the raided stone";
         EXPECT_TRUE(row.struck) << row.what << ": the house was never fought";
     }
+}
+
+// A hero's fall costs the own lifestone the hero's greatest health, never below a quarter, and
+// nothing attacks it: the player reads what the fall cost, no notice of the fall says the stone
+// is attacked or about to shatter, and the help's topic on falling is offered.
+TEST_F(LifestoneEndToEnd, AHerosFallCostsTheOwnStoneAndTheNoticesSaySoNotThatItIsAttacked)
+{
+    EnterTheWorld();
+    Player* player = HostPlayer();
+    ASSERT_NE(player, nullptr);
+    PlayerCovenant* own = HostCovenant();
+    ASSERT_NE(own, nullptr);
+    auto* home = const_cast<Entity*>(own->GetHomeEntity());
+    ASSERT_NE(home, nullptr);
+    // Just over half, as a raid may leave it: this fall takes it past half.
+    home->health = home->maxHealth / 2 + player->maxHealth / 2;
+    Frames(4);
+    gTextEvents->RemoveAll();
+    int32_t before = home->health;
+    int32_t floor = home->maxHealth / 4;
+    ASSERT_LT(before - player->maxHealth, home->maxHealth / 2) << "the fall crosses the stone's half";
+
+    // Struck down as a monster's blow strikes, through the kill's own handling.
+    ApplyHit(player, nullptr, player->health + 100, Direction::North, false, false, false, false, false, false);
+    Frames(6);
+    ASSERT_LE(player->health, 0);
+    // The stone grows back a little in the frames after the fall.
+    int32_t after = std::max(floor, before - player->maxHealth);
+    EXPECT_NEAR(home->health, after, 5) << "the fall's cost, never below a quarter";
+    std::string cost = MakeLocToken("YourFallCostLifestone", "%d %d %d", before - after, after, home->maxHealth);
+    bool toldCost = false;
+    std::string read;
+    for (const TextEvents::Record& record : gTextEvents->GetRecords()) {
+        std::string words = gLocSystem->Translate(record.text);
+        read += words + " | ";
+        toldCost = toldCost || record.text == cost;
+        EXPECT_EQ(words.find("attack"), std::string::npos) << words;
+        EXPECT_EQ(words.find("shatter"), std::string::npos) << words;
+    }
+    EXPECT_TRUE(toldCost) << "told: " << read;
+    UIMenu* topic = gUISystem->FindMenu("DeathButton");
+    EXPECT_TRUE(topic && topic->IsShown()) << "the help's topic on falling";
 }
 
 } // namespace

@@ -246,6 +246,14 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
     int my = static_cast<int>(middle.y);
     EXPECT_GT(Differing(named, plain, mx - 60, my - 12, mx + 60, my + 12), 30) << mx << " " << my;
     EXPECT_EQ(Differing(named, plain, mx - 60, my + 40, mx + 60, my + 80), 0);
+    // The player stands on the gate it woke: the gates' marks lie over the player's own, which
+    // hid them.
+    Vector2 gateAt = gWorldMap->MapPosition(town->position.level, Vector2{town->position.x, town->position.y}, false, true);
+    Vector2 playerAt = gWorldMap->MapPosition(player.level, Vector2{player.x, player.y}, false, true);
+    ASSERT_LT(std::hypot(gateAt.x - playerAt.x, gateAt.y - playerAt.y), 3.0f);
+    std::array<float, 3> gateColour{};
+    ColorSystem::GetColorByIndex(gateColour[0], gateColour[1], gateColour[2], 8);
+    EXPECT_TRUE(ColourNear(plain, gateAt, gateColour)) << "the town gate's mark at " << gateAt.x << ", " << gateAt.y;
     // One legend row per covenant of the game, a row apart above y 320: a swatch and a name. A
     // row is as tall as a line of the legend's words, so that no name runs into the next.
     int32_t count = gGame->GetCovenantCount();

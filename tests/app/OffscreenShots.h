@@ -116,6 +116,19 @@ protected:
         Frames(10);
     }
 
+    // Title, Profiles, New, the name typed, Create: back on the title with the new profile in use.
+    void MakeProfile(const std::string& name)
+    {
+        ClickAt(320, 322);
+        ASSERT_TRUE(Shown("Profiles"));
+        ClickAt(200, 359);
+        ASSERT_TRUE(Shown("NewProfile"));
+        ClickAt(360, 201);
+        TypeKeys(name);
+        ClickAt(420, 296);
+        ASSERT_TRUE(Shown("Main"));
+    }
+
     // The host's record of the local player's covenant; null before the client knows its covenant.
     static PlayerCovenant* HostCovenant()
     {
@@ -208,6 +221,17 @@ protected:
             gGame->RemoveEntity(entity);
             delete entity;
         }
+    }
+
+    // The host's player warped a step west of the entity, until the client stands there too; the
+    // entity's mirror, once the client shows it.
+    EntityClient* StandBeside(const Entity& entity)
+    {
+        WorldPos spot = entity.position.Offset(Vector2{-60.0f, 0.0f});
+        HostPlayer()->Warp(spot);
+        FramesUntil([&spot] { return Local() && Local()->GetPosition().Distance2D(spot) < 40.0f; }, 60);
+        Frames(4);
+        return MirrorOf(entity);
     }
 
     // The town's gate taken away, for a test whose clicks or walks go where it stands.

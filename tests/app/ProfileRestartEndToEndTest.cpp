@@ -23,26 +23,6 @@ protected:
         StartShippedGame();
     }
 
-    // Title, Profiles, New, the name typed, Create: back on the title with the new profile in use.
-    void MakeProfile(const std::string& name)
-    {
-        ClickAt(320, 322);
-        ASSERT_TRUE(Shown("Profiles"));
-        ClickAt(200, 359);
-        ASSERT_TRUE(Shown("NewProfile"));
-        ClickAt(360, 201);
-        for (char c : name) {
-            bool upper = c >= 'A' && c <= 'Z';
-            if (upper)
-                Push(SDL_SCANCODE_LSHIFT, true);
-            Tap(ScancodeOf(c));
-            if (upper)
-                Push(SDL_SCANCODE_LSHIFT, false);
-        }
-        ClickAt(420, 296);
-        ASSERT_TRUE(Shown("Main"));
-    }
-
     void Restart()
     {
         app.ShutDown();

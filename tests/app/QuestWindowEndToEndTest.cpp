@@ -24,6 +24,7 @@
 #include "server/quests/GameQuests.h"
 #include "server/quests/Quest.h"
 #include "core/LocSystem.h"
+#include "render/TextEvents.h"
 #include "render/TextMeasure.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
@@ -225,6 +226,16 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     std::string left = mirrored->GetProgressText(false);
     EXPECT_NE(left.find("$$QuestProgress"), std::string::npos) << left;
     EXPECT_NE(after.find(left), std::string::npos) << after;
+    // The line that floats over the world names what is hunted, not only how many are left.
+    const TextEvents::Record* news = nullptr;
+    for (const TextEvents::Record& record : gTextEvents->GetRecords())
+        news = record.text.find("$$QuestProgress") != std::string::npos ? &record : news;
+    ASSERT_NE(news, nullptr) << "no progress line floats over the world";
+    std::string said = gLocSystem->Translate(news->text);
+    auto names = [&](const char* key) {
+        return said.find(gLocSystem->Translate(hunt->QuestBase::target->GetEntry()->GetString(key))) != std::string::npos;
+    };
+    EXPECT_TRUE(names("Name") || names("PluralName")) << said;
     ScrollBodyToItsEnd();
     TargaImage windowAfter = Screenshot();
     EXPECT_GT(ChangedPixels(endBefore, windowAfter, 160, 216, 480, 348), 10) << "the progress line was not redrawn";

@@ -129,6 +129,21 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
              EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary), nullptr);
          },
          {"$$TooltipRequiredLevel"}},
+        {"Rise again pressed a second time while the lifestone's wait runs",
+         [&] {
+             if (Shown("Inventory"))
+                 Tap(SDL_SCANCODE_I);
+             host->TakeDamage(host->health + 100, nullptr, false, true);
+             UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
+             ASSERT_NE(rise, nullptr);
+             FramesUntil([rise] { return rise->IsVisible(); }, 40);
+             ClickOn(*rise);
+             Frames(6);
+             ASSERT_LE(host->health, 0) << "the lifestone makes its leader wait";
+             gTextEvents->RemoveAll();
+             ClickOn(*rise);
+         },
+         {"$$Resurrecting"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -9,6 +9,7 @@
 #include "client/GameClient.h"
 #include "client/GlobalStats.h"
 #include "client/PlayerClient.h"
+#include "client/PlayerCovenantClient.h"
 #include "client/ScreenConversion.h"
 #include "client/UserProfile.h"
 #include "core/EngineEnums.h"
@@ -306,6 +307,7 @@ TEST_F(ShippedScreensSaveResume, ACharacterSavedAndLeftFromTheGameMenuIsResumedF
     EXPECT_TRUE(face[0] > 25 && face[0] > face[1] && face[1] > face[2]);
     KeepFailedFrame("SaveResume-list");
     ClickAt(480, 408);
+    EXPECT_EQ(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy) << "no busy cursor while the game is set up";
     ASSERT_TRUE(WaitForTheGame());
 
     // The same character in the same world, where it was left.
@@ -481,6 +483,67 @@ TEST_F(ShippedScreensSaveResume, AResumedGameKeepsTheRivalsAtTheirWorkAndThePlay
     const Offer* waiting = HostRival(1)->GetPendingOffer(own);
     ASSERT_NE(waiting, nullptr) << "the gift still waits on the player";
     EXPECT_TRUE(waiting->HasSameTerms(gift));
+    // And the player hears it again, to answer it.
+    const PlayerCovenantClient::PendingOffer* heard = gClientApp->GetPlayerCovenant()->GetPendingOffer(1);
+    ASSERT_NE(heard, nullptr) << "the player's mirror has the gift to answer";
+    EXPECT_EQ(heard->type, ActorCovenant::kGiftOffer);
+    ASSERT_EQ(heard->entries.size(), 1u);
+    EXPECT_EQ(heard->entries[0].kind, TradeOfferKind::LeaderMoney);
+    EXPECT_EQ(heard->entries[0].value, 90);
+}
+
+// What the player's covenant earned is the host's to keep: after "saveAndExit" and "resumeGame"
+// its influence and crystals stand as they were, on the host and in the player's mirrors, and the
+// history of every covenant's standing, a sample a game minute, goes on from where it was left.
+TEST_F(ShippedScreensSaveResume, AResumedGameKeepsWhatThePlayersCovenantEarnedAndItsHistory)
+{
+    ASSERT_TRUE(StartANewGame());
+    int32_t own = HostPlayer()->covenantIndex;
+    Covenant* mine = gGame->GetCovenant(own);
+    ASSERT_NE(mine, nullptr);
+    // Experience as slain monsters give it, and a quest's later: the covenant's influence grows.
+    HostPlayer()->GainExperience(1, 0, 50.0f);
+    mine->AddCurrency(350);
+    const PlayerCovenantClient* mirror = gClientApp->GetPlayerCovenant();
+    // Into the second game minute, so that the first minute's sample is one a resume cannot take again.
+    FramesUntil([mirror] { return mirror->GetHistory().size() >= 2; }, 1400);
+    ASSERT_GE(mirror->GetHistory().size(), 2u);
+    HostPlayer()->GainExperience(1, 2, 50.0f);
+    auto earned = [](const Covenant& covenant) {
+        std::vector<int32_t> figures;
+        for (int32_t stat : {CovenantStat::InfluenceAdventure, CovenantStat::InfluenceCompetition,
+                             CovenantStat::InfluenceWorld, CovenantStat::InfluenceTransferred, CovenantStat::Money})
+            figures.push_back(covenant.statistics.Get(stat));
+        return figures;
+    };
+    std::vector<int32_t> figures = earned(*mine);
+    int32_t influence = mine->GetTotalInfluence();
+    ASSERT_GT(figures[0], 0) << "the slain monsters' share";
+    ASSERT_GT(figures[2], 0) << "the quest's share";
+    FramesUntil([&] {
+        const CovenantClient* shown = gGameClient->GetCovenant(own, false);
+        return shown && shown->statistics.Get(CovenantStat::AbsoluteInfluence) == influence;
+    });
+    Frames(2);
+    std::vector<int32_t> firstMinute = mirror->GetHistory().front();
+    const size_t influenceAt = static_cast<size_t>(own) * PlayerCovenantClient::kSampledStats + 1;
+    ASSERT_GT(firstMinute.size(), influenceAt);
+    ASSERT_GT(firstMinute[influenceAt], 0) << "the first minute's sample holds the slain monsters' influence";
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    mine = gGame->GetCovenant(own);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(earned(*mine), figures) << "the host's own figures, which the player's client never held";
+    const CovenantClient* shown = gGameClient->GetCovenant(own, false);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->statistics.Get(CovenantStat::AbsoluteInfluence), influence);
+    EXPECT_EQ(shown->statistics.Get(CovenantStat::Money), figures[4]);
+    mirror = gClientApp->GetPlayerCovenant();
+    EXPECT_EQ(mirror->statistics.Get(CovenantStat::Money), figures[4]);
+    ASSERT_GE(mirror->GetHistory().size(), 2u);
+    EXPECT_EQ(mirror->GetFirstSampleMinute(), 0);
+    EXPECT_EQ(mirror->GetHistory().front(), firstMinute) << "the history goes on from the minutes saved";
 }
 
 // The host's messages to the player fill the message log; the character file keeps it, and the
@@ -673,7 +736,27 @@ TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
         WorldPos near = at.Offset(Vector2{0.0f, timed ? -70.0f : 70.0f});
         ASSERT_NE(ItemGround::Drop(near, drawn, !timed, true, true), nullptr);
     }
+    // A charm let fall on a level far from the town, which nothing holds while the world loads.
+    int32_t far = gWorld->GetLevelCount() - 1;
+    while (far > 0 && gWorld->IsLevelGenerated(far))
+        --far;
+    ASSERT_GT(far, 0);
+    HostPlayer()->Warp(gGame->GetStartPosition(far));
+    FramesUntil([far] { return gWorld->IsLevelGenerated(far) && Local()->GetPosition().level == far; }, 400);
+    ASSERT_TRUE(gWorld->IsLevelGenerated(far)) << far;
+    ASSERT_NE(gSpawnSystem->PlaceQuestItem(gDatabase->FindEntryByName("QuestItemBoneCharm"),
+                                           HostPlayer()->position.Offset(Vector2{50.0f, 0.0f}), 1, 1, pages + 2),
+              nullptr)
+        << far << " " << HostPlayer()->position.level << " " << HostPlayer()->position.x << ","
+        << HostPlayer()->position.y;
+    HostPlayer()->Warp(at);
+    FramesUntil([] { return Local()->GetPosition().level == 0; }, 100);
     std::vector<std::string> lying = GroundItems(true, pages);
+    ASSERT_EQ(std::count_if(lying.begin(), lying.end(),
+                            [far](const std::string& item) {
+                                return item.rfind(StringFormat("QuestItemBoneCharm %d ", far), 0) == 0;
+                            }),
+              1);
     ASSERT_EQ(GroundItems(false, pages).size(), lying.size() + 1) << "the loot lies for a time";
 
     ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
@@ -756,8 +839,9 @@ TEST_F(ShippedScreensSaveResume, ASaleAndAPurchaseLastThroughADeathAndAResume)
 }
 
 // Hardcore is offered once a character of the profile has reached level 25; a hardcore character
-// struck down is gone: no rising again (the button gives way to the line that says so, and the
-// request is refused), its saved files are removed, and save and leave only leaves.
+// struck down is gone: no rising again (the button gives way to the line that says so, no count of
+// lives left is shown, and the request is refused), its saved files are removed, and save and
+// leave only leaves.
 TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCharacterThatDiesIsGone)
 {
     TypeOnConsole("setUserVar NewUserName Tess");
@@ -800,9 +884,12 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
     ASSERT_TRUE(Die());
     UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
     UIWidget* gone = gUISystem->FindWidgetByPath("PlayerDead::HardcoreGone");
-    ASSERT_TRUE(rise && gone);
+    UIWidget* lives = gUISystem->FindWidgetByPath("PlayerDead::LivesLabel");
+    ASSERT_TRUE(rise && gone && lives);
     EXPECT_FALSE(rise->IsVisible());
     EXPECT_TRUE(gone->IsVisible());
+    ASSERT_GT(HostPlayer()->stats.Get(CharacterStat::Lives), 0) << "lives counted as for any character";
+    EXPECT_FALSE(lives->IsVisible()) << "no count of rises for a hero who does not rise";
     TargaImage shot = Screenshot();
     EXPECT_GT(BrightPixels(shot, 200, 320, 440, 340, 120), 40) << "the line that says the hero is gone";
     KeepFailedFrame("SaveResume-hardcore");

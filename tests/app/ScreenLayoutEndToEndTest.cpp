@@ -271,7 +271,8 @@ TEST_F(ScreenLayoutEndToEnd, TheWindowsOfTheGameKeepTheirWordsInTheirBoxes)
         Tap(key);
         Frames(1);
     }
-    for (const char* menu : {"CharacterExport", "ConfirmExit", "ConfirmSaveExit", "VendorMenu"}) {
+    for (const char* menu :
+         {"CharacterExport", "ConfirmExit", "ConfirmSaveExit", "VendorMenu", "ConfirmWin", "WinGame", "LoseGame"}) {
         Console(std::string("showMenu ") + menu);
         ASSERT_TRUE(Shown(menu)) << menu;
         CheckWindow(menu);

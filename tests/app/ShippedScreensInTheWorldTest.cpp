@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -405,9 +406,12 @@ TEST_F(ShippedScreensInTheWorld, AWorldTooltipLiesUnderTheWindowsAndNeverShowsTh
     TargaImage resting = Screenshot(x, y);
     EXPECT_EQ(tooltipAt(), own) << "the townsperson itself is not covered";
     EXPECT_EQ(under->GetPlacedBoxes().size(), 1u);
-    EXPECT_EQ(ChangedPixels(away, resting, static_cast<int>(cover->position[0]), static_cast<int>(cover->position[1]),
-                            static_cast<int>(cover->position[0] + panel->size[0]),
-                            static_cast<int>(cover->position[1] + panel->size[1]), 48),
+    // The window's rows in the pictures, which start two rows down; mended: the two rows under the
+    // window were counted, where a frame taller than the window shows.
+    int top = static_cast<int>(std::ceil(cover->position[1])) - 2;
+    int bottom = static_cast<int>(cover->position[1] + panel->size[1]) - 2;
+    EXPECT_EQ(ChangedPixels(away, resting, static_cast<int>(cover->position[0]), top,
+                            static_cast<int>(cover->position[0] + panel->size[0]), bottom, 48),
               0)
         << "the tooltip was drawn over the window";
     TypeOnConsole("hideMenu CoverProbe");

@@ -2,11 +2,15 @@
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
+#include "client/ClientMessages.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
 #include "covenants/PlayerCovenant.h"
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
 #include "covenants/ActorCovenant.h"
+#include "entities/CombatSystem.h"
 #include "rules/Formulas.h"
 #include "core/UserVarSystem.h"
 #include "entities/Player.h"
@@ -333,42 +337,70 @@ TEST_F(ShippedScreens, RiseAgainAnswersTheFirstPressWithTheWaitShownClearOfTheNo
     EXPECT_GT(player->health, 0) << "risen after the wait, with no second press";
 }
 
-// The shipped rules count no lives, so the count stays 0 and the death screen leaves its line out;
-// a character whose lives are counted sees how many are left.
-TEST_F(ShippedScreens, TheDeathScreenShowsTheLivesLeftOnlyWhereLivesAreCounted)
+// A new character's lives are counted: the adventure's lives with its world difficulty's change,
+// less the one it plays. The death screen shows how many rises are left, a rise spends one and
+// says what is left, and with none left the fallen hero stays down and the screen says so.
+TEST_F(ShippedScreens, TheDeathScreenCountsTheLivesLeftAndWithNoneLeftTheHeroStaysDown)
 {
     EnterTheWorld("Ashguard");
     Player* player = HostPlayer();
     ASSERT_NE(player, nullptr);
     UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
+    UIWidget* panel = gUISystem->FindWidgetByPath("PlayerDead::Panel");
+    UIWidget* none = gUISystem->FindWidgetByPath("PlayerDead::NoLivesLeft");
     auto* lives = dynamic_cast<UIStatValue*>(gUISystem->FindWidgetByPath("PlayerDead::Lives"));
     ASSERT_NE(rise, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(none, nullptr);
     ASSERT_NE(lives, nullptr);
-    ASSERT_EQ(player->stats.Get(CharacterStat::Lives), 0);
+    ASSERT_EQ(Var("WorldDifficultyLevel"), "Normal") << "a newcomer's world";
+    const DatabaseEntry* adventure = gDatabase->FindEntryByName("World");
+    const DatabaseEntry* rules = gDatabase->FindEntryByName("GameSystem");
+    ASSERT_TRUE(adventure && rules);
+    int32_t given = adventure->GetInt("PlayerLives") + rules->GetInt("DifficultyLivesChangeNormal") - 1;
+    EXPECT_EQ(player->stats.Get(CharacterStat::Lives), given) << "the lives a new character is given";
+    EXPECT_GE(given, 9) << "a newcomer's three falls in its first twelve minutes leave two thirds of its rises";
 
-    player->TakeDamage(player->health + 100, nullptr, false, true);
-    FramesUntil([rise] { return rise->IsVisible(); }, 40);
-    ASSERT_TRUE(rise->IsVisible());
-    EXPECT_FALSE(lives->IsVisible()) << "no count of lives where they are not counted";
-    // The line's row under the heading, label and number: the frame's dark face only.
-    TargaImage uncounted = Screenshot();
-    EXPECT_LT(LitPixels(uncounted, 230, 292, 410, 312), 5);
-    KeepScreen("playerdead-unlimited");
-
-    ClickAt(320, 330);
-    FramesUntil([player, rise] { return player->health > 0 && !rise->IsVisible(); }, 1200);
-    ASSERT_GT(player->health, 0);
-
-    player->stats.Set(CharacterStat::Lives, 3);
-    player->TakeDamage(player->health + 100, nullptr, false, true);
+    ApplyHit(player, nullptr, player->health + 100, Direction::North, false, false, false, false, false, false);
     FramesUntil([rise] { return rise->IsVisible(); }, 40);
     Frames(2);
     ASSERT_TRUE(rise->IsVisible());
     EXPECT_TRUE(lives->IsVisible());
-    EXPECT_EQ(lives->GetValue(), 3) << "the client's mirror of the host's count";
+    EXPECT_FALSE(none->IsVisible());
+    EXPECT_EQ(lives->GetValue(), given) << "the client's mirror of the host's count";
     TargaImage counted = Screenshot();
     EXPECT_GT(LitPixels(counted, 230, 292, 410, 312), 40) << "the label and the count of lives";
     KeepScreen("playerdead-lives");
+
+    ClickAt(320, 330);
+    FramesUntil([player, rise] { return player->health > 0 && !rise->IsVisible(); }, 1200);
+    ASSERT_GT(player->health, 0);
+    EXPECT_EQ(player->stats.Get(CharacterStat::Lives), given - 1) << "a rise spends a life";
+    bool toldLeft = false;
+    for (const TextEvents::Record& record : gTextEvents->GetRecords())
+        toldLeft = toldLeft || record.text == MakeLocToken("XLivesLeft", "%d", given - 1);
+    EXPECT_TRUE(toldLeft) << "the rise says how many are left";
+
+    // The last life spent: the hero falls and does not rise, however long it waits.
+    player->stats.Set(CharacterStat::Lives, 0);
+    ApplyHit(player, nullptr, player->health + 100, Direction::North, false, false, false, false, false, false);
+    FramesUntil([panel] { return panel->IsVisible(); }, 40);
+    Frames(2);
+    ASSERT_TRUE(panel->IsVisible());
+    EXPECT_FALSE(rise->IsVisible()) << "no Rise again with no life to rise with";
+    EXPECT_TRUE(none->IsVisible()) << "the screen says why";
+    EXPECT_FALSE(lives->IsVisible());
+    TargaImage spent = Screenshot();
+    EXPECT_GT(LitPixels(spent, 230, 292, 410, 312), 40) << "the line in the count's place";
+    KeepScreen("playerdead-nolives");
+    Tap(SDL_SCANCODE_RETURN);
+    TypeOnConsole("serverCommand resurrect");
+    Frames(3);
+    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    EXPECT_TRUE(told && told->text == "$$NoLivesLeft$$") << "a request to rise is told why not";
+    Frames(1200);
+    EXPECT_LE(player->health, 0) << "still down after the lifestone's wait";
+    EXPECT_TRUE(panel->IsVisible());
 }
 
 TEST_F(ShippedScreens, TheInventoryOpensByItsKeyAndItsButtonAndShowsWhatIsWorn)

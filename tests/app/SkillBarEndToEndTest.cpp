@@ -8,6 +8,7 @@
 #include "core/Vector.h"
 #include "entities/SkillList.h"
 #include "render/TextEvents.h"
+#include "rules/CharacterClass.h"
 #include "rules/RulesEnums.h"
 #include "rules/skills/SkillDefinition.h"
 #include "ui/widgets/UISkillSlot.h"
@@ -92,6 +93,28 @@ protected:
             }
         }
         return nullptr;
+    }
+};
+
+// A class's button on the new-character screen and the first skill for enemies it knows.
+struct ClassSkill {
+    const char* record;
+    int x;
+    const char* skill;
+};
+
+// The shipped game taken into a new world as the class of the parameter.
+class ClassSkillBarEndToEnd : public SkillBarEndToEnd, public testing::WithParamInterface<ClassSkill> {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("EMBERLODE_GAME_DIR"))
+            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+        ASSERT_NO_FATAL_FAILURE(StartShippedGame());
+        ClickAtUi(320, 196);
+        ClickAtUi(GetParam().x, 171);
+        EnterTheWorld();
+        ASSERT_TRUE(HostPlayer() && Local());
     }
 };
 
@@ -397,3 +420,72 @@ TEST_F(SkillBarEndToEnd, AThingOnTheCursorGoesBackWhenItsWindowClosesOrAnEditorO
     TypeOnConsole("editor 0");
     Frames(2);
 }
+
+// The class's first skill for enemies on the bar, a goblin chosen by a click and the player walked
+// off from it: the goblin then stands against the standing player, square to the way the world
+// host last turned it, and the skill's key is pressed with the cursor on open ground. The skill
+// goes to the goblin chosen, the player turned to it, with no refusal.
+TEST_P(ClassSkillBarEndToEnd, TheFirstSkillsKeyTakesTheChosenFoeBesideThePlayer)
+{
+    const ClassSkill& chosen = GetParam();
+    ASSERT_EQ(HostPlayer()->GetClass()->GetEntry()->GetName(), chosen.record);
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + chosen.skill + "$$")) << chosen.skill;
+    Actor* goblin = nullptr;
+    EntityClient* shown = GoblinUnderTheCursor(goblin);
+    ASSERT_NE(shown, nullptr);
+    ClickOn(*shown);
+    ASSERT_EQ(Local()->GetInteractionTarget(), shown);
+    // A few steps off over open ground, the goblin chosen still.
+    std::array<int32_t, 2> ground{-1, -1};
+    for (Vector2 way : {Vector2{0.0f, 1.0f}, Vector2{-1.0f, 0.0f}, Vector2{0.0f, -1.0f}, Vector2{1.0f, 0.0f}}) {
+        Vector2 at = Client::WorldToScreen(Local()->GetPosition().Offset(way * 120.0f), true);
+        auto x = static_cast<int32_t>(at.x);
+        auto y = static_cast<int32_t>(at.y);
+        if (ground[0] < 0 && x > 20 && x < 620 && y > 20 && y < 380 && !Client::PickEntityAt(x, y, Local()))
+            ground = {x, y};
+    }
+    ASSERT_GE(ground[0], 0) << "no open ground beside the player";
+    ClickAt(ground[0], ground[1]);
+    FramesUntil([] { return !Local()->IsMoving(); }, 120);
+    Frames(4);
+    ASSERT_EQ(Local()->GetInteractionTarget(), shown);
+    // Square to the host's facing, a step off: beside the player.
+    Vector2 facing = AxisVector2FromIndex(HostPlayer()->facing);
+    Vector2 beside{-facing.y, facing.x};
+    beside = beside * (48.0f / std::sqrt(beside.x * beside.x + beside.y * beside.y));
+    goblin->SetPosition(HostPlayer()->position.Offset(beside));
+    Frames(4);
+    bool clear = false;
+    for (auto [x, y] : {std::array<int32_t, 2>{60, 60}, {580, 60}, {60, 340}, {580, 340}})
+        if (!clear) {
+            PushMotion(x, y);
+            Frames(2);
+            clear = gClientApp->GetHoverEntity() == nullptr;
+        }
+    ASSERT_TRUE(clear) << "no point of the screen's corners lies on nothing";
+    // The world host starts a skill's reuse timer at its first use, however short the time.
+    const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(chosen.skill);
+    ASSERT_NE(hosted, nullptr);
+    ASSERT_FALSE(hosted->reuseTimer.running);
+    // A refusal the player is told after the key, if any (one told before lasts a while).
+    const TextEvents::Record* before = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    float toldBefore = before ? before->expiry.GetTotalSeconds() : -1.0f;
+    std::string refusal = "no refusal";
+    Tap(SDL_SCANCODE_3);
+    FramesUntil(
+        [&] {
+            const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+            if (told && told->expiry.GetTotalSeconds() != toldBefore)
+                refusal = told->text;
+            return hosted->reuseTimer.running != 0;
+        },
+        90);
+    EXPECT_TRUE(hosted->reuseTimer.running)
+        << chosen.skill << " was not used on the goblin beside the player: " << refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ClassSkillBarEndToEnd,
+                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"},
+                                         ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
+                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });

@@ -6,6 +6,7 @@
 #include "client/ClientProfiles.h"
 #include "client/GameClient.h"
 #include "core/CommandSystem.h"
+#include "core/LocSystem.h"
 #include "core/UserVarSystem.h"
 #include "resources/ResourceManager.h"
 #include "ui/UIMenu.h"
@@ -112,6 +113,10 @@ TEST_F(StoryVoiceEndToEnd, AWonAdventureEarnsTheShippedAwardAndTheWinScreenRepor
     std::string text = report->BuildText(report->textSource);
     EXPECT_NE(text.find("$$AwardUnlock"), std::string::npos) << text;
     EXPECT_NE(text.find("FirstVictoryAward"), std::string::npos) << text;
+    // The screen names the award by its title, not by the name the profile keeps.
+    EXPECT_EQ(gLocSystem->Translate(text), "Award earned: " + gLocSystem->Translate("$$FirstVictoryAward$$") + "\n");
+    for (const auto& unlock : gGameClient->GetProfiles().GetUnlocks())
+        EXPECT_TRUE(gLocSystem->HasText(unlock->GetName())) << "the title of " << unlock->GetName();
     const UnlockClient* award = gGameClient->GetProfiles().FindUnlock("FirstVictoryAward");
     ASSERT_NE(award, nullptr);
     std::string description;

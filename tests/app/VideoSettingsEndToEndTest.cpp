@@ -350,6 +350,40 @@ TEST_F(VideoSettingsEndToEnd, VidRestartAtASizeNoDisplayHasKeepsTheWindowAndItsT
     EXPECT_GT(after.GetWidth(), 0);
 }
 
+// A window the player moved toward the display's far corner, made larger, stays on the display
+// rather than growing from its old corner past the display's edge.
+TEST_F(VideoSettingsEndToEnd, AWindowMadeLargerStaysOnTheDisplay)
+{
+    EnterTheWorld();
+    SDL_Window* window = nullptr;
+    for (uint32_t id = 1; id < 16 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &bounds), 0) << SDL_GetError();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    ASSERT_LT(width, 1024);
+    ASSERT_GE(bounds.w, 1024);
+    ASSERT_GE(bounds.h, 768);
+    SDL_SetWindowPosition(window, bounds.x + bounds.w - width, bounds.y + bounds.h - height);
+    Frames(2);
+    TypeOnConsole("setUserVar r_width 1024");
+    TypeOnConsole("setUserVar r_height 768");
+    TypeOnConsole("vidRestart");
+    Frames(2);
+    SDL_GetWindowSize(window, &width, &height);
+    ASSERT_EQ(width, 1024);
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_GE(x, bounds.x);
+    EXPECT_GE(y, bounds.y);
+    EXPECT_LE(x + width, bounds.x + bounds.w) << "the window runs off the display's right edge";
+    EXPECT_LE(y + height, bounds.y + bounds.h) << "the window runs off the display's bottom edge";
+}
+
 // Five display restarts, the world map shown after each, leave as many live textures as there
 // were: each explored level's map texture is made again in place of the old, not beside it.
 TEST_F(VideoSettingsEndToEnd, FiveDisplayRestartsLeaveNoMapTextureBehind)

@@ -133,6 +133,9 @@ TEST_F(WidgetTextsEndToEnd, TheProfilesScreenTotalsTheScoreOfTheWonAdventure)
     ASSERT_TRUE(Shown("Profiles"));
     EXPECT_EQ(Label("Profiles::Current"), "Tamsin");
     EXPECT_EQ(Label("Profiles::Records"), "0") << "no adventure won yet";
+    // Kills score "+10" in play, but only a won adventure's score is the profile's: its label says so.
+    std::string recordsLabel = gLocSystem->Translate(Label("Profiles::RecordsLabel"));
+    EXPECT_NE(recordsLabel.find("Wins"), std::string::npos) << recordsLabel;
     const EnumTable* difficulties = EnumTable::Find("WorldDifficultyLevel");
     ASSERT_NE(difficulties, nullptr);
     int32_t difficulty = gGameClient->GetProfiles().GetCurrent()->GetDifficulty();

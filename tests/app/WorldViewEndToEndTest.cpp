@@ -1,4 +1,4 @@
-// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; an effect on an entity across a level edge is drawn on it; the town's way out is a road through a gap in a hedge drawn where it blocks; with the shipped line of sight, explored ground out of sight is drawn at half light and the lifestone hides the ground behind it.
+// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; what the hero wears changes its body, fire makes it glow, its knife trails when it strikes, and an emberwright's cast burns in one hand and trails sparks from the brand in the other; an effect on an entity across a level edge is drawn on it; the town's way out is a road through a gap in a hedge drawn where it blocks; with the shipped line of sight, explored ground out of sight is drawn at half light and the lifestone hides the ground behind it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
@@ -7,9 +7,12 @@
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
 #include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/system/GraphicsSystem.h"
+#include "entities/Actor.h"
 #include "entities/Entity.h"
 #include "entities/GameServices.h"
 #include "entities/Inventory.h"
@@ -22,15 +25,18 @@
 #include "render/WorldView.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/AnimationResource.h"
+#include "resources/effects/BeamInstance.h"
 #include "resources/effects/EffectContext.h"
 #include "resources/effects/EffectInstance.h"
 #include "resources/effects/EffectSystem.h"
 #include "resources/effects/ParticleRenderSurface.h"
+#include "resources/effects/SwipeInstance.h"
 #include "resources/models/ModelResource.h"
 #include "render/TextEvents.h"
 #include "resources/fonts/ScreenText.h"
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
+#include "server/Game.h"
 #include "server/WorldHost.h"
 #include "world/Level.h"
 #include "world/LevelData.h"
@@ -92,11 +98,16 @@ protected:
         if (!std::getenv("EMBERLODE_GAME_DIR"))
             GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
         StartShippedGame();
+        if (!heroClass.empty())
+            gUserVarSystem->SetStringByName("PlayerClass", heroClass);
         ASSERT_NO_FATAL_FAILURE(StartBoth());
         // The new character settles and the camera comes to rest on it.
         Frames(6);
     }
     void TearDown() override { KeepFailedFrame("WorldViewEndToEnd"); }
+
+    // The class record the new character takes; the new-character screen's own when empty.
+    std::string heroClass;
 
     static EntityClient* Body()
     {
@@ -147,8 +158,55 @@ protected:
         return most;
     }
 
+    // Of twenty points along the line between two places of the effects' world, from the share
+    // `from` of the way on, how many are brighter in the second picture than in the first by more
+    // than a trail's or a flame's glow adds to whatever lies under it.
+    static int BrightenedAlong(const TargaImage& before, const TargaImage& after, const EffectPos& a,
+                               const EffectPos& b, float from = 0.0f)
+    {
+        EffectContext& context = gEffectSystem->GetContext();
+        Vector3 way = context.Delta(a, b);
+        int brighter = 0;
+        for (int i = 0; i < 20; ++i) {
+            float t = from + (1.0f - from) * (static_cast<float>(i) + 0.5f) / 20.0f;
+            Vector2 point = context.WorldToScreen(context.Add(a, way * t));
+            int x = static_cast<int>(point.x * static_cast<float>(after.GetWidth() + 2) / 640.0f);
+            int y = static_cast<int>(point.y * static_cast<float>(after.GetHeight() + 2) / 480.0f) - 2;
+            std::array<int, 3> p = PixelAt(before, x, y);
+            std::array<int, 3> q = PixelAt(after, x, y);
+            brighter += q[0] + q[1] + q[2] - p[0] - p[1] - p[2] > kGlowGain ? 1 : 0;
+        }
+        return brighter;
+    }
+
+    // Of the points inside a trail's older samples (the newest lies on what leaves it), how many
+    // are brighter in the second picture than in the first.
+    static int BrightenedBehind(const TargaImage& before, const TargaImage& after, const SwipeInstance& trail)
+    {
+        EffectContext& context = gEffectSystem->GetContext();
+        int brighter = 0;
+        for (size_t i = 1; i + 1 < trail.samples.size(); ++i) {
+            const SwipeSample& newer = *trail.samples[i];
+            const SwipeSample& older = *trail.samples[i + 1];
+            EffectPos first = context.Add(newer.point1, context.Delta(newer.point1, older.point1) * 0.5f);
+            EffectPos second = context.Add(newer.point2, context.Delta(newer.point2, older.point2) * 0.5f);
+            brighter += BrightenedAlong(before, after, first, second);
+        }
+        return brighter;
+    }
+
+    // The trail the entity's events started, sampled on the model its key names; null for none.
+    static SwipeInstance* TrailOf(EntityClient& entity, const std::function<bool(const SwipeInstance&)>& kind)
+    {
+        for (SwipeInstance* trail : gEffectSystem->GetLiveSwipes())
+            if (trail->GetOwner() == &entity.GetEffectHost() && kind(*trail))
+                return trail;
+        return nullptr;
+    }
+
     static constexpr int kTolerance = 24;
     static constexpr int kChangeTolerance = 60;
+    static constexpr int kGlowGain = 90;
 };
 
 TEST_F(WorldViewEndToEnd, TheScreenshotIsReadBeforeTheSwapAndShowsTheLevelsGround)
@@ -388,6 +446,85 @@ TEST_F(WorldViewEndToEnd, TheHeroWearsAPurpleTabardSeenNowhereBesideIt)
     EXPECT_LT(CountPixels(shown, px - 130, py - 80, px - 70, py + 15, tabard), 5) << "beside the player";
 }
 
+// A studded jerkin the host puts on the hero turns its purple tabard to the jerkin's leather: the
+// item names a picture for the hero's class, laid on the body's surface of the hero's own skin.
+TEST_F(WorldViewEndToEnd, AJerkinTheHostPutsOnTurnsTheHerosTabardToLeather)
+{
+    ClearTheStage();
+    Frames(2);
+    TargaImage tunic = Screenshot();
+    Vector2 at = Client::WorldToScreen(Body()->position, true);
+    int px = static_cast<int>(at.x * static_cast<float>(tunic.GetWidth() + 2) / 640.0f);
+    int py = static_cast<int>(at.y * static_cast<float>(tunic.GetHeight() + 2) / 480.0f) - 2;
+    auto tabard = [](const std::array<int, 3>& p) { return p[0] > p[1] + 30 && p[2] > p[1] + 50; };
+    // Brown: red over green over blue, blue well below red.
+    auto leather = [](const std::array<int, 3>& p) { return p[0] > p[1] + 15 && p[1] > p[2] + 10 && p[0] > 60; };
+    ASSERT_GT(CountPixels(tunic, px - 30, py - 80, px + 30, py + 15, tabard), 40) << "the tabard at the player";
+    int leatherBefore = CountPixels(tunic, px - 30, py - 80, px + 30, py + 15, leather);
+
+    std::unique_ptr<ItemBase> worn = HostPlayer()->inventory->RemoveAt(InventoryGroupIndex::Equipment, EquipedLocation::Chest);
+    ASSERT_NE(worn, nullptr) << "the hero sets out in a tunic";
+    std::unique_ptr<ItemBase> jerkin = HostPlayer()->inventory->CreateItem();
+    jerkin->Load(gDatabase->FindEntryByName("StuddedJerkin"));
+    ASSERT_TRUE(HostPlayer()->inventory->PlaceItem(jerkin, InventoryGroupIndex::Equipment, EquipedLocation::Chest, kPlaceAnyGroup));
+    int32_t shown = gDatabase->FindEntryByName("StuddedJerkin")->GetId();
+    for (int i = 0; i < 6 && Body()->GetEquipment(EntityClient::kLocationChest)->itemIndex != shown; ++i)
+        Frame();
+    ASSERT_EQ(Body()->GetEquipment(EntityClient::kLocationChest)->itemIndex, shown);
+    TargaImage dressed = Screenshot();
+    EXPECT_LT(CountPixels(dressed, px - 30, py - 80, px + 30, py + 15, tabard), 5) << "the tabard still shows";
+    EXPECT_GT(CountPixels(dressed, px - 30, py - 80, px + 30, py + 15, leather), leatherBefore + 40)
+        << "no leather at the player";
+}
+
+// A creature on fire glows with the flames' colour while it burns: the status effect's shader
+// drawn over its body a second time.
+TEST_F(WorldViewEndToEnd, AHeroOnFireGlowsOrangeWhileItBurns)
+{
+    ClearTheStage();
+    Frames(2);
+    TargaImage cool = Screenshot();
+    Vector2 at = Client::WorldToScreen(Body()->position, true);
+    int px = static_cast<int>(at.x * static_cast<float>(cool.GetWidth() + 2) / 640.0f);
+    int py = static_cast<int>(at.y * static_cast<float>(cool.GetHeight() + 2) / 480.0f) - 2;
+    auto aflame = [](const std::array<int, 3>& p) { return p[0] > 200 && p[0] > p[1] + 60; };
+    int before = CountPixels(cool, px - 30, py - 80, px + 30, py + 15, aflame);
+
+    HostPlayer()->AddStatusEffectByName("StatusEffectBasicFire", nullptr, 1);
+    for (int i = 0; i < 6 && Body()->GetStatusEffectList().empty(); ++i)
+        Frame();
+    ASSERT_FALSE(Body()->GetStatusEffectList().empty()) << "the burning never reached the client";
+    TargaImage burning = Screenshot();
+    EXPECT_GT(CountPixels(burning, px - 30, py - 80, px + 30, py + 15, aflame), before + 40) << "no glow on the hero";
+    EXPECT_LT(ChangedPixels(cool, burning, px - 130, py - 80, px - 70, py + 15), 20) << "the ground beside changed";
+}
+
+// The hero's knife, shown in its hand, leaves a trail from its hilt to its point when the hero
+// strikes a goblin clicked beside it: the trail is sampled on the knife's own model.
+TEST_F(WorldViewEndToEnd, TheHerosKnifeTrailsFromHiltToPointWhenAClickedGoblinIsStruck)
+{
+    gUserVarSystem->SetStringByName("drawUI", "0");
+    ClearTheStage();
+    Actor* goblin = AddGoblin(Vector2{36.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    EntityClient* shown = MirrorOf(*goblin);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(Body()->GetEquipment(EntityClient::kLocationHandPrimary)->model.IsValid()) << "no knife in the hand";
+    TargaImage before = Screenshot();
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*shown));
+    auto bladeTrail = [](const SwipeInstance& trail) {
+        return trail.location == EntityClient::kLocationHandPrimary && trail.samples.size() >= 3;
+    };
+    SwipeInstance* trail = nullptr;
+    FramesUntil([&] { return (trail = TrailOf(*Body(), bladeTrail)) != nullptr; }, 60);
+    ASSERT_NE(trail, nullptr) << "no trail on the knife";
+    EXPECT_EQ(trail->definitionName, "weapon_swipe.swp");
+    EXPECT_NE(trail->tagIndex1, -1);
+    EXPECT_NE(trail->tagIndex2, -1);
+    TargaImage during = Screenshot();
+    EXPECT_GT(BrightenedBehind(before, during, *trail), 12) << "the trail is not seen";
+}
+
 // A tree between the camera and the player (the camera stands off to +x, -y) fades while the
 // player stands behind it, and comes back when the player steps in front of it; zoomed in too,
 // where its crown alone covers a player farther back.
@@ -449,35 +586,37 @@ TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesN
 }
 
 // A way out of the town as a newcomer meets it: a road runs from the open ground through the
-// gap in the hedge to the level's edge, and along the rest of the edge the hedge is drawn over
-// the outer half of the edge tiles, which stops a walker, with the ground over the inner half.
+// gap in the hedge to the level's edge, and along every walled side the hedge is drawn over
+// exactly the cells that stop a walker there, with the ground over the cells beside them.
 TEST_F(WorldViewEndToEnd, TheTownsWayOutIsARoadThroughAGapInAHedgeDrawnWhereItBlocks)
 {
     gUserVarSystem->SetStringByName("drawUI", "0");
     const GameSystemTuning& tuning = gGameData->GetTuning();
-    const Level* town = gWorld->GetLevel(HostPlayer()->position.level);
+    Level* town = gWorld->GetLevel(HostPlayer()->position.level);
     ASSERT_NE(town, nullptr);
     auto passage = std::find(town->sideKinds.begin(), town->sideKinds.end(), kLevelSidePassage);
-    size_t side = static_cast<size_t>(passage - town->sideKinds.begin());
-    ASSERT_LT(side, town->sideKinds.size()) << "the town has a passage";
-    const float opening = static_cast<float>(town->sideOpenings[side] * tuning.blockTileWidth);
-    // A place by its distance in from the side's edge and along the side, in tiles.
-    auto at = [&](float in, float along) {
-        float size = static_cast<float>(tuning.levelTileWidth);
+    size_t passageSide = static_cast<size_t>(passage - town->sideKinds.begin());
+    ASSERT_LT(passageSide, town->sideKinds.size()) << "the town has a passage";
+    const float tile = tuning.tileSize;
+    const float size = static_cast<float>(tuning.levelTileWidth);
+    // A place on the side by its distance in from the side's edge and along the side, in tiles.
+    auto at = [&](size_t side, float in, float along) {
         const Vector2 places[4] = {{along, size - in}, {in, along}, {size - in, along}, {along, in}};
-        return WorldPos{town->index, places[side].x * tuning.tileSize, places[side].y * tuning.tileSize, true};
+        return WorldPos{town->index, places[side].x * tile, places[side].y * tile, true};
     };
-    HostPlayer()->Warp(at(3.5f, opening + 1.5f));
-    HostPlayer()->flags |= EntityFlag::HideModel;
-    ClearTheStage();
-    Frames(10);
-    TargaImage shown = Screenshot();
+    TargaImage shown;
+    auto look = [&](const WorldPos& from) {
+        HostPlayer()->Warp(from);
+        HostPlayer()->flags |= EntityFlag::HideModel;
+        ClearTheStage();
+        Frames(10);
+        shown = Screenshot();
+    };
     // The mean colour of 5 x 5 pixels round a place; none off the picture, or where a placed model
     // may stand in front of it (the camera stands off to +x, -y).
-    auto colour = [&](float in, float along) -> std::optional<std::array<int, 3>> {
-        WorldPos place = at(in, along);
-        auto tx = static_cast<int32_t>(place.x / tuning.tileSize);
-        auto ty = static_cast<int32_t>(place.y / tuning.tileSize);
+    auto colour = [&](const WorldPos& place) -> std::optional<std::array<int, 3>> {
+        auto tx = static_cast<int32_t>(place.x / tile);
+        auto ty = static_cast<int32_t>(place.y / tile);
         for (int32_t y = ty - 2; y <= ty + 1; ++y)
             for (int32_t x = tx - 1; x <= tx + 2; ++x) {
                 ResourceHandle model;
@@ -496,28 +635,50 @@ TEST_F(WorldViewEndToEnd, TheTownsWayOutIsARoadThroughAGapInAHedgeDrawnWhereItBl
                     mean[c] += PixelAt(shown, x, y)[c];
         return std::array<int, 3>{mean[0] / 25, mean[1] / 25, mean[2] / 25};
     };
+    const float opening = static_cast<float>(town->sideOpenings[passageSide] * tuning.blockTileWidth);
+    look(at(passageSide, 3.5f, opening + 1.5f));
     // The road's two tiles from the edge through the block, but for its last tile, where the
     // meadow fades over it: brown earth.
     int road = 0;
     for (float in = 0.125f; in < static_cast<float>(tuning.blockTileWidth - 1); in += 0.25f)
         for (float along : {opening + 3.5f, opening + 4.5f})
-            if (auto mean = colour(in, along)) {
+            if (auto mean = colour(at(passageSide, in, along))) {
                 ++road;
                 EXPECT_GT((*mean)[0], (*mean)[1]) << "no road " << in << " tiles in, " << along << " along";
             }
     EXPECT_GT(road, 40) << "the road is in the picture";
-    // The edge tiles before the gap: far darker over the outer cell, the hedge, than the inner.
-    int hedge = 0;
-    for (float along = opening - 0.5f; along > opening - 7.0f; along -= 1.0f) {
-        auto outer = colour(0.25f, along);
-        auto inner = colour(0.75f, along);
-        if (!outer || !inner)
+
+    // Each walled side, seen from a walled block of it: the hedge over the cells that block, far
+    // darker than the ground over the free cells beside them. The cells that block are found
+    // from the edge inwards a unit at a time; the two places lie a few units either side of
+    // where they end.
+    constexpr float kApart = 8.0f;
+    auto light = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; };
+    int sidesSeen = 0;
+    for (size_t side = 0; side < town->sideKinds.size(); ++side) {
+        if (town->sideKinds[side] == kLevelSideOpen)
             continue;
-        ++hedge;
-        auto light = [](const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; };
-        EXPECT_GT(light(*inner), light(*outer) * 3 / 2) << "the hedge over the walkable half, " << along << " along";
+        SCOPED_TRACE("side " + std::to_string(side));
+        int32_t block = town->sideOpenings[side] == 1 ? 2 : 1;
+        float middle = static_cast<float>(block * tuning.blockTileWidth) + 4.0f;
+        look(at(side, 3.5f, middle));
+        int hedge = 0;
+        for (float along = middle - 3.5f; along < middle + 3.6f; along += 1.0f) {
+            float blocked = 0.0f;
+            while (blocked < 2.0f * tile && gWorld->IsCellBlocked(at(side, blocked / tile, along)))
+                blocked += 1.0f;
+            ASSERT_GT(blocked, 0.0f) << "the edge blocks at " << along;
+            auto outer = colour(at(side, (blocked - kApart) / tile, along));
+            auto inner = colour(at(side, (blocked + kApart) / tile, along));
+            if (!outer || !inner)
+                continue;
+            ++hedge;
+            EXPECT_GT(light(*inner), light(*outer) * 3 / 2)
+                << "the cells that block end " << blocked << " units in, " << along << " along";
+        }
+        sidesSeen += hedge > 2;
     }
-    EXPECT_GT(hedge, 2) << "the hedge is in the picture";
+    EXPECT_GE(sidesSeen, 2) << "the hedge is in the pictures";
 }
 
 // A use hint's icon rises at its place beside the player, as wide as the tuning says, over
@@ -610,6 +771,59 @@ TEST_F(WorldViewEndToEnd, AnEffectOnAnEntityAcrossALevelEdgeIsDrawnOnIt)
     EXPECT_NEAR(ground.y, player.y, 0.5f);
     EXPECT_NEAR(raised.x, ground.x, 0.01f);
     EXPECT_LT(raised.y, ground.y - 10.0f);
+}
+
+namespace {
+
+// The same game with an emberwright for a hero.
+class WorldViewEmberwright : public WorldViewEndToEnd {
+protected:
+    WorldViewEmberwright() { heroClass = "ClassEmberwright"; }
+};
+
+} // namespace
+
+// The emberwright calls her cinder bolt at a goblin (the use typed on the console, as the host
+// takes it from any client): while the fire is called, a tongue of flame burns along the casting
+// hand and the ember brand in her other hand trails sparks from its haft to its flame (the trail
+// sampled on the brand she holds); both go with the cast.
+TEST_F(WorldViewEmberwright, WhileTheCinderBoltIsCalledAFlameBurnsInOneHandAndTheBrandTrailsInTheOther)
+{
+    gUserVarSystem->SetStringByName("drawUI", "0");
+    ClearTheStage();
+    // On open grass, clear of the stones round the start.
+    Local()->Teleport(OpenGrass());
+    Frames(6);
+    // Stunned where it stands, so that it stays clear of the hands to be seen.
+    Actor* goblin = AddGoblin(Vector2{160.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    goblin->AddStatusEffectByName("StatusEffectStunningBlow", nullptr, 20);
+    ASSERT_NE(MirrorOf(*goblin), nullptr);
+    TargaImage before = Screenshot();
+    TypeOnConsole(StringFormat("serverCommand useSkill 0 1 %d %d %f %f", goblin->entityNumber, goblin->position.level,
+                               static_cast<double>(goblin->position.x), static_cast<double>(goblin->position.y)));
+    auto flame = [] {
+        for (BeamInstance* beam : gEffectSystem->GetLiveBeams())
+            if (beam->GetOwner() == &Body()->GetEffectHost() && beam->active)
+                return beam;
+        return static_cast<BeamInstance*>(nullptr);
+    };
+    auto brandTrail = [](const SwipeInstance& trail) { return trail.modelKey != -1 && trail.samples.size() >= 3; };
+    FramesUntil([&] { return flame() && TrailOf(*Body(), brandTrail); }, 80);
+    BeamInstance* beam = flame();
+    ASSERT_NE(beam, nullptr) << "no flame while the bolt is called";
+    EXPECT_EQ(beam->definitionName, "ember_tongue.bem");
+    SwipeInstance* trail = TrailOf(*Body(), brandTrail);
+    ASSERT_NE(trail, nullptr) << "no trail on the brand";
+    EXPECT_EQ(trail->definitionName, "firebrand_swipe.swp");
+    EXPECT_NE(trail->tagIndex1, -1);
+    EXPECT_NE(trail->tagIndex2, -1);
+    TargaImage during = Screenshot();
+    // The flame's far half: the hands' glow burns at its near end.
+    EXPECT_GT(BrightenedAlong(before, during, beam->start, beam->end, 0.5f), 8) << "the flame is not seen";
+    EXPECT_GT(BrightenedBehind(before, during, *trail), 12) << "the brand's trail is not seen";
+    FramesUntil([&] { return flame() == nullptr; }, 60);
+    EXPECT_EQ(flame(), nullptr) << "the flame outlasts the cast";
 }
 
 namespace {

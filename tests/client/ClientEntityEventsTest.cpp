@@ -1,8 +1,9 @@
-// ClientEntityEventsTest -- the events an entity's animation frames carry: which fire for a frame, a start and an end whatever the frame rate, what the sound handlers play on the sound system, the effects, beams and swipes they start and stop, and the sound of a status effect lost on the player's body.
+// ClientEntityEventsTest -- the events an entity's animation frames carry: which fire for a frame, a start and an end whatever the frame rate, what the sound handlers play on the sound system, the effects, beams and swipes they start and stop, and the sound of a status effect lost on the player's body; the shipped models ask for every event, with files and tags that are there.
 #include "client/ClientEffectContext.h"
 #include "client/ClientServicesWorld.h"
 
 #include "client/StatusEffectClient.h"
+#include "core/EngineEnums.h"
 #include "core/Event.h"
 #include "core/EventSystem.h"
 #include "core/MessageBuffer.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -437,11 +439,22 @@ protected:
     }
 
     // The first word of an effect, beam or swipe event names a file under "Effects"; the tags
-    // follow it (a swipe's last word is a location or tag name of something else).
+    // follow it. A swipe on the model hung at an equipment location, or on the entity hung at a
+    // tag, names that model's tags, and last the location or this model's tag it hangs at.
     void ExpectEffectEvent(const ModelResource& model, const AnimationEvent& event, const std::string& where)
     {
         ASSERT_FALSE(event.arguments.empty()) << where;
         EXPECT_TRUE(gFileSystem->FileExists("Effects/" + event.arguments[0])) << where;
+        if (event.command.find("ClientModelSwipe") != std::string::npos) {
+            ASSERT_EQ(event.arguments.size(), 4u) << where;
+            EXPECT_NE(GetEquipedLocationByName(event.arguments[3]), EquipedLocation::None) << where;
+            return;
+        }
+        if (event.command.find("AttachedSwipe") != std::string::npos) {
+            ASSERT_EQ(event.arguments.size(), 4u) << where;
+            EXPECT_NE(model.FindTag(event.arguments[3]), -1) << where << " tag " << event.arguments[3];
+            return;
+        }
         size_t tags = event.command.find("Swipe") != std::string::npos ? 3 : 2;
         for (size_t i = 1; i < tags && i < event.arguments.size(); ++i)
             EXPECT_NE(model.FindTag(event.arguments[i]), -1) << where << " tag " << event.arguments[i];
@@ -454,12 +467,20 @@ TEST_F(ClientEntityEventsShipped, EveryEventNamesAKnownEventAShippedFileAndTagsI
     PreloadModels(models);
     ASSERT_FALSE(models.empty());
     int checked = 0;
+    std::set<std::string> asked;
+    std::set<std::string> kinds;
     for (const ResourceHandle& handle : models) {
         auto* model = dynamic_cast<ModelResource*>(manager->Get(handle));
         ASSERT_NE(model, nullptr);
         for (const auto& animation : model->animations) {
             for (const AnimationEvent& event : animation->clientEvents) {
                 std::string where = handle.GetName() + " " + animation->name + " " + event.command;
+                asked.insert(event.command);
+                bool effect = event.command.find("Effect") != std::string::npos ||
+                              event.command.find("Beam") != std::string::npos ||
+                              event.command.find("Swipe") != std::string::npos;
+                if (effect && !event.arguments.empty())
+                    kinds.insert(event.arguments[0].substr(event.arguments[0].rfind('.') + 1));
                 const auto& names = EntityClient::kAnimationEventNames;
                 EXPECT_NE(std::find_if(names.begin(), names.end(),
                                        [&](const char* name) { return event.command == name; }),
@@ -476,6 +497,11 @@ TEST_F(ClientEntityEventsShipped, EveryEventNamesAKnownEventAShippedFileAndTagsI
         }
     }
     EXPECT_GT(checked, 50) << "the creatures' steps, blows and casts";
+    // And every event an entity answers is asked for by some model, so each way an animation
+    // sounds, burns, flashes or trails is one a player meets; each kind of effect file is named.
+    for (const char* name : EntityClient::kAnimationEventNames)
+        EXPECT_EQ(asked.count(name), 1u) << "no shipped model asks for " << name;
+    EXPECT_EQ(kinds, (std::set<std::string>{"bem", "eff", "swp"}));
 }
 
 } // namespace

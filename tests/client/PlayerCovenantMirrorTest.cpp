@@ -13,10 +13,13 @@
 #include "core/CommandSystem.h"
 #include "entities/Actor.h"
 #include "render/TextEvents.h"
+#include "world/World.h"
 
 #include <array>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -221,7 +224,9 @@ TEST_F(PlayerCovenantMirror, SavedRecruitsGoBackInTheSettingsAndComeBackWithThei
     ASSERT_NE(host->GetRecruitRecord(3), nullptr);
     EXPECT_EQ(host->GetRecruitRecord(1), nullptr);
     EXPECT_EQ(host->GetRecruitRecord(3)->stats.Get(CharacterStat::Level), 7);
-    EXPECT_EQ(host->statistics.Get(CovenantStat::InfluenceWorld), 100 + CovenantStat::InfluenceWorld);
+    EXPECT_EQ(host->statistics.Get(CovenantStat::Money), 100 + CovenantStat::Money);
+    EXPECT_EQ(host->statistics.Get(CovenantStat::InfluenceWorld), 0)
+        << "the host counts its influence: the mirror, never sent it, does not bring it";
     Frames(2);
 
     EXPECT_EQ(mirror->GetRecruitCount(), 2);
@@ -370,6 +375,51 @@ TEST_F(PlayerCovenantMirror, HistoryKeepsOneSamplePerMinuteAndAtMostTwoWeeksOfTh
     // A new world starts the history afresh.
     player->OnNewWorld();
     EXPECT_TRUE(mirror->GetHistory().empty());
+}
+
+// The history file beside the character's: read back as written, refused whole when cut or when
+// a count lies, and kept only for the world it was sampled in.
+TEST_F(PlayerCovenantMirror, TheHistoryFileRoundTripsRefusesEveryCutAndLyingCountAndKeepsToItsWorld)
+{
+    Join();
+    Frames(1);
+    gameClient->clock = TimeStamp{0, 0, 3, 0.0f};
+    mirror->SampleHistory();
+    ASSERT_EQ(mirror->GetHistory().size(), 4u);
+    MessageBuffer written;
+    mirror->WriteHistory(written);
+    PlayerCovenantClient copy;
+    written.SetReadPos(0);
+    ASSERT_TRUE(copy.ReadHistory(written));
+    EXPECT_EQ(copy.GetHistory(), mirror->GetHistory());
+    EXPECT_EQ(copy.GetFirstSampleMinute(), 0);
+
+    PlayerCovenantClient fresh;
+    for (size_t cut = 0; cut < written.Size(); ++cut) {
+        MessageBuffer part;
+        part.WriteBytes(written.Data(), cut);
+        part.SetReadPos(0);
+        EXPECT_FALSE(fresh.ReadHistory(part)) << cut;
+    }
+    // The version, the first minute, the sample count and the first sample's value count.
+    const std::pair<size_t, int32_t> lies[] = {{0, 0}, {0, 2}, {12, -1}, {16, -1}, {16, INT_MAX},
+                                               {16, PlayerCovenantClient::kMaxHistorySamples + 1}, {20, -1},
+                                               {20, kMaxCovenants * PlayerCovenantClient::kSampledStats + 1}};
+    for (const auto& [at, lie] : lies) {
+        std::vector<uint8_t> bytes(written.Data(), written.Data() + written.Size());
+        std::memcpy(bytes.data() + at, &lie, 4);
+        MessageBuffer lying;
+        lying.WriteBytes(bytes.data(), bytes.size());
+        lying.SetReadPos(0);
+        EXPECT_FALSE(fresh.ReadHistory(lying)) << at << " " << lie;
+    }
+    EXPECT_TRUE(fresh.GetHistory().empty());
+
+    // Joining the world it was sampled in keeps it; another world's host drops it.
+    copy.KeepHistoryOnlyFor(gWorld->GetDifficulty(), gWorld->GetLayoutSeed());
+    EXPECT_EQ(copy.GetHistory().size(), 4u);
+    copy.KeepHistoryOnlyFor(gWorld->GetDifficulty(), gWorld->GetLayoutSeed() + 1);
+    EXPECT_TRUE(copy.GetHistory().empty());
 }
 
 TEST_F(PlayerCovenantMirror, ASavedCharacterResumesWithItsRecruitsAndListsItsCovenant)

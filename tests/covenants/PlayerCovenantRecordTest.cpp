@@ -282,7 +282,16 @@ TEST_F(PlayerCovenantRecord, AnotherCovenantsRaidAndEliminationAreFlagged)
     ASSERT_TRUE(record.Read(peace));
     EXPECT_FALSE(record.beingRaided) << "a target without the raid treaty is no raid";
     covenant.SetTreatyState(raider.index, CovenantTreaty::Raid);
+    // The end a won world gives every covenant is no fall: the flag is the felled house's.
     covenant.eliminated = true;
+    MessageBuffer won = Update(covenant);
+    ClientCovenantPart ended;
+    ASSERT_TRUE(ended.Read(won));
+    EXPECT_FALSE(ended.eliminated);
+    covenant.eliminated = false;
+    covenant.Eliminate(nullptr, false, false);
+    // The fall made peace with all: the raid goes on for the record.
+    covenant.SetTreatyState(raider.index, CovenantTreaty::Raid);
     MessageBuffer raided = Update(covenant);
     ClientCovenantPart second;
     ASSERT_TRUE(second.Read(raided));

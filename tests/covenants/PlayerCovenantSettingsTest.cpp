@@ -61,7 +61,10 @@ TEST_F(PlayerCovenantSettings, ALoadedCovenantComesBackWithItsRecruitsStatistics
     // The client's bags are all it has: no new one is added.
     EXPECT_EQ(covenant.inventory->CountItems(InventoryGroupIndex::Stash), 1);
     EXPECT_EQ(covenant.statistics.Get(CovenantStat::Money), 110);
-    EXPECT_EQ(covenant.statistics.Get(CovenantStat::InfluenceTransferred), 114);
+    EXPECT_EQ(covenant.statistics.Get(CovenantStat::MaxNPCs), 104);
+    EXPECT_EQ(covenant.statistics.Get(CovenantStat::MaxLifeStone), 105);
+    EXPECT_EQ(covenant.statistics.Get(CovenantStat::InfluenceTransferred), 0)
+        << "the host counts its influence: the client's mirror is never sent it";
     ASSERT_NE(covenant.GetRecruitRecord(0), nullptr);
     ASSERT_NE(covenant.GetRecruitRecord(3), nullptr);
     EXPECT_EQ(covenant.GetRecruitRecord(3)->stats.Get(CharacterStat::Level), 7);

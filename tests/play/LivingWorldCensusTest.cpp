@@ -1,4 +1,4 @@
-// LivingWorldCensusTest -- the shipped program headless with six rival covenants and its player standing in the town doing nothing: each kind of living-world event is counted by watching the world host's game and the lines it sends its client for a stretch of game time, the table is printed, and a kind the shipped data produces in that stretch that never happens fails.
+// LivingWorldCensusTest -- the shipped program headless with six rival covenants and its player standing in the town doing nothing: each kind of living-world event is counted by watching the world host's game and the lines it sends its client for a stretch of game time, the table is printed, and a kind the shipped data produces in that stretch that never happens fails, as does the idle player's covenant falling or a rival falling in the first game hour.
 #include "app/OffscreenGame.h"
 
 #include "client/ClientApp.h"
@@ -9,6 +9,7 @@
 #include "covenants/ActorCovenant.h"
 #include "covenants/Covenant.h"
 #include "covenants/Recruit.h"
+#include "entities/CombatSystem.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "platform/PosixNetworkSystem.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -41,6 +43,12 @@ constexpr int32_t kCensusRivals = 6;
 // The game minutes ./check runs (measured at about 15 game minutes a CPU second before the rivals'
 // raids and adventures reached their targets); EMBERLODE_CENSUS_MINUTES asks for another stretch.
 constexpr int32_t kCensusCheckMinutes = 120;
+// No rival falls this early: a house that is raided in its first game hour has time to answer.
+constexpr float kCensusRivalsStandMinutes = 60.0f;
+// The game minutes after a raid's news by which the census tells how much of the raided home stood.
+constexpr float kCensusRaidAnswerMinutes = 5.0f;
+// A player asked to die (EMBERLODE_CENSUS_PLAYER_DEATHS) dies once every this many game minutes.
+constexpr float kCensusMinutesBetweenDeaths = 4.0f;
 // A quarter second a frame: the most game time the world host steps in one frame.
 constexpr uint32_t kCensusFrameMs = 250;
 // A raider this near the raided covenant's lifestone, on its level, has arrived: ten grid cells,
@@ -177,6 +185,8 @@ struct CovenantSeen {
     int32_t homeHealth = 0;
     int32_t struck = 0;
     bool eliminated = false;
+    // The game minute of the census it fell in, -1 while it stands.
+    float fellAt = -1.0f;
     bool adventuring = false;
     bool travelled = false;
     float walked = 0.0f;
@@ -200,6 +210,21 @@ struct CovenantSeen {
     float playerTowardHigh = 0.0f;
 };
 
+// One raid on the player's covenant: when its news came, what its home held then, five game
+// minutes on and at the lowest, and when it ended.
+struct RaidOnPlayer {
+    int32_t raider = -1;
+    float begun = 0.0f;
+    int32_t party = 0;
+    int32_t healthAtNews = 0;
+    int32_t maxAtNews = 0;
+    int32_t healthAfterAnswerTime = -1;
+    int32_t lowest = 0;
+    float ended = -1.0f;
+    // Whether its news ("... is raiding ...") reached the player's client.
+    bool told = false;
+};
+
 // What the census last saw of one world quest.
 struct QuestSeen {
     const QuestDefinition* definition = nullptr;
@@ -214,7 +239,8 @@ struct QuestSeen {
 // Watches the world host's game frame by frame and counts what changed.
 class Census {
 public:
-    Census(int32_t playerCovenant, CensusNetwork& network) : playerCovenant(playerCovenant), network(network)
+    Census(int32_t playerCovenant, CensusNetwork& network)
+        : playerCovenant(playerCovenant), network(network), startSeconds(gGame->GetElapsed().GetTotalSeconds())
     {
         network.lines.clear();
         Look(true);
@@ -230,8 +256,66 @@ public:
     }
     int32_t CovenantCount() const { return static_cast<int32_t>(seen.size()); }
     bool IsPlayers(int32_t covenant) const { return covenant == playerCovenant; }
+    // The raids on the player's covenant begun before a game minute whose news its client never got.
+    int32_t UntoldRaidsBefore(float minute) const
+    {
+        auto untold = [minute](const RaidOnPlayer& raid) { return !raid.told && raid.begun < minute; };
+        return static_cast<int32_t>(std::count_if(raidsOnPlayer.begin(), raidsOnPlayer.end(), untold));
+    }
     // The nearest any raider came to the home it raided.
     float ClosestRaid() const { return closestRaid; }
+    // The game minutes since the census began.
+    float Minute() const { return (gGame->GetElapsed().GetTotalSeconds() - startSeconds) / 60.0f; }
+    // The game minute a covenant fell in, -1 while it stands.
+    float FellAt(int32_t covenant) const { return seen[static_cast<size_t>(covenant)].fellAt; }
+    int32_t RivalsStandingAt(float minute) const
+    {
+        int32_t standing = 0;
+        for (int32_t i = 0; i < CovenantCount(); ++i)
+            standing += !IsPlayers(i) && (FellAt(i) < 0.0f || FellAt(i) > minute) ? 1 : 0;
+        return standing;
+    }
+
+    // The covenants that fell, by game time, the rivals standing at each game hour, and each raid
+    // on the player's covenant with what its home held.
+    std::string DescribeFates() const
+    {
+        char line[256];
+        std::string text = "  Fallen, by game minute of the census:\n";
+        std::vector<std::pair<float, int32_t>> fallen;
+        for (int32_t i = 0; i < CovenantCount(); ++i)
+            if (FellAt(i) >= 0.0f)
+                fallen.emplace_back(FellAt(i), i);
+        std::sort(fallen.begin(), fallen.end());
+        for (const auto& [minute, i] : fallen) {
+            std::snprintf(line, sizeof line, "    minute %6.1f  %s%s\n", static_cast<double>(minute),
+                          gGame->GetCovenant(i)->GetName().c_str(), IsPlayers(i) ? " (the player's)" : "");
+            text += line;
+        }
+        text += "  Rivals standing:";
+        for (int32_t hour = 1; hour <= static_cast<int32_t>(Minute() / 60.0f); ++hour) {
+            std::snprintf(line, sizeof line, " hour %d: %d;", hour, RivalsStandingAt(60.0f * static_cast<float>(hour)));
+            text += line;
+        }
+        std::snprintf(line, sizeof line, " the end: %d of %d\n", RivalsStandingAt(Minute()), CovenantCount() - 1);
+        text += line;
+        std::snprintf(line, sizeof line,
+                      "  The player's lifestone: struck %d times, at its lowest %d/%d at minute %.1f\n"
+                      "  Raids on the player's covenant:\n",
+                      seen[static_cast<size_t>(playerCovenant)].struck, lowestHome, lowestHomeMax,
+                      static_cast<double>(lowestHomeAt));
+        text += line;
+        for (const RaidOnPlayer& raid : raidsOnPlayer) {
+            std::snprintf(line, sizeof line,
+                          "    minute %6.1f  %-24s party %d, lifestone %d/%d at the news%s, %d five minutes on, "
+                          "%d at the lowest, ended at minute %.1f (-1: still on)\n",
+                          static_cast<double>(raid.begun), gGame->GetCovenant(raid.raider)->GetName().c_str(),
+                          raid.party, raid.healthAtNews, raid.maxAtNews, raid.told ? " (told)" : " (untold)",
+                          raid.healthAfterAnswerTime, raid.lowest, static_cast<double>(raid.ended));
+            text += line;
+        }
+        return text;
+    }
 
     // Each covenant: its influence, level, leader level and lifestone, and the relations between
     // it and the player's covenant over the stretch.
@@ -282,19 +366,24 @@ private:
         for (int32_t i = 0; i < count; ++i)
             if (Covenant* covenant = gGame->GetCovenant(i))
                 LookAtCovenant(*covenant, seen[static_cast<size_t>(i)], first);
+        FollowRaidsOnPlayer();
         LookAtQuests(first);
         LookAtGround(first);
         int32_t fronts = gGame->GetWeather().GetLiveFrontCount();
         Add(kWeatherFronts, first, std::max(0, fronts - liveFronts));
         liveFronts = fronts;
-        for (const std::string& line : network.lines)
+        for (const std::string& line : network.lines) {
             LookAtLine(line, first);
+            LookAtRaidNews(line);
+        }
         network.lines.clear();
     }
 
     void LookAtCovenant(Covenant& covenant, CovenantSeen& s, bool first)
     {
         Add(kCovenantsDestroyed, first, covenant.eliminated && !s.eliminated ? 1 : 0);
+        if (covenant.eliminated && !s.eliminated && !first)
+            s.fellAt = Minute();
         s.eliminated = covenant.eliminated;
         int32_t influence = covenant.GetTotalInfluence();
         int32_t level = LevelOf(covenant);
@@ -328,6 +417,8 @@ private:
             Add(kRaidsEnded, first, s.target != -1 ? 1 : 0);
             Add(kRaidsBegun, first, target != -1 ? 1 : 0);
             s.raidArrived = false;
+            if (!first)
+                NoteRaidOnPlayer(covenant, s.target, target);
         }
         s.target = target;
         const Covenant* raided = target != -1 ? gGame->GetCovenant(target) : nullptr;
@@ -343,6 +434,46 @@ private:
                 s.raidArrived = true;
                 Add(kRaidsArrived, first);
             }
+        }
+    }
+
+    void NoteRaidOnPlayer(const Covenant& raider, int32_t was, int32_t target)
+    {
+        for (RaidOnPlayer& raid : raidsOnPlayer)
+            if (raid.raider == raider.index && raid.ended < 0.0f && was == playerCovenant)
+                raid.ended = Minute();
+        if (target != playerCovenant)
+            return;
+        const Covenant* home = gGame->GetCovenant(playerCovenant);
+        RaidOnPlayer raid;
+        raid.raider = raider.index;
+        raid.begun = Minute();
+        for (int32_t slot = 0; slot < raider.GetRecruitSlots(); ++slot) {
+            const Actor* member = raider.GetRecruitActor(slot);
+            raid.party += member && raider.IsRecruitRaiding(*member) ? 1 : 0;
+        }
+        raid.healthAtNews = raid.lowest = home->GetHomeHealth();
+        raid.maxAtNews = home->GetHomeMaxHealth();
+        raidsOnPlayer.push_back(raid);
+    }
+
+    // The player's home under each raid still on, and five game minutes after each raid's news.
+    void FollowRaidsOnPlayer()
+    {
+        const Covenant* own = gGame->GetCovenant(playerCovenant);
+        int32_t health = own->GetHomeHealth();
+        // A new home fills up first as its hero's health does: its lowest is told once it was full.
+        homeWasFull = homeWasFull || health >= own->GetHomeMaxHealth();
+        if (homeWasFull && health < lowestHome) {
+            lowestHome = health;
+            lowestHomeMax = own->GetHomeMaxHealth();
+            lowestHomeAt = Minute();
+        }
+        for (RaidOnPlayer& raid : raidsOnPlayer) {
+            if (raid.ended < 0.0f)
+                raid.lowest = std::min(raid.lowest, health);
+            if (raid.healthAfterAnswerTime < 0 && Minute() >= raid.begun + kCensusRaidAnswerMinutes)
+                raid.healthAfterAnswerTime = health;
         }
     }
 
@@ -527,9 +658,28 @@ private:
         Add(kTownAttacksRepelled, first, tells("QuestSuccessTownAttack") ? 1 : 0);
     }
 
+    // The news of a raid on the player's covenant, sent to its client alone, tells the raid noted
+    // last that has not been told yet.
+    void LookAtRaidNews(const std::string& line)
+    {
+        if (line.rfind("msg 2 ", 0) != 0 || line.find("$$XIsRaidingY") == std::string::npos ||
+            line.find(gGame->GetCovenant(playerCovenant)->GetName()) == std::string::npos)
+            return;
+        auto untold = std::find_if(raidsOnPlayer.rbegin(), raidsOnPlayer.rend(),
+                                   [](const RaidOnPlayer& raid) { return !raid.told; });
+        if (untold != raidsOnPlayer.rend())
+            untold->told = true;
+    }
+
     int32_t playerCovenant;
     CensusNetwork& network;
+    double startSeconds;
     std::vector<CovenantSeen> seen;
+    std::vector<RaidOnPlayer> raidsOnPlayer;
+    bool homeWasFull = false;
+    int32_t lowestHome = INT32_MAX;
+    int32_t lowestHomeMax = 0;
+    float lowestHomeAt = 0.0f;
     std::map<const Quest*, QuestSeen> quests;
     // Each item on the ground, and when its time there runs out.
     struct Lying {
@@ -559,7 +709,7 @@ protected:
         app.GetSystem(SystemSlot::Timer).create = [this] {
             gTimerSystem = new PosixTimerSystem([this] { return now; });
         };
-        app.GetSystem(SystemSlot::Random).create = [] { gRandomSystem = new RandomSystem(kCensusSeed); };
+        app.GetSystem(SystemSlot::Random).create = [] { gRandomSystem = new RandomSystem(Seed()); };
         app.GetSystem(SystemSlot::Network).create = [this] { gNetworkSystem = network = new CensusNetwork(); };
         app.GetSystem(SystemSlot::Debug).create = [create = app.GetSystem(SystemSlot::Debug).create] {
             create();
@@ -597,6 +747,67 @@ protected:
         return minutes > 0 ? minutes : kCensusCheckMinutes;
     }
 
+    // A new game of the shipped program with six rivals, started from its console as a player
+    // starts one, its player joined.
+    void StartGame()
+    {
+        ASSERT_TRUE(app.StartUp());
+        gUserVarSystem->SetStringByName("NumCovenants", std::to_string(kCensusRivals));
+        gUserVarSystem->SetStringByName("CovenantName", "Census Hall");
+        Frame();
+        ASSERT_TRUE(ExecuteCommandLine("start both"));
+        for (int32_t i = 0; i < 400 && !(HostPlayer() && gClientApp->IsActive()); ++i)
+            Frame();
+        player = HostPlayer();
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(gClientApp->IsActive());
+        ASSERT_NE(gGame->GetCovenant(player->covenantIndex), nullptr);
+        ASSERT_EQ(gGame->GetCovenantCount(), kCensusRivals + 1) << "six rivals and the player's covenant";
+    }
+
+    // The player's covenant cancels its treaty with a rival through the request line the relations
+    // screen sends (none stands to cancel), which wakes the world as any diplomacy of the player's
+    // covenant does.
+    void WakeWorld()
+    {
+        ASSERT_FALSE(gGame->IsWorldAwake()) << "the rivals wait for the player";
+        const int32_t rival = player->covenantIndex == 0 ? 1 : 0;
+        ASSERT_TRUE(ExecuteCommandLine("cancelTreaty " + std::to_string(rival)));
+        for (int32_t i = 0; i < 20 && !gGame->IsWorldAwake(); ++i)
+            Frame();
+        ASSERT_TRUE(gGame->IsWorldAwake());
+        ASSERT_EQ(player->position.level, 0) << "the player stands in the town";
+    }
+
+    // The random streams' seed: EMBERLODE_CENSUS_SEED, else ./check's.
+    static uint32_t Seed()
+    {
+        const char* asked = std::getenv("EMBERLODE_CENSUS_SEED");
+        return asked && *asked ? static_cast<uint32_t>(std::strtoul(asked, nullptr, 10)) : kCensusSeed;
+    }
+
+    // How often the player dies in the stretch's first game minutes, one death every few minutes,
+    // as a newcomer does: EMBERLODE_CENSUS_PLAYER_DEATHS, else never.
+    static int32_t PlayerDeaths()
+    {
+        const char* asked = std::getenv("EMBERLODE_CENSUS_PLAYER_DEATHS");
+        return asked ? std::max(0, std::atoi(asked)) : 0;
+    }
+
+    // A player asked to die dies by a blow from nowhere once its time has come, and asks to rise
+    // again through its client's request until it stands.
+    static void DieOnTime(Player& player, float minute, int32_t& deaths)
+    {
+        if (player.IsDead()) {
+            ExecuteCommandLine("resurrect");
+            return;
+        }
+        if (deaths >= PlayerDeaths() || minute < kCensusMinutesBetweenDeaths * static_cast<float>(deaths + 1))
+            return;
+        ApplyHit(&player, nullptr, player.health + 1000, Direction::North, false, false, false, false, false, false);
+        ++deaths;
+    }
+
     // The census table as it is printed.
     static std::string Table(const Census& census, int32_t minutes)
     {
@@ -620,12 +831,12 @@ protected:
                       static_cast<double>(census.ClosestRaid()));
         table += line;
         // A siege's engines stand on a level of the wilds while the rivals it calls home guard the
-        // town: only a player ends one, and until then no rival sets out on an adventure.
+        // town, and no rival sets out on an adventure until a player ends it or its time runs out.
         int32_t sieges = 0;
         for (const auto& quest : gGame->GetQuests().GetList())
             sieges += quest && !quest->ended && quest->type == QuestType::Siege && !quest->IsComplete() ? 1 : 0;
-        std::snprintf(line, sizeof line, "  (sieges standing at the end, which only a player ends: %d)\n", sieges);
-        return table + line + census.DescribeCovenants();
+        std::snprintf(line, sizeof line, "  (sieges standing at the end: %d)\n", sieges);
+        return table + line + census.DescribeCovenants() + census.DescribeFates();
     }
 
     TempFolder folder;
@@ -633,31 +844,20 @@ protected:
     SwappableApplication app;
     CensusNetwork* network = nullptr;
     uint64_t now = 5000;
+    Player* player = nullptr;
 };
 
 } // namespace
 
-// A new game of the shipped program with six rivals, started from its console as a player starts
-// one; the player's covenant cancels its treaty with a rival through the request line the
-// relations screen sends (none stands to cancel), which wakes the world as any diplomacy of the
-// player's covenant does; then nobody acts and the census counts what the world does. A kind
-// the shipped data produces in ./check's stretch that never happens there is a road that does
-// not happen: the test fails on it, unless it waits for its fix.
+// A new game of the shipped program with six rivals, its world woken by the player's covenant;
+// then nobody acts and the census counts what the world does. A kind the shipped data produces in
+// ./check's stretch that never happens there is a road that does not happen: the test fails on
+// it. Nobody guards the player's home: its fall within the stretch fails the test, as does a
+// rival's in the first game hour.
 TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
 {
-    ASSERT_TRUE(app.StartUp());
-    gUserVarSystem->SetStringByName("NumCovenants", std::to_string(kCensusRivals));
-    gUserVarSystem->SetStringByName("CovenantName", "Census Hall");
-    Frame();
-    ASSERT_TRUE(ExecuteCommandLine("start both"));
-    for (int32_t i = 0; i < 400 && !(HostPlayer() && gClientApp->IsActive()); ++i)
-        Frame();
-    Player* player = HostPlayer();
-    ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(gClientApp->IsActive());
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     const int32_t mine = player->covenantIndex;
-    ASSERT_NE(gGame->GetCovenant(mine), nullptr);
-    ASSERT_EQ(gGame->GetCovenantCount(), kCensusRivals + 1) << "six rivals and the player's covenant";
     // The news of each event-only kind the shipped quests hold is listened for.
     std::set<int32_t> listened;
     for (const char* kind : kCensusEventOnlyKinds)
@@ -670,26 +870,19 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
         }
     }
 
-    ASSERT_FALSE(gGame->IsWorldAwake()) << "the rivals wait for the player";
-    const int32_t rival = mine == 0 ? 1 : 0;
-    ASSERT_TRUE(ExecuteCommandLine("cancelTreaty " + std::to_string(rival)));
-    for (int32_t i = 0; i < 20 && !gGame->IsWorldAwake(); ++i)
-        Frame();
-    ASSERT_TRUE(gGame->IsWorldAwake());
-    ASSERT_EQ(player->position.level, 0) << "the player stands in the town";
+    ASSERT_NO_FATAL_FAILURE(WakeWorld());
 
     Census census(mine, *network);
     const int32_t minutes = Minutes();
     const std::clock_t cpuStart = std::clock();
     const float gameStart = gGame->GetElapsed().GetTotalSeconds();
-    Entity* ownHome = gGame->GetCovenant(mine)->GetHomeEntity();
-    for (int32_t frame = 0; frame < minutes * 60 * 1000 / static_cast<int32_t>(kCensusFrameMs); ++frame) {
+    int32_t deaths = 0;
+    // The player's covenant fallen, the game is lost and its world stands still.
+    const int32_t frames = minutes * 60 * 1000 / static_cast<int32_t>(kCensusFrameMs);
+    for (int32_t frame = 0; frame < frames && census.FellAt(mine) < 0.0f; ++frame) {
         Frame();
         census.Look();
-        // The player's lifestone stands whatever strikes it, as the player does nothing to guard
-        // it: each blow is counted, then healed, or its fall would end the game before the stretch.
-        if (ownHome && ownHome->health < ownHome->maxHealth)
-            ownHome->health = ownHome->maxHealth;
+        DieOnTime(*player, census.Minute(), deaths);
     }
     const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double gameMinutes = (gGame->GetElapsed().GetTotalSeconds() - gameStart) / 60.0;
@@ -698,6 +891,14 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     std::fflush(stdout);
 
     EXPECT_EQ(player->position.level, 0) << "the player stayed in the town";
+    for (int32_t i = 0; i < census.CovenantCount(); ++i) {
+        float fell = census.FellAt(i);
+        EXPECT_TRUE(census.IsPlayers(i) || fell < 0.0f || fell >= kCensusRivalsStandMinutes)
+            << gGame->GetCovenant(i)->GetName() << " fell at game minute " << fell;
+    }
+    ASSERT_LT(census.FellAt(mine), 0.0f) << "the idle player's covenant fell within the stretch";
+    EXPECT_EQ(census.UntoldRaidsBefore(census.Minute() - 1.0f), 0) << "a raid on the player's home came untold";
+    EXPECT_EQ(deaths, std::min(PlayerDeaths(), static_cast<int32_t>(minutes / kCensusMinutesBetweenDeaths)));
     EXPECT_NEAR(gameMinutes, minutes, 0.1) << "the host stepped each frame's game time";
     // What ./check's stretch must see, a longer one sees too; a shorter one (the thread checker's)
     // is only told.
@@ -713,4 +914,45 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
                                 << " never happened in " << minutes << " game minutes";
         }
     }
+}
+
+// A siege no player fights calls the rivals home to guard the town; once its time has run out it
+// is over, and the rivals set out on their adventures again.
+TEST_F(LivingWorldCensus, ASiegeNobodyFightsEndsAndTheRivalsAdventureAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WakeWorld());
+    Quest* siege = gGame->GetQuests().StartQuestOfType(QuestType::Siege, nullptr);
+    ASSERT_NE(siege, nullptr);
+    const int32_t number = siege->questId;
+    const TimeStamp begun = siege->startTime;
+    // A quest gone leaves its number empty; a new one may take it, never with the same start.
+    auto stands = [&] {
+        const Quest* quest = gGame->GetQuests().GetQuest(number);
+        return quest == siege && !quest->ended && !TimeLess(quest->startTime, begun) &&
+               !TimeLess(begun, quest->startTime);
+    };
+    auto rivalsAt = [](int32_t activity) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < gGame->GetCovenantCount(); ++i) {
+            const auto* rival = dynamic_cast<const ActorCovenant*>(gGame->GetCovenant(i));
+            count += rival && !rival->eliminated && rival->activity == activity ? 1 : 0;
+        }
+        return count;
+    };
+    auto runMinutes = [this](float minutes, const auto& until) {
+        for (int32_t frame = 0; frame < static_cast<int32_t>(minutes * 60000.0f / kCensusFrameMs) && !until(); ++frame)
+            Frame();
+    };
+    runMinutes(2.0f, [&] { return rivalsAt(ActorCovenant::DefendSiege) > 0; });
+    ASSERT_GT(rivalsAt(ActorCovenant::DefendSiege), 0) << "no rival came home to guard the town";
+    ASSERT_TRUE(stands());
+
+    runMinutes(60.0f, [&] { return !stands(); });
+    ASSERT_FALSE(stands()) << "the siege stood a game hour";
+    runMinutes(15.0f, [&] {
+        return rivalsAt(ActorCovenant::DefendSiege) == 0 && rivalsAt(ActorCovenant::Adventuring) > 0;
+    });
+    EXPECT_EQ(rivalsAt(ActorCovenant::DefendSiege), 0);
+    EXPECT_GT(rivalsAt(ActorCovenant::Adventuring), 0) << "no rival set out again";
 }

@@ -165,6 +165,22 @@ protected:
         return Local()->GetPosition().Distance2D(target) <= within;
     }
 
+    // From the title: New game, the hero's name typed over the drawn one, the warden at the easy
+    // difficulty, the covenant named; the screen left open for its last choices and Start.
+    void FillNewCharacter(const std::string& hero, const std::string& covenant)
+    {
+        ClickAt(320, 196);
+        ASSERT_TRUE(Shown("NewCharacter"));
+        ClickAt(330, 101);
+        for (int i = 0; i < 24; ++i)
+            Tap(SDL_SCANCODE_BACKSPACE);
+        TypeKeys(hero);
+        ClickAt(186, 171);
+        ClickAt(230, 207);
+        ClickAt(330, 133);
+        TypeKeys(covenant);
+    }
+
     // The step's screenshot kept in the build folder under the step's name.
     TargaImage KeepStep(const std::string& step)
     {

@@ -414,29 +414,13 @@ protected:
         TargaImage title = KeepStep("1-title");
         EXPECT_GT(LitPixels(title, 160, 70, 480, 120), 200) << "the title's letters" << AtStep();
 
-        ClickAt(320, 322);
-        ASSERT_TRUE(Shown("Profiles"));
-        ClickAt(200, 359);
-        ASSERT_TRUE(Shown("NewProfile"));
-        ClickAt(360, 201);
-        TypeKeys("Tamsin");
-        ClickAt(420, 296);
-        ASSERT_TRUE(Shown("Main"));
+        ASSERT_NO_FATAL_FAILURE(MakeProfile("Tamsin"));
         EXPECT_EQ(Var("UserName"), "Tamsin");
         EXPECT_TRUE(std::filesystem::exists(folder.Path() / "User/chars/tamsin.usr"));
 
-        ClickAt(320, 196);
-        ASSERT_TRUE(Shown("NewCharacter"));
-        ClickAt(330, 101);
-        for (int i = 0; i < 24; ++i)
-            Tap(SDL_SCANCODE_BACKSPACE);
-        TypeKeys("Brannoc");
-        ClickAt(186, 171);
-        ClickAt(230, 207);
+        ASSERT_NO_FATAL_FAILURE(FillNewCharacter("Brannoc", "Ashguard"));
         EXPECT_EQ(Var("PlayerClass"), "ClassWarden");
         EXPECT_EQ(Var("CovenantDifficultyLevel"), "Easy");
-        ClickAt(330, 133);
-        TypeKeys("Ashguard");
         KeepStep("1-newcharacter");
         ClickAt(440, 408);
         ASSERT_TRUE(WaitForTheGame()) << "Start took the character into a world";

@@ -1,8 +1,10 @@
-// ContentLintTest -- the shipped game folder loads without a problem, and planted faults of each kind are reported.
+// ContentLintTest -- the shipped game folder loads without a problem and takes every switch or says why not, and planted faults of each kind are reported.
+#include "rules/ContentSwitches.h"
 #include "rules/PlantedGame.h"
 #include "support/ShippedGame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,6 +21,10 @@ TEST(ContentLint, ShippedGameHasNoProblems)
     std::vector<std::string> problems = LintGameFolder(ShippedGameFolder());
     for (const std::string& problem : problems)
         ADD_FAILURE() << problem;
+    // The roads the shipped adventure leaves dark, each with its reason, for whoever reads the run.
+    for (const ContentSwitch& row : GetContentSwitches())
+        if (row.reason)
+            std::printf("Left off: %s: %s\n", row.key, row.reason);
 }
 
 TEST(ContentLint, ReportsEachKindOfPlantedFault)
@@ -40,6 +46,30 @@ TEST(ContentLint, ReportsEachKindOfPlantedFault)
 
     folder.Write("Assets/Database/game.dbr", "Sword { Type Item }\n");
     EXPECT_TRUE(Reported(LintGameFolder(folder.Path().string()), "The record GameSystem is missing"));
+}
+
+// A switch that no record sets and no reason excuses is reported, a value at the switch's off
+// value setting nothing; so is a reason that a record has since made untrue.
+TEST(ContentLint, HoldsTheRecordsToTheSwitchesTheyTakeOrTheReasonsTheyLeaveThemOff)
+{
+    std::span<const ContentSwitch> switches = GetContentSwitches();
+    auto needed = std::find_if(switches.begin(), switches.end(), [](const ContentSwitch& row) { return !row.reason; });
+    auto excused = std::find_if(switches.begin(), switches.end(), [](const ContentSwitch& row) { return row.reason; });
+    ASSERT_TRUE(needed != switches.end() && excused != switches.end());
+    std::string neededKey = needed->key;
+    std::string excusedKey = excused->key;
+    auto plant = [&](const std::string& neededValue) {
+        TempFolder folder;
+        WritePlantedGame(folder, "GameSystem\n{\n Type Info\n GameName g\n Version v\n}\n"
+                                 "Plain\n{\n Type Item\n " + neededKey + " " + neededValue + "\n}\n"
+                                 "Lit\n{\n Type Item\n " + excusedKey + " 1\n}\n");
+        return LintGameFolder(folder.Path().string());
+    };
+    std::vector<std::string> problems = plant(needed->off);
+    EXPECT_TRUE(
+        Reported(problems, "Switch " + neededKey + ": no record sets it, and no reason says why it is left off"));
+    EXPECT_TRUE(Reported(problems, "Switch " + excusedKey + ": Lit sets it, but its reason says it is left off"));
+    EXPECT_FALSE(Reported(plant("7"), "Switch " + neededKey + ":"));
 }
 
 TEST(ContentLint, ReportsEntityLinksThatLeadNowhere)

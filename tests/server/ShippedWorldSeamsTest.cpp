@@ -1,4 +1,4 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member spares a corpse it could still strike, and an item that takes its user home opens the gate pair.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, and a scroll bought in town takes its reader home.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/PlayerCovenant.h"
@@ -6,6 +6,7 @@
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/Trap.h"
+#include "entities/Vendor.h"
 #include "entities/ai/BehaviorDestroyCorpse.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/covenants/CovenantDefinition.h"
@@ -31,7 +32,7 @@ class ShippedWorldSeams : public WorldSaveWorld {
 protected:
     // The shipped records (and the test's own after them), a world with rivals and a joined
     // player leading a covenant, standing in the town.
-    void Start(const std::string& ownRecords = "")
+    void Start(const std::string& ownRecords = "", const char* characterClass = "ClassWarden")
     {
         ASSERT_NO_FATAL_FAILURE(LoadShippedRecords(ownRecords));
         // As the game's start-up registers them.
@@ -40,7 +41,9 @@ protected:
         StartSpawnSystem();
         ServerCommands::Register(host->GetClientCommands());
         host->SetUpServer(false, kSeamsStartingLevel, 1, 1, kSeamsRivals, "Ada");
-        player = JoinWithCovenant(client, "Ember Hall", "Ada");
+        int32_t classIndex = gameData.FindCharacterClassIndex(characterClass);
+        ASSERT_NE(classIndex, -1) << characterClass;
+        player = JoinWithCovenant(client, "Ember Hall", "Ada", classIndex);
         ASSERT_NE(player, nullptr);
         ASSERT_NE(CovenantOf(player), nullptr);
     }
@@ -117,6 +120,28 @@ protected:
         ApplyHit(&victim, killer, victim.health + 1000, Direction::North, false, false, false, false, false, false);
     }
 
+    // A monster of the shipped type beside the player, struck down by it and lying as a corpse.
+    Actor* CorpseBeside(const char* type, float dx, float dy)
+    {
+        Actor* corpse = MonsterBeside(type, dx, dy);
+        if (!corpse)
+            return nullptr;
+        Kill(*corpse, player);
+        for (int32_t step = 0; step < 100 && corpse->GetDeathState() != ActorDeathState::kDead; ++step)
+            game->Update(0.05f);
+        EXPECT_EQ(corpse->GetDeathState(), ActorDeathState::kDead) << "lying as a corpse";
+        return corpse;
+    }
+
+    // The corpse destroyer of the actor's stack, as its archetype's records made it; null without one.
+    static BehaviorDestroyCorpse* DestroyerOf(const Actor& actor)
+    {
+        for (const auto& behavior : actor.GetBehaviors())
+            if (auto* found = dynamic_cast<BehaviorDestroyCorpse*>(behavior.get()))
+                return found;
+        return nullptr;
+    }
+
     // A fresh trap of the shipped record on the owner, set off by the player and given time to
     // fire; tried again until the done test of the trap holds, as often as its chances need.
     template <class Done>
@@ -166,23 +191,15 @@ TEST_F(ShippedWorldSeams, TheSlammingDoorsTrapShutsTheOpenDoorsNearItsOwner)
     EXPECT_EQ(far->GetState(), DoorState::Open) << "beyond the trap's reach";
 }
 
-// No shipped record gives a character DisarmTrap; one that has it (from an effect of the test's
-// own) disarms the traps of chests it opens, and keeps the highest of their levels, which its
-// sheet shows as its best trap disarmed.
+// A new outrider's dexterity already knows the shipped deft hands: it disarms the traps of chests
+// it opens, and keeps the highest of their levels, which its sheet shows as its best trap disarmed.
+// Before, no shipped record gave a character DisarmTrap, and no trap was ever disarmed.
 TEST_F(ShippedWorldSeams, ADisarmedTrapsLevelIsKeptAsThePlayersBest)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(R"(
-StatusEffectNimbleFingers
-{
-    Type StatusEffect
-    Forever 1
-    StatChangeDisarmTrap 100
-}
-)"));
+    ASSERT_NO_FATAL_FAILURE(Start("", "ClassOutrider"));
     auto* chest = PlaceObject<Chest>("Chest", 3);
     ASSERT_NE(chest, nullptr);
-    player->AddStatusEffectByName("StatusEffectNimbleFingers", player, 1);
-    ASSERT_GE(player->GetStat(CharacterStat::DisarmTrap), 100);
+    ASSERT_GT(player->GetStat(CharacterStat::DisarmTrap), 0) << "the outrider's deft hands";
     struct Row {
         int32_t trapLevel;
         int32_t best;
@@ -271,21 +288,15 @@ TEST_F(ShippedWorldSeams, ARivalsMemberSparesACorpseItCouldStillStrike)
     for (bool member : {false, true}) {
         // Each row far from the other's leftovers, beyond the destroyer's reach.
         float x = member ? 700.0f : 120.0f;
-        Actor* corpse = MonsterBeside("MonsterGoblinScout", x, 80.0f);
+        Actor* corpse = CorpseBeside("MonsterGoblinScout", x, 80.0f);
         ASSERT_NE(corpse, nullptr);
-        Kill(*corpse, player);
-        for (int32_t step = 0; step < 100 && corpse->GetDeathState() != ActorDeathState::kDead; ++step)
-            game->Update(0.05f);
-        ASSERT_EQ(corpse->GetDeathState(), ActorDeathState::kDead) << "lying as a corpse";
+        ASSERT_EQ(corpse->GetDeathState(), ActorDeathState::kDead);
         Actor* caller = MonsterBeside("MonsterBoneCaller", x, 0.0f);
         ASSERT_NE(caller, nullptr);
         caller->covenantIndex = member ? 0 : -1;
         ASSERT_EQ(caller->GetCovenant() != nullptr, member);
         ASSERT_GT(caller->GetHitChanceAgainst(*corpse), 0.0f);
-        BehaviorDestroyCorpse* destroyer = nullptr;
-        for (const auto& behavior : caller->GetBehaviors())
-            if (auto* found = dynamic_cast<BehaviorDestroyCorpse*>(behavior.get()))
-                destroyer = found;
+        BehaviorDestroyCorpse* destroyer = DestroyerOf(*caller);
         ASSERT_NE(destroyer, nullptr) << "the shipped summoner's stack destroys corpses";
         destroyer->Start();
         EXPECT_EQ(corpse->GetDeathState(), member ? ActorDeathState::kDead : ActorDeathState::kRemove)
@@ -294,38 +305,75 @@ TEST_F(ShippedWorldSeams, ARivalsMemberSparesACorpseItCouldStillStrike)
     }
 }
 
-// No shipped item carries "TeleportHome"; one that does, used out in the wilds, starts the
-// creating-gate action the client is told of, keeps the item, and after the shipped delay opens
-// the player's gate pair, its far gate by the covenant's house.
+// A bound wight hired by the shipped writ to guard the player's house spares a corpse beside its
+// post that it could still strike, as a covenant's member does; let go from the covenant, the
+// same wight sends the corpse away. Before, no hired kind's stack destroyed corpses.
+TEST_F(ShippedWorldSeams, AHiredWightGuardingTheHouseSparesACorpseItCouldStillStrike)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto writ = std::make_unique<Item>();
+    writ->SetEntryByName("WightBindingSigil");
+    ASSERT_NE(writ->GetDefinition(), nullptr);
+    std::unique_ptr<ItemBase> placed = std::move(writ);
+    ASSERT_TRUE(player->inventory->PlaceItem(placed, InventoryGroupIndex::House, 0, 0));
+    // The player's step sees what its house bag holds.
+    game->Update(0.05f);
+    auto* wight = dynamic_cast<Actor*>(CovenantOf(player)->GetGuard(0));
+    ASSERT_NE(wight, nullptr) << "the writ's guard stands at its post";
+    BehaviorDestroyCorpse* destroyer = DestroyerOf(*wight);
+    ASSERT_NE(destroyer, nullptr) << "the hired undead's stack destroys corpses";
+    player->SetPosition(wight->position);
+    Actor* corpse = CorpseBeside("MonsterGoblinScout", 60.0f, 0.0f);
+    ASSERT_NE(corpse, nullptr);
+    ASSERT_GT(wight->GetHitChanceAgainst(*corpse), 0.0f);
+    destroyer->Start();
+    EXPECT_EQ(corpse->GetDeathState(), ActorDeathState::kDead) << "spared by the covenant's guard";
+    wight->covenantIndex = -1;
+    destroyer->Start();
+    EXPECT_EQ(corpse->GetDeathState(), ActorDeathState::kRemove) << "sent away by a wight of no covenant";
+}
+
+// The town's trader sells the shipped scroll that takes its reader home: bought, and used out in
+// the wilds, it starts the creating-gate action the client is told of, stays in the pack, and
+// after the shipped delay opens the player's gate pair, its far gate by the covenant's house.
+// Before, no shipped item carried "TeleportHome".
 TEST_F(ShippedWorldSeams, AnItemThatTakesItsUserHomeOpensTheGatePairAfterTheDelay)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(R"(
-ScrollOfHomecoming
-{
-    Type Item
-    Name "$$ObjectChest$$"
-    ModelName "Models/Items/Ground/sack.mdl"
-    ItemType Other
-    CanBeUsed 1
-    AlwaysIdentified 1
-    TeleportHome 1
-}
-)"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* trader = dynamic_cast<Vendor*>(game->GetTownNpc(NpcType::VendorBasic));
+    ASSERT_NE(trader, nullptr);
+    player->SetPosition(trader->position.Offset(Vector2{gameData.GetTuning().gridSize.x, 0.0f}));
+    player->stats.Set(CharacterStat::Money, 100000);
+    trader->MeetCustomer(player);
+    // Its goods are drawn anew as the trader renews them.
+    int32_t offered = -1;
+    for (int32_t restock = 0; restock < 40 && offered < 0; ++restock) {
+        trader->Restock();
+        for (int32_t slot = 0; slot < Vendor::kStockSize && offered < 0; ++slot)
+            if (const Item* goods = trader->GetStockItem(slot); goods && goods->GetDefinition()->teleportHome)
+                offered = slot;
+    }
+    ASSERT_NE(offered, -1) << "the trader sells a scroll that takes its reader home";
+    NetClientUpdate buying = UpdateAt(player->position, {StringFormat("buyItem %d %d", Vendor::kStockBag, offered)});
+    buying.interactionMode = 22;
+    buying.target = trader->entityNumber;
+    SendUpdate(client, buying);
+    Frame(50);
+    const int32_t bag = InventoryGroupIndex::Bag1;
+    int32_t slot = 0;
+    auto homeward = [](const ItemBase* item) {
+        return item && item->GetDefinition() && item->GetDefinition()->teleportHome;
+    };
+    while (slot < player->inventory->GetSlotCount(bag) && !homeward(player->inventory->GetItem(bag, slot)))
+        ++slot;
+    const ItemBase* held = player->inventory->GetItem(bag, slot);
+    ASSERT_TRUE(homeward(held)) << "bought";
     int32_t wilds = 1;
     while (wilds < gWorld->GetLevelCount() &&
            !(gWorld->GetLevel(wilds)->area && gWorld->GetLevel(wilds)->area->playerCanCreateGate))
         ++wilds;
     ASSERT_LT(wilds, gWorld->GetLevelCount()) << "the shipped world has levels a player may open gates on";
     GoTo(At(2048.0f, 2048.0f, wilds));
-    auto scroll = std::make_unique<Item>();
-    scroll->SetEntryByName("ScrollOfHomecoming");
-    ASSERT_NE(scroll->GetDefinition(), nullptr);
-    const ItemBase* held = scroll.get();
-    std::unique_ptr<ItemBase> given = std::move(scroll);
-    ASSERT_TRUE(player->inventory->AddItem(given, InventoryGroupIndex::Bag1));
-    int32_t bag = -1;
-    int32_t slot = -1;
-    ASSERT_TRUE(player->inventory->FindItem(held, bag, slot));
     ASSERT_EQ(player->GetGate(false, false), nullptr);
     client.ReceiveAll();
     Say(StringFormat("useItem %d %d", bag, slot));

@@ -208,16 +208,17 @@ StatusEffectBasicRegen
         buffer.WriteBool(false);
     }
 
-    // The settings datagram: the type, the covenant block, a new character of class 0 (with no
+    // The settings datagram: the type, the covenant block, a new character of the class (with no
     // skill bonuses when the game gives new characters some).
-    MessageBuffer CovenantSettings(const std::string& covenantName, const std::string& character) const
+    MessageBuffer CovenantSettings(const std::string& covenantName, const std::string& character,
+                                   int32_t classIndex = 0) const
     {
         MessageBuffer buffer;
         NetMessages::WriteClientSettingsType(buffer);
         WriteNewCovenant(buffer, covenantName);
         buffer.WriteInt(0);
         buffer.WriteString(character);
-        buffer.WriteInt(0);
+        buffer.WriteInt(classIndex);
         if (gameData.GetTuning().useNewCharSkillBonuses)
             buffer.WriteInt(0);
         buffer.WriteInt(0);
@@ -226,11 +227,12 @@ StatusEffectBasicRegen
     }
 
     // The conversation up to the welcome for a character leading a new covenant of the name.
-    Player* JoinWithCovenant(TestClient& client, const std::string& covenantName, const std::string& character)
+    Player* JoinWithCovenant(TestClient& client, const std::string& covenantName, const std::string& character,
+                             int32_t classIndex = 0)
     {
         SendRequest(client);
         Frame(0);
-        MessageBuffer settings = CovenantSettings(covenantName, character);
+        MessageBuffer settings = CovenantSettings(covenantName, character, classIndex);
         client.Send(settings);
         Frame(0);
         const ClientRecord* record = FindRecord(client);

@@ -491,7 +491,7 @@ TEST_F(WorldSaveRivals, AnOfferOnThePlayersGoodsFindsThemOnceItJoinsOrIsDroppedA
         }
         JoinPlayerCovenant(player);
         int said = CountLinesHolding(debug, "its saved offer to covenant 3 names what is not there");
-        Rival(0)->UpdatePendingOffers(0.0f);
+        Rival(0)->OfferSavedOffersAgain();
         EXPECT_EQ(Rival(0)->GetPendingOffer(kRivals) != nullptr, holding);
         if (holding) {
             EXPECT_TRUE(Rival(0)->HoldsOfferedGoods(kRivals, 1)) << "the very item in the cell it names";
@@ -514,6 +514,10 @@ TEST_F(WorldSaveRivals, ThePlayersCovenantTakesBackItsOwnSideOnceWhenItJoinsTheR
     own.targetCovenant = 2;
     own.raidUnderway = true;
     own.adventurePartner = 1;
+    // What it earned: the host's own figures, which no client sends.
+    own.statistics.Set(CovenantStat::InfluenceAdventure, 1600);
+    own.statistics.Set(CovenantStat::InfluenceWorld, 245);
+    own.statistics.Set(CovenantStat::Money, 380);
     ASSERT_TRUE(game->SaveWorld("Ada"));
     std::string bytes = SavedBytes();
 
@@ -528,9 +532,13 @@ TEST_F(WorldSaveRivals, ThePlayersCovenantTakesBackItsOwnSideOnceWhenItJoinsTheR
     EXPECT_EQ(back.targetCovenant, 2);
     EXPECT_TRUE(back.raidUnderway);
     EXPECT_EQ(back.adventurePartner, 1);
+    EXPECT_EQ(back.statistics.Get(CovenantStat::InfluenceAdventure), 1600);
+    EXPECT_EQ(back.statistics.Get(CovenantStat::InfluenceWorld), 245);
+    EXPECT_EQ(back.statistics.Get(CovenantStat::Money), 380);
     PlayerCovenant& another = JoinPlayerCovenant(nullptr);
     EXPECT_EQ(another.GetRelation(0), 0.0f) << "the kept side is given once, to its own index";
     EXPECT_EQ(another.targetCovenant, -1);
+    EXPECT_EQ(another.statistics.Get(CovenantStat::InfluenceAdventure), 0);
 
     // A cut record: the rivals stand as read, the covenant joins as new, and the load says so.
     ASSERT_EQ(LoadBytes(bytes.substr(0, bytes.size() - 3)), Game::WorldLoadResult::PartlyRead);
@@ -540,4 +548,17 @@ TEST_F(WorldSaveRivals, ThePlayersCovenantTakesBackItsOwnSideOnceWhenItJoinsTheR
     PlayerCovenant& fresh = JoinPlayerCovenant(nullptr);
     EXPECT_EQ(fresh.GetRelation(0), 0.0f);
     EXPECT_EQ(fresh.targetCovenant, -1);
+
+    // The version before kept no statistics at the record's end: its side comes back whole without them.
+    std::string older = bytes.substr(0, bytes.size() - 4 * (1 + CovenantStat::kCount));
+    int32_t before = WorldSaveVersion::kPlayerCovenantFigures - 1;
+    std::memcpy(older.data(), &before, 4);
+    ASSERT_EQ(LoadBytes(older), Game::WorldLoadResult::Loaded);
+    EXPECT_EQ(CountLinesHolding(debug, "its player covenant at byte"), 1) << "no word of it this time";
+    player = new Player();
+    ASSERT_NE(game->AddEntity(player), -1);
+    PlayerCovenant& old = JoinPlayerCovenant(player);
+    EXPECT_EQ(old.GetRelation(2), 71.25f);
+    EXPECT_EQ(old.adventurePartner, 1);
+    EXPECT_EQ(old.statistics.Get(CovenantStat::InfluenceAdventure), 0);
 }

@@ -384,20 +384,24 @@ TEST_F(WorldSave, TheKeptFileOfTheVersionBeforeReadsWhole)
 // The filled world as our writer wrote it before the gates opened during play, the levels'
 // monster levels, the rivals' work and the player covenant's side were kept (53), before the
 // town's people kept their names (54), before the entity records were measured (55), before
-// they named their object records (56), and before items lying for good were kept (57).
-TEST_F(WorldSave, TheKeptFilesOfVersions53To57ReadWhole)
+// they named their object records (56), before items lying for good were kept (57), and before
+// the player covenant's side kept its statistics (58).
+TEST_F(WorldSave, TheKeptFilesOfVersions53To58ReadWhole)
 {
     SaveFilledWorld();
     ASSERT_EQ(LoadBytes(SavedBytes()), Game::WorldLoadResult::Loaded);
-    // Their writers kept no item lying for good.
-    std::string facts = FactsWithout(Facts(), kTrinketModel);
+    std::string all = Facts();
+    // The writers before 58 kept no item lying for good.
+    std::string withoutItems = FactsWithout(all, kTrinketModel);
     const std::pair<const char*, int32_t> kept[] = {
         {EMBERLODE_WORLD_SAVE_GOLDEN_53, WorldSaveVersion::kOpenedGates - 1},
         {EMBERLODE_WORLD_SAVE_GOLDEN_54, WorldSaveVersion::kTownNames - 1},
         {EMBERLODE_WORLD_SAVE_GOLDEN_55, WorldSaveVersion::kEntityLengths - 1},
         {EMBERLODE_WORLD_SAVE_GOLDEN_56, WorldSaveVersion::kEntityRecordNames - 1},
-        {EMBERLODE_WORLD_SAVE_GOLDEN_57, WorldSaveVersion::kGroundItems - 1}};
+        {EMBERLODE_WORLD_SAVE_GOLDEN_57, WorldSaveVersion::kGroundItems - 1},
+        {EMBERLODE_WORLD_SAVE_GOLDEN_58, WorldSaveVersion::kPlayerCovenantFigures - 1}};
     for (const auto& [path, expected] : kept) {
+        const std::string& facts = expected < WorldSaveVersion::kGroundItems ? withoutItems : all;
         std::ifstream file(path, std::ios::binary);
         ASSERT_TRUE(file) << path;
         std::string older((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -54,6 +54,14 @@ std::string MonsterType::GetNameToken() const
     return name.starts_with("$$") ? name : "$$" + name + "$$";
 }
 
+float MonsterType::GetBodyRadius() const
+{
+    if (!definition)
+        return 0.0f;
+    float own = definition->scale > 0.0f ? definition->scale : 1.0f;
+    return size > 0.0f ? definition->radius * size / own : definition->radius;
+}
+
 std::array<std::span<const int32_t>, 2> MonsterType::GetHiddenSurfaces() const
 {
     std::span<const int32_t> record;

@@ -34,6 +34,9 @@ public:
     // lines, then its actor record's (empty without one). Views of the records' own lists, as
     // every spawn asks.
     std::array<std::span<const int32_t>, 2> GetHiddenSurfaces() const;
+    // The body's radius: its actor record's "Radius", grown as its drawn size ("Size") outgrows
+    // the record's own "Scale"; 0 without an actor record.
+    float GetBodyRadius() const;
 
     // Records named by the type, resolved by GameData.
     std::string archetypeName;

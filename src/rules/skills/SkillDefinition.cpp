@@ -449,11 +449,11 @@ bool SkillDefinition::IsTargetInRangeAndSight(const SkillUser* user, const Skill
         if (maxRange > 0.0f && distance > maxRange)
             return false;
     }
-    if (lineOfSightDegrees > 0.0f) {
+    Vector2 toTarget = user->GetDeltaTo(*target);
+    // A target on the user's own spot lies in no direction from it, so no facing turns from it.
+    if (lineOfSightDegrees > 0.0f && Vector2Normalize(toTarget) > 0.0f) {
         Vector2 facing = AxisVector2FromIndex(user->GetDirectionIndex());
         Vector2Normalize(facing);
-        Vector2 toTarget = user->GetDeltaTo(*target);
-        Vector2Normalize(toTarget);
         float dot = facing.x * toTarget.x + facing.y * toTarget.y;
         if (dot < std::cos(lineOfSightDegrees * 0.5f * kDegreesToRadians))
             return false;

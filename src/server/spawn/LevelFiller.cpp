@@ -390,14 +390,20 @@ Entity* LevelFiller::PlaceItemObject(const DatabaseEntry& record, const WorldPos
     return ground;
 }
 
-ItemGround* LevelFiller::LayItem(const DatabaseEntry& record, const WorldPos& spot)
+std::unique_ptr<Item> LevelFiller::MakeItem(const DatabaseEntry& record)
 {
-    if (!gGameServices)
-        return nullptr;
     auto item = std::make_unique<Item>();
     item->SetEntry(&record);
     item->ComputeStats();
     item->ResolveDefinition();
+    return item;
+}
+
+ItemGround* LevelFiller::LayItem(const DatabaseEntry& record, const WorldPos& spot)
+{
+    if (!gGameServices)
+        return nullptr;
+    std::unique_ptr<Item> item = MakeItem(record);
     return ItemGround::Drop(spot, item, true, true, false);
 }
 
@@ -434,11 +440,14 @@ Entity* LevelFiller::RestoreLevelObject(const WorldPos& position, int32_t facing
     int32_t cellY = static_cast<int32_t>(std::floor(position.y / tuning.tileSize));
     const DatabaseEntry* shown = FindObjectRecord(modelName);
     const DatabaseEntry* named = gDatabase && !recordName.empty() ? gDatabase->FindEntryByName(recordName) : nullptr;
-    // An item lying for good names its item record and is laid again where it lay, as the level
-    // lays its items but beside anyone: its model shows no object, or shows it as an item.
+    // An item lying for good names its item record and is laid again where it lay, beside anyone:
+    // its model shows no object, or shows it as an item. Mended: it was laid at the free spot
+    // nearest, and on a level no one holds, whose cells are not there, none is free: it was lost.
     if (named && gGameData && gGameData->GetItemRecords().FindItemDefinition(named) &&
-        (!shown || GetObjectKind(*shown) == LevelObjectKind::Item))
-        return LayItem(*named, position);
+        (!shown || GetObjectKind(*shown) == LevelObjectKind::Item)) {
+        std::unique_ptr<Item> item = MakeItem(*named);
+        return ItemGround::Lay(position, item, true, false);
+    }
     // A name from the file makes nothing the model would not: a chest stays a chest.
     const DatabaseEntry* record = shown && named && GetObjectKind(*named) == GetObjectKind(*shown) ? named : shown;
     return PlaceLevelObject(position.level, cellX, cellY, record, modelName, facing);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 class Chest;
 class DatabaseEntry;
 class Entity;
+class Item;
 class ItemGround;
 class SpawnSystem;
 class TrapGround;
@@ -89,6 +91,8 @@ private:
     Entity* PlacePlainObject(Entity* entity, const DatabaseEntry& record, std::string_view modelName,
                              const WorldPos& spot, int32_t cell, int32_t facing);
     Entity* PlaceItemObject(const DatabaseEntry& record, const WorldPos& spot, int32_t cell);
+    // A fresh item of the record, as the level lays it.
+    static std::unique_ptr<Item> MakeItem(const DatabaseEntry& record);
     // A fresh item of the record lying for good at the spot (or the nearest free one), in the table.
     ItemGround* LayItem(const DatabaseEntry& record, const WorldPos& spot);
     Entity* PlaceMonsterObject(const DatabaseEntry& record, std::string_view modelName, const WorldPos& spot,

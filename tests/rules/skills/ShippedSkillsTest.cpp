@@ -118,7 +118,7 @@ TEST_F(ShippedSkillsTest, LoadWithoutWarningsIntoFourTreesOfTheWarden)
     ShippedList list;
     FakeSkillUser owner;
     list.Update(warden, 0.0f, &owner);
-    EXPECT_EQ(list.GetSkills().size(), 20u);
+    EXPECT_EQ(list.GetSkills().size(), 21u);
     for (const auto& skill : list.GetSkills())
         EXPECT_FALSE(skill->definition->baseName.empty());
 }
@@ -176,6 +176,12 @@ TEST_F(ShippedSkillsTest, GoldenTooltips)
               "Duration: 2.8 seconds (against a level 1 foe)\n\nReeling from a heavy blow.\n"
               "Holds the target helpless\nCauses: Major Distraction\nHighest skill level: 5\n"
               "Cost of the next point: \n  Skill points: 2\n  Money: 20cp");
+    // Two points of dexterity short of the deft hands, a new warden reads what they would give.
+    EXPECT_EQ(SkillTooltip("SkillWardenDeftHands", CharacterStat::Skill53),
+              "Deft Hands\n\nQuick fingers find the needle in a lock and the loose plate in a floor before they "
+              "spring.\n\nPassive skill\nCosts 0 Resolve\n\nYou have not learned this skill yet\n\n"
+              "At the next skill level (1)\n+3 Disarm Trap\n  60.0% chance to disarm a trap at level 1\n"
+              "Highest skill level: 5\nCost of the next point: Requires 2 more Dexterity");
     std::string decrease;
     AppendCostToDecrease(Skill("SkillWardenCleave"), stats, CharacterStat::Skill2, decrease);
     EXPECT_EQ(AsShown(decrease), "Cost to lower this skill:\n  Money: 30cp\n  Skill points regained: 1");

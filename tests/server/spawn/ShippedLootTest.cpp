@@ -1,4 +1,4 @@
-// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), the chests and creatures of every level dropping as many items as their records' chances say, and the charms a warden's draw of fortune deals.
+// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), the chests and creatures of every level dropping as many items as their records' chances say, every jewel of the drop table made with its affix, and the charms a warden's draw of fortune deals.
 #include "server/WorldSaveWorld.h"
 
 #include "entities/Actor.h"
@@ -170,8 +170,39 @@ TEST_F(ShippedLoot, ChestsAndCreaturesOfEveryLevelDropAsManyItemsAsTheirRecordsP
     RecordProperty("drops", chests.Figures("chest opened") + "; " + kills.Figures("creature slain"));
 }
 
+// Mended: a ring or amulet, which must be magic, drew each of its four tries at an affix between
+// the prefixes and the suffixes and could take only suffixes, so one drop in sixteen was never
+// made. Each always-magic record of the drop table, made at every level the table drops it at,
+// is lost less than one time in a hundred.
+TEST_F(ShippedLoot, AJewelTheTableDropsIsMadeWithTheAffixItMustHave)
+{
+    constexpr int32_t kMakesPerLevel = 300;
+    int32_t made = 0;
+    int32_t lost = 0;
+    for (const SpawnEntry& entry : spawn.GetTable(SpawnSystem::NormalItems).GetEntries()) {
+        if (entry.definition->GetInt("AlwaysMagic") == 0)
+            continue;
+        for (int32_t level = entry.minLevel; level <= entry.maxLevel; ++level) {
+            SpawnSystem::ItemRequest request;
+            request.baseLevel = level;
+            request.definition = entry.definition;
+            for (int32_t i = 0; i < kMakesPerLevel; ++i) {
+                std::unique_ptr<Item> jewel = spawn.GenerateItem(request);
+                (jewel ? made : lost) += 1;
+                EXPECT_TRUE(!jewel || !jewel->GetAffixes().empty()) << entry.definition->GetName();
+            }
+        }
+    }
+    ASSERT_GT(made, 0) << "the shipped drops hold jewels";
+    EXPECT_LT(lost * 100, made + lost) << lost << " of " << made + lost << " jewels lost";
+    RecordProperty("jewels", std::to_string(lost) + " of " + std::to_string(made + lost) + " lost");
+}
+
 // The warden's draw of fortune through the game's own item draws: the charm in the first bag's
-// front cell is dealt again from the shipped charms, the potion beside it never touched.
+// front cell is dealt again from the shipped charms, the potion beside it never touched. Each use
+// keeps the cheapest charm of its draws, so the cheaper one ends more uses than the dearer.
+// Mended: the test asked the twentieth use to end on the cheaper charm, which the draws of its
+// seed gave before and no rule promises (about three uses in five end so).
 TEST_F(ShippedLoot, TheDrawOfFortuneDealsTheShippedCharmsAndLeavesAPotionAlone)
 {
     player->stats.Set(CharacterStat::Level, 4);
@@ -192,14 +223,17 @@ TEST_F(ShippedLoot, TheDrawOfFortuneDealsTheShippedCharmsAndLeavesAPotionAlone)
         const ItemBase* item = player->inventory->GetItem(InventoryGroupIndex::Bag1, cell);
         return item && item->GetEntry() ? std::string(item->GetEntry()->GetName()) : std::string("-");
     };
+    constexpr int32_t kUses = 400;
     int32_t changed = 0;
-    for (int use = 0; use < 20; ++use) {
+    int32_t cheaper = 0;
+    for (int use = 0; use < kUses; ++use) {
         std::string before = nameIn(0);
         draw.ApplyFurtherEffects(*player, nullptr);
         EXPECT_TRUE(nameIn(0).starts_with("EmberCharm")) << nameIn(0);
         EXPECT_EQ(nameIn(1), "HealingDraught");
         changed += nameIn(0) != before ? 1 : 0;
+        cheaper += nameIn(0) == "EmberCharmMending" ? 1 : 0;
     }
-    EXPECT_EQ(nameIn(0), "EmberCharmMending") << "the cheaper charm, once drawn, stays the cheapest";
+    EXPECT_GT(cheaper * 2, kUses) << cheaper << " of " << kUses << " uses ended on the cheaper charm";
     EXPECT_GE(changed, 1);
 }

@@ -1,0 +1,3 @@
+// knife.tag -- the knife's point, where the trail of a swing ends (the hilt is the blade bone).
+// name, bone, offset x y z, rotation w x y z
+tip blade 13.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000
