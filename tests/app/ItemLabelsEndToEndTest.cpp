@@ -235,7 +235,6 @@ TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheTh
     };
     const UIHelp::PlacedBox things[] = {drawnNear(575, 205), drawnNear(150, 405)};
     for (const UIHelp::PlacedBox& thing : things)
-    for (const UIHelp::PlacedBox& thing : things)
         ASSERT_LT(thing.left, thing.right) << "the thing is drawn";
 
     Push(SDL_SCANCODE_LALT, true);
@@ -262,8 +261,9 @@ TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheTh
         for (const UIHelp::PlacedBox& thing : things)
             EXPECT_FALSE(meets(box, UIHelp::PlacedBox{thing.left + 2, thing.top + 2, thing.right - 2, thing.bottom - 2}))
                 << "over the thing drawn at " << thing.left << ", " << thing.top;
-        // The hero's body rises from its feet up the middle of the screen.
-        for (float up = 10.0f; up <= 50.0f; up += 10.0f)
+        // The hero's body rises some 43 units from its feet up the middle of the screen (his head's
+        // top stands at 197 in the shot).
+        for (float up = 10.0f; up <= 40.0f; up += 10.0f)
             EXPECT_FALSE(box.Contains(hero.x, hero.y - up)) << "over the hero, " << up << " above its feet";
     }
     // Each of the two is named: a label stands beside it, its middle over the thing's width.

@@ -432,13 +432,13 @@ void UIHelp::KeepClearOf(const std::vector<PlacedBox>& rectangles, const PlacedB
         return std::none_of(rectangles.begin(), rectangles.end(),
                             [&](const PlacedBox& r) { return meets(r, bx, by); });
     };
-    // Each rectangle the box meets offers four ways off it; the nearest clear one is taken.
+    // Each rectangle the box meets offers four ways off it, and so does the thing itself (a thing
+    // under a button has its way below it, where the step off the button alone would meet the
+    // thing); the nearest clear one is taken.
     float bestX = x;
     float bestY = y;
     float best = -1.0f;
-    for (const PlacedBox& r : rectangles) {
-        if (!meets(r, x, y))
-            continue;
+    auto offer = [&](const PlacedBox& r) {
         const std::array<std::array<float, 2>, 4> ways = {
             {{r.left - fw, y}, {r.right, y}, {x, r.top - fh}, {x, r.bottom}}};
         for (const std::array<float, 2>& way : ways) {
@@ -449,7 +449,16 @@ void UIHelp::KeepClearOf(const std::vector<PlacedBox>& rectangles, const PlacedB
                 bestY = way[1];
             }
         }
+    };
+    bool blocked = false;
+    for (const PlacedBox& r : rectangles) {
+        if (meets(r, x, y)) {
+            blocked = true;
+            offer(r);
+        }
     }
+    if (blocked)
+        offer(thing);
     x = bestX;
     y = bestY;
 }

@@ -59,8 +59,9 @@ public:
     void Layout(float w, float h, const float anchor[2], const float anchorSize[2], bool avoidOverlaps);
     // The top of a box fw x fh at (x, y) moved clear of this frame's boxes; x never changes.
     float AvoidOverlap(float fw, float fh, float x, float y, bool upwardOnly, bool downwardOnly) const;
-    // The box fw x fh at (x, y) moved the least way (left, right, up or down) off each rectangle it
-    // meets, staying on the screen and off the thing it tells of; where no way is clear it stays.
+    // The box fw x fh at (x, y), when it meets a rectangle, moved the least way (left, right, up or
+    // down) off one it meets or round the thing it tells of, staying on the screen and off the
+    // thing; where no way is clear it stays.
     static void KeepClearOf(const std::vector<PlacedBox>& rectangles, const PlacedBox& thing, float fw, float fh,
                             float& x, float& y);
     // Places the second text of w2 x h2 beside the first box, whose text is firstWidth wide, and
