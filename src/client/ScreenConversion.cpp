@@ -32,6 +32,13 @@ float ScreenConversionAngle(float x, float y)
     return degrees < 0.0f ? degrees + 360.0f : degrees;
 }
 
+// The animation the entity's model is drawn from; null before its model is loaded.
+const AnimationResource* ScreenConversionAnimation(const EntityClient& entity)
+{
+    const ModelResource* model = entity.GetLoadedModel();
+    return model ? ModelAnimationFile(*model, entity.anim) : nullptr;
+}
+
 // The entity's box on the screen, at least the width each side and the height above its place.
 ScreenBox ScreenConversionBox(const EntityClient& entity, const WorldPos& viewer, const ScreenView& view,
                               float leastWidth, float leastHeight)
@@ -39,9 +46,8 @@ ScreenBox ScreenConversionBox(const EntityClient& entity, const WorldPos& viewer
     Vector2 p = ScreenConversion::WorldToScreen(entity.position, viewer, true, view);
     float r = std::max(entity.selectRadius, entity.radius);
     float h = 0.0f;
-    if (const ModelResource* model = entity.GetLoadedModel())
-        if (const AnimationResource* file = ModelAnimationFile(*model, entity.anim))
-            h = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame)).z * entity.GetScale() * view.HeightFactor();
+    if (const AnimationResource* file = ScreenConversionAnimation(entity))
+        h = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame)).z * entity.GetScale() * view.HeightFactor();
     float w = std::max(r, leastWidth);
     ScreenBox box;
     box.x1 = p.x - w;
@@ -132,7 +138,14 @@ ScreenBox ScreenConversion::GetEntityScreenBox(const EntityClient& entity, const
 ScreenBox ScreenConversion::GetEntityDrawnBox(const EntityClient& entity, const WorldPos& viewer,
                                               const ScreenView& view)
 {
-    return ScreenConversionBox(entity, viewer, view, 0.0f, 0.0f);
+    // A body of no radius (the hero's as shipped) is still drawn as wide as its model reaches.
+    float reach = 0.0f;
+    if (const AnimationResource* file = ScreenConversionAnimation(entity)) {
+        Vector3 low = file->GetFrameBoundsMin(static_cast<int32_t>(entity.frame));
+        Vector3 high = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame));
+        reach = std::max({-low.x, high.x, -low.y, high.y}) * entity.GetScale() / view.zoom / view.widening;
+    }
+    return ScreenConversionBox(entity, viewer, view, reach, 0.0f);
 }
 
 float ScreenConversion::GetPickWeight(const EntityClient& entity)

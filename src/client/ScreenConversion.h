@@ -57,7 +57,8 @@ Vector2 WorldToScreenRaised(const WorldPos& position, const WorldPos& viewer, fl
 // The box a click picks the entity by: at least the game's selection size wide and kMinBoxHeight
 // high, so that a thing lying flat is still easy to hit.
 ScreenBox GetEntityScreenBox(const EntityClient& entity, const WorldPos& viewer, const ScreenView& view);
-// The box the entity is drawn in: its radius each side, its model's height above its place.
+// The box the entity is drawn in: its radius, or its model's reach where that is wider, each side;
+// its model's height above its place.
 ScreenBox GetEntityDrawnBox(const EntityClient& entity, const WorldPos& viewer, const ScreenView& view);
 // 0 for an entity at no opacity or no health; 0.75 for things lying on the ground; else 1.
 float GetPickWeight(const EntityClient& entity);

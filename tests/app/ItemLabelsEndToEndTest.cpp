@@ -195,9 +195,9 @@ TEST_F(ItemLabelsEndToEnd, ALabelStandsOverItsThingAsDrawnAtEveryZoom)
 }
 
 // Alt names the things around in small labels of one line each: a chest set down under the Map
-// button, a tunic dropped under the quick-use bar and a knife at the hero's feet, with the gates
-// of the town, are named where no picture of the in-game screen covers the name, and no name covers
-// the chest or the tunic (found by their drawn pixels) or the hero.
+// button, a tunic dropped under the quick-use bar, a knife at the hero's feet and a draught at his
+// side, with the gates of the town, are named where no picture of the in-game screen covers the
+// name, and no name covers the chest or the tunic (found by their drawn pixels) or the hero.
 TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheThingsAndTheHero)
 {
     ClearTheStage();
@@ -217,6 +217,12 @@ TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheTh
     knife->Load(gDatabase->FindEntryByName("EmberKnife"));
     ASSERT_NE(ItemGround::Drop(Client::ScreenToWorld(static_cast<int32_t>(hero.x), static_cast<int32_t>(hero.y) + 24, false),
                                knife, false, false, true),
+              nullptr);
+    // A draught a step to his right, whose name would reach over his side.
+    auto draught = std::make_unique<Item>();
+    draught->Load(gDatabase->FindEntryByName("HealingDraught"));
+    ASSERT_NE(ItemGround::Drop(Client::ScreenToWorld(static_cast<int32_t>(hero.x) + 60, static_cast<int32_t>(hero.y) + 10, false),
+                               draught, false, false, true),
               nullptr);
     Frames(20);
     TargaImage shown = Screenshot();
@@ -241,7 +247,7 @@ TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheTh
     Frame();
     Screenshot();
     std::vector<UIHelp::PlacedBox> boxes = Labels()->GetPlacedBoxes();
-    ASSERT_GE(boxes.size(), 5u) << "the chest, the tunic, the knife and the two gates";
+    ASSERT_GE(boxes.size(), 6u) << "the chest, the tunic, the knife, the draught and the two gates";
     std::vector<std::array<float, 4>> faces;
     gUISystem->GetScreenFaces(faces);
     ASSERT_FALSE(faces.empty()) << "the in-game screen's pictures";
@@ -264,7 +270,9 @@ TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheTh
         // The hero's body rises some 43 units from its feet up the middle of the screen (his head's
         // top stands at 197 in the shot).
         for (float up = 10.0f; up <= 40.0f; up += 10.0f)
-            EXPECT_FALSE(box.Contains(hero.x, hero.y - up)) << "over the hero, " << up << " above its feet";
+            for (float side = -6.0f; side <= 6.0f; side += 6.0f)
+                EXPECT_FALSE(box.Contains(hero.x + side, hero.y - up))
+                    << "over the hero, " << up << " above its feet, " << side << " aside";
     }
     // Each of the two is named: a label stands beside it, its middle over the thing's width.
     for (const UIHelp::PlacedBox& thing : things) {
