@@ -32,6 +32,31 @@ float ScreenConversionAngle(float x, float y)
     return degrees < 0.0f ? degrees + 360.0f : degrees;
 }
 
+// The animation the entity's model is drawn from; null before its model is loaded.
+const AnimationResource* ScreenConversionAnimation(const EntityClient& entity)
+{
+    const ModelResource* model = entity.GetLoadedModel();
+    return model ? ModelAnimationFile(*model, entity.anim) : nullptr;
+}
+
+// The entity's box on the screen, at least the width each side and the height above its place.
+ScreenBox ScreenConversionBox(const EntityClient& entity, const WorldPos& viewer, const ScreenView& view,
+                              float leastWidth, float leastHeight)
+{
+    Vector2 p = ScreenConversion::WorldToScreen(entity.position, viewer, true, view);
+    float r = std::max(entity.selectRadius, entity.radius);
+    float h = 0.0f;
+    if (const AnimationResource* file = ScreenConversionAnimation(entity))
+        h = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame)).z * entity.GetScale() * view.HeightFactor();
+    float w = std::max(r, leastWidth);
+    ScreenBox box;
+    box.x1 = p.x - w;
+    box.x2 = p.x + w;
+    box.y1 = p.y + r / view.GroundFactor();
+    box.y2 = p.y - std::max(h, leastHeight) / view.zoom;
+    return box;
+}
+
 } // namespace
 
 ScreenView ScreenConversion::CurrentView()
@@ -106,20 +131,21 @@ Vector2 ScreenConversion::WorldToScreenRaised(const WorldPos& position, const Wo
 ScreenBox ScreenConversion::GetEntityScreenBox(const EntityClient& entity, const WorldPos& viewer,
                                                const ScreenView& view)
 {
-    Vector2 p = WorldToScreen(entity.position, viewer, true, view);
-    float r = std::max(entity.selectRadius, entity.radius);
-    float h = 0.0f;
-    if (const ModelResource* model = entity.GetLoadedModel())
-        if (const AnimationResource* file = ModelAnimationFile(*model, entity.anim))
-            h = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame)).z * entity.GetScale() * view.HeightFactor();
     float minimum = gGameData ? gGameData->GetTuning().minSelectionSize : 0.0f;
-    float w = std::max(r, minimum);
-    ScreenBox box;
-    box.x1 = p.x - w;
-    box.x2 = p.x + w;
-    box.y1 = p.y + r / view.GroundFactor();
-    box.y2 = p.y - std::max(h, kMinBoxHeight) / view.zoom;
-    return box;
+    return ScreenConversionBox(entity, viewer, view, minimum, kMinBoxHeight);
+}
+
+ScreenBox ScreenConversion::GetEntityDrawnBox(const EntityClient& entity, const WorldPos& viewer,
+                                              const ScreenView& view)
+{
+    // A body of no radius (the hero's as shipped) is still drawn as wide as its model reaches.
+    float reach = 0.0f;
+    if (const AnimationResource* file = ScreenConversionAnimation(entity)) {
+        Vector3 low = file->GetFrameBoundsMin(static_cast<int32_t>(entity.frame));
+        Vector3 high = file->GetFrameBoundsMax(static_cast<int32_t>(entity.frame));
+        reach = std::max({-low.x, high.x, -low.y, high.y}) * entity.GetScale() / view.zoom / view.widening;
+    }
+    return ScreenConversionBox(entity, viewer, view, reach, 0.0f);
 }
 
 float ScreenConversion::GetPickWeight(const EntityClient& entity)
@@ -165,6 +191,11 @@ Vector2 Client::GetTargetScreenInfo(const WorldPos& position)
 ScreenBox Client::GetEntityScreenBox(const EntityClient& entity)
 {
     return ScreenConversion::GetEntityScreenBox(entity, GetCameraTarget(), ScreenConversion::CurrentView());
+}
+
+ScreenBox Client::GetEntityDrawnBox(const EntityClient& entity)
+{
+    return ScreenConversion::GetEntityDrawnBox(entity, GetCameraTarget(), ScreenConversion::CurrentView());
 }
 
 EntityClient* Client::PickEntityAt(int32_t cursorX, int32_t cursorY, const EntityClient* ignored)

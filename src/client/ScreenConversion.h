@@ -54,7 +54,12 @@ WorldPos ScreenToWorldFrom(float px, float py, const WorldPos& base, bool keepIn
 // The screen point of a position seen from the viewer's position (in the viewer's level).
 Vector2 WorldToScreen(const WorldPos& position, const WorldPos& viewer, bool divideByZoom, const ScreenView& view);
 Vector2 WorldToScreenRaised(const WorldPos& position, const WorldPos& viewer, float height, const ScreenView& view);
+// The box a click picks the entity by: at least the game's selection size wide and kMinBoxHeight
+// high, so that a thing lying flat is still easy to hit.
 ScreenBox GetEntityScreenBox(const EntityClient& entity, const WorldPos& viewer, const ScreenView& view);
+// The box the entity is drawn in: its radius, or its model's reach where that is wider, each side;
+// its model's height above its place.
+ScreenBox GetEntityDrawnBox(const EntityClient& entity, const WorldPos& viewer, const ScreenView& view);
 // 0 for an entity at no opacity or no health; 0.75 for things lying on the ground; else 1.
 float GetPickWeight(const EntityClient& entity);
 
@@ -71,6 +76,7 @@ Vector2 WorldToScreenRaised(const WorldPos& position, float height);
 // Where a world position stands on screen, zoom applied: the origin of what is drawn beside it.
 Vector2 GetTargetScreenInfo(const WorldPos& position);
 ScreenBox GetEntityScreenBox(const EntityClient& entity);
+ScreenBox GetEntityDrawnBox(const EntityClient& entity);
 // The entity whose box holds the cursor, the heaviest and then the nearest to its box's centre
 // (the earlier of a tie), passing over what a click could not act on (a corpse, scenery); null
 // while the client is not active.

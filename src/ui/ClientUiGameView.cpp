@@ -25,6 +25,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// The entity a tooltip or a label tells of; null for a secret, or one hidden with its owners.
+const EntityClient* ClientUiGameViewTold(int32_t number)
+{
+    const EntityClient* shown = gGameClient ? gGameClient->GetEntity(number) : nullptr;
+    return shown && !shown->isSecret && !shown->IsHidden() && shown->IsVisibleWithOwners() ? shown : nullptr;
+}
+
+} // namespace
+
 void ClientUiGameView::GetHelpEntities(std::vector<int32_t>& out) const
 {
     out.clear();
@@ -46,6 +57,25 @@ bool ClientUiGameView::GetEntityScreenPoint(int32_t number, float& x, float& y) 
     Vector2 point = Client::GetTargetScreenInfo(entity->position);
     x = point.x;
     y = point.y;
+    return true;
+}
+
+bool ClientUiGameView::GetLabelText(int32_t number, std::string& text) const
+{
+    const EntityClient* shown = ClientUiGameViewTold(number);
+    if (!shown)
+        return false;
+    shown->BuildHoverText(text, true, true, false);
+    return !text.empty();
+}
+
+bool ClientUiGameView::GetEntityDrawnBox(int32_t number, std::array<float, 4>& box) const
+{
+    const EntityClient* entity = gGameClient ? gGameClient->GetEntity(number) : nullptr;
+    if (!entity || entity->position.level < 0)
+        return false;
+    ScreenBox drawn = Client::GetEntityDrawnBox(*entity);
+    box = {drawn.x1, drawn.y2, drawn.x2, drawn.y1};
     return true;
 }
 
@@ -378,8 +408,8 @@ int32_t ClientUiGameView::GetInteractionFor(int32_t entity) const
 
 bool ClientUiGameView::GetHoverText(int32_t entity, std::string& text, bool& placed, float& x, float& y) const
 {
-    const EntityClient* shown = gGameClient ? gGameClient->GetEntity(entity) : nullptr;
-    if (!shown || shown->isSecret || shown->IsHidden() || !shown->IsVisibleWithOwners())
+    const EntityClient* shown = ClientUiGameViewTold(entity);
+    if (!shown)
         return false;
     shown->BuildHoverText(text, false, true, true);
     if (text.empty())

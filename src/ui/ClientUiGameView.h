@@ -29,6 +29,8 @@ public:
     bool GetWatchedSkillCost(int32_t& cost) const override;
     void GetHelpEntities(std::vector<int32_t>& out) const override;
     bool GetEntityScreenPoint(int32_t entity, float& x, float& y) const override;
+    bool GetLabelText(int32_t entity, std::string& text) const override;
+    bool GetEntityDrawnBox(int32_t entity, std::array<float, 4>& box) const override;
     bool UseLeftButtonActionOn(int32_t entity) override;
     void ShowMessage(const std::string& text) override;
     bool HasLocalPlayer() const override;

@@ -4,6 +4,7 @@
 #include "core/Color.h"
 #include "core/TimeStamp.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -372,6 +373,12 @@ public:
     // The entity's point on the 640 x 480 screen where the world is drawn; false when it stands on
     // no level.
     virtual bool GetEntityScreenPoint(int32_t /*entity*/, float& /*x*/, float& /*y*/) const { return false; }
+    // The entity's label: its name alone, as the maps name it; false when it shows none (secret,
+    // or hidden with its owners).
+    virtual bool GetLabelText(int32_t /*entity*/, std::string& /*text*/) const { return false; }
+    // The box the entity is drawn in on that screen (left, top, right, bottom); false when the
+    // view knows no drawing of it.
+    virtual bool GetEntityDrawnBox(int32_t /*entity*/, std::array<float, 4>& /*box*/) const { return false; }
 
     // ---- What the interface asks of the client ----
     // The entity becomes the target of the local player's left-button action; false without a

@@ -1,4 +1,4 @@
-// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up, while over the open map no label shows, and the cursor on a label is the grasping hand; at every zoom a label stands over its thing where the world draws it; what falls is heard landing with its record's sound; the world host takes nothing still falling.
+// ItemLabelsEndToEndTest -- the shipped game joined in local mode, offscreen: holding Alt frames a label over an item lying beside the player, and a left click on that label has the player pick the item up, while over the open map no label shows, and the cursor on a label is the grasping hand; at every zoom a label stands over its thing where the world draws it; the labels are names clear of the in-game screen's pictures, of what they name and of the hero; what falls is heard landing with its record's sound; the world host takes nothing still falling.
 #include "app/OffscreenShots.h"
 
 #include "client/ScreenConversion.h"
@@ -68,9 +68,9 @@ TEST_F(ItemLabelsEndToEnd, AltShowsTheLabelOfAnItemOnTheGroundAndAClickOnItPicks
     TargaImage labelled = Screenshot();
     UIHelp* labels = Labels();
     ASSERT_NE(labels, nullptr);
-    // The knife's box is centred over its 32-unit anchor square; other things may have labels too.
+    // The knife's box is centred over the knife; other things may have labels too.
     const UIHelp::PlacedBox* box = nullptr;
-    float middle = anchor.x + UIHelp::kLabelAnchorSide / 2.0f;
+    float middle = anchor.x;
     for (const UIHelp::PlacedBox& placed : labels->GetPlacedBoxes()) {
         if (std::fabs((placed.left + placed.right) / 2.0f - middle) < 1.0f &&
             (!box || std::fabs(placed.top - anchor.y) < std::fabs(box->top - anchor.y)))
@@ -177,9 +177,9 @@ TEST_F(ItemLabelsEndToEnd, ALabelStandsOverItsThingAsDrawnAtEveryZoom)
         Frame();
         UIHelp* labels = Labels();
         ASSERT_NE(labels, nullptr);
-        // Centred over the 32-unit square anchored at the thing's place, held 5 units inside the
-        // screen's sides; the nearest of all labels.
-        float middle = drawnX + UIHelp::kLabelAnchorSide / 2.0f;
+        // Centred over the thing as drawn, held 5 units inside the screen's sides; the nearest of
+        // all labels.
+        float middle = drawnX;
         float nearest = 640.0f;
         for (const UIHelp::PlacedBox& placed : labels->GetPlacedBoxes()) {
             float width = placed.right - placed.left;
@@ -192,6 +192,98 @@ TEST_F(ItemLabelsEndToEnd, ALabelStandsOverItsThingAsDrawnAtEveryZoom)
         delete thing;
         Frames(2);
     }
+}
+
+// Alt names the things around in small labels of one line each: a chest set down under the Map
+// button, a tunic dropped under the quick-use bar, a knife at the hero's feet and a draught at his
+// side, with the gates of the town, are named where no picture of the in-game screen covers the
+// name, and no name covers the chest or the tunic (found by their drawn pixels) or the hero.
+TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheThingsAndTheHero)
+{
+    ClearTheStage();
+    Frames(4);
+    TargaImage bare = Screenshot();
+    // Only read, to know where the hero stands on the screen.
+    Vector2 hero = Client::WorldToScreen(Local()->GetPosition(), true);
+    auto* chest = new Chest();
+    chest->SetEntry(gDatabase->FindEntryByName("Chest"));
+    chest->SetPosition(Client::ScreenToWorld(575, 205, false));
+    ASSERT_NE(gGame->AddEntity(chest), -1);
+    auto owned = std::make_unique<Item>();
+    owned->Load(gDatabase->FindEntryByName("QuiltedTunic"));
+    ASSERT_NE(ItemGround::Drop(Client::ScreenToWorld(150, 405, false), owned, true, false, true), nullptr);
+    // A knife at the hero's feet, whose name would stand over the hero.
+    auto knife = std::make_unique<Item>();
+    knife->Load(gDatabase->FindEntryByName("EmberKnife"));
+    ASSERT_NE(ItemGround::Drop(Client::ScreenToWorld(static_cast<int32_t>(hero.x), static_cast<int32_t>(hero.y) + 24, false),
+                               knife, false, false, true),
+              nullptr);
+    // A draught a step to his right, whose name would reach over his side.
+    auto draught = std::make_unique<Item>();
+    draught->Load(gDatabase->FindEntryByName("HealingDraught"));
+    ASSERT_NE(ItemGround::Drop(Client::ScreenToWorld(static_cast<int32_t>(hero.x) + 60, static_cast<int32_t>(hero.y) + 10, false),
+                               draught, false, false, true),
+              nullptr);
+    Frames(20);
+    TargaImage shown = Screenshot();
+    // The box of the pixels that changed near a screen point: the thing as drawn there.
+    auto drawnNear = [&](int cx, int cy) {
+        UIHelp::PlacedBox box{640.0f, 480.0f, 0.0f, 0.0f};
+        for (int y = std::max(0, cy - 70); y < std::min(480, cy + 30); ++y)
+            for (int x = std::max(0, cx - 50); x < std::min(640, cx + 50); ++x)
+                if (Changed(bare, shown, x, y, x + 1, y + 1) > 0) {
+                    box.left = std::min(box.left, static_cast<float>(x));
+                    box.right = std::max(box.right, static_cast<float>(x));
+                    box.top = std::min(box.top, static_cast<float>(y));
+                    box.bottom = std::max(box.bottom, static_cast<float>(y));
+                }
+        return box;
+    };
+    const UIHelp::PlacedBox things[] = {drawnNear(575, 205), drawnNear(150, 405)};
+    for (const UIHelp::PlacedBox& thing : things)
+        ASSERT_LT(thing.left, thing.right) << "the thing is drawn";
+
+    Push(SDL_SCANCODE_LALT, true);
+    Frame();
+    Screenshot();
+    std::vector<UIHelp::PlacedBox> boxes = Labels()->GetPlacedBoxes();
+    ASSERT_GE(boxes.size(), 6u) << "the chest, the tunic, the knife, the draught and the two gates";
+    std::vector<std::array<float, 4>> faces;
+    gUISystem->GetScreenFaces(faces);
+    ASSERT_FALSE(faces.empty()) << "the in-game screen's pictures";
+    auto meets = [](const UIHelp::PlacedBox& a, const UIHelp::PlacedBox& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    float lowest = 480.0f;
+    for (const UIHelp::PlacedBox& box : boxes)
+        lowest = std::min(lowest, box.bottom - box.top);
+    for (const UIHelp::PlacedBox& box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.left << ", " << box.top << " .. " << box.right << ", " << box.bottom);
+        EXPECT_NEAR(box.bottom - box.top, lowest, 0.5f) << "a name of one line, no hints beneath it";
+        EXPECT_LT(box.right - box.left, 160.0f) << "a name, not a paragraph";
+        for (const std::array<float, 4>& face : faces)
+            EXPECT_FALSE(meets(box, UIHelp::PlacedBox{face[0], face[1], face[2], face[3]}))
+                << "under the picture at " << face[0] << ", " << face[1];
+        for (const UIHelp::PlacedBox& thing : things)
+            EXPECT_FALSE(meets(box, UIHelp::PlacedBox{thing.left + 2, thing.top + 2, thing.right - 2, thing.bottom - 2}))
+                << "over the thing drawn at " << thing.left << ", " << thing.top;
+        // The hero's body rises some 43 units from its feet up the middle of the screen (his head's
+        // top stands at 197 in the shot).
+        for (float up = 10.0f; up <= 40.0f; up += 10.0f)
+            for (float side = -6.0f; side <= 6.0f; side += 6.0f)
+                EXPECT_FALSE(box.Contains(hero.x + side, hero.y - up))
+                    << "over the hero, " << up << " above its feet, " << side << " aside";
+    }
+    // Each of the two is named: a label stands beside it, its middle over the thing's width.
+    for (const UIHelp::PlacedBox& thing : things) {
+        bool named = std::any_of(boxes.begin(), boxes.end(), [&](const UIHelp::PlacedBox& box) {
+            float middle = (box.left + box.right) / 2.0f;
+            return middle > thing.left - 40.0f && middle < thing.right + 40.0f &&
+                   std::fabs((box.top + box.bottom) / 2.0f - (thing.top + thing.bottom) / 2.0f) < 90.0f;
+        });
+        EXPECT_TRUE(named) << "the thing drawn at " << thing.left << ", " << thing.top;
+    }
+    Push(SDL_SCANCODE_LALT, false);
 }
 
 // Only what a click takes is offered: coins and a quest item still falling, and a relic shown on a
@@ -233,7 +325,7 @@ TEST_F(ItemLabelsEndToEnd, OnlyWhatAClickTakesIsOfferedToBePickedUp)
         app.RunFrame();
         Push(SDL_SCANCODE_LALT, false);
         Vector2 anchor = Client::GetTargetScreenInfo(thing.position);
-        float middle = anchor.x + UIHelp::kLabelAnchorSide / 2.0f;
+        float middle = anchor.x;
         for (const UIHelp::PlacedBox& placed : Labels()->GetPlacedBoxes())
             if (std::fabs((placed.left + placed.right) / 2.0f - middle) < 1.0f &&
                 std::max({placed.top - anchor.y, anchor.y - placed.bottom, 0.0f}) < 40.0f)

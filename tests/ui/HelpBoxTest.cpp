@@ -159,13 +159,11 @@ public:
         y = found->second[1];
         return true;
     }
-    bool GetHoverText(int32_t entity, std::string& text, bool& placed, float& x, float& y) const override
+    bool GetLabelText(int32_t entity, std::string& text) const override
     {
         if (std::find(labelled.begin(), labelled.end(), entity) == labelled.end() || secret.count(entity) != 0)
             return false;
         text = "Thing " + std::to_string(entity);
-        placed = false;
-        x = y = 0.0f;
         return true;
     }
     bool UseLeftButtonActionOn(int32_t entity) override

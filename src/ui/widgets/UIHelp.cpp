@@ -153,31 +153,52 @@ void UIHelp::ForEachLabel(Visit visit)
     const UiGameView& view = gUISystem->GetGameView();
     view.GetHelpEntities(labelled);
     for (int32_t entity : labelled) {
-        bool placed = false;
-        float hoverX = 0.0f;
-        float hoverY = 0.0f;
-        float anchor[2] = {0.0f, 0.0f};
-        if (!view.GetHoverText(entity, labelText, placed, hoverX, hoverY) ||
-            !view.GetEntityScreenPoint(entity, anchor[0], anchor[1]))
+        float point[2] = {0.0f, 0.0f};
+        if (!view.GetLabelText(entity, labelText) || !view.GetEntityScreenPoint(entity, point[0], point[1]))
             continue;
-        if (!(anchor[0] >= 0.0f && anchor[0] < kHelpScreenWidth && anchor[1] >= 0.0f && anchor[1] < kHelpScreenHeight))
+        if (!(point[0] >= 0.0f && point[0] < kHelpScreenWidth && point[1] >= 0.0f && point[1] < kHelpScreenHeight))
             continue;
-        if (!visit(entity, anchor))
+        // By the thing as drawn, so that its name stands clear of it; where the view knows no
+        // drawing of it, by the square at its point.
+        float anchor[2] = {point[0], point[1]};
+        float anchorSize[2] = {kLabelAnchorSide, kLabelAnchorSide};
+        if (view.GetEntityDrawnBox(entity, drawnBox)) {
+            anchor[0] = drawnBox[0];
+            anchor[1] = drawnBox[1];
+            anchorSize[0] = drawnBox[2] - drawnBox[0];
+            anchorSize[1] = drawnBox[3] - drawnBox[1];
+        }
+        if (!visit(entity, anchor, anchorSize))
             return;
     }
+}
+
+void UIHelp::KeepLabelsClear()
+{
+    keepClear.clear();
+    if (!gUISystem)
+        return;
+    gUISystem->GetScreenFaces(screenFaces);
+    for (const std::array<float, 4>& face : screenFaces)
+        keepClear.push_back(PlacedBox{face[0], face[1], face[2], face[3]});
+    const UiGameView& view = gUISystem->GetGameView();
+    int32_t hero = view.GetPlayerEntityNumber();
+    if (hero >= 0 && view.GetEntityDrawnBox(hero, drawnBox))
+        keepClear.push_back(PlacedBox{drawnBox[0], drawnBox[1], drawnBox[2], drawnBox[3]});
 }
 
 void UIHelp::Draw()
 {
     if (!IsVisible())
         return;
-    const float labelAnchor[2] = {kLabelAnchorSide, kLabelAnchorSide};
     ClearPlacedBoxes();
     if (ShouldShowItemsHelp()) {
-        ForEachLabel([&](int32_t, const float anchor[2]) {
-            ShowBox(labelText, std::string(), anchor, labelAnchor, kLabelAlpha, true, true);
+        KeepLabelsClear();
+        ForEachLabel([&](int32_t, const float anchor[2], const float anchorSize[2]) {
+            ShowBox(labelText, std::string(), anchor, anchorSize, kLabelAlpha, true, true);
             return true;
         });
+        keepClear.clear();
     }
     if (!(showPopupHelp || showItemsHelp) || !gUISystem)
         return;
@@ -347,14 +368,21 @@ void UIHelp::Layout(float w, float h, const float anchor[2], const float anchorS
     }
     if (isCentred)
         x = std::max(kHelpLeftLimit, std::min(x, kHelpRightLimit - fw));
-    if (!keepClear.empty()) {
+    if (avoidOverlaps) {
+        y = AvoidOverlap(fw, fh, x, y, false, false);
+        if (!keepClear.empty()) {
+            // A label moved off the labels before it may have met a picture of the screen, the
+            // hero or its own thing: it goes the least way clear of them all.
+            labelRoom.assign(keepClear.begin(), keepClear.end());
+            labelRoom.insert(labelRoom.end(), placedBoxes.begin(), placedBoxes.end());
+            labelRoom.push_back(anchorBox);
+            KeepClearOf(labelRoom, anchorBox, fw, fh, x, y);
+        }
+        placedBoxes.push_back(PlacedBox{x, y, x + fw, y + fh});
+    } else if (!keepClear.empty()) {
         // The thing told of stands from its anchor square down to its feet, a square below.
         PlacedBox thing{anchor[0], anchor[1], anchor[0] + anchorSize[0], anchor[1] + 2.0f * anchorSize[1] + gap[1]};
         KeepClearOf(keepClear, thing, fw, fh, x, y);
-    }
-    if (avoidOverlaps) {
-        y = AvoidOverlap(fw, fh, x, y, false, false);
-        placedBoxes.push_back(PlacedBox{x, y, x + fw, y + fh});
     }
     PlaceTextAt(x + border[0], y + border[1], w, h);
 }
@@ -404,13 +432,13 @@ void UIHelp::KeepClearOf(const std::vector<PlacedBox>& rectangles, const PlacedB
         return std::none_of(rectangles.begin(), rectangles.end(),
                             [&](const PlacedBox& r) { return meets(r, bx, by); });
     };
-    // Each rectangle the box meets offers four ways off it; the nearest clear one is taken.
+    // Each rectangle the box meets offers four ways off it, and so does the thing itself (a thing
+    // under a button has its way below it, where the step off the button alone would meet the
+    // thing); the nearest clear one is taken.
     float bestX = x;
     float bestY = y;
     float best = -1.0f;
-    for (const PlacedBox& r : rectangles) {
-        if (!meets(r, x, y))
-            continue;
+    auto offer = [&](const PlacedBox& r) {
         const std::array<std::array<float, 2>, 4> ways = {
             {{r.left - fw, y}, {r.right, y}, {x, r.top - fh}, {x, r.bottom}}};
         for (const std::array<float, 2>& way : ways) {
@@ -421,7 +449,16 @@ void UIHelp::KeepClearOf(const std::vector<PlacedBox>& rectangles, const PlacedB
                 bestY = way[1];
             }
         }
+    };
+    bool blocked = false;
+    for (const PlacedBox& r : rectangles) {
+        if (meets(r, x, y)) {
+            blocked = true;
+            offer(r);
+        }
     }
+    if (blocked)
+        offer(thing);
     x = bestX;
     y = bestY;
 }
@@ -485,18 +522,19 @@ int32_t UIHelp::LabelUnderCursor()
         return -1;
     auto cursorX = static_cast<float>(gInputSystem->GetCursorX());
     auto cursorY = static_cast<float>(gInputSystem->GetCursorY());
-    const float labelAnchor[2] = {kLabelAnchorSide, kLabelAnchorSide};
     ClearPlacedBoxes();
+    KeepLabelsClear();
     int32_t found = -1;
-    ForEachLabel([&](int32_t entity, const float anchor[2]) {
+    ForEachLabel([&](int32_t entity, const float anchor[2], const float anchorSize[2]) {
         float w = 0.0f;
         float h = 0.0f;
         PrepareText(labelText, kHelpMaxTextWidth, labelShown, w, h);
-        Layout(w, h, anchor, labelAnchor, true);
+        Layout(w, h, anchor, anchorSize, true);
         if (placedBoxes.back().Contains(cursorX, cursorY))
             found = entity;
         return found < 0;
     });
+    keepClear.clear();
     return found;
 }
 

@@ -15,7 +15,8 @@
 class UIHelp : public UIWidget {
 public:
     static constexpr int32_t kBorderTextureCount = 8;
-    // A label's anchor: the square of this side at the thing's screen point.
+    // A label's anchor where the thing's drawing is not known: the square of this side at its
+    // screen point.
     static constexpr float kLabelAnchorSide = 32.0f;
     static constexpr float kLabelAlpha = 0.75f;
     // Left and right Alt, as the input system numbers keys.
@@ -58,8 +59,9 @@ public:
     void Layout(float w, float h, const float anchor[2], const float anchorSize[2], bool avoidOverlaps);
     // The top of a box fw x fh at (x, y) moved clear of this frame's boxes; x never changes.
     float AvoidOverlap(float fw, float fh, float x, float y, bool upwardOnly, bool downwardOnly) const;
-    // The box fw x fh at (x, y) moved the least way (left, right, up or down) off each rectangle it
-    // meets, staying on the screen and off the thing it tells of; where no way is clear it stays.
+    // The box fw x fh at (x, y), when it meets a rectangle, moved the least way (left, right, up or
+    // down) off one it meets or round the thing it tells of, staying on the screen and off the
+    // thing; where no way is clear it stays.
     static void KeepClearOf(const std::vector<PlacedBox>& rectangles, const PlacedBox& thing, float fw, float fh,
                             float& x, float& y);
     // Places the second text of w2 x h2 beside the first box, whose text is firstWidth wide, and
@@ -107,9 +109,13 @@ private:
     PlacedBox FrameAround(float w, float h) const;
     // The frame and the text where the widget stands; the frame kept with the labels' when asked.
     void DrawPlacedBox(float w, float h, float boxAlpha, const Color& background, bool keep);
-    // Each labelled thing with its text and anchor point, in entity-number order; false stops.
+    // Each labelled thing with its text and its anchor's corner and size, in entity-number order;
+    // false stops.
     template <typename Visit>
     void ForEachLabel(Visit visit);
+    // What the labels keep clear of: the in-game screen's pictures, over which they would be
+    // drawn under, and the hero.
+    void KeepLabelsClear();
 
     // The tooltip's two texts, and the texts of the last box as prepared with what they were
     // prepared from, kept with their room so that a steady tooltip allocates nothing.
@@ -124,8 +130,12 @@ private:
     // The anchor the last box was placed by; empty (all 0) for a box at the base position.
     PlacedBox anchorBox;
     // What the box being placed keeps clear of (the in-game screen's pictures, for a tooltip of a
-    // thing in the world, which is drawn under them); empty for any other box.
+    // thing in the world, which is drawn under them, and for a label, the hero too); empty for
+    // any other box.
     std::vector<PlacedBox> keepClear;
+    // A label's: those, the labels before it and its own thing.
+    std::vector<PlacedBox> labelRoom;
+    std::array<float, 4> drawnBox{};
     std::vector<std::array<float, 4>> screenFaces;
     // Reused each frame, so that a steady screen of labels allocates nothing.
     std::vector<int32_t> labelled;
