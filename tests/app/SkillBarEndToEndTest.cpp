@@ -204,7 +204,8 @@ TEST_F(SkillBarEndToEnd, TheCleavesKeyOnAGoblinBesideThePlayerHurtsIt)
 TEST_F(SkillBarEndToEnd, TheCleavesKeyTurnsAStandingPlayerToAGoblinOnAnySideAndHurtsIt)
 {
     Player* player = HostPlayer();
-    if (!player->skillList->FindSkillByName("SkillWardenCleave"))
+    const SkillBase* cleave = player->skillList->FindSkillByName("SkillWardenCleave");
+    if (!cleave)
         GTEST_SKIP() << "the new character is no Warden";
     ASSERT_TRUE(CleaveOnTheBar());
     struct Side {
@@ -224,6 +225,7 @@ TEST_F(SkillBarEndToEnd, TheCleavesKeyTurnsAStandingPlayerToAGoblinOnAnySideAndH
         int32_t full = goblin->health;
         // A blow may miss, as any blow may; the key is pressed again once the skill is ready.
         for (int press = 0; press < 3 && goblin->health == full; ++press) {
+            FramesUntil([&] { return cleave->IsReady(); }, 200);
             Tap(SDL_SCANCODE_3);
             FramesUntil([&] { return goblin->health < full; }, 60);
         }

@@ -207,8 +207,9 @@ TEST_F(VideoSettingsEndToEnd, ComplexShadowsLayTheModelOnTheGroundAwayFromItsLig
 {
     EnterTheWorld();
     ClearTheStage();
-    // On open grass, clear of the stones, the trees and the gates and of their shadows.
-    WorldPos open = HostPlayer()->position;
+    // On open grass, clear of the stones, the trees and the gates and of their shadows: measured
+    // from the town's start, not from where the hero's body found room beside it.
+    WorldPos open = gGame->GetStartPosition(HostPlayer()->position.level);
     open.x -= gGameData->GetTuning().tileSize;
     open.y -= 3.0f * gGameData->GetTuning().tileSize;
     HostPlayer()->Warp(open);
