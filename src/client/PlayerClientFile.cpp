@@ -188,8 +188,10 @@ bool PlayerClient::SaveCharacter()
         DebugSystem::Print(kPrintWarning, "Couldn't save the character %s\n", characterName.c_str());
         return false;
     }
-    // From its first save on the character's files are this one's.
+    // From its first save on the character's files are this one's, and its lives the counted ones
+    // it was saved with, so a later join in this session does not count them again.
     fileBase = base;
+    livesCounted = true;
     return true;
 }
 

@@ -138,7 +138,7 @@ ScreenBox ScreenConversion::GetEntityScreenBox(const EntityClient& entity, const
 ScreenBox ScreenConversion::GetEntityDrawnBox(const EntityClient& entity, const WorldPos& viewer,
                                               const ScreenView& view)
 {
-    // A body of no radius (the hero's as shipped) is still drawn as wide as its model reaches.
+    // A body of no radius is still drawn as wide as its model reaches.
     float reach = 0.0f;
     if (const AnimationResource* file = ScreenConversionAnimation(entity)) {
         Vector3 low = file->GetFrameBoundsMin(static_cast<int32_t>(entity.frame));

@@ -115,15 +115,6 @@ TEST_F(ClassChoiceEndToEnd, WithoutAProfileTheBestLevelPlayedHereOffersHardcore)
     UIWidget* hardcore = gUISystem->FindWidgetByPath("NewCharacter::Hardcore");
     ASSERT_NE(hardcore, nullptr);
     EXPECT_TRUE(hardcore->IsVisible()) << "the best level played here opens the challenge";
-    ClickAt(208, 308);
-    ASSERT_EQ(gUserVarSystem->GetStringByName("PlayerHardcore"), "1");
-    ClickAt(330, 101);
-    for (int i = 0; i < 24; ++i)
-        Tap(SDL_SCANCODE_BACKSPACE);
-    TypeKeys("Morrow");
-    ClickAt(330, 133);
-    TypeKeys("Ashguard");
-    ClickAt(440, 408);
-    ASSERT_TRUE(WaitForTheGame());
+    ASSERT_NO_FATAL_FAILURE(StartHardcoreMorrow());
     EXPECT_TRUE(HostPlayer()->GetCharacterFlag(CharacterFlag::kStaysDead)) << "the host made it hardcore";
 }

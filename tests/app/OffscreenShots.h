@@ -129,6 +129,22 @@ protected:
         ASSERT_TRUE(Shown("Main"));
     }
 
+    // On the new-character screen: the Hardcore box ticked, "Morrow" of "Ashguard" named and Start
+    // pressed, into the world.
+    void StartHardcoreMorrow()
+    {
+        ClickAt(208, 308);
+        ASSERT_EQ(gUserVarSystem->GetStringByName("PlayerHardcore"), "1");
+        ClickAt(330, 101);
+        for (int i = 0; i < 24; ++i)
+            Tap(SDL_SCANCODE_BACKSPACE);
+        TypeKeys("Morrow");
+        ClickAt(330, 133);
+        TypeKeys("Ashguard");
+        ClickAt(440, 408);
+        ASSERT_TRUE(WaitForTheGame());
+    }
+
     // The host's record of the local player's covenant; null before the client knows its covenant.
     static PlayerCovenant* HostCovenant()
     {

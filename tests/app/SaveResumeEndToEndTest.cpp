@@ -907,16 +907,7 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
     ASSERT_TRUE(Shown("NewCharacter"));
     Frames(2);
     EXPECT_TRUE(hardcore->IsVisible()) << "offered now";
-    ClickAt(208, 308);
-    ASSERT_EQ(gUserVarSystem->GetStringByName("PlayerHardcore"), "1");
-    ClickAt(330, 101);
-    for (int i = 0; i < 24; ++i)
-        Tap(SDL_SCANCODE_BACKSPACE);
-    TypeKeys("Morrow");
-    ClickAt(330, 133);
-    TypeKeys("Ashguard");
-    ClickAt(440, 408);
-    ASSERT_TRUE(WaitForTheGame());
+    ASSERT_NO_FATAL_FAILURE(StartHardcoreMorrow());
     ASSERT_TRUE(HostPlayer()->GetCharacterFlag(CharacterFlag::kStaysDead));
     ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
     ASSERT_TRUE(UserFileExists("chars/morrow.chr"));

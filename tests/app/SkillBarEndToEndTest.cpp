@@ -17,12 +17,27 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 namespace {
 
 class SkillBarEndToEnd : public NewWorldShotGame {
 protected:
+    // The first of the ways that leads, the distance off, to a point on the world's part of the
+    // screen with nothing to pick there; -1, -1 when none does.
+    static std::array<int32_t, 2> OpenGround(std::initializer_list<Vector2> ways, float distance)
+    {
+        for (Vector2 way : ways) {
+            Vector2 at = Client::WorldToScreen(Local()->GetPosition().Offset(way * distance), true);
+            auto x = static_cast<int32_t>(at.x);
+            auto y = static_cast<int32_t>(at.y);
+            if (x > 20 && x < 620 && y > 20 && y < 380 && !Client::PickEntityAt(x, y, Local()))
+                return {x, y};
+        }
+        return {-1, -1};
+    }
+
     // A press at one place, motion to another and the release there, as a hand drags.
     void Drag(const UIWidget& from, const UIWidget& to)
     {
@@ -353,15 +368,11 @@ TEST_F(SkillBarEndToEnd, AHeldUseLeavesThePlayerFacingAwayFromALivingTownsperson
         Vector2 away = smith->position.DeltaTo(HostPlayer()->position);
         away = away * (1.0f / std::max(0.01f, std::sqrt(away.x * away.x + away.y * away.y)));
         // Open ground away from the smith, straight back or at most square to it.
-        std::array<int32_t, 2> ground{-1, -1};
-        for (float turn : {0.0f, 0.7854f, -0.7854f, 1.5708f, -1.5708f}) {
-            Vector2 way{away.x * std::cos(turn) - away.y * std::sin(turn), away.x * std::sin(turn) + away.y * std::cos(turn)};
-            Vector2 at = Client::WorldToScreen(Local()->GetPosition().Offset(way * 90.0f), true);
-            auto x = static_cast<int32_t>(at.x);
-            auto y = static_cast<int32_t>(at.y);
-            if (ground[0] < 0 && x > 20 && x < 620 && y > 20 && y < 380 && !Client::PickEntityAt(x, y, Local()))
-                ground = {x, y};
-        }
+        auto turned = [&](float turn) {
+            return Vector2{away.x * std::cos(turn) - away.y * std::sin(turn), away.x * std::sin(turn) + away.y * std::cos(turn)};
+        };
+        std::array<int32_t, 2> ground =
+            OpenGround({turned(0.0f), turned(0.7854f), turned(-0.7854f), turned(1.5708f), turned(-1.5708f)}, 90.0f);
         ASSERT_GE(ground[0], 0) << "no open ground away from the smith";
         ClickAt(ground[0], ground[1]);
         FramesUntil([] { return !Local()->IsMoving(); }, 120);
@@ -438,14 +449,8 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstSkillsKeyTakesTheChosenFoeBesideThePlayer)
     ClickOn(*shown);
     ASSERT_EQ(Local()->GetInteractionTarget(), shown);
     // A few steps off over open ground, the goblin chosen still.
-    std::array<int32_t, 2> ground{-1, -1};
-    for (Vector2 way : {Vector2{0.0f, 1.0f}, Vector2{-1.0f, 0.0f}, Vector2{0.0f, -1.0f}, Vector2{1.0f, 0.0f}}) {
-        Vector2 at = Client::WorldToScreen(Local()->GetPosition().Offset(way * 120.0f), true);
-        auto x = static_cast<int32_t>(at.x);
-        auto y = static_cast<int32_t>(at.y);
-        if (ground[0] < 0 && x > 20 && x < 620 && y > 20 && y < 380 && !Client::PickEntityAt(x, y, Local()))
-            ground = {x, y};
-    }
+    std::array<int32_t, 2> ground =
+        OpenGround({Vector2{0.0f, 1.0f}, Vector2{-1.0f, 0.0f}, Vector2{0.0f, -1.0f}, Vector2{1.0f, 0.0f}}, 120.0f);
     ASSERT_GE(ground[0], 0) << "no open ground beside the player";
     ClickAt(ground[0], ground[1]);
     FramesUntil([] { return !Local()->IsMoving(); }, 120);

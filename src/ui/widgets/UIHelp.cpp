@@ -162,7 +162,8 @@ void UIHelp::ForEachLabel(Visit visit)
         // drawing of it, by the square at its point.
         float anchor[2] = {point[0], point[1]};
         float anchorSize[2] = {kLabelAnchorSide, kLabelAnchorSide};
-        if (view.GetEntityDrawnBox(entity, drawnBox)) {
+        // A box of no size (a model not yet loaded) would place the label as the plain tooltip.
+        if (view.GetEntityDrawnBox(entity, drawnBox) && drawnBox[2] > drawnBox[0] && drawnBox[3] > drawnBox[1]) {
             anchor[0] = drawnBox[0];
             anchor[1] = drawnBox[1];
             anchorSize[0] = drawnBox[2] - drawnBox[0];
@@ -529,8 +530,9 @@ int32_t UIHelp::LabelUnderCursor()
         float w = 0.0f;
         float h = 0.0f;
         PrepareText(labelText, kHelpMaxTextWidth, labelShown, w, h);
+        size_t placed = placedBoxes.size();
         Layout(w, h, anchor, anchorSize, true);
-        if (placedBoxes.back().Contains(cursorX, cursorY))
+        if (placedBoxes.size() > placed && placedBoxes.back().Contains(cursorX, cursorY))
             found = entity;
         return found < 0;
     });
