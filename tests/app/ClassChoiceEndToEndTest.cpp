@@ -103,15 +103,7 @@ TEST_F(ClassChoiceEndToEnd, WithoutAProfileTheBestLevelPlayedHereOffersHardcore)
 {
     ASSERT_EQ(gGameClient->GetProfiles().GetCurrent(), nullptr) << "no profile made or chosen";
     ASSERT_NO_FATAL_FAILURE(SetOutAs(300));
-    HostPlayer()->stats.Set(CharacterStat::Level, 30);
-    FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 30; });
-    Frames(3);
-    TypeOnConsole("saveAndExit");
-    ASSERT_TRUE(Shown("Main"));
-
-    ClickAt(320, 196);
-    ASSERT_TRUE(Shown("NewCharacter"));
-    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(SaveAtLevelAndBeginAnother(30));
     UIWidget* hardcore = gUISystem->FindWidgetByPath("NewCharacter::Hardcore");
     ASSERT_NE(hardcore, nullptr);
     EXPECT_TRUE(hardcore->IsVisible()) << "the best level played here opens the challenge";

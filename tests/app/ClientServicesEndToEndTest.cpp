@@ -156,8 +156,18 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     Frames(10);
     ExpectTheRainFallsInTheWind();
     // Seen: the drops brighten the darkened world across the screen, not only at the player.
-    TargaImage wet = Screenshot();
-    EXPECT_GE(CellsBrightened(dry, wet), 9) << "no rain is seen";
+    // Where the drops stand in one given frame is chance: a join a frame slower, as under load,
+    // moves them all. So frames run, a second at most, until one that no lightning lights shows
+    // them.
+    int brightened = 0;
+    FramesUntil(
+        [&] {
+            bool flash = gGameClient->GetWeather().lightningBrightness > 0.0f;
+            brightened = flash ? 0 : CellsBrightened(dry, Screenshot());
+            return brightened >= 9;
+        },
+        20);
+    EXPECT_GE(brightened, 9) << "no rain is seen";
     KeepFailedFrame("ClientServicesEndToEnd");
 }
 

@@ -129,6 +129,20 @@ protected:
         ASSERT_TRUE(Shown("Main"));
     }
 
+    // The host's player raised to the level and shown at it, the game saved and left, then New
+    // game from the title: on the new-character screen with that level now played here.
+    void SaveAtLevelAndBeginAnother(int level)
+    {
+        HostPlayer()->stats.Set(CharacterStat::Level, level);
+        FramesUntil([level] { return Local()->GetStat(CharacterStat::Level) == level; });
+        Frames(3);
+        TypeOnConsole("saveAndExit");
+        ASSERT_TRUE(Shown("Main"));
+        ClickAt(320, 196);
+        ASSERT_TRUE(Shown("NewCharacter"));
+        Frames(2);
+    }
+
     // On the new-character screen: the Hardcore box ticked, "Morrow" of "Ashguard" named and Start
     // pressed, into the world.
     void StartHardcoreMorrow()

@@ -897,15 +897,7 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
 
     // A first character brought to level 25, saved and left: the profile's best.
     ASSERT_TRUE(StartANewGame());
-    HostPlayer()->stats.Set(CharacterStat::Level, 25);
-    FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 25; });
-    Frames(3);
-    TypeOnConsole("saveAndExit");
-    ASSERT_TRUE(Shown("Main"));
-
-    ClickAt(320, 196);
-    ASSERT_TRUE(Shown("NewCharacter"));
-    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(SaveAtLevelAndBeginAnother(25));
     EXPECT_TRUE(hardcore->IsVisible()) << "offered now";
     ASSERT_NO_FATAL_FAILURE(StartHardcoreMorrow());
     ASSERT_TRUE(HostPlayer()->GetCharacterFlag(CharacterFlag::kStaysDead));

@@ -38,6 +38,19 @@ protected:
         return {-1, -1};
     }
 
+    // The cursor moved to the first corner of the world's part of the screen where the client
+    // hovers over nothing; false when it hovers over something at every one.
+    bool CursorOnNothing()
+    {
+        for (auto [x, y] : {std::array<int32_t, 2>{60, 60}, {580, 60}, {60, 340}, {580, 340}}) {
+            PushMotion(x, y);
+            Frames(2);
+            if (gClientApp->GetHoverEntity() == nullptr)
+                return true;
+        }
+        return false;
+    }
+
     // A press at one place, motion to another and the release there, as a hand drags.
     void Drag(const UIWidget& from, const UIWidget& to)
     {
@@ -383,14 +396,7 @@ TEST_F(SkillBarEndToEnd, AHeldUseLeavesThePlayerFacingAwayFromALivingTownsperson
         Vector2 toSmith = Local()->GetPosition().DeltaTo(townsperson->position);
         int32_t stood = Local()->facing;
         ASSERT_NE(stood, AngleToDirection(Vector2Angle(toSmith))) << "walked off, it faces away";
-        bool clear = false;
-        for (auto [x, y] : {std::array<int32_t, 2>{60, 60}, {580, 60}, {60, 340}, {580, 340}})
-            if (!clear) {
-                PushMotion(x, y);
-                Frames(2);
-                clear = gClientApp->GetHoverEntity() == nullptr;
-            }
-        ASSERT_TRUE(clear) << "no point of the screen's corners lies on nothing";
+        ASSERT_TRUE(CursorOnNothing()) << "no point of the screen's corners lies on nothing";
         ASSERT_EQ(Local()->facing, stood);
         Tap(SDL_SCANCODE_3);
         Frames(4);
@@ -462,14 +468,7 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstSkillsKeyTakesTheChosenFoeBesideThePlayer)
     beside = beside * (48.0f / std::sqrt(beside.x * beside.x + beside.y * beside.y));
     goblin->SetPosition(HostPlayer()->position.Offset(beside));
     Frames(4);
-    bool clear = false;
-    for (auto [x, y] : {std::array<int32_t, 2>{60, 60}, {580, 60}, {60, 340}, {580, 340}})
-        if (!clear) {
-            PushMotion(x, y);
-            Frames(2);
-            clear = gClientApp->GetHoverEntity() == nullptr;
-        }
-    ASSERT_TRUE(clear) << "no point of the screen's corners lies on nothing";
+    ASSERT_TRUE(CursorOnNothing()) << "no point of the screen's corners lies on nothing";
     // The world host starts a skill's reuse timer at its first use, however short the time.
     const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(chosen.skill);
     ASSERT_NE(hosted, nullptr);
