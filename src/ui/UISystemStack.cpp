@@ -256,13 +256,6 @@ std::string UISystem::GetActiveMenuMusic()
 
 int32_t UISystem::ChooseCursorShape()
 {
-    const UiGameView& view = GetGameView();
-    // The thing a click means: the one whose label the cursor rests on, else the one under it.
-    auto* labels = dynamic_cast<UIHelp*>(helpBottomBox);
-    int32_t entity = labels ? labels->LabelUnderCursor() : -1;
-    if (entity < 0)
-        entity = view.GetHoveredEntity();
-    int32_t action = entity >= 0 ? view.GetInteractionFor(entity) : 0;
     if (dragWidget)
         return kCursorDragging;
     // Mended: the world's shape (a hand, a sword) showed over the console as its tooltip once did.
@@ -272,7 +265,13 @@ int32_t UISystem::ChooseCursorShape()
         return gWorldMap && gWorldMap->IsDragging() ? kCursorGrabbing : 1;
     if (GetWidgetUnderCursor(false) || IsFullScreenMenuActive())
         return 1;
-    switch (action) {
+    const UiGameView& view = GetGameView();
+    // The thing a click means: the one whose label the cursor rests on, else the one under it.
+    auto* labels = dynamic_cast<UIHelp*>(helpBottomBox);
+    int32_t entity = labels ? labels->LabelUnderCursor() : -1;
+    if (entity < 0)
+        entity = view.GetHoveredEntity();
+    switch (entity >= 0 ? view.GetInteractionFor(entity) : 0) {
     case 2: return 2;
     case 10: case 11: case 23: return 3;
     case 12: case 13: case 14: case 15: case 18: case 19: case 20: case 21: return 4;

@@ -283,6 +283,11 @@ TEST_F(ItemLabelsEndToEnd, AltNamesTheThingsAroundClearOfTheScreensPicturesTheTh
         });
         EXPECT_TRUE(named) << "the thing drawn at " << thing.left << ", " << thing.top;
     }
+    // The cursor resting on a label finds it without undoing the record of the labels drawn.
+    PushMotion(static_cast<int32_t>((boxes.front().left + boxes.front().right) / 2.0f),
+               static_cast<int32_t>((boxes.front().top + boxes.front().bottom) / 2.0f));
+    Frame();
+    EXPECT_EQ(Labels()->GetPlacedBoxes().size(), boxes.size());
     Push(SDL_SCANCODE_LALT, false);
 }
 

@@ -523,6 +523,8 @@ int32_t UIHelp::LabelUnderCursor()
         return -1;
     auto cursorX = static_cast<float>(gInputSystem->GetCursorX());
     auto cursorY = static_cast<float>(gInputSystem->GetCursorY());
+    // Laid out again to find the one under the cursor, the labels keep the record of those drawn.
+    std::vector<PlacedBox> drawn = std::move(placedBoxes);
     ClearPlacedBoxes();
     KeepLabelsClear();
     int32_t found = -1;
@@ -537,6 +539,7 @@ int32_t UIHelp::LabelUnderCursor()
         return found < 0;
     });
     keepClear.clear();
+    placedBoxes = std::move(drawn);
     return found;
 }
 
