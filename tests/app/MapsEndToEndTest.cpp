@@ -690,6 +690,28 @@ TEST_F(MapsEndToEnd, TheButtonsUnderTheMiniMapGoWhileTheMapIsOpenAndTheirKeysSti
     }
 }
 
+// The map's Close stands in the place of the game menu's button, which stays under it: drawn any
+// narrower, the button's edge showed beside it as a sliver of a second button.
+TEST_F(MapsEndToEnd, TheMapsCloseButtonCoversTheMenuButtonUnderIt)
+{
+    EnterTheWorld("ashguard");
+    ClearTheStage();
+    Frames(4);
+    const UIWidget* menu = gUISystem->FindWidgetByPath("InGame::MenuButton");
+    ASSERT_NE(menu, nullptr);
+    Vector2 at = menu->GetScreenPosition();
+    // The button's left end, frame and face, clear of either label.
+    int x0 = static_cast<int>(at.x);
+    int y0 = static_cast<int>(at.y) + 2;
+    int y1 = static_cast<int>(at.y + menu->size[1]) - 2;
+    TargaImage world = Screenshot();
+    Tap(SDL_SCANCODE_M);
+    Frames(2);
+    ASSERT_TRUE(Shown("WorldMap"));
+    TargaImage map = Screenshot();
+    EXPECT_LT(Differing(world, map, x0, y0, x0 + 18, y1), 3) << "an edge shows beside the map's Close";
+}
+
 // The open map held and dragged shows the grabbing hand; let go, the plain arrow again.
 TEST_F(MapsEndToEnd, TheOpenMapShowsTheGrabbingHandWhileItIsDragged)
 {
