@@ -427,6 +427,9 @@ private:
     static void LeaveParty(Actor& actor);
     // Moves the actor to a random point of its recruit's adventure level between two teleports.
     void SendToAdventureLevel(Recruit& recruit);
+    // Where a leader the town attack calls home walks: beside the open attack's place; false
+    // when no attack is open.
+    bool FindTownAttackSpot(WorldPos& out) const;
     Recruit* FindLeaderRecruit() const;
     // The recruit of the lowest level (then the least experience) but the leader, among those at
     // home alone when idleOnly; null when none.

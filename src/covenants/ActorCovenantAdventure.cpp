@@ -12,6 +12,7 @@
 #include "entities/GameServices.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
+#include "rules/GameData.h"
 #include "rules/RulesEnums.h"
 #include "world/World.h"
 
@@ -269,7 +270,7 @@ bool ActorCovenant::GetTravelDestination(WorldPos& out) const
     // attack, or it would wait out the attack wherever it was set down, and an attack nobody
     // fights keeps every rival home for good.
     if (activity == DefendTownAttack)
-        return gCovenantHost && gCovenantHost->FindOpenQuestPlace(kTownAttackQuest, out);
+        return FindTownAttackSpot(out);
     if (!HasActiveAdventure() || !gWorld)
         return false;
     const Recruit* leader = FindLeaderRecruit();
@@ -279,6 +280,22 @@ bool ActorCovenant::GetTravelDestination(WorldPos& out) const
         !gWorld->GetLevelStartPosition(leader->assignedLevel, "", start))
         return false;
     out = WorldPos{leader->assignedLevel, start.x, start.y, true};
+    return true;
+}
+
+bool ActorCovenant::FindTownAttackSpot(WorldPos& out) const
+{
+    WorldPos place;
+    if (!gCovenantHost || !gCovenantHost->FindOpenQuestPlace(kTownAttackQuest, place))
+        return false;
+    // Mended: the attack's place is where its gate, or whoever watches it, stands, and no body
+    // walks onto another's; a leader sent there found no way and stood wherever its last fight
+    // had left it, as far from the band as that was. It walks to the nearest spot its body fits.
+    out = place;
+    SpawnSearch search;
+    search.entity = GetLeader();
+    if (search.entity && gGameServices && gGameData)
+        gGameServices->FindSpawnPosition(place, gGameData->GetTuning().warpRings, search, true, out);
     return true;
 }
 

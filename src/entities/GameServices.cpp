@@ -153,6 +153,11 @@ bool GameServices::HasClearLine(const WorldPos& from, const Entity* entity, uint
         // Mended: the entity's own body was left out at the spot, so a creature stepped on into
         // the one it fought until its middle reached the other's edge.
         Vector2 toOther = from.DeltaTo(other->position);
+        // Two bodies already one inside the other (followers that took the same cell) found each
+        // other on every way out and stood for good: a step farther from it leaves it.
+        float apartNow = Vector2Length(toOther - way);
+        if (apartNow < other->radius + entity->radius && Vector2Length(toOther) > apartNow)
+            continue;
         if (GameServicesDistanceToSegment(toOther, way) < other->radius ||
             Vector2Length(toOther) < other->radius + entity->radius)
             return false;

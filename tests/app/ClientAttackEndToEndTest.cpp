@@ -149,9 +149,10 @@ Actor* AddFoe(const char* type, const WorldPos& where)
 
 } // namespace
 
-// A cave bear has a body as much larger than its kind's as it is drawn. The player clicks on a
-// goblin raider, then on the bear: the hero walks up to each and strikes it, and in no frame of the
-// fight, on the world host or in the client's mirror, does either foe stand over the hero.
+// The hero has a body, and a cave bear one as much larger than its kind's as it is drawn. The
+// player clicks on a goblin raider, then on the bear: the hero walks up to each and strikes it, and
+// in no frame of the fight, on the world host or in the client's mirror, does either foe stand
+// inside the hero's body or the hero inside the foe's.
 TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -169,6 +170,7 @@ TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
     EXPECT_FLOAT_EQ(bear->radius, bearRecord->GetFloat("Radius", 0.0f) * bearType->GetFloat("Size", 0.0f));
     Frames(4);
     PlayerClient* player = gClientApp->GetLocalPlayer();
+    EXPECT_GT(hero->radius, 0.0f) << "the hero has a body";
     EXPECT_FLOAT_EQ(player->radius, hero->radius);
     Actor* foes[] = {goblin, bear};
     int32_t full[] = {goblin->health, bear->health};
