@@ -257,7 +257,7 @@ bool ActorCovenant::HasActiveAdventure() const
 {
     WorldPos attack;
     if (activity == DefendTownAttack)
-        return GetTravelDestination(attack);
+        return gCovenantHost && gCovenantHost->FindOpenQuestPlace(kTownAttackQuest, attack);
     // A raid holds the adventure where it stood: the leader is away on the raid.
     const Recruit* leader = FindLeaderRecruit();
     return activity == Adventuring && !IsRaiding() && leader && leader->assignedLevel != kTownLevel &&

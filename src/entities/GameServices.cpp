@@ -154,9 +154,9 @@ bool GameServices::HasClearLine(const WorldPos& from, const Entity* entity, uint
         // the one it fought until its middle reached the other's edge.
         Vector2 toOther = from.DeltaTo(other->position);
         // Two bodies already one inside the other (followers that took the same cell) found each
-        // other on every way out and stood for good: a step farther from it leaves it.
+        // other on every way out and stood for good: a step that nowhere comes nearer leaves it.
         float apartNow = Vector2Length(toOther - way);
-        if (apartNow < other->radius + entity->radius && Vector2Length(toOther) > apartNow)
+        if (apartNow < other->radius + entity->radius && GameServicesDistanceToSegment(toOther, way) >= apartNow)
             continue;
         if (GameServicesDistanceToSegment(toOther, way) < other->radius ||
             Vector2Length(toOther) < other->radius + entity->radius)

@@ -177,6 +177,20 @@ TEST_F(GameQueries, AClearLineMaskOfZeroMeansNormalAndTransparentBlockers)
     EXPECT_TRUE(game->HasClearLine(At(1000, 1000), target, 7)) << "always reachable";
 }
 
+// Two bodies one inside the other (followers that took one cell) part: a step that nowhere comes
+// nearer the other is clear, one across it is not.
+TEST_F(GameQueries, ABodyInsideAnotherStepsOutButNotAcrossIt)
+{
+    Entity* mover = Spawn(1000, 1000);
+    Entity* other = Spawn(1008, 1000);
+    mover->radius = 16.0f;
+    other->radius = 16.0f;
+    EXPECT_TRUE(game->HasClearLine(At(980, 1000), mover, 0)) << "away";
+    EXPECT_TRUE(game->HasClearLine(At(1000, 1020), mover, 0)) << "aside";
+    EXPECT_FALSE(game->HasClearLine(At(1030, 1000), mover, 0)) << "across the other's middle";
+    EXPECT_FALSE(game->HasClearLine(At(1004, 1000), mover, 0)) << "deeper in";
+}
+
 TEST_F(GameQueries, ATraceStopsAtTheFirstBlockedCellOfTheRightKind)
 {
     game->cellBlocked = [](const WorldPos& where) { return where.x > 1200.0f && where.x < 1264.0f; };

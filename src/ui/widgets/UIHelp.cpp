@@ -524,7 +524,7 @@ int32_t UIHelp::LabelUnderCursor()
     auto cursorX = static_cast<float>(gInputSystem->GetCursorX());
     auto cursorY = static_cast<float>(gInputSystem->GetCursorY());
     // Laid out again to find the one under the cursor, the labels keep the record of those drawn.
-    std::vector<PlacedBox> drawn = std::move(placedBoxes);
+    drawnBoxes.swap(placedBoxes);
     ClearPlacedBoxes();
     KeepLabelsClear();
     int32_t found = -1;
@@ -539,7 +539,7 @@ int32_t UIHelp::LabelUnderCursor()
         return found < 0;
     });
     keepClear.clear();
-    placedBoxes = std::move(drawn);
+    placedBoxes.swap(drawnBoxes);
     return found;
 }
 

@@ -127,6 +127,8 @@ private:
     int32_t preparedFont = -1;
     bool preparedHigherRes = false;
     std::vector<PlacedBox> placedBoxes;
+    // The boxes drawn, kept aside while the labels are laid out again to find one under the cursor.
+    std::vector<PlacedBox> drawnBoxes;
     // The anchor the last box was placed by; empty (all 0) for a box at the base position.
     PlacedBox anchorBox;
     // What the box being placed keeps clear of (the in-game screen's pictures, for a tooltip of a
