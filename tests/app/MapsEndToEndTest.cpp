@@ -802,6 +802,7 @@ TEST_F(MapsEndToEnd, ADoorIsMarkedOnTheOpenMapByItsPlanks)
     TargaImage marked = mapShot();
     const std::string markedShot = lastShot.string();
     gGame->RemoveEntity(door);
+    delete door;
     FramesUntil([&] { return gGameClient->GetEntity(number) == nullptr; }, 100);
     Frames(4);
     TargaImage bare = mapShot();
