@@ -397,9 +397,6 @@ TEST_F(ShippedWorldSeams, AnItemThatTakesItsUserHomeOpensTheGatePairAfterTheDela
     EXPECT_LT(EntityDistance2D(homeGate, CovenantOf(player)->GetHomeEntity(), false), 1000.0f);
 }
 
-// A war between two rivals: the one that starts it thinks less of the other by the shipped
-// "RelationChangeMinWarStart".."RelationChangeMaxWarStart", as each side is told of its changed
-// treaty.
 // A warden who has clicked a stash of his house, the covenant's or his own, still has it chosen
 // when he mends from the skill bar: the client names no target for the mend, the host falls back
 // to the chosen stash, and the mend must still heal the warden, as a chest is no one to heal.
@@ -441,6 +438,9 @@ TEST_F(ShippedWorldSeams, AWardenMendingWithHisStashChosenHealsHimself)
     }
 }
 
+// A war between two rivals: the one that starts it thinks less of the other by the shipped
+// "RelationChangeMinWarStart".."RelationChangeMaxWarStart", as each side is told of its changed
+// treaty.
 TEST_F(ShippedWorldSeams, ARivalThatGoesToWarThinksLessOfItsEnemy)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
