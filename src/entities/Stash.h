@@ -12,8 +12,6 @@ class Stash : public Entity {
 public:
     // Entity's record, then "PlayerStash" (non-zero: the player's own bags, else the covenant's).
     void Load(const DatabaseEntry* record) override;
-    // A stash is a piece of furniture, not a thing lying about.
-    bool IsInanimate() const override { return false; }
     bool TraitL() const override { return false; }
 
     // The storage bag behind an opened-container bag number: Loot is Stash, LootBag1..8 are

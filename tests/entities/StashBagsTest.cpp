@@ -46,7 +46,8 @@ TEST_F(StashBags, TheRecordSaysWhoseBagsItOpens)
 {
     EXPECT_TRUE(playerStash->IsPlayerStash());
     EXPECT_FALSE(covenantStash->IsPlayerStash());
-    EXPECT_FALSE(playerStash->IsInanimate());
+    EXPECT_TRUE(playerStash->IsInanimate()) << "no friendly skill is spent on a chest";
+    EXPECT_FALSE(playerStash->TraitL());
 }
 
 TEST_F(StashBags, APlayerStashOpensThePlayersOwnStorageBags)

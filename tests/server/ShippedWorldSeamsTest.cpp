@@ -1,15 +1,17 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, and a scroll bought in town takes its reader home.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, and a warden mending with his house's stash still chosen heals himself.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/PlayerCovenant.h"
 #include "entities/CombatSystem.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
+#include "entities/SkillList.h"
 #include "entities/Trap.h"
 #include "entities/Vendor.h"
 #include "entities/ai/BehaviorDestroyCorpse.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/covenants/CovenantDefinition.h"
+#include "rules/skills/SkillBase.h"
 #include "server/ServerCommands.h"
 #include "server/quests/Quest.h"
 #include "world/AreaDefinition.h"
@@ -393,6 +395,47 @@ TEST_F(ShippedWorldSeams, AnItemThatTakesItsUserHomeOpensTheGatePairAfterTheDela
     ASSERT_NE(homeGate, nullptr);
     EXPECT_EQ(gate->position.level, wilds);
     EXPECT_LT(EntityDistance2D(homeGate, CovenantOf(player)->GetHomeEntity(), false), 1000.0f);
+}
+
+// A warden who has clicked a stash of his house, the covenant's or his own, still has it chosen
+// when he mends from the skill bar: the client names no target for the mend, the host falls back
+// to the chosen stash, and the mend must still heal the warden, as a chest is no one to heal.
+// Before, the stash took the heal and the renewal, and the hurt warden stayed as hurt as he was.
+TEST_F(ShippedWorldSeams, AWardenMendingWithHisStashChosenHealsHimself)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const SkillBase* mend = player->skillList->FindSkillByName("SkillWardenMend");
+    ASSERT_NE(mend, nullptr);
+    ASSERT_GE(mend->GetLevel(), 1);
+    const float cell = gameData.GetTuning().gridSize.x;
+    // The client's mode for a clicked stash.
+    constexpr int32_t kStashMode = 10;
+    // The shipped mend's first level heals 25 at once; standing still heals far less.
+    constexpr int32_t kShippedMendHeal = 25;
+    for (const char* record : {PlayerCovenant::kCovenantStashRecord, PlayerCovenant::kPlayerStashRecord}) {
+        Entity* stash = nullptr;
+        for (int32_t number = 0; number < Game::kMaxEntities && !stash; ++number)
+            if (Entity* entity = game->GetEntity(number); entity && entity->covenantIndex == player->covenantIndex &&
+                                                          entity->GetEntry()->GetName() == record)
+                stash = entity;
+        ASSERT_NE(stash, nullptr) << record;
+        GoTo(stash->position.Offset(Vector2{cell, 0.0f}));
+        player->health = player->maxHealth / 4;
+        player->stats.Set(CharacterStat::Power, player->stats.Get(CharacterStat::MaxPower));
+        const int32_t hurt = player->health;
+        NetClientUpdate update = UpdateAt(player->position);
+        update.interactionMode = kStashMode;
+        update.target = stash->entityNumber;
+        update.lines.push_back(StringFormat("useSkill %d %d -1 %d %f %f", mend->treeIndex, mend->indexInTree,
+                                            player->position.level, static_cast<double>(player->position.x),
+                                            static_cast<double>(player->position.y)));
+        SendUpdate(client, update);
+        Frame(0);
+        StepSeconds(2.0f);
+        EXPECT_GE(player->health - hurt, kShippedMendHeal) << record;
+        // Past the mend's reuse time and its renewal before the next stash.
+        StepSeconds(12.0f);
+    }
 }
 
 // A war between two rivals: the one that starts it thinks less of the other by the shipped
