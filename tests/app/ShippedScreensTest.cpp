@@ -589,10 +589,11 @@ TEST_F(ShippedScreensLarge, TheTitleScreenIsScaledToTheWindowAndItsButtonsTakeCl
 }
 
 // Every letter of each shipped font drawn white on black at 1.6 window pixels a unit, through the
-// larger fonts as the game draws by default and through each font's own page: nothing lights from
-// half a unit past the letter's clear right-hand column to the next letter's pen, nor in the top
-// half unit of its clear first row. The scaled letter's edges are filtered with the texels round
-// its place on the font page, so a neighbouring glyph there would show as a faint line.
+// larger fonts as the game draws by default and through each font's own page. Every glyph's last
+// column and first row are clear, so nothing lights from the last quarter unit of its box to the
+// next letter's pen, nor in the top half unit of its box. The scaled letter's edges are filtered
+// with the texels round its place on the font page, so a neighbouring glyph there would show as
+// a faint line.
 TEST_F(ShippedScreensLarge, LettersScaledToTheWindowShowNothingOfTheirNeighboursOnTheFontPage)
 {
     struct FontRow {
@@ -606,8 +607,7 @@ TEST_F(ShippedScreensLarge, LettersScaledToTheWindowShowNothingOfTheirNeighbours
                              {"Textures/Fonts/font_huge.fnt", 24, 40},
                              {"Textures/Fonts/font_bold.fnt", 12, 20}};
     const float scale = 1024.0f / 640.0f;
-    // The first window pixel whose middle lies at or past the place in units. Each line starts a
-    // unit further right, so that the letters' edges fall at every place between two pixels.
+    // The first window pixel whose middle lies at or past the place in units.
     auto first = [&](float units) { return static_cast<int>(std::ceil(units * scale - 0.5f)); };
     for (const char* larger : {"1", "0"}) {
         gUserVarSystem->SetStringByName("r_higherResFonts", larger);
@@ -619,6 +619,8 @@ TEST_F(ShippedScreensLarge, LettersScaledToTheWindowShowNothingOfTheirNeighbours
             gGraphicsDevice->AcquireContext();
             gGraphicsDevice->Clear(kClearColorBuffer | kClearDepthBuffer, Color{0.0f, 0.0f, 0.0f}, 1.0f);
             gRenderer->Begin2D();
+            // Each line starts a unit further right, so that the letters' edges fall at every
+            // place between two pixels.
             for (int line = 0; line < 6; ++line) {
                 std::string letters;
                 for (int c = 32 + line * 16; c < 48 + line * 16 && c < 127; ++c)
