@@ -446,7 +446,10 @@ bool PlayerClient::Move(float seconds)
             StopMoving();
             return false;
         }
-        pathPoint = position;
+        // The path's steps are counted from the grid point the path finder started at. Mended:
+        // walked from the player's own place, off the grid after a partial step, a diagonal step
+        // cut a wall's corner, and a chase that stopped there was pushed back out.
+        pathPoint = SnapToWorldGrid(position);
     }
     float step = GetMovementSpeed() * seconds;
     float cell = PlayerModesGridSize();
