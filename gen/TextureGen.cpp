@@ -711,8 +711,8 @@ bool AddTiles(ArchiveWriter& archive)
 // (c - 32) % 16 and row (c - 32) / 16 counted from the picture's top-left corner; 127 stays
 // empty. Every cell is followed across and down by clear texels: a letter drawn at another size
 // than its page is filtered at its edges with the texels round its cell, so a neighbour there
-// would show as a faint line beside it. The texture repeats, so the gaps after the last column
-// and row guard the first ones too. Every glyph advances by its whole cell. Pixels are white;
+// would show as a faint line beside it. The page is clamped at its edges, so the first column
+// and row need no gap before them. Every glyph advances by its whole cell. Pixels are white;
 // the glyph is in the alpha. The font file of a page is written from the same layout, so that
 // the glyphs' places in it always match the page.
 

@@ -267,13 +267,14 @@ TEST_F(ClientAttackEndToEnd, AFoeInsideAWallBeyondAnObjectIsWalkedUpToAndTheWalk
             << "the foot is farther than a cell from the cinderling's body";
         // A step from the foot towards it, the hero's body would stand in the house's pedestal's.
         const WorldPos step = foot.Offset(Vector2{24.0f, 0.0f});
-        bool pedestal = false;
-        for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
+        const EntityClient* pedestal = nullptr;
+        for (int32_t number = 0; number < GameClient::kMaxEntities && !pedestal; ++number) {
             const EntityClient* entity = gGameClient->GetEntity(number);
-            pedestal = pedestal || (entity && entity->record && entity->record->GetName() == "ObjectPedestal" &&
-                                    entity->position.Distance2D(step) < entity->radius + player->radius);
+            if (entity && entity->record && entity->record->GetName() == "ObjectPedestal" &&
+                entity->position.Distance2D(step) < entity->radius + player->radius)
+                pedestal = entity;
         }
-        ASSERT_TRUE(pedestal);
+        ASSERT_NE(pedestal, nullptr);
         ClickOn(*shown);
         ASSERT_EQ(player->GetInteractionTarget(), shown);
         int32_t standing = 0;
@@ -297,5 +298,8 @@ TEST_F(ClientAttackEndToEnd, AFoeInsideAWallBeyondAnObjectIsWalkedUpToAndTheWalk
         gGame->RemoveEntity(foe);
         delete foe;
         player->SetInteractionMode(true, 0, true);
+        // The chase over, the hero does not stay inside the pedestal.
+        Frames(10);
+        EXPECT_GE(player->GetPosition().Distance2D(pedestal->position), pedestal->radius + player->radius);
     }
 }
