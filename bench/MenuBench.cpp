@@ -69,6 +69,8 @@ public:
         gPlatformSystem = platform.get();
         files = std::make_unique<PosixFileSystem>(root);
         files->SetRootFolders("Assets");
+        // The font files come from the generated archive.
+        files->MountAssetArchives();
         gFileSystem = files.get();
         gCommandSystem = &commands;
         gUserVarSystem = &vars;
