@@ -706,13 +706,22 @@ bool AddTiles(ArchiveWriter& archive)
            AddEditorTiles(archive);
 }
 
-// ---- Font pages. Each page holds characters 32 to 127 in 16 columns and 6 rows of cells of
-// (6 x scale) by (10 x scale) pixels, the cell of character c at column (c - 32) % 16 and row
-// (c - 32) / 16 counted from the picture's top-left corner; 127 stays empty. Every glyph
-// advances by its whole cell. Pixels are white; the glyph is in the alpha.
+// ---- Font pages and their font files. Each page holds characters 32 to 127 in 16 columns and 6
+// rows of cells of (6 x scale) by (10 x scale) pixels, the cell of character c at column
+// (c - 32) % 16 and row (c - 32) / 16 counted from the picture's top-left corner; 127 stays
+// empty. Every cell is followed across and down by clear texels: a letter drawn at another size
+// than its page is filtered at its edges with the texels round its cell, so a neighbour there
+// would show as a faint line beside it. The texture repeats, so the gaps after the last column
+// and row guard the first ones too. Every glyph advances by its whole cell. Pixels are white;
+// the glyph is in the alpha. The font file of a page is written from the same layout, so that
+// the glyphs' places in it always match the page.
 
 constexpr int kPageColumns = 16;
 constexpr int kPageRows = 6;
+constexpr int kCellGap = 2;
+// Bytes without a glyph show this empty one, the glyph after the last character.
+constexpr int kNoGlyph = kGlyphCount;
+constexpr int kFontFileGlyphs = 256;
 
 int PowerOfTwoAtLeast(int value)
 {
@@ -722,36 +731,111 @@ int PowerOfTwoAtLeast(int value)
     return result;
 }
 
+struct FontLayout {
+    int cellWidth;
+    int cellHeight;
+    int pageWidth;
+    int pageHeight;
+
+    explicit FontLayout(int scale)
+        : cellWidth(kGlyphColumns * scale), cellHeight(kGlyphRows * scale),
+          pageWidth(PowerOfTwoAtLeast(kPageColumns * (cellWidth + kCellGap))),
+          pageHeight(PowerOfTwoAtLeast(kPageRows * (cellHeight + kCellGap)))
+    {
+    }
+    int Left(int glyph) const { return glyph % kPageColumns * (cellWidth + kCellGap); }
+    int Top(int glyph) const { return glyph / kPageColumns * (cellHeight + kCellGap); }
+};
+
+struct FontLook {
+    const char* name;
+    int scale;
+    bool bold;
+};
+
+const FontLook kFontLooks[] = {{"font_small", 1, false},
+                               {"font_medium", 2, false},
+                               {"font_large", 3, false},
+                               {"font_huge", 4, false},
+                               {"font_bold", 2, true}};
+
 // bold: each pixel also covers the one to its right.
 Image FontPage(int scale, bool bold)
 {
-    int cellWidth = kGlyphColumns * scale;
-    int cellHeight = kGlyphRows * scale;
-    Image image(PowerOfTwoAtLeast(kPageColumns * cellWidth), PowerOfTwoAtLeast(kPageRows * cellHeight), true);
+    FontLayout layout(scale);
+    Image image(layout.pageWidth, layout.pageHeight, true);
     image.Fill({1.0f, 1.0f, 1.0f, 0.0f});
-    for (int character = kFirstGlyph; character < kFirstGlyph + kGlyphCount; ++character) {
-        int left = (character - kFirstGlyph) % kPageColumns * cellWidth;
-        int top = (character - kFirstGlyph) / kPageColumns * cellHeight;
-        for (int y = 0; y < cellHeight; ++y) {
-            for (int x = 0; x < cellWidth; ++x) {
+    for (int glyph = 0; glyph < kGlyphCount; ++glyph) {
+        int character = kFirstGlyph + glyph;
+        for (int y = 0; y < layout.cellHeight; ++y) {
+            for (int x = 0; x < layout.cellWidth; ++x) {
                 int gx = x / scale;
                 int gy = y / scale;
                 bool on = GlyphPixel(character, gx, gy) || (bold && x >= 1 && GlyphPixel(character, (x - 1) / scale, gy));
                 if (on)
-                    image.Set(left + x, top + y, {1.0f, 1.0f, 1.0f, 1.0f});
+                    image.Set(layout.Left(glyph) + x, layout.Top(glyph) + y, {1.0f, 1.0f, 1.0f, 1.0f});
             }
         }
     }
     return image;
 }
 
+// The glyph of each byte, 16 a line: characters 32 to 126 are glyphs 0 to 94, every other byte
+// shows the empty one.
+std::string FontFileIndexes()
+{
+    std::string text;
+    for (int byte = 0; byte < kFontFileGlyphs; ++byte) {
+        int glyph = byte >= kFirstGlyph && byte < kFirstGlyph + kGlyphCount ? byte - kFirstGlyph : kNoGlyph;
+        text += std::to_string(glyph) + (byte % 16 == 15 ? "\n" : " ");
+    }
+    return text;
+}
+
+// A glyph line: left, top, right and bottom from 0 to 1 across and down the page, then the width
+// and height in screen units, which are the cell's pixels; all 0 for the glyphs past the last.
+std::string FontFileGlyph(const FontLayout& layout, int glyph)
+{
+    if (glyph >= kGlyphCount)
+        return "0 0 0 0 0 0\n";
+    double width = static_cast<double>(layout.pageWidth);
+    double height = static_cast<double>(layout.pageHeight);
+    int left = layout.Left(glyph);
+    int top = layout.Top(glyph);
+    char line[96];
+    std::snprintf(line, sizeof(line), "%.9g %.9g %.9g %.9g %d %d\n", left / width, top / height,
+                  (left + layout.cellWidth) / width, (top + layout.cellHeight) / height, layout.cellWidth,
+                  layout.cellHeight);
+    return line;
+}
+
+std::string FontFile(const FontLook& look)
+{
+    FontLayout layout(look.scale);
+    char header[512];
+    std::snprintf(header, sizeof(header),
+                  "// %s.fnt -- written by the content generator with its page Textures/Fonts/%s.tga (%d x %d),\n"
+                  "// cells of %d x %d. Characters 32 to 126 are glyphs 0 to 94; every other byte shows glyph 95,\n"
+                  "// which has no size. Glyph lines: left top right bottom (0 to 1 across and down the page),\n"
+                  "// width and height in screen units.\nsize %d\ncharIndexes\n{\n",
+                  look.name, look.name, layout.pageWidth, layout.pageHeight, layout.cellWidth, layout.cellHeight,
+                  layout.cellHeight);
+    std::string text = std::string(header) + FontFileIndexes() + "}\ncharData\n{\n";
+    for (int glyph = 0; glyph < kFontFileGlyphs; ++glyph)
+        text += FontFileGlyph(layout, glyph);
+    return text + "}\n";
+}
+
 bool AddFonts(ArchiveWriter& archive)
 {
-    return AddImage(archive, "Textures/Fonts/font_small.tga", FontPage(1, false)) &&
-           AddImage(archive, "Textures/Fonts/font_medium.tga", FontPage(2, false)) &&
-           AddImage(archive, "Textures/Fonts/font_large.tga", FontPage(3, false)) &&
-           AddImage(archive, "Textures/Fonts/font_huge.tga", FontPage(4, false)) &&
-           AddImage(archive, "Textures/Fonts/font_bold.tga", FontPage(2, true));
+    bool ok = true;
+    for (const FontLook& look : kFontLooks) {
+        std::string stem = std::string("Textures/Fonts/") + look.name;
+        std::string file = FontFile(look);
+        ok = ok && AddImage(archive, stem + ".tga", FontPage(look.scale, look.bold)) &&
+             archive.Add(stem + ".fnt", std::vector<uint8_t>(file.begin(), file.end()));
+    }
+    return ok;
 }
 
 } // namespace

@@ -431,12 +431,10 @@ void PlayerClient::Update(float seconds)
     EntityClient::Update(seconds);
     UpdateAim();
     UpdateModes();
-    EntityClient* target = GetInteractionTarget();
-    bool chasing = interactionMode == kModeAttack || interactionMode == kModeApproach;
-    if (chasing && target && !target->IsHidden())
-        Follow(target);
+    if (EntityClient* chased = GetChasedTarget())
+        Follow(chased);
     walkedThisFrame = Move(seconds);
-    target = GetInteractionTarget();
+    EntityClient* target = GetInteractionTarget();
     if (!walkedThisFrame && target && target != this && target != GetBody() && PlayerClientFacesTarget(interactionMode))
         FaceTowards(target->position, false);
     // Mended: the grids were traced in the game client's frame, before this walk and the clicks

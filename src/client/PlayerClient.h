@@ -489,6 +489,8 @@ private:
     // The recruit's creature when the client holds it; null otherwise.
     EntityClient* GetRecruitEntity(int32_t slot) const;
     bool IsNextTargetCandidate(const EntityClient& entity) const;
+    // The target walked after in the attack and approach modes: one not hidden; null otherwise.
+    EntityClient* GetChasedTarget() const;
     // CanMoveTo's test at the point as given, optionally passing over creatures.
     bool IsSpotFree(const WorldPos& spot, int32_t kindMask, bool creaturesBlock) const;
 

@@ -351,6 +351,13 @@ void PlayerClient::Follow(EntityClient* entity)
     followEntity.Set(entity);
 }
 
+EntityClient* PlayerClient::GetChasedTarget() const
+{
+    EntityClient* target = GetInteractionTarget();
+    bool chasing = interactionMode == kModeAttack || interactionMode == kModeApproach;
+    return chasing && target && !target->IsHidden() ? target : nullptr;
+}
+
 bool PlayerClient::CanMoveTo(const WorldPos& where, int32_t kindMask) const
 {
     return IsSpotFree(SnapToWorldGrid(where), kindMask, true);
@@ -406,8 +413,12 @@ bool PlayerClient::Move(float seconds)
     // nearest free cell. Creatures do not count here: one fighting the player stands against it,
     // and the player would be pushed off at every blow. Nor does a walk: its path passes objects
     // the path finder does not know of, and a push off it would turn the player back each frame.
-    // The player's exact place is tested, not the grid corner nearest to it.
-    if (!moving && !IsSpotFree(position, kPlayerMoveKindMask, false)) {
+    // The player's exact place is tested, not the grid corner nearest to it. Nor do objects count
+    // in a chase. Mended: one that came within a cell of its target inside an object's body (the
+    // house's pedestal on the way to a foe in the wall behind it) ended there; the push out went
+    // to a spot farther off, and the chase walked back in, between the two for good.
+    int32_t blockers = GetChasedTarget() ? 0 : kPlayerMoveKindMask;
+    if (!moving && !IsSpotFree(position, blockers, false)) {
         WorldPos free;
         int32_t direction = 0;
         if (FindStandableCell(free, direction)) {
@@ -435,7 +446,10 @@ bool PlayerClient::Move(float seconds)
             StopMoving();
             return false;
         }
-        pathPoint = position;
+        // The path's steps are counted from the grid point the path finder started at. Mended:
+        // walked from the player's own place, off the grid after a partial step, a diagonal step
+        // cut a wall's corner, and a chase that stopped there was pushed back out.
+        pathPoint = SnapToWorldGrid(position);
     }
     float step = GetMovementSpeed() * seconds;
     float cell = PlayerModesGridSize();

@@ -15,8 +15,14 @@
 #include "entities/Player.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -200,5 +206,96 @@ TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
         SCOPED_TRACE(i == 0 ? "the goblin" : "the bear");
         EXPECT_GE(hostRoom[i], 0.0f) << "on the world host";
         EXPECT_GE(mirrorRoom[i], 0.0f) << "in the client's mirror";
+    }
+}
+
+// A cinderling, the smallest of the shipped creatures (its body less than half a cell), held inside
+// the wall beside the hero's house, where no spot the hero can stand on lies within a cell of its
+// body: the way to it passes the house's pedestal, which the player's path does not go round.
+// Clicked on at a slow machine's frames, a step of three quarters of a cell each, the hero walks
+// up as near as it comes and stands there, where the world host's player stands too. In the first
+// row it was pushed out of the pedestal to the foot, a little over a cell from the cinderling, and
+// walked in again; in the second, within reach to strike, its second step cut the wall's corner.
+TEST_F(ClientAttackEndToEnd, AFoeInsideAWallBeyondAnObjectIsWalkedUpToAndTheWalkEnds)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = JoinByConsole();
+    ASSERT_NE(hero, nullptr);
+    // Never its enemy: a cinderling bursts once its enemy comes near.
+    hero->flags |= EntityFlag::Invulnerable | EntityFlag::NeverHated;
+    // The open grid point nearest the hero with a wall's cell straight above it.
+    const float cell = 32.0f;
+    const WorldPos from{hero->position.level, std::round(hero->position.x / cell) * cell,
+                        std::round(hero->position.y / cell) * cell, true};
+    WorldPos foot{-1, 0.0f, 0.0f, true};
+    for (int32_t ring = 1; ring < 20 && foot.level < 0; ++ring)
+        for (int32_t dy = -ring; dy <= ring; ++dy)
+            for (int32_t dx = -ring; dx <= ring; ++dx) {
+                WorldPos at = from.Offset(Vector2{dx * cell, dy * cell});
+                if (foot.level < 0 && std::max(std::abs(dx), std::abs(dy)) == ring && !gWorld->IsCellBlocked(at) &&
+                    gWorld->IsCellBlocked(at.Offset(Vector2{0.0f, cell})))
+                    foot = at;
+            }
+    ASSERT_GE(foot.level, 0) << "a wall near the hero";
+    PlayerClient* player = gClientApp->GetLocalPlayer();
+    // In the wall's cell above and to the right of the foot, just over a cell from the foot's body.
+    for (const Vector2 offset : {Vector2{24.0f, 54.0f}, Vector2{18.0f, 60.0f}}) {
+        SCOPED_TRACE(offset.y);
+        hero->Warp(foot);
+        Frames(10);
+        ASSERT_LT(player->GetPosition().Distance2D(foot), 1.0f);
+        const WorldPos inside = foot.Offset(offset);
+        ASSERT_TRUE(gWorld->IsCellBlocked(inside));
+        Actor* foe = AddFoe("MonsterCinderling", inside);
+        ASSERT_NE(foe, nullptr);
+        // Struck within reach, it lasts as long as the test watches it.
+        foe->flags |= EntityFlag::Invulnerable;
+        auto hold = [&] {
+            foe->StopMoving();
+            foe->SetPosition(inside);
+        };
+        for (int i = 0; i < 10; ++i) {
+            hold();
+            Frame();
+        }
+        ASSERT_FALSE(foe->IsDead());
+        const EntityClient* shown = gGameClient->GetEntity(foe->entityNumber);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_LT(shown->radius, cell / 2.0f);
+        ASSERT_GT(player->GetPosition().Distance2D(shown->position) - player->radius - shown->radius, cell)
+            << "the foot is farther than a cell from the cinderling's body";
+        // A step from the foot towards it, the hero's body would stand in the house's pedestal's.
+        const WorldPos step = foot.Offset(Vector2{24.0f, 0.0f});
+        bool pedestal = false;
+        for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
+            const EntityClient* entity = gGameClient->GetEntity(number);
+            pedestal = pedestal || (entity && entity->record && entity->record->GetName() == "ObjectPedestal" &&
+                                    entity->position.Distance2D(step) < entity->radius + player->radius);
+        }
+        ASSERT_TRUE(pedestal);
+        ClickOn(*shown);
+        ASSERT_EQ(player->GetInteractionTarget(), shown);
+        int32_t standing = 0;
+        std::vector<WorldPos> spots;
+        for (int frame = 0; frame < 60 && standing < 10; ++frame) {
+            hold();
+            now += 150;
+            app.RunFrame();
+            bool still = !player->IsMoving() && player->GetPosition().Distance2D(hero->position) < 0.01f;
+            standing = still ? standing + 1 : 0;
+            bool seen = std::any_of(spots.begin(), spots.end(),
+                                    [&](const WorldPos& spot) { return spot.Distance2D(player->GetPosition()) < 0.01f; });
+            if (!seen && frame >= 30)
+                spots.push_back(player->GetPosition());
+        }
+        std::string walked;
+        for (const WorldPos& spot : spots)
+            walked += " (" + std::to_string(spot.x) + ", " + std::to_string(spot.y) + ")";
+        EXPECT_EQ(standing, 10) << "the hero still walks, over the last thirty frames between" << walked;
+        EXPECT_FALSE(foe->IsDead());
+        gGame->RemoveEntity(foe);
+        delete foe;
+        player->SetInteractionMode(true, 0, true);
     }
 }

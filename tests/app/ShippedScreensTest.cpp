@@ -18,7 +18,11 @@
 #include "server/WorldHost.h"
 #include "core/LocSystem.h"
 #include "render/TextEvents.h"
+#include "render/Renderer.h"
 #include "render/TextMeasure.h"
+#include "resources/GraphicsDevice.h"
+#include "resources/ResourceManager.h"
+#include "resources/fonts/ScreenText.h"
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
 #include "ui/UIMenu.h"
@@ -30,6 +34,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -581,6 +586,76 @@ TEST_F(ShippedScreensLarge, TheTitleScreenIsScaledToTheWindowAndItsButtonsTakeCl
     KeepScreen("title-1024x768");
     ClickAt(Scaled(320), Scaled(196));
     EXPECT_TRUE(Shown("NewCharacter"));
+}
+
+// Every letter of each shipped font drawn white on black at 1.6 window pixels a unit, through the
+// larger fonts as the game draws by default and through each font's own page. Every glyph's last
+// column and first row are clear, so nothing lights from the last quarter unit of its box to the
+// next letter's pen, nor in the top half unit of its box. The scaled letter's edges are filtered
+// with the texels round its place on the font page, so a neighbouring glyph there would show as
+// a faint line.
+TEST_F(ShippedScreensLarge, LettersScaledToTheWindowShowNothingOfTheirNeighboursOnTheFontPage)
+{
+    struct FontRow {
+        const char* name;
+        int width;
+        int height;
+    };
+    const FontRow fonts[] = {{"Textures/Fonts/font_small.fnt", 6, 10},
+                             {"Textures/Fonts/font_medium.fnt", 12, 20},
+                             {"Textures/Fonts/font_large.fnt", 18, 30},
+                             {"Textures/Fonts/font_huge.fnt", 24, 40},
+                             {"Textures/Fonts/font_bold.fnt", 12, 20}};
+    const float scale = 1024.0f / 640.0f;
+    // The first window pixel whose middle lies at or past the place in units.
+    auto first = [&](float units) { return static_cast<int>(std::ceil(units * scale - 0.5f)); };
+    for (const char* larger : {"1", "0"}) {
+        gUserVarSystem->SetStringByName("r_higherResFonts", larger);
+        for (const FontRow& row : fonts) {
+            ResourceHandle font;
+            gResourceManager->Load(row.name, font);
+            ASSERT_NE(gResourceManager->Get(font), nullptr) << row.name;
+            std::vector<uint8_t> rgba;
+            gGraphicsDevice->AcquireContext();
+            gGraphicsDevice->Clear(kClearColorBuffer | kClearDepthBuffer, Color{0.0f, 0.0f, 0.0f}, 1.0f);
+            gRenderer->Begin2D();
+            // Each line starts a unit further right, so that the letters' edges fall at every
+            // place between two pixels.
+            for (int line = 0; line < 6; ++line) {
+                std::string letters;
+                for (int c = 32 + line * 16; c < 48 + line * 16 && c < 127; ++c)
+                    letters += static_cast<char>(c);
+                gScreenText->DrawTextNarrow(font, letters, 8 + line, 8 + line * (row.height + 6),
+                                            Color{1.0f, 1.0f, 1.0f}, false, 1.0f);
+            }
+            ASSERT_TRUE(gGraphicsDevice->ReadPixels({0, 0, 1024, 768}, rgba));
+            gGraphicsDevice->ReleaseContext();
+            auto litIn = [&](float x0, float y0, float x1, float y1) {
+                int lit = 0;
+                for (int y = first(y0); y < first(y1); ++y)
+                    for (int x = first(x0); x < first(x1); ++x) {
+                        const uint8_t* pixel = rgba.data() + (static_cast<size_t>(767 - y) * 1024 + x) * 4;
+                        lit += std::max({pixel[0], pixel[1], pixel[2]}) > 24 ? 1 : 0;
+                    }
+                return lit;
+            };
+            std::string bleeding;
+            std::string unseen;
+            for (int c = 33; c < 127; ++c) {
+                int line = (c - 32) / 16;
+                float x = static_cast<float>(8 + line + (c - 32) % 16 * (row.width + 1));
+                float y = static_cast<float>(8 + line * (row.height + 6));
+                float right = x + static_cast<float>(row.width);
+                if (litIn(right - 0.25f, y, right + 1.0f, y + static_cast<float>(row.height)) > 0 ||
+                    litIn(x, y, right, y + 0.5f) > 0)
+                    bleeding += static_cast<char>(c);
+                if (litIn(x, y, right, y + static_cast<float>(row.height)) == 0)
+                    unseen += static_cast<char>(c);
+            }
+            EXPECT_EQ(bleeding, "") << row.name << " with r_higherResFonts " << larger;
+            EXPECT_EQ(unseen, "") << row.name << " with r_higherResFonts " << larger;
+        }
+    }
 }
 
 } // namespace

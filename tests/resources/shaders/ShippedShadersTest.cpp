@@ -28,7 +28,8 @@ TEST_F(ShippedShaders, EveryDefinitionBuildsOnRealTextures)
     EXPECT_TRUE(printed.empty()) << printed.front();
 }
 
-// The pages hold characters 32 to 126 in 16 columns of cells from the top-left corner.
+// The pages hold characters 32 to 126 in 16 columns of cells from the top-left corner, each
+// cell followed across and down by two clear texels.
 TEST_F(ShippedShaders, FontsPlaceTheirGlyphsOnTheirPagesCells)
 {
     std::vector<std::string> names;
@@ -49,10 +50,12 @@ TEST_F(ShippedShaders, FontsPlaceTheirGlyphsOnTheirPagesCells)
             int cell = character - 32;
             float width = static_cast<float>(glyph->width);
             float height = static_cast<float>(glyph->height);
-            EXPECT_NEAR(glyph->left * page->GetWidth(), (cell % 16) * width, 0.01f) << name << character;
-            EXPECT_NEAR(glyph->top * page->GetHeight(), (cell / 16) * height, 0.01f) << name << character;
-            EXPECT_NEAR(glyph->right * page->GetWidth(), (cell % 16 + 1) * width, 0.01f) << name << character;
-            EXPECT_NEAR(glyph->bottom * page->GetHeight(), (cell / 16 + 1) * height, 0.01f) << name << character;
+            float left = static_cast<float>(cell % 16) * (width + 2.0f);
+            float top = static_cast<float>(cell / 16) * (height + 2.0f);
+            EXPECT_NEAR(glyph->left * page->GetWidth(), left, 0.01f) << name << character;
+            EXPECT_NEAR(glyph->top * page->GetHeight(), top, 0.01f) << name << character;
+            EXPECT_NEAR(glyph->right * page->GetWidth(), left + width, 0.01f) << name << character;
+            EXPECT_NEAR(glyph->bottom * page->GetHeight(), top + height, 0.01f) << name << character;
             EXPECT_EQ(height * 6.0f, width * 10.0f) << name;
         }
         EXPECT_EQ(font->GetGlyphIndex(200), 95);

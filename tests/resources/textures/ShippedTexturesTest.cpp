@@ -54,11 +54,11 @@ TEST_F(ShippedTextures, FontPagesHoldSixteenBySixCellsAndTheirGlyphsInAlpha)
         int height;
         int scale;
     };
-    const Page pages[] = {{"Textures/Fonts/font_small.tga", 128, 64, 1},
-                          {"Textures/Fonts/font_medium.tga", 256, 128, 2},
+    const Page pages[] = {{"Textures/Fonts/font_small.tga", 128, 128, 1},
+                          {"Textures/Fonts/font_medium.tga", 256, 256, 2},
                           {"Textures/Fonts/font_large.tga", 512, 256, 3},
                           {"Textures/Fonts/font_huge.tga", 512, 256, 4},
-                          {"Textures/Fonts/font_bold.tga", 256, 128, 2}};
+                          {"Textures/Fonts/font_bold.tga", 256, 256, 2}};
     for (const Page& page : pages) {
         TextureRtx image;
         ASSERT_TRUE(image.LoadTarga(page.name)) << page.name;
@@ -71,9 +71,17 @@ TEST_F(ShippedTextures, FontPagesHoldSixteenBySixCellsAndTheirGlyphsInAlpha)
             size_t row = static_cast<size_t>(page.height - 1 - yFromTop);
             return image.GetSource()[(row * page.width + x) * 4 + 3];
         };
-        int cell = 6 * page.scale;
+        int cell = 6 * page.scale + 2;
         EXPECT_EQ(alphaAt(2 * page.scale, 1 * page.scale), 0) << page.name;
         EXPECT_EQ(alphaAt(cell + 2 * page.scale, 1 * page.scale), 255) << page.name;
         EXPECT_EQ(alphaAt(cell + 2 * page.scale, 6 * page.scale), 0) << page.name;
+        // Two clear texels after every cell, across and down: a letter drawn larger than its
+        // page filters its edges with them.
+        int lit = 0;
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x)
+                if (x % cell >= cell - 2 || y % (10 * page.scale + 2) >= 10 * page.scale)
+                    lit += alphaAt(x, y) != 0 ? 1 : 0;
+        EXPECT_EQ(lit, 0) << page.name;
     }
 }
