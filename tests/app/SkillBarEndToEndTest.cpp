@@ -5,8 +5,10 @@
 #include "client/EntityClient.h"
 #include "client/SkillListClient.h"
 #include "core/MathUtil.h"
+#include "core/SafePointer.h"
 #include "core/Vector.h"
 #include "entities/SkillList.h"
+#include "entities/StatusEffect.h"
 #include "render/TextEvents.h"
 #include "rules/CharacterClass.h"
 #include "rules/RulesEnums.h"
@@ -18,7 +20,9 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -488,6 +492,44 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstSkillsKeyTakesTheChosenFoeBesideThePlayer)
         90);
     EXPECT_TRUE(hosted->reuseTimer.running)
         << chosen.skill << " was not used on the goblin beside the player: " << refusal;
+}
+
+// The first key of the bar pressed in every frame with the cursor on a goblin beside the player,
+// the frames a twentieth and a fiftieth of a second long: the blows land no faster than the
+// hero's weapon swings, whatever the frame rate. Each press used to strike at once, so that a
+// hero's blows, and its damage, grew with the frame rate.
+TEST_P(ClassSkillBarEndToEnd, TheFirstKeyPressedInEveryFrameStrikesNoFasterThanTheWeaponSwings)
+{
+    constexpr int32_t kSeconds = 4;
+    const std::vector<std::unique_ptr<StatusEffect>> kNoEffects;
+    int32_t swingMs = HostPlayer()->GetStat(CharacterStat::AttackSpeed);
+    ASSERT_GE(swingMs, 500) << "a new hero's weapon swings at most twice a second";
+    for (int32_t frameMs : {50, 20}) {
+        SCOPED_TRACE(testing::Message() << frameMs << " ms frames");
+        Actor* goblin = nullptr;
+        ASSERT_NE(GoblinUnderTheCursor(goblin, Vector2{50.0f, 0.0f}), nullptr);
+        // The host may take the fallen goblin away.
+        SafePointer watched;
+        watched.Set(goblin);
+        int32_t blows = 0;
+        for (int32_t elapsed = 0; elapsed < kSeconds * 1000; elapsed += frameMs) {
+            const auto* foe = watched.GetAs<Actor>();
+            // A blow's wound would bleed it between blows: it is stanched, so that each fall of
+            // its health is a blow.
+            for (const auto& effect : foe ? foe->GetStatusEffects() : kNoEffects)
+                effect->Expire();
+            int32_t was = foe ? foe->health : 0;
+            Push(SDL_SCANCODE_1, true);
+            Push(SDL_SCANCODE_1, false);
+            now += static_cast<uint64_t>(frameMs);
+            app.RunFrame();
+            foe = watched.GetAs<Actor>();
+            blows += foe && foe->health < was ? 1 : 0;
+        }
+        EXPECT_GE(blows, 1) << "the key strikes the goblin";
+        EXPECT_LE(blows, kSeconds * 1000 / swingMs + 1)
+            << blows << " blows in " << kSeconds << " s, the weapon swinging every " << swingMs << " ms";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ClassSkillBarEndToEnd,

@@ -384,6 +384,7 @@ protected:
     int32_t takenQuest = -1;
     // The kind of monster the taken quest hunts; none for another kind of quest.
     const MonsterType* hunted = nullptr;
+    // The prey the player itself felled in the fights.
     int32_t preyKilled = 0;
     // The player's kills of every kind when the quest was taken.
     int32_t killsAtQuest = 0;
@@ -714,12 +715,15 @@ protected:
             WorldPos fell = monster->position;
             bool prey = hunted && monster->GetMonsterType() == hunted;
             WalkTo(monster->position, 250.0f);
+            int32_t playerKills = host.statistics.Get(PlayerStatistic::Kills);
             if (!FightUntilDead(*monster, skillHurt, fell)) {
                 RiseIfFallen();
                 continue;
             }
             ++kills;
-            preyKilled += prey ? 1 : 0;
+            // A fight lasts some swings: another creature standing by may fell the prey first, a
+            // kill the quest does not count as the player's.
+            preyKilled += prey && host.statistics.Get(PlayerStatistic::Kills) > playerKills ? 1 : 0;
             Frames(20);
             RiseIfFallen();
             dropped += NearestOnClient([&fell](const EntityClient& entity) {
