@@ -513,11 +513,13 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstKeyPressedInEveryFrameStrikesNoFasterThanT
         watched.Set(goblin);
         int32_t blows = 0;
         for (int32_t elapsed = 0; elapsed < kSeconds * 1000; elapsed += frameMs) {
-            const auto* foe = watched.GetAs<Actor>();
+            auto* foe = watched.GetAs<Actor>();
             // A blow's wound would bleed it between blows: it is stanched, so that each fall of
-            // its health is a blow.
+            // its health is a blow. It is healed too, so that it outlasts blows at any pace.
             for (const auto& effect : foe ? foe->GetStatusEffects() : kNoEffects)
                 effect->Expire();
+            if (foe)
+                foe->health = foe->maxHealth;
             int32_t was = foe ? foe->health : 0;
             Push(SDL_SCANCODE_1, true);
             Push(SDL_SCANCODE_1, false);
@@ -526,7 +528,7 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstKeyPressedInEveryFrameStrikesNoFasterThanT
             foe = watched.GetAs<Actor>();
             blows += foe && foe->health < was ? 1 : 0;
         }
-        EXPECT_GE(blows, 1) << "the key strikes the goblin";
+        EXPECT_GE(blows, 2) << "the key strikes the goblin again after a swing";
         EXPECT_LE(blows, kSeconds * 1000 / swingMs + 1)
             << blows << " blows in " << kSeconds << " s, the weapon swinging every " << swingMs << " ms";
     }
