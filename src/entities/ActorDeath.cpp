@@ -93,7 +93,9 @@ void Actor::UpdateDeath()
     switch (deathState) {
     case ActorDeathState::kAlive:
         OnDeathStart();
-        if (!PlayAnimation("dying", kActorDyingPriority, AnimationMode::Hold, false))
+        // Played once and let go: a held fall would keep its priority over the corpse's lying
+        // pose, the fall would never end, and the corpse would neither fade nor rise again.
+        if (!PlayAnimation("dying", kActorDyingPriority, AnimationMode::ReturnToIdle, false))
             OnDyingDone();
         break;
     case ActorDeathState::kDying:

@@ -84,6 +84,14 @@ TEST_F(ClientAttackEndToEnd, ClicksOnAMonsterWalkUpToItAndStrikeItThroughTheHost
     EXPECT_TRUE(approached) << "no click picked the monster";
     EXPECT_TRUE(hurt) << "the host's monster never took damage";
     EXPECT_FALSE(alive()) << "the monster outlived 120 clicks";
+    // The corpse falls, lies its fade time and fades, and is taken away, on the host and from the
+    // mirror. A corpse that never finished falling stood up again wherever it came back into view.
+    for (int i = 0; i < 600 && watched.GetAs<Actor>(); ++i)
+        Frame();
+    EXPECT_EQ(watched.GetAs<Actor>(), nullptr) << "the corpse still lies on the host after 30 s";
+    Frames(10);
+    const EntityClient* shown = gGameClient->GetEntity(number);
+    EXPECT_FALSE(shown && shown->IsDead()) << "nor has the mirror taken it away";
 }
 
 TEST_F(ClientAttackEndToEnd, AClickOnLootLyingUnderACorpseWalksUpAndTakesTheLoot)
