@@ -156,10 +156,10 @@ bool GameServices::HasClearLine(const WorldPos& from, const Entity* entity, uint
         // Two bodies already one inside the other (followers that took the same cell) found each
         // other on every way out and stood for good: a step that nowhere comes nearer leaves it.
         float apartNow = Vector2Length(toOther - way);
-        if (apartNow < other->radius + entity->radius && GameServicesDistanceToSegment(toOther, way) >= apartNow)
+        float nearest = GameServicesDistanceToSegment(toOther, way);
+        if (apartNow < other->radius + entity->radius && nearest >= apartNow)
             continue;
-        if (GameServicesDistanceToSegment(toOther, way) < other->radius ||
-            Vector2Length(toOther) < other->radius + entity->radius)
+        if (nearest < other->radius || Vector2Length(toOther) < other->radius + entity->radius)
             return false;
     }
     return true;

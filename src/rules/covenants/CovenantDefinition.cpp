@@ -164,15 +164,6 @@ void CovenantDefinition::Load(const DatabaseEntry* newEntry)
     }
 }
 
-float CovenantDefinition::GetDifficultyFloat(std::string_view key, int32_t difficulty) const
-{
-    if (difficulty < 0 || difficulty >= DifficultyLevel::kCount) {
-        DebugSystem::Print(kPrintError, "Covenant %s: difficulty %d is outside the table\n", name.c_str(), difficulty);
-        return 0.0f;
-    }
-    return entry ? entry->GetFloat(DifficultyKey(key, difficulty), 0.0f) : 0.0f;
-}
-
 float CovenantDefinition::Roll(std::string_view minKey, std::string_view maxKey) const
 {
     float low = GetFloat(minKey);

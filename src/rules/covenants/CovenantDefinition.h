@@ -14,7 +14,7 @@
 #include <vector>
 
 // The values every covenant reads are loaded here. The computer-run covenant's many further
-// tuning keys are read through the entry (SimpleData's getters, GetDifficultyFloat, Roll), so a
+// tuning keys are read through the entry (SimpleData's getters, Roll), so a
 // new key needs no field.
 //
 // Keys of our own form:
@@ -40,8 +40,6 @@ public:
 
     void Load(const DatabaseEntry* entry) override;
 
-    // key + "Easy", "Average", "Hard" or "VeryHard"; 0 (logged) for a difficulty outside the table.
-    float GetDifficultyFloat(std::string_view key, int32_t difficulty) const;
     // A uniform draw between the values of the two keys, from random stream 0.
     float Roll(std::string_view minKey, std::string_view maxKey) const;
     // The "StartingRelation" value toward a covenant of that definition; 50, neither friend nor

@@ -59,7 +59,6 @@ TEST_F(CovenantDefinitions, PerDifficultyKeysAndIndexedLists)
     EXPECT_FLOAT_EQ(Rival().GetRelationForPeaceTreaty(DifficultyLevel::Easy), 10.0f);
     EXPECT_FLOAT_EQ(Rival().GetRelationForPeaceTreaty(DifficultyLevel::Average), 0.0f);
     EXPECT_FLOAT_EQ(Rival().GetRelationForPeaceTreaty(DifficultyLevel::VeryHard), 40.0f);
-    EXPECT_FLOAT_EQ(Rival().GetDifficultyFloat("RelationForPeaceTreaty", DifficultyLevel::VeryHard), 40.0f);
     EXPECT_FLOAT_EQ(Rival().GetRelationChangeCancelledTreaty(CovenantTreaty::Peace), -5.0f);
     EXPECT_FLOAT_EQ(Rival().GetRelationChangeCancelledTradeRoute(0), -1.0f);
     EXPECT_FLOAT_EQ(Rival().GetAgreementBreakTreatyMult(CovenantTreaty::Alliance), 3.0f);
@@ -73,8 +72,7 @@ TEST_F(CovenantDefinitions, PerDifficultyKeysAndIndexedLists)
     EXPECT_FLOAT_EQ(Rival().GetRelationForTradeRoute(0), 0.0f);
     EXPECT_FLOAT_EQ(Rival().GetAgreementBreakTreatyMult(CovenantTreaty::kCount), 0.0f);
     EXPECT_FLOAT_EQ(Rival().GetRelationForPeaceTreaty(-1), 0.0f);
-    EXPECT_FLOAT_EQ(Rival().GetDifficultyFloat("RelationForPeaceTreaty", DifficultyLevel::kCount), 0.0f);
-    EXPECT_EQ(CountErrors() - before, 7);
+    EXPECT_EQ(CountErrors() - before, 6);
 }
 
 TEST_F(CovenantDefinitions, ChanceLinesRollsAndOfferWeights)
