@@ -35,6 +35,11 @@ bool ArchiveWriter::Add(const std::string& path, std::vector<uint8_t> bytes)
     return true;
 }
 
+bool ArchiveWriter::AddText(const std::string& path, const std::string& text)
+{
+    return Add(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 bool ArchiveWriter::Write(const std::string& path) const
 {
     std::string temp = path + ".tmp" + std::to_string(getpid());

@@ -11,6 +11,7 @@ public:
     // Paths use "/" and are stored as given; adding a path twice is a generator bug and
     // fails the run.
     bool Add(const std::string& path, std::vector<uint8_t> bytes);
+    bool AddText(const std::string& path, const std::string& text);
     // Entries in path order, one fixed time stamp, fixed compression: the archive depends on
     // nothing but the entries. Written beside the target and renamed over it, so a build
     // running at the same time never reads half an archive.

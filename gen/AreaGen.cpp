@@ -326,11 +326,6 @@ GenArea MakeUnderground(const UnderTiles& tiles, std::vector<std::string> textur
     return area;
 }
 
-bool AddText(ArchiveWriter& archive, const std::string& path, const std::string& text)
-{
-    return archive.Add(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
-
 } // namespace
 
 bool GenerateAreas(ArchiveWriter& archive)
@@ -343,7 +338,7 @@ bool GenerateAreas(ArchiveWriter& archive)
                                     {"Textures/areas/dungeon/floor_stone_01.tga", "Textures/areas/dungeon/floor_stone_02.tga",
                                      "Textures/areas/dungeon/wall_brick_01.tga"},
                                     false);
-    return AddText(archive, "Levels/grasslands.ara", WriteGenArea(MakeGrasslands(), "grasslands.ara")) &&
-           AddText(archive, "Levels/caves.ara", WriteGenArea(caves, "caves.ara")) &&
-           AddText(archive, "Levels/crypt.ara", WriteGenArea(crypt, "crypt.ara"));
+    return archive.AddText("Levels/grasslands.ara", WriteGenArea(MakeGrasslands(), "grasslands.ara")) &&
+           archive.AddText("Levels/caves.ara", WriteGenArea(caves, "caves.ara")) &&
+           archive.AddText("Levels/crypt.ara", WriteGenArea(crypt, "crypt.ara"));
 }

@@ -831,9 +831,8 @@ bool AddFonts(ArchiveWriter& archive)
     bool ok = true;
     for (const FontLook& look : kFontLooks) {
         std::string stem = std::string("Textures/Fonts/") + look.name;
-        std::string file = FontFile(look);
         ok = ok && AddImage(archive, stem + ".tga", FontPage(look.scale, look.bold)) &&
-             archive.Add(stem + ".fnt", std::vector<uint8_t>(file.begin(), file.end()));
+             archive.AddText(stem + ".fnt", FontFile(look));
     }
     return ok;
 }

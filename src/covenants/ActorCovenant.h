@@ -430,6 +430,8 @@ private:
     // Where a leader the town attack calls home walks: beside the open attack's place; false
     // when no attack is open.
     bool FindTownAttackSpot(WorldPos& out) const;
+    // The open town attack's own place; false when none is open.
+    static bool FindTownAttackPlace(WorldPos& out);
     Recruit* FindLeaderRecruit() const;
     // The recruit of the lowest level (then the least experience) but the leader, among those at
     // home alone when idleOnly; null when none.

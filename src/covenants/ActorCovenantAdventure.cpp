@@ -257,7 +257,7 @@ bool ActorCovenant::HasActiveAdventure() const
 {
     WorldPos attack;
     if (activity == DefendTownAttack)
-        return gCovenantHost && gCovenantHost->FindOpenQuestPlace(kTownAttackQuest, attack);
+        return FindTownAttackPlace(attack);
     // A raid holds the adventure where it stood: the leader is away on the raid.
     const Recruit* leader = FindLeaderRecruit();
     return activity == Adventuring && !IsRaiding() && leader && leader->assignedLevel != kTownLevel &&
@@ -283,10 +283,15 @@ bool ActorCovenant::GetTravelDestination(WorldPos& out) const
     return true;
 }
 
+bool ActorCovenant::FindTownAttackPlace(WorldPos& out)
+{
+    return gCovenantHost && gCovenantHost->FindOpenQuestPlace(kTownAttackQuest, out);
+}
+
 bool ActorCovenant::FindTownAttackSpot(WorldPos& out) const
 {
     WorldPos place;
-    if (!gCovenantHost || !gCovenantHost->FindOpenQuestPlace(kTownAttackQuest, place))
+    if (!FindTownAttackPlace(place))
         return false;
     // Mended: the attack's place is where its gate, or whoever watches it, stands, and no body
     // walks onto another's; a leader sent there found no way and stood wherever its last fight
