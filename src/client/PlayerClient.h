@@ -465,6 +465,9 @@ private:
     EntityClient* GetSkillTarget() const;
     EntityClient* GetHoveredEnemy() const;
     void SendPendingSkill();
+    // While the hero fights on his own, the left button's skill goes to the foe he fights each time
+    // it is ready and the foe within its reach, as a button held on the foe repeats it.
+    void StrikeOpponent();
     void FaceSkillTarget(const SkillDefinition& definition, const EntityClient* target);
     // The button held on the world keeps coming back to HandleClick.
     void StartAiming(int32_t kind);

@@ -163,6 +163,18 @@ void PlayerClient::SelectTargetAndMode(EntityClient* target, bool allowStealthed
     SetInteractionMode(true, target->GetClickAction(TargetWithinReach(), allowStealthed), allowStealthed);
 }
 
+void PlayerClient::StrikeOpponent()
+{
+    if (aiming || GetInteractionMode() != kModeAutoAttack || !gGameClient)
+        return;
+    EntityClient* opponent = gGameClient->GetEntity(opponentNumber);
+    SkillClient* skill = FindClientSkill(0, 0);
+    if (!opponent || !PlayerSkillsIsEnemy(*opponent) || !skill || skill->pending || !skill->IsReady())
+        return;
+    if (skill->GetUseRefusal(stats, opponent, statusFlags) == SkillUse::Usable)
+        UseSkill(0, 0, opponent);
+}
+
 void PlayerClient::SendPendingSkill()
 {
     if (pendingTree < 0 || pendingSkill < 0)
