@@ -395,6 +395,9 @@ public:
     int32_t aimKind = kAimMove;
     bool pausedWithAction = false;
     bool walkedThisFrame = false;
+    // A use asked for since the last frame's strike check: a key or click of the player's own, to
+    // which the strike on his own gives way (two asks in one update cut each other's blow short).
+    bool skillAsked = false;
     // The menus' display-only player: never in a game.
     bool displayOnly = false;
     // The player has taken the place the host gave it on joining.

@@ -94,6 +94,7 @@ bool PlayerClient::UseSkill(int32_t tree, int32_t index, EntityClient* target)
         }
     }
     skill->pending = true;
+    skillAsked = true;
     if (interactionMode == kPlayerSkillsActivateMode || interactionMode == kPlayerSkillsUseMode)
         SetInteractionMode(true, 0, true);
     int32_t cursorX = gInputSystem ? gInputSystem->GetCursorX() : 0;
@@ -165,7 +166,9 @@ void PlayerClient::SelectTargetAndMode(EntityClient* target, bool allowStealthed
 
 void PlayerClient::StrikeOpponent()
 {
-    if (aiming || GetInteractionMode() != kModeAutoAttack || !gGameClient)
+    bool asked = skillAsked;
+    skillAsked = false;
+    if (asked || aiming || GetInteractionMode() != kModeAutoAttack || !gGameClient)
         return;
     EntityClient* opponent = gGameClient->GetEntity(opponentNumber);
     SkillClient* skill = FindClientSkill(0, 0);
