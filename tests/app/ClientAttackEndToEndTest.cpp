@@ -390,5 +390,6 @@ TEST_F(ClientAttackEndToEnd, AHeroStandingStillFightsTheFoesBitingHimWithoutACli
     const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
     std::string refusal = told && told->expiry.GetTotalSeconds() != toldBefore ? told->text : "no refusal";
     EXPECT_EQ(refusal.find("NeedAnEnemy"), std::string::npos) << refusal;
-    EXPECT_TRUE(!bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full) << "the key left the goblin unhurt: " << refusal;
+    EXPECT_TRUE(!bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full)
+        << "the key left the goblin unhurt: " << refusal;
 }
