@@ -442,7 +442,6 @@ void PlayerClient::Update(float seconds)
     if (gGameClient)
         gGameClient->GetSight().UpdateLineOfSight();
     SendPendingSkill();
-    StrikeOpponent();
     bool stealthed = (statusFlags & kStatusStealthed) != 0;
     PlayAnimation(stealthed ? "idleStealth" : "idle",
                   stealthed ? kPlayerClientStealthIdlePriority : kPlayerClientIdlePriority, AnimationMode::ReturnToIdle,

@@ -395,9 +395,6 @@ public:
     int32_t aimKind = kAimMove;
     bool pausedWithAction = false;
     bool walkedThisFrame = false;
-    // A use asked for since the last frame's strike check: a key or click of the player's own, to
-    // which the strike on his own gives way (two asks in one update cut each other's blow short).
-    bool skillAsked = false;
     // The menus' display-only player: never in a game.
     bool displayOnly = false;
     // The player has taken the place the host gave it on joining.
@@ -468,9 +465,6 @@ private:
     EntityClient* GetSkillTarget() const;
     EntityClient* GetHoveredEnemy() const;
     void SendPendingSkill();
-    // While the hero fights on his own, the left button's skill goes to the foe he fights each time
-    // it is ready and the foe within its reach, as a button held on the foe repeats it.
-    void StrikeOpponent();
     void FaceSkillTarget(const SkillDefinition& definition, const EntityClient* target);
     // The button held on the world keeps coming back to HandleClick.
     void StartAiming(int32_t kind);

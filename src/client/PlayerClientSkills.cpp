@@ -94,7 +94,6 @@ bool PlayerClient::UseSkill(int32_t tree, int32_t index, EntityClient* target)
         }
     }
     skill->pending = true;
-    skillAsked = true;
     if (interactionMode == kPlayerSkillsActivateMode || interactionMode == kPlayerSkillsUseMode)
         SetInteractionMode(true, 0, true);
     int32_t cursorX = gInputSystem ? gInputSystem->GetCursorX() : 0;
@@ -162,20 +161,6 @@ void PlayerClient::SelectTargetAndMode(EntityClient* target, bool allowStealthed
 {
     SetTarget(target, false);
     SetInteractionMode(true, target->GetClickAction(TargetWithinReach(), allowStealthed), allowStealthed);
-}
-
-void PlayerClient::StrikeOpponent()
-{
-    bool asked = skillAsked;
-    skillAsked = false;
-    if (asked || aiming || GetInteractionMode() != kModeAutoAttack || !gGameClient)
-        return;
-    EntityClient* opponent = gGameClient->GetEntity(opponentNumber);
-    SkillClient* skill = FindClientSkill(0, 0);
-    if (!opponent || !PlayerSkillsIsEnemy(*opponent) || !skill || skill->pending || !skill->IsReady())
-        return;
-    if (skill->GetUseRefusal(stats, opponent, statusFlags) == SkillUse::Usable)
-        UseSkill(0, 0, opponent);
 }
 
 void PlayerClient::SendPendingSkill()

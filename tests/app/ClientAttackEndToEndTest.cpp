@@ -1,4 +1,4 @@
-// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; a hero standing still fights the foes biting him without a click.
+// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientMessages.h"
@@ -314,12 +314,10 @@ TEST_F(ClientAttackEndToEnd, AFoeInsideAWallBeyondAnObjectIsWalkedUpToAndTheWalk
     }
 }
 
-// A hero who stands still and has clicked on nobody, a goblin set on him by the world host: the
-// hero fights it back on his own, its health falling by his blows. Once he has felled a foe he
-// clicked on, the next goblin biting him is fought without a click too; and the first key of the
-// bar, pressed with the cursor on open ground and no foe chosen, goes to the goblin biting him
-// instead of asking for an enemy.
-TEST_F(ClientAttackEndToEnd, AHeroStandingStillFightsTheFoesBitingHimWithoutAClick)
+// A hero who has felled a goblin he clicked on, then stands still with the cursor on open ground
+// and no foe chosen while another goblin bites him: the first key of the bar goes to the goblin
+// biting him instead of asking for an enemy.
+TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheHero)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
@@ -328,34 +326,6 @@ TEST_F(ClientAttackEndToEnd, AHeroStandingStillFightsTheFoesBitingHimWithoutACli
     hero->flags |= EntityFlag::Invulnerable;
     ClearTheStage();
     PlayerClient* player = gClientApp->GetLocalPlayer();
-    // The cursor rests on open ground above the hero, away from every foe.
-    PushMouse(SDL_MOUSEMOTION, 320, 60);
-    Frames(2);
-    // A goblin beside the hero, its health watched through a safe pointer (the host takes a fallen
-    // one away), until it has bitten the hero and his blows have hurt it, or five seconds pass.
-    auto foughtBack = [&](const Vector2& offset, const char* who) {
-        Actor* goblin = AddGoblin(offset);
-        EXPECT_NE(goblin, nullptr) << who;
-        if (!goblin)
-            return;
-        SafePointer watched;
-        watched.Set(goblin);
-        int32_t full = goblin->health;
-        auto hurt = [&] {
-            const auto* still = watched.GetAs<Actor>();
-            return !still || still->health < full;
-        };
-        for (int frame = 0; frame < 100 && !hurt(); ++frame)
-            Frame();
-        EXPECT_TRUE(hurt()) << who << ": the hero never struck back; host auto target "
-                            << (hero->GetAutoTarget() ? hero->GetAutoTarget()->entityNumber : -1) << ", host mode "
-                            << hero->interactionMode << ", client mode " << player->GetInteractionMode()
-                            << ", goblin " << goblin->entityNumber;
-        if (auto* still = watched.GetAs<Actor>())
-            still->TakeDamage(still->health + 1000, nullptr, false, true);
-        Frames(4);
-    };
-    foughtBack(Vector2{60.0f, 0.0f}, "the first goblin");
 
     // A goblin clicked on and felled by the hero's blows.
     Actor* clicked = AddGoblin(Vector2{-60.0f, 0.0f});
@@ -370,12 +340,10 @@ TEST_F(ClientAttackEndToEnd, AHeroStandingStillFightsTheFoesBitingHimWithoutACli
         Frames(10);
     }
     ASSERT_TRUE(!felled.GetAs<Actor>() || felled.GetAs<Actor>()->IsDead()) << "the clicked goblin outlived 20 clicks";
+    // The cursor rests on open ground above the hero, away from every foe.
     PushMouse(SDL_MOUSEMOTION, 320, 60);
     Frames(4);
-    foughtBack(Vector2{0.0f, 60.0f}, "the goblin after the felled one");
 
-    // The first key of the bar while a goblin bites and none is chosen: no refusal, and the goblin
-    // is struck.
     ASSERT_EQ(player->GetQuickUseRecord(0)[0], 1) << "the bar's first place holds a skill";
     Actor* biter = AddGoblin(Vector2{60.0f, 0.0f});
     ASSERT_NE(biter, nullptr);
@@ -391,5 +359,6 @@ TEST_F(ClientAttackEndToEnd, AHeroStandingStillFightsTheFoesBitingHimWithoutACli
     std::string refusal = told && told->expiry.GetTotalSeconds() != toldBefore ? told->text : "no refusal";
     EXPECT_EQ(refusal.find("NeedAnEnemy"), std::string::npos) << refusal;
     EXPECT_TRUE(!bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full)
-        << "the key left the goblin unhurt: " << refusal;
+        << "the key left the goblin unhurt: " << refusal << "; client mode " << player->GetInteractionMode()
+        << ", host mode " << hero->interactionMode;
 }
