@@ -7,11 +7,8 @@
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/SkillListClient.h"
-#include "core/CommandSystem.h"
 #include "core/Database.h"
-#include "core/RandomSystem.h"
 #include "core/SafePointer.h"
-#include "core/UserVarSystem.h"
 #include "entities/Actor.h"
 #include "entities/GameServices.h"
 #include "entities/Inventory.h"
@@ -27,17 +24,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::array<const char*, 3> kScaleClasses = {"ClassWarden", "ClassEmberwright", "ClassOutrider"};
-constexpr uint32_t kScaleFrameMs = 50;
 constexpr int kScaleFightsEach = 6;
 // A fight the hero has not won in this long is called off (a monster that never comes).
 constexpr uint64_t kScaleGiveUpMs = 90 * 1000;
@@ -69,37 +62,14 @@ struct FightTally {
     double damageTaken = 0.0;
 };
 
-class StrengthScale {
+// A hero levelled and armed as a build says, fighting monsters set beside it on a level of its own.
+class StrengthScale : public BenchHeadlessHero {
 public:
-    explicit StrengthScale(const char* className) : folder(BenchShippedGameFolder("emberlode-strengthscalebench"))
-    {
-        InstallBenchSystems(app, folder, DisplayChoice::kHeadless, &now);
-        gApplication = &app;
-        started = app.StartUp();
-        if (started)
-            gUserVarSystem->SetStringByName("PlayerClass", className);
-    }
-
-    ~StrengthScale()
-    {
-        app.ShutDown();
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-
-    StrengthScale(const StrengthScale&) = delete;
-    StrengthScale& operator=(const StrengthScale&) = delete;
+    explicit StrengthScale(const char* className) : BenchHeadlessHero("emberlode-strengthscalebench", className) {}
 
     bool EnterTheWorld(uint32_t seed)
     {
-        if (!started)
-            return false;
-        gRandomSystem->Seed(seed);
-        if (!ExecuteCommandLine("start both"))
-            return false;
-        for (int i = 0; i < 400 && !Ready(); ++i)
-            Frame();
-        if (!Ready())
+        if (!StartWorld(seed))
             return false;
         arena = gWorld->GetNeighbourLevel(Hero().position.level, 0);
         for (int32_t direction = 1; arena == -1 && direction < 8; ++direction)
@@ -182,18 +152,6 @@ public:
     static Player& Hero() { return *BenchHostPlayer(); }
 
 private:
-    static bool Ready()
-    {
-        return BenchHostPlayer() && gClientApp && gClientApp->GetLocalPlayer() &&
-               gClientApp->GetLocalPlayer()->GetBody() != nullptr;
-    }
-
-    void Frame()
-    {
-        now += kScaleFrameMs;
-        app.RunFrame();
-    }
-
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -256,10 +214,6 @@ private:
             local->TrySkill(0, shown);
     }
 
-    std::string folder;
-    SwappableApplication app;
-    bool started = false;
-    uint64_t now = 0;
     int32_t arena = -1;
 };
 
