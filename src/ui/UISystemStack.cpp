@@ -215,8 +215,10 @@ void UISystem::GetWindowBoxes(std::vector<WidgetBox>& out) const
 
 bool UISystem::IsBlockingMenuShown() const
 {
+    // Only a shown menu blocks. Mended: a menu pushed twice (the game menu's button clicked under
+    // the game menu) and closed once left an entry behind, which held every click on the world.
     for (const UIMenu* menu : menuStack)
-        if (menu->IsEligible())
+        if (menu->IsShown() && menu->IsEligible())
             return true;
     return IsFullScreenMenuActive();
 }
