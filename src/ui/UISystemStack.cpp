@@ -215,8 +215,8 @@ void UISystem::GetWindowBoxes(std::vector<WidgetBox>& out) const
 
 bool UISystem::IsBlockingMenuShown() const
 {
-    // Only a shown menu blocks. Mended: a menu pushed twice (the game menu's button clicked under
-    // the game menu) and closed once left an entry behind, which held every click on the world.
+    // Only a shown menu blocks: a menu pushed twice (the game menu's button clicked under the
+    // game menu) and closed once leaves an entry behind, which must not hold every click.
     for (const UIMenu* menu : menuStack)
         if (menu->IsShown() && menu->IsEligible())
             return true;
