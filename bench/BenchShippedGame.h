@@ -5,7 +5,12 @@
 
 #include "app/Application.h"
 #include "SwappableApplication.h"
+#include "client/ClientApp.h"
+#include "client/PlayerClient.h"
+#include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
+#include "core/RandomSystem.h"
+#include "core/UserVarSystem.h"
 #include "platform/PosixTimerSystem.h"
 
 #include "entities/Player.h"
@@ -95,3 +100,60 @@ inline void InstallBenchSystems(SwappableApplication& app, const std::string& fo
         gDebugSystem->SetEchoToStdout(false);
     };
 }
+
+// The whole program without a window over a game folder of its own, on a clock that moves one host
+// step a frame, with a new hero of the class: what the benchmarks that play a hero share.
+class BenchHeadlessHero {
+public:
+    static constexpr uint64_t kFrameMs = 50;
+
+    BenchHeadlessHero(const char* folderName, const char* className) : folder(BenchShippedGameFolder(folderName))
+    {
+        InstallBenchSystems(app, folder, DisplayChoice::kHeadless, &now);
+        gApplication = &app;
+        started = app.StartUp();
+        if (started)
+            gUserVarSystem->SetStringByName("PlayerClass", className);
+    }
+
+    ~BenchHeadlessHero()
+    {
+        app.ShutDown();
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+
+    BenchHeadlessHero(const BenchHeadlessHero&) = delete;
+    BenchHeadlessHero& operator=(const BenchHeadlessHero&) = delete;
+
+    // A new world of the seed, host and client started; false unless the hero came to stand in it.
+    bool StartWorld(uint32_t seed)
+    {
+        if (!started)
+            return false;
+        gRandomSystem->Seed(seed);
+        if (!ExecuteCommandLine("start both"))
+            return false;
+        for (int i = 0; i < 400 && !Ready(); ++i)
+            Frame();
+        return Ready();
+    }
+
+    static bool Ready()
+    {
+        return BenchHostPlayer() && gClientApp && gClientApp->GetLocalPlayer() &&
+               gClientApp->GetLocalPlayer()->GetBody() != nullptr;
+    }
+
+    void Frame()
+    {
+        now += kFrameMs;
+        app.RunFrame();
+    }
+
+protected:
+    std::string folder;
+    SwappableApplication app;
+    bool started = false;
+    uint64_t now = 0;
+};

@@ -7,10 +7,7 @@
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/SkillListClient.h"
-#include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
-#include "core/RandomSystem.h"
-#include "core/UserVarSystem.h"
 #include "entities/Actor.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
@@ -30,18 +27,14 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::array<const char*, 3> kFirstFightsClasses = {"ClassWarden", "ClassEmberwright", "ClassOutrider"};
 // Three new worlds a class, each laid out anew; the smoke run plays the first.
 constexpr std::array<uint32_t, 3> kFirstFightsSeeds = {20261209, 77031, 5150};
-constexpr uint32_t kFirstFightsFrameMs = 50;
 // Twenty minutes of play, a third more than a hero should need for level 2; the smoke run plays two.
 constexpr uint64_t kFirstFightsPlayMs = 20 * 60 * 1000;
 constexpr uint64_t kFirstFightsSmokeMs = 2 * 60 * 1000;
@@ -75,38 +68,14 @@ struct FirstFightsTally {
     int storyTargetLevel = 0;
 };
 
-// The whole program without a window, on a clock that moves one host step a frame.
-class FirstFights {
+// The levels beside the town fought clear by a new hero, as a player clicking on their monsters would.
+class FirstFights : public BenchHeadlessHero {
 public:
-    explicit FirstFights(const char* className) : folder(BenchShippedGameFolder("emberlode-firstfightsbench"))
-    {
-        InstallBenchSystems(app, folder, DisplayChoice::kHeadless, &now);
-        gApplication = &app;
-        started = app.StartUp();
-        if (started)
-            gUserVarSystem->SetStringByName("PlayerClass", className);
-    }
-
-    ~FirstFights()
-    {
-        app.ShutDown();
-        std::error_code error;
-        fs::remove_all(folder, error);
-    }
-
-    FirstFights(const FirstFights&) = delete;
-    FirstFights& operator=(const FirstFights&) = delete;
+    explicit FirstFights(const char* className) : BenchHeadlessHero("emberlode-firstfightsbench", className) {}
 
     bool EnterTheWorld(uint32_t seed)
     {
-        if (!started)
-            return false;
-        gRandomSystem->Seed(seed);
-        if (!ExecuteCommandLine("start both"))
-            return false;
-        for (int i = 0; i < 400 && !Ready(); ++i)
-            Frame();
-        if (!Ready())
+        if (!StartWorld(seed))
             return false;
         int32_t town = BenchHostPlayer()->position.level;
         for (int32_t direction = 0; direction < 8; ++direction) {
@@ -141,18 +110,6 @@ public:
 
 private:
     static Player& Hero() { return *BenchHostPlayer(); }
-
-    static bool Ready()
-    {
-        return BenchHostPlayer() && gClientApp && gClientApp->GetLocalPlayer() &&
-               gClientApp->GetLocalPlayer()->GetBody() != nullptr;
-    }
-
-    void Frame()
-    {
-        now += kFirstFightsFrameMs;
-        app.RunFrame();
-    }
 
     bool EnterLevel(int32_t level)
     {
@@ -216,7 +173,7 @@ private:
         PlayerClient* local = gClientApp->GetLocalPlayer();
         EntityClient* shown = gGameClient->GetEntity(foe->entityNumber);
         const auto* held = dynamic_cast<const SkillClient*>(local->GetSkillList().FindSkill(0, 0));
-        if (!shown && (now / kFirstFightsFrameMs) % kFirstFightsStrideFrames == 0)
+        if (!shown && (now / kFrameMs) % kFirstFightsStrideFrames == 0)
             StrideToward(*local, foe->position);
         else if (shown && !(foe->flags & EntityFlag::Hidden) && held && !held->pending && held->IsReady())
             local->TrySkill(0, shown);
@@ -315,10 +272,6 @@ private:
             Frame();
     }
 
-    std::string folder;
-    SwappableApplication app;
-    bool started = false;
-    uint64_t now = 0;
     std::vector<int32_t> levels;
     std::vector<int32_t> leftAlone;
     int32_t engaged = -1;

@@ -131,7 +131,12 @@ void EntityClient::ApplyAnimation(const NetEntityHeader& header)
     if (header.animation < 0)
         return;
     int32_t statePriority = isGate ? kGatePriority : kStatePriority;
-    SetAnimationIndex(header.animation, statePriority, header.animationMode, restart, false);
+    // A dead thing's once-played fall holds its last frame until the host's next pose comes: the
+    // mirror runs a frame ahead of the host, and its own return to idle stood the corpse up.
+    int32_t shownMode = header.animationMode;
+    if (IsDead() && shownMode == AnimationMode::ReturnToIdle)
+        shownMode = AnimationMode::Hold;
+    SetAnimationIndex(header.animation, statePriority, shownMode, restart, false);
 }
 
 void EntityClient::ApplyEffects(const NetEntityHeader& header)

@@ -216,9 +216,6 @@ public:
     // world, which it opens for itself. The player's covenant is never given it: its chest is laid
     // at the fallen house for the player to open.
     virtual void TakeReward(Chest&) {}
-    // The world ended for this covenant. It is given no more than three zero arguments, so the
-    // game only flags the covenant eliminated.
-    virtual void EndWorld(int32_t, int32_t, int32_t) {}
 
     // ---- The player's covenant ---------------------------------------------------------------
     virtual bool IsRecruit(const Sentient&) const { return false; }

@@ -311,7 +311,9 @@ void PlayerCovenant::Eliminate(Entity* destroyer, bool killMembers, bool credit)
         CountStatistic(CharacterFunStat::RaidsDefensiveTotal);
     else if (destroyer && destroyer->covenantIndex == -1)
         CountStatistic(CharacterFunStat::DestroyedByMonsters);
-    defeated = true;
+    // Only the house's fall kills its members: the end of a won world is no defeat.
+    if (killMembers)
+        defeated = true;
     Covenant::Eliminate(destroyer, killMembers, credit);
 }
 

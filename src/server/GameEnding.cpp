@@ -80,7 +80,8 @@ void Game::DestroyAllCovenants(int32_t count)
         Covenant* covenant = GetCovenant(i);
         if (!covenant)
             continue;
-        covenant->EndWorld(0, 0, 0);
+        // A fall without a foe: its members let go, no kill, no credit.
+        covenant->Eliminate(nullptr, false, false);
         covenant->eliminated = true;
     }
 }

@@ -215,8 +215,10 @@ void UISystem::GetWindowBoxes(std::vector<WidgetBox>& out) const
 
 bool UISystem::IsBlockingMenuShown() const
 {
+    // Only a shown menu blocks: a menu pushed twice (the game menu's button clicked under the
+    // game menu) and closed once leaves an entry behind, which must not hold every click.
     for (const UIMenu* menu : menuStack)
-        if (menu->IsEligible())
+        if (menu->IsShown() && menu->IsEligible())
             return true;
     return IsFullScreenMenuActive();
 }

@@ -51,6 +51,18 @@ TEST_F(ClientAttackEndToEnd, ClicksOnAMonsterWalkUpToItAndStrikeItThroughTheHost
     };
     int32_t fullHealth = monster->health;
     ASSERT_GT(fullHealth, 0);
+    // Every frame from the blow that fells it until it is taken away, the mirror is watched: a
+    // corpse whose fall ended on the client before the host's lying pose came stood up for a frame.
+    bool stoodUp = false;
+    bool lay = false;
+    auto watchedFrame = [&] {
+        Frame();
+        const EntityClient* mirror = gGameClient->GetEntity(number);
+        if (!mirror || !mirror->IsDead())
+            return;
+        stoodUp = stoodUp || mirror->IsPlayingAnimation("idle");
+        lay = lay || mirror->IsPlayingAnimation("dead");
+    };
     // The mirror learns of it in the next updates.
     for (int i = 0; i < 10 && !gGameClient->GetEntity(number); ++i)
         Frame();
@@ -69,17 +81,17 @@ TEST_F(ClientAttackEndToEnd, ClicksOnAMonsterWalkUpToItAndStrikeItThroughTheHost
         int32_t uiX = 0;
         int32_t uiY = 0;
         if (!FindPickPoint(*shown, uiX, uiY)) {
-            Frame();
+            watchedFrame();
             continue;
         }
         PushMouse(SDL_MOUSEMOTION, uiX, uiY);
-        Frame();
+        watchedFrame();
         PushMouse(SDL_MOUSEBUTTONDOWN, uiX, uiY);
-        Frame();
+        watchedFrame();
         PushMouse(SDL_MOUSEBUTTONUP, uiX, uiY);
         approached = approached || player->GetInteractionTarget() == shown;
         for (int i = 0; i < 8; ++i)
-            Frame();
+            watchedFrame();
         const auto* still = watched.GetAs<Actor>();
         hurt = hurt || !still || still->health < fullHealth;
     }
@@ -89,11 +101,14 @@ TEST_F(ClientAttackEndToEnd, ClicksOnAMonsterWalkUpToItAndStrikeItThroughTheHost
     // The corpse falls, lies its fade time and fades, and is taken away, on the host and from the
     // mirror. A corpse that never finished falling stood up again wherever it came back into view.
     for (int i = 0; i < 600 && watched.GetAs<Actor>(); ++i)
-        Frame();
+        watchedFrame();
     EXPECT_EQ(watched.GetAs<Actor>(), nullptr) << "the corpse still lies on the host after 30 s";
-    Frames(10);
+    for (int i = 0; i < 10; ++i)
+        watchedFrame();
     const EntityClient* shown = gGameClient->GetEntity(number);
     EXPECT_FALSE(shown && shown->IsDead()) << "nor has the mirror taken it away";
+    EXPECT_TRUE(lay) << "the mirror never lay as a corpse";
+    EXPECT_FALSE(stoodUp) << "the felled goblin's mirror stood idle between its fall and lying";
 }
 
 TEST_F(ClientAttackEndToEnd, AClickOnLootLyingUnderACorpseWalksUpAndTakesTheLoot)

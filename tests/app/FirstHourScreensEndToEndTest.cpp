@@ -268,6 +268,32 @@ TEST_F(FirstHourScreens, TheGameMenuHoldsTheGameAndTheWindowKeysAndReachesTheOpt
     EXPECT_TRUE(gClientApp->IsActive());
 }
 
+// The game menu's button clicked again while the menu stands, by the button or over the menu by
+// Escape: once the menu is closed, a click on the ground walks. Mended: the menu stood twice in
+// the stack, one close hid it, and the entry left behind took every click on the world, silently,
+// until the game was left.
+TEST_F(FirstHourScreens, TheGameMenuOpenedTwiceLeavesNoClickOnTheWorldHeldOnceClosed)
+{
+    EnterTheWorld();
+    for (bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Escape, then the button" : "the button twice");
+        if (byKey)
+            Tap(SDL_SCANCODE_ESCAPE);
+        else
+            ClickAtUi(581, 457);
+        ClickAtUi(581, 457);
+        ASSERT_TRUE(OnStackTop("GameMenu"));
+        for (int i = 0; i < 3 && Shown("GameMenu"); ++i)
+            Tap(SDL_SCANCODE_ESCAPE);
+        Frames(2);
+        ASSERT_FALSE(Shown("GameMenu"));
+        WorldPos before = HostPlayer()->position;
+        ClickAtUi(byKey ? 224 : 416, 288);
+        Frames(30);
+        EXPECT_GT(HostPlayer()->position.Distance2D(before), 30.0f) << "the hero stood still";
+    }
+}
+
 // The rivals row of the new-character screen: the number clicked shows as chosen, and the world
 // started with it holds that many rival covenants, on the host and in the client's mirror.
 TEST_F(FirstHourScreens, TheNumberOfRivalsChosenIsTheNumberTheWorldMakes)

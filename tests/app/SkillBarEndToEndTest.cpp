@@ -1,4 +1,4 @@
-// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, and a thing carried on the cursor goes back when its window closes or an editor opens.
+// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, and a thing carried on the cursor goes back when its window closes or an editor opens.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -147,6 +147,41 @@ protected:
         ClickAtUi(GetParam().x, 171);
         EnterTheWorld();
         ASSERT_TRUE(HostPlayer() && Local());
+    }
+
+    // Frames of the length given for the seconds given, the input pushed before each: the frames
+    // in which the goblin's health fell. Before each frame a blow's wound is stanched, so that it
+    // does not bleed between blows and each fall of its health is a blow, the goblin is healed,
+    // so that it outlasts blows at any pace, and the hero's power is filled, so that only the
+    // pace holds the hero's skills back.
+    template <typename Input>
+    int32_t BlowsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input)
+    {
+        const std::vector<std::unique_ptr<StatusEffect>> noEffects;
+        // The host may take the fallen goblin away.
+        SafePointer watched;
+        watched.Set(goblin);
+        int32_t blows = 0;
+        for (int32_t elapsed = 0; elapsed < seconds * 1000; elapsed += frameMs) {
+            auto* foe = watched.GetAs<Actor>();
+            for (const auto& effect : foe ? foe->GetStatusEffects() : noEffects)
+                effect->Expire();
+            if (foe)
+                foe->health = foe->maxHealth;
+            FillPower();
+            int32_t was = foe ? foe->health : 0;
+            input();
+            now += static_cast<uint64_t>(frameMs);
+            app.RunFrame();
+            foe = watched.GetAs<Actor>();
+            blows += foe && foe->health < was ? 1 : 0;
+        }
+        return blows;
+    }
+
+    static void FillPower()
+    {
+        HostPlayer()->stats.Set(CharacterStat::Power, HostPlayer()->GetStat(CharacterStat::MaxPower));
     }
 };
 
@@ -501,36 +536,57 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstSkillsKeyTakesTheChosenFoeBesideThePlayer)
 TEST_P(ClassSkillBarEndToEnd, TheFirstKeyPressedInEveryFrameStrikesNoFasterThanTheWeaponSwings)
 {
     constexpr int32_t kSeconds = 4;
-    const std::vector<std::unique_ptr<StatusEffect>> kNoEffects;
     int32_t swingMs = HostPlayer()->GetStat(CharacterStat::AttackSpeed);
     ASSERT_GE(swingMs, 500) << "a new hero's weapon swings at most twice a second";
     for (int32_t frameMs : {50, 20}) {
         SCOPED_TRACE(testing::Message() << frameMs << " ms frames");
         Actor* goblin = nullptr;
         ASSERT_NE(GoblinUnderTheCursor(goblin, Vector2{50.0f, 0.0f}), nullptr);
-        // The host may take the fallen goblin away.
-        SafePointer watched;
-        watched.Set(goblin);
-        int32_t blows = 0;
-        for (int32_t elapsed = 0; elapsed < kSeconds * 1000; elapsed += frameMs) {
-            auto* foe = watched.GetAs<Actor>();
-            // A blow's wound would bleed it between blows: it is stanched, so that each fall of
-            // its health is a blow. It is healed too, so that it outlasts blows at any pace.
-            for (const auto& effect : foe ? foe->GetStatusEffects() : kNoEffects)
-                effect->Expire();
-            if (foe)
-                foe->health = foe->maxHealth;
-            int32_t was = foe ? foe->health : 0;
+        int32_t blows = BlowsOnAHealedGoblin(goblin, frameMs, kSeconds, [] {
             Push(SDL_SCANCODE_1, true);
             Push(SDL_SCANCODE_1, false);
-            now += static_cast<uint64_t>(frameMs);
-            app.RunFrame();
-            foe = watched.GetAs<Actor>();
-            blows += foe && foe->health < was ? 1 : 0;
-        }
+        });
         EXPECT_GE(blows, 2) << "the key strikes the goblin again after a swing";
         EXPECT_LE(blows, kSeconds * 1000 / swingMs + 1)
             << blows << " blows in " << kSeconds << " s, the weapon swinging every " << swingMs << " ms";
+    }
+}
+
+// The right button held on a goblin beside the player, the frames a twentieth and a fiftieth of a
+// second long: the class's second skill, used again as soon as the host answers, lands no faster
+// than the hero's weapon swings. The Outrider's shot, an arrow that is a blow of the weapon in its
+// hand, used to fly at every answer, so that its arrows, and its damage, grew with the frame rate.
+TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTheWeaponSwings)
+{
+    constexpr int32_t kSeconds = 4;
+    const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(GetParam().skill);
+    ASSERT_NE(hosted, nullptr);
+    // A skill with a reuse time of its own may come round but once in the span, and that blow may
+    // miss; the shot, which has none, comes round after each swing.
+    bool roundEachSwing = hosted->definition->GetReuseTimeAtLevel(hosted->GetLevel()) <= 0.0f;
+    int32_t swingMs = HostPlayer()->GetStat(CharacterStat::AttackSpeed);
+    ASSERT_GE(swingMs, 500) << "a new hero's weapon swings at most twice a second";
+    for (int32_t frameMs : {50, 20}) {
+        SCOPED_TRACE(testing::Message() << frameMs << " ms frames");
+        FramesUntil([&] { return hosted->IsReady(); }, 400);
+        Actor* goblin = nullptr;
+        EntityClient* shown = GoblinUnderTheCursor(goblin, Vector2{50.0f, 0.0f});
+        ASSERT_NE(shown, nullptr);
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_TRUE(FindPickPoint(*shown, x, y));
+        // The client weighs the cost against its mirror of the power, a frame behind the host's.
+        FillPower();
+        Frames(2);
+        PushButton(true, x, y, SDL_BUTTON_RIGHT);
+        int32_t blows = BlowsOnAHealedGoblin(goblin, frameMs, kSeconds, [] {});
+        PushButton(false, x, y, SDL_BUTTON_RIGHT);
+        Frames(2);
+        if (roundEachSwing)
+            EXPECT_GE(blows, 2) << "the held button uses " << GetParam().skill << " again after a swing";
+        EXPECT_LE(blows, kSeconds * 1000 / swingMs + 1) << blows << " uses of " << GetParam().skill << " in "
+                                                        << kSeconds << " s, the weapon swinging every "
+                                                        << swingMs << " ms";
     }
 }
 

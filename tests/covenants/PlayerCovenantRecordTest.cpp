@@ -289,7 +289,8 @@ TEST_F(PlayerCovenantRecord, AnotherCovenantsRaidAndEliminationAreFlagged)
     ASSERT_TRUE(ended.Read(won));
     EXPECT_FALSE(ended.eliminated);
     covenant.eliminated = false;
-    covenant.Eliminate(nullptr, false, false);
+    // The house's fall, which kills its members.
+    covenant.Eliminate(nullptr, true, false);
     // The fall made peace with all: the raid goes on for the record.
     covenant.SetTreatyState(raider.index, CovenantTreaty::Raid);
     MessageBuffer raided = Update(covenant);

@@ -46,11 +46,15 @@ public:
     using Game::SetVictoryPending;
 };
 
-// Writes when the game ends it.
+// Writes when the game ends it: a fall without a foe, a kill or a credit.
 class EndingCovenant : public SpyCovenant {
 public:
     explicit EndingCovenant(std::vector<std::string>* ended) : ended(ended) {}
-    void EndWorld(int32_t, int32_t, int32_t) override { ended->push_back("end " + std::to_string(index)); }
+    void Eliminate(Entity* destroyer, bool killMembers, bool credit) override
+    {
+        bool bare = !destroyer && !killMembers && !credit;
+        ended->push_back((bare ? "end " : "fall ") + std::to_string(index));
+    }
 
 private:
     std::vector<std::string>* ended;

@@ -255,6 +255,41 @@ TEST_F(ShippedWorldSeams, AWinWithEveryMonsterSlainPaysTheKillAllBonus)
     EXPECT_EQ(player->statistics.Get(PlayerStatistic::AllMonstersKilled), 1);
 }
 
+// An allied victory ends every covenant as a fall without a foe: a rival still standing lets its
+// members go (they fade out and leave the world) and its lifestone goes dark, while the player's
+// own covenant, ended with the rest, is no fallen house, so the won world runs on for its chest.
+TEST_F(ShippedWorldSeams, AnAlliedVictoryDisbandsTheStandingRivalsAndIsNoFallOfThePlayersHouse)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // A covenant's step lights its lifestone.
+    StepSeconds(1.0f);
+    std::vector<std::pair<int32_t, const Entity*>> members;
+    std::vector<const Entity*> lifestones;
+    for (int32_t i = 0; i < game->GetCovenantCount(); ++i) {
+        auto* rival = dynamic_cast<ActorCovenant*>(game->GetCovenant(i));
+        if (!rival)
+            continue;
+        ASSERT_FALSE(rival->eliminated);
+        ASSERT_NE(rival->GetHomeEntity(), nullptr);
+        ASSERT_GT(rival->GetHomeEntity()->lightFalloff, 0.0f) << "a lit lifestone";
+        lifestones.push_back(rival->GetHomeEntity());
+        for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot)
+            if (const Actor* actor = rival->GetRecruitActor(slot))
+                members.emplace_back(actor->entityNumber, actor);
+    }
+    ASSERT_FALSE(lifestones.empty());
+    ASSERT_FALSE(members.empty());
+    game->WinWorld(false);
+    StepSeconds(6.0f);
+    for (const auto& [number, actor] : members)
+        EXPECT_NE(game->GetEntity(number), actor) << "member " << number << " left the world";
+    for (const Entity* lifestone : lifestones)
+        EXPECT_EQ(lifestone->lightFalloff, 0.0f) << "a dark lifestone";
+    EXPECT_TRUE(CovenantOf(player)->eliminated);
+    EXPECT_FALSE(game->IsPlayerCovenantDefeated()) << "a win is no fall";
+    EXPECT_FALSE(host->IsPaused()) << "the won world runs on";
+}
+
 // A plague's victims rise from death with its sickness on them again; one the plague never took
 // rises healthy.
 TEST_F(ShippedWorldSeams, APlaguesVictimRisesWithItsSicknessAgain)
