@@ -369,7 +369,7 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
     float toldBefore = before ? before->expiry.GetTotalSeconds() : -1.0f;
     int32_t full = biter->health;
     Tap(SDL_SCANCODE_1);
-    Frames(20);
+    FramesUntil([&] { return !bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full; }, 60);
     const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
     std::string refusal = told && told->expiry.GetTotalSeconds() != toldBefore ? told->text : "no refusal";
     EXPECT_EQ(refusal.find("NeedAnEnemy"), std::string::npos) << refusal;
