@@ -85,8 +85,14 @@ public:
         Player& hero = Hero();
         while (hero.GetStat(CharacterStat::Level) < level)
             hero.LevelUp();
-        for (int spent = 0; hero.GetStat(CharacterStat::AttributePointsLeft) > 0; ++spent)
+        // A capped attribute takes no point, so the spending stops when a raise spends nothing.
+        for (int spent = 0, left = hero.GetStat(CharacterStat::AttributePointsLeft); left > 0; ++spent) {
             hero.RaiseAttribute(kScaleAttributes[allStrength ? 0 : static_cast<size_t>(spent) % 5]);
+            int32_t now = hero.GetStat(CharacterStat::AttributePointsLeft);
+            if (now == left)
+                break;
+            left = now;
+        }
         InventoryBase& inventory = *hero.inventory;
         inventory.DeleteAt(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary);
         inventory.DeleteAt(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary);

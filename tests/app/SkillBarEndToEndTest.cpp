@@ -582,8 +582,9 @@ TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTh
         int32_t blows = BlowsOnAHealedGoblin(goblin, frameMs, kSeconds, [] {});
         PushButton(false, x, y, SDL_BUTTON_RIGHT);
         Frames(2);
-        if (roundEachSwing)
+        if (roundEachSwing) {
             EXPECT_GE(blows, 2) << "the held button uses " << GetParam().skill << " again after a swing";
+        }
         EXPECT_LE(blows, kSeconds * 1000 / swingMs + 1) << blows << " uses of " << GetParam().skill << " in "
                                                         << kSeconds << " s, the weapon swinging every "
                                                         << swingMs << " ms";
