@@ -365,6 +365,14 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
     SafePointer bitten;
     bitten.Set(biter);
     FramesUntil([&] { return hero->IsEngaged(false, false, false, 0.0f); }, 60);
+    // The key waits for the blow that felled the first goblin to be swung out, as a use asked
+    // mid-swing is refused without a word, and for the hero to fight the biter on his own.
+    auto ready = [&] {
+        return hero->IsPlayingAnimation("idle") && player->GetInteractionMode() == PlayerClient::kModeAutoAttack;
+    };
+    FramesUntil(ready, 60);
+    ASSERT_TRUE(hero->IsPlayingAnimation("idle")) << "the felling blow is still being swung";
+    ASSERT_EQ(player->GetInteractionMode(), PlayerClient::kModeAutoAttack) << "the hero does not fight on his own";
     const TextEvents::Record* before = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
     float toldBefore = before ? before->expiry.GetTotalSeconds() : -1.0f;
     int32_t full = biter->health;
