@@ -483,8 +483,13 @@ void PlayerClient::UpdateModes()
     }
     if (target && !StillWhereItsWindowOpened())
         DropMode();
-    if (interactionMode == kModeApproach && target && TargetWithinReach())
-        SetInteractionMode(false, target->GetClickAction(true, false), false);
+    // A foe felled while the hero went up to it offers nothing, wherever he stands: a corpse
+    // beside an object that cut his line to it held him in this mode, deaf to the foes biting him.
+    if (interactionMode == kModeApproach && target) {
+        int32_t offered = target->GetClickAction(true, false);
+        if ((offered == 0 && target->IsDead()) || TargetWithinReach())
+            SetInteractionMode(false, offered, false);
+    }
     if (pausedWithAction)
         interactionMode = kModePaused;
     const GameSystemTuning* tuning = PlayerClientTuning();

@@ -1,6 +1,7 @@
-// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart.
+// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
+#include "client/ClientMessages.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
@@ -13,6 +14,7 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "render/TextEvents.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "world/World.h"
@@ -325,4 +327,61 @@ TEST_F(ClientAttackEndToEnd, AFoeInsideAWallBeyondAnObjectIsWalkedUpToAndTheWalk
         Frames(10);
         EXPECT_GE(player->GetPosition().Distance2D(pedestal->position), pedestal->radius + player->radius);
     }
+}
+
+// A hero who has felled a goblin he clicked on, then stands still with the cursor on open ground
+// and no foe chosen while another goblin bites him: the first key of the bar goes to the goblin
+// biting him instead of asking for an enemy.
+TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheHero)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = JoinByConsole();
+    ASSERT_NE(hero, nullptr);
+    hero->flags |= EntityFlag::Invulnerable;
+    ClearTheStage();
+    PlayerClient* player = gClientApp->GetLocalPlayer();
+
+    // A goblin clicked on and felled by the hero's blows.
+    Actor* clicked = AddGoblin(Vector2{-60.0f, 0.0f});
+    ASSERT_NE(clicked, nullptr);
+    clicked->health = 1;
+    SafePointer felled;
+    felled.Set(clicked);
+    for (int click = 0; click < 20 && felled.GetAs<Actor>() && !felled.GetAs<Actor>()->IsDead(); ++click) {
+        const EntityClient* shown = MirrorOf(*clicked);
+        ASSERT_NE(shown, nullptr);
+        ClickOn(*shown);
+        Frames(10);
+    }
+    ASSERT_TRUE(!felled.GetAs<Actor>() || felled.GetAs<Actor>()->IsDead()) << "the clicked goblin outlived 20 clicks";
+    // The cursor rests on open ground above the hero, away from every foe.
+    PushMouse(SDL_MOUSEMOTION, 320, 60);
+    Frames(4);
+
+    ASSERT_EQ(player->GetQuickUseRecord(0)[0], 1) << "the bar's first place holds a skill";
+    Actor* biter = AddGoblin(Vector2{60.0f, 0.0f});
+    ASSERT_NE(biter, nullptr);
+    SafePointer bitten;
+    bitten.Set(biter);
+    FramesUntil([&] { return hero->IsEngaged(false, false, false, 0.0f); }, 60);
+    // The key waits for the blow that felled the first goblin to be swung out, as a use asked
+    // mid-swing is refused without a word, and for the hero to fight the biter on his own.
+    auto ready = [&] {
+        return hero->IsPlayingAnimation("idle") && player->GetInteractionMode() == PlayerClient::kModeAutoAttack;
+    };
+    FramesUntil(ready, 60);
+    ASSERT_TRUE(hero->IsPlayingAnimation("idle")) << "the felling blow is still being swung";
+    ASSERT_EQ(player->GetInteractionMode(), PlayerClient::kModeAutoAttack) << "the hero does not fight on his own";
+    const TextEvents::Record* before = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    float toldBefore = before ? before->expiry.GetTotalSeconds() : -1.0f;
+    int32_t full = biter->health;
+    Tap(SDL_SCANCODE_1);
+    FramesUntil([&] { return !bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full; }, 60);
+    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    std::string refusal = told && told->expiry.GetTotalSeconds() != toldBefore ? told->text : "no refusal";
+    EXPECT_EQ(refusal.find("NeedAnEnemy"), std::string::npos) << refusal;
+    EXPECT_TRUE(!bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full)
+        << "the key left the goblin unhurt: " << refusal << "; client mode " << player->GetInteractionMode()
+        << ", host mode " << hero->interactionMode;
 }
