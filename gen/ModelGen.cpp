@@ -777,15 +777,16 @@ Rig Blade(float edgeEnd)
 }
 
 // Made at the size it is worn, so that a cap names no scale of its own: an item's scale is also
-// the size it lies at, on its ground model.
+// the size it lies at, on its ground model. Fitted to the humanoid's head (8 units a side, the
+// helmet tag at its middle): the cap over its upper half, the rim at the brow and a low crest.
+// Mended: made 1.6 times too large with a crest three heads high, it was worn as a cone hiding
+// the head and shoulders.
 Rig Helmet()
 {
-    constexpr float k = 1.6f;
     Rig rig;
     rig.bones = {{"cap", -1, {0, 0, 0},
-                  {Box({-5 * k, -5 * k, -1 * k}, {5 * k, 5 * k, 6 * k}),
-                   Box({-5.5f * k, -5.5f * k, -2 * k}, {5.5f * k, 5.5f * k, -1 * k}),
-                   PrismY(-5 * k, 5 * k, 6 * k, 0, 22 * k, -1.5f * k, 1.5f * k)},
+                  {Box({-4.5f, -4.5f, 0}, {4.5f, 4.5f, 5}), Box({-5, -5, -1}, {5, 5, 0}),
+                   PrismY(-4.5f, 4.5f, 5, 0, 8, -1, 1)},
                   kMainSurface}};
     return rig;
 }

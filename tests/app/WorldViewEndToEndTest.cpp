@@ -204,6 +204,26 @@ protected:
         return nullptr;
     }
 
+    // Where two pictures differ in a box: the first and last rows, and the most pixels of one row.
+    struct ChangedSpan {
+        int top = -1;
+        int bottom = -1;
+        int widest = 0;
+    };
+    static ChangedSpan SpanOfChange(const TargaImage& a, const TargaImage& b, int x0, int y0, int x1, int y1)
+    {
+        ChangedSpan span;
+        for (int y = y0; y < y1; ++y) {
+            int changed = ChangedPixels(a, b, x0, y, x1, y + 1);
+            if (changed == 0)
+                continue;
+            span.top = span.top < 0 ? y : span.top;
+            span.bottom = y;
+            span.widest = std::max(span.widest, changed);
+        }
+        return span;
+    }
+
     static constexpr int kTolerance = 24;
     static constexpr int kChangeTolerance = 60;
     static constexpr int kGlowGain = 90;
@@ -277,6 +297,16 @@ TEST_F(WorldViewEndToEnd, AHelmetTheHostPutsOnHangsOnThePlayersModel)
     int y0 = py - 110;
     int y1 = py + 15;
 
+    // The hero's own pixels, seen as his model is hidden, in the columns he stands in.
+    HostPlayer()->flags |= EntityFlag::HideModel;
+    for (int i = 0; i < 4 && !(Body()->flags & EntityBase::kFlagHideModel); ++i)
+        Frame();
+    ChangedSpan hero = SpanOfChange(bare, Screenshot(), px - 15, y0, px + 15, y1);
+    HostPlayer()->flags &= ~EntityFlag::HideModel;
+    for (int i = 0; i < 4 && (Body()->flags & EntityBase::kFlagHideModel); ++i)
+        Frame();
+    ASSERT_GT(hero.bottom - hero.top, 30) << "the hero stands in his columns";
+
     std::unique_ptr<ItemBase> cap = HostPlayer()->inventory->CreateItem();
     cap->Load(gDatabase->FindEntryByName("PaddedCap"));
     ASSERT_TRUE(HostPlayer()->inventory->PlaceItem(cap, InventoryGroupIndex::Equipment, EquipedLocation::Head, 0));
@@ -286,6 +316,12 @@ TEST_F(WorldViewEndToEnd, AHelmetTheHostPutsOnHangsOnThePlayersModel)
     TargaImage dressed = Screenshot();
     EXPECT_GT(ChangedPixels(bare, dressed, x0, y0, x1, y1), 40) << "no pixels of the helmet";
     EXPECT_LT(ChangedPixels(bare, dressed, x0 - 100, y0, x1 - 100, y1), 20) << "the ground beside changed";
+    // Mended: the helmet was worn as a cone as wide as the hero, its crest half his height over
+    // his head. Worn, it sits on the head: little above it, and narrower than his shoulders.
+    ChangedSpan helmet = SpanOfChange(bare, dressed, px - 15, y0, px + 15, y1);
+    int height = hero.bottom - hero.top;
+    EXPECT_LE(hero.top - helmet.top, height / 5) << "rows above the head: hero " << hero.top << ".." << hero.bottom;
+    EXPECT_LE(helmet.widest, hero.widest * 3 / 4) << "the hero's widest row " << hero.widest;
 }
 
 // Bright pixels of the back buffer in a box of the 640 x 480 window, y down.

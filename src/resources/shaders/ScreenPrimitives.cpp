@@ -39,11 +39,6 @@ void ScreenPrimitivesFour(ShaderBatch& batch, const ScreenVertex (&corners)[4])
 
 } // namespace
 
-Vector3 ScreenPrimitives::UiToDevice(float x, float y)
-{
-    return Vector3{(x - 320.0f) / 320.0f, (240.0f - y) / 240.0f, 0.0f};
-}
-
 Matrix4 ScreenPrimitives::UiProjection()
 {
     // Row vectors: (x, y, z, 1) x M.

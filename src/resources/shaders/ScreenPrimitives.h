@@ -27,8 +27,7 @@ struct ScreenVertex {
 // y' = (240 - y) / 240. Every writer appends after the vertices already in the batch.
 class ScreenPrimitives {
 public:
-    static Vector3 UiToDevice(float x, float y);
-    // The projection that does UiToDevice, for the device's SetProjectionMatrix.
+    // The projection that does that mapping, for the device's SetProjectionMatrix.
     static Matrix4 UiProjection();
     static Matrix4 Identity();
 

@@ -48,10 +48,6 @@ TEST_F(ScreenPrimitivesTest, TheCornersAndCentreMapToTheDevicesSquare)
 {
     const float points[3][4] = {{320, 240, 0, 0}, {0, 0, -1, 1}, {640, 480, 1, -1}};
     for (const auto& point : points) {
-        Vector3 mapped = ScreenPrimitives::UiToDevice(point[0], point[1]);
-        EXPECT_FLOAT_EQ(mapped.x, point[2]);
-        EXPECT_FLOAT_EQ(mapped.y, point[3]);
-        // The projection maps the same way.
         Vector3 projected = Project(ScreenPrimitives::UiProjection(), point[0], point[1]);
         EXPECT_FLOAT_EQ(projected.x, point[2]);
         EXPECT_FLOAT_EQ(projected.y, point[3]);
