@@ -626,8 +626,8 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstKeyPressedInEveryFrameStrikesNoFasterThanT
 
 // The right button held on a goblin beside the player, the frames a twentieth and a fiftieth of a
 // second long: the class's second skill, used again as soon as the host answers, lands no faster
-// than the hero's weapon swings. The Outrider's shot, an arrow that is a blow of the weapon in its
-// hand, used to fly at every answer, so that its arrows, and its damage, grew with the frame rate.
+// than the hero's weapon swings. The Outrider's shot, an arrow loosed with a swing of the weapon in
+// its hand, used to fly at every answer, so that its arrows, and its damage, grew with the frame rate.
 TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTheWeaponSwings)
 {
     constexpr int32_t kSeconds = 4;
