@@ -4,6 +4,8 @@
 #include "client/ClientMessages.h"
 #include "client/EntityClient.h"
 #include "client/SkillListClient.h"
+#include "core/ColorCode.h"
+#include "core/LocSystem.h"
 #include "core/MathUtil.h"
 #include "core/SafePointer.h"
 #include "core/Vector.h"
@@ -14,11 +16,13 @@
 #include "rules/RulesEnums.h"
 #include "rules/skills/SkillDefinition.h"
 #include "ui/widgets/UISkillSlot.h"
+#include "ui/widgets/UISkillSlotButtons.h"
 #include "ui/widgets/UIUseSlot.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -149,19 +153,19 @@ protected:
         ASSERT_TRUE(HostPlayer() && Local());
     }
 
-    // Frames of the length given for the seconds given, the input pushed before each: the frames
-    // in which the goblin's health fell. Before each frame a blow's wound is stanched, so that it
-    // does not bleed between blows and each fall of its health is a blow, the goblin is healed,
-    // so that it outlasts blows at any pace, and the hero's power is filled, so that only the
-    // pace holds the hero's skills back.
+    // Frames of the length given for the seconds given, the input pushed before each: the falls of
+    // the goblin's health, one a frame in which it fell. Before each frame a blow's wound is
+    // stanched, so that it does not bleed between blows and each fall of its health is a blow, the
+    // goblin is healed, so that it outlasts blows at any pace, and the hero's power is filled, so
+    // that only the pace holds the hero's skills back.
     template <typename Input>
-    int32_t BlowsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input)
+    std::vector<int32_t> WoundsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input)
     {
         const std::vector<std::unique_ptr<StatusEffect>> noEffects;
         // The host may take the fallen goblin away.
         SafePointer watched;
         watched.Set(goblin);
-        int32_t blows = 0;
+        std::vector<int32_t> wounds;
         for (int32_t elapsed = 0; elapsed < seconds * 1000; elapsed += frameMs) {
             auto* foe = watched.GetAs<Actor>();
             for (const auto& effect : foe ? foe->GetStatusEffects() : noEffects)
@@ -174,14 +178,82 @@ protected:
             now += static_cast<uint64_t>(frameMs);
             app.RunFrame();
             foe = watched.GetAs<Actor>();
-            blows += foe && foe->health < was ? 1 : 0;
+            if (foe && foe->health < was)
+                wounds.push_back(was - foe->health);
         }
-        return blows;
+        return wounds;
+    }
+
+    template <typename Input>
+    int32_t BlowsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input)
+    {
+        return static_cast<int32_t>(WoundsOnAHealedGoblin(goblin, frameMs, seconds, input).size());
     }
 
     static void FillPower()
     {
         HostPlayer()->stats.Set(CharacterStat::Power, HostPlayer()->GetStat(CharacterStat::MaxPower));
+    }
+};
+
+// A hero who knows a shot, taken into a new world: the shot's tooltip against its arrows.
+class ShotEndToEnd : public ClassSkillBarEndToEnd {
+protected:
+    // The skill of the parameter raised in the skills window, by its button, until it reaches the
+    // level given; the window shut again. The points and money it costs are given first.
+    void RaiseTheShotTo(int32_t level)
+    {
+        HostPlayer()->stats.Set(CharacterStat::SkillPointsLeft, 20);
+        HostPlayer()->stats.Set(CharacterStat::Money, 100000);
+        Frames(2);
+        Tap(SDL_SCANCODE_S);
+        Frames(2);
+        const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(GetParam().skill);
+        for (int32_t tries = 0; tries < 10 && hosted->GetLevel() < level; ++tries) {
+            if (UISkillSlotIncrease* raise = RaiseButtonOf(KnownEnemySkill(Shown())))
+                ClickOn(*raise);
+            Frames(4);
+        }
+        Tap(SDL_SCANCODE_S);
+        Frames(2);
+    }
+
+    // The low and high ends of the damage that the skill's tooltip, as the player reads it in the
+    // skills window, gives at the skill's current level; 0 and 0 when it gives none.
+    std::array<int32_t, 2> DamageTheTooltipGives()
+    {
+        Tap(SDL_SCANCODE_S);
+        Frames(2);
+        std::string text;
+        std::string title;
+        UISkillSlot* slot = KnownEnemySkill(Shown());
+        bool told = slot && slot->GetHelpText(0, 0, text, title);
+        Tap(SDL_SCANCODE_S);
+        Frames(2);
+        if (!told)
+            return {0, 0};
+        std::string shown = gLocSystem->Translate(text);
+        StripColorCodes(shown);
+        std::string now = shown.substr(0, shown.find("At the next skill level"));
+        size_t damage = now.find(" Physical damage");
+        std::array<int32_t, 2> ends{0, 0};
+        if (damage != std::string::npos)
+            std::sscanf(now.c_str() + now.rfind('\n', damage) + 1, "%d to %d", &ends[0], &ends[1]);
+        return ends;
+    }
+
+    static std::string Shown() { return std::string("$$") + GetParam().skill + "$$"; }
+
+    static UISkillSlotIncrease* RaiseButtonOf(const UISkillSlot* slot)
+    {
+        if (!slot || !slot->menu)
+            return nullptr;
+        for (UIWidget* widget : slot->menu->GetWidgets()) {
+            auto* raise = dynamic_cast<UISkillSlotIncrease*>(widget);
+            if (raise && raise->parentWidget == slot)
+                return raise;
+        }
+        return nullptr;
     }
 };
 
@@ -554,8 +626,8 @@ TEST_P(ClassSkillBarEndToEnd, TheFirstKeyPressedInEveryFrameStrikesNoFasterThanT
 
 // The right button held on a goblin beside the player, the frames a twentieth and a fiftieth of a
 // second long: the class's second skill, used again as soon as the host answers, lands no faster
-// than the hero's weapon swings. The Outrider's shot, an arrow that is a blow of the weapon in its
-// hand, used to fly at every answer, so that its arrows, and its damage, grew with the frame rate.
+// than the hero's weapon swings. The Outrider's shot, an arrow loosed with a swing of the weapon in
+// its hand, used to fly at every answer, so that its arrows, and its damage, grew with the frame rate.
 TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTheWeaponSwings)
 {
     constexpr int32_t kSeconds = 4;
@@ -594,5 +666,45 @@ TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTh
 INSTANTIATE_TEST_SUITE_P(Shipped, ClassSkillBarEndToEnd,
                          testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"},
                                          ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
+                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
+
+// A hero's shot on the bar, at its first level and at its third, its key pressed in every frame
+// with the cursor on a goblin a few steps off: each arrow that lands wounds the goblin by an
+// amount within the damage the shot's tooltip gives at that level, or twice that on a critical
+// hit. Each arrow used to be a blow of the weapon in hand, so that neither the damage the tooltip
+// gave nor the rise of each level came.
+TEST_P(ShotEndToEnd, EachArrowWoundsAFoeByTheDamageTheTooltipGivesAtTheShotsLevel)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(Shown())) << GetParam().skill;
+    const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(GetParam().skill);
+    ASSERT_NE(hosted, nullptr);
+    for (int32_t level : {1, 3}) {
+        SCOPED_TRACE(testing::Message() << GetParam().skill << " at level " << level);
+        RaiseTheShotTo(level);
+        ASSERT_EQ(hosted->GetLevel(), level);
+        auto [low, high] = DamageTheTooltipGives();
+        ASSERT_GT(low, 0) << "the tooltip gives no damage";
+        Actor* goblin = nullptr;
+        ASSERT_NE(GoblinUnderTheCursor(goblin, Vector2{120.0f, 0.0f}), nullptr);
+        // Held where it stands, out of the aimed shot's least range, as a goblin shot at charges.
+        const WorldPos spot = goblin->position;
+        std::vector<int32_t> wounds = WoundsOnAHealedGoblin(goblin, 50, 6, [goblin, spot] {
+            goblin->SetPosition(spot);
+            Push(SDL_SCANCODE_3, true);
+            Push(SDL_SCANCODE_3, false);
+        });
+        EXPECT_GE(wounds.size(), 2u) << "arrows landed";
+        for (int32_t wound : wounds) {
+            // A critical hit doubles what the arrow deals.
+            bool plain = wound >= low && wound <= high;
+            bool critical = wound >= 2 * low && wound <= 2 * high;
+            EXPECT_TRUE(plain || critical) << wound << " where the tooltip gives " << low << " to " << high;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShotEndToEnd,
+                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot"},
                                          ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });

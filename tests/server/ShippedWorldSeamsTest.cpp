@@ -1,4 +1,4 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, and a warden mending with his house's stash still chosen heals himself.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, and a warden mending with his house's stash still chosen heals himself.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/PlayerCovenant.h"
@@ -214,6 +214,21 @@ TEST_F(ShippedWorldSeams, ADisarmedTrapsLevelIsKeptAsThePlayersBest)
         ASSERT_TRUE(spent) << "level " << row.trapLevel;
         EXPECT_EQ(player->statistics.Get(PlayerStatistic::BestTrapDisarmed), row.best) << "level " << row.trapLevel;
     }
+}
+
+// A warden, who has no hand for traps, sets off the shipped needle in the lock of a chest of the
+// first level: its dart wounds him by no more than the dart's 4 to 9. The dart used to be resolved
+// as a blow of the trap, which has no attack to hit with, so that it never wounded anyone.
+TEST_F(ShippedWorldSeams, TheNeedleLocksDartWoundsThePlayerWhoSetsItOff)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* chest = PlaceObject<Chest>("Chest", 3);
+    ASSERT_NE(chest, nullptr);
+    chest->level = 1;
+    int32_t full = player->health;
+    SetOffTrap(*chest, "TrapNeedleLock", [&](const Trap&) { return player->health < full; });
+    EXPECT_LT(player->health, full) << "the dart wounds the player";
+    EXPECT_GE(player->health, full - 9) << "by no more than the dart's damage";
 }
 
 // A win with every level of the world filled and every monster slain pays the shipped kill-all
