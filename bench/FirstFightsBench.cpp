@@ -8,6 +8,7 @@
 #include "client/PlayerClient.h"
 #include "client/SkillListClient.h"
 #include "core/DebugSystem.h"
+#include "covenants/FactionSystem.h"
 #include "entities/Actor.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
@@ -123,10 +124,12 @@ private:
         return arrived();
     }
 
+    // Every creature that sets on the hero on sight, as the creatures' own sight reads standings:
+    // the beasts, whom the players only dislike, hunt a hero as the goblins do, and are fought back.
     static bool IsFoe(const Actor* actor, int32_t level)
     {
         return actor && !actor->IsDead() && !actor->IsPlayer() && actor->position.level == level &&
-               gGame->GetRelationship(actor, BenchHostPlayer()) == 0;
+               gGame->GetRelationship(BenchHostPlayer(), actor) <= FactionSystem::kDisliked;
     }
 
     static int CountMonsters(int32_t level)
