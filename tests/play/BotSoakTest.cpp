@@ -790,7 +790,7 @@ protected:
         UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
         if (!rise || !rise->IsVisible())
             return;
-        ClickAt(320, 330);
+        ClickWidget("PlayerDead::Resurrect");
         const double pressed = HostSeconds();
         const int32_t heard = gGameClient->GetUpdateStamp();
         ASSERT_TRUE(WaitOnTheHost(kRiseSeconds, kRiseFrames, kRiseFrameMs,
