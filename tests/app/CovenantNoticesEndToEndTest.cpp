@@ -51,9 +51,17 @@ protected:
         return CountPixels(image, x, y, x + 50, y + 45, Light);
     }
 
-    // The covenant alarm and the offer notice over the covenants' button.
-    static int AlarmPixels(const TargaImage& image) { return CountPixels(image, 420, 356, 632, 376, Reddish); }
-    static int OfferPixels(const TargaImage& image) { return CountPixels(image, 420, 378, 632, 398, Yellowish); }
+    // The covenant alarm's and the offer notice's pixels, where the in-game screen puts them.
+    static int NoticePixels(const TargaImage& image, const char* path,
+                            const std::function<bool(const std::array<int, 3>&)>& test)
+    {
+        const UIWidget* notice = gUISystem->FindWidgetByPath(path);
+        Vector2 at = notice->GetScreenPosition();
+        return CountPixels(image, static_cast<int>(at.x), static_cast<int>(at.y),
+                           static_cast<int>(at.x + notice->size[0]), static_cast<int>(at.y + notice->size[1]), test);
+    }
+    static int AlarmPixels(const TargaImage& image) { return NoticePixels(image, "InGame::CovenantAlarm", Reddish); }
+    static int OfferPixels(const TargaImage& image) { return NoticePixels(image, "InGame::OfferWaiting", Yellowish); }
 };
 
 class StoryScreensEndToEnd : public CovenantShots {
@@ -108,7 +116,10 @@ TEST_F(RelationsMenuCardsEndToEnd, CardsTellTheirRanksAndTheHostsRaidAndOfferRai
     EXPECT_GT(OfferPixels(offered), 40);
 
     // A click on the notice opens the relations screen on the rival's offer.
-    ClickAt(560, 388);
+    UIWidget* notice = gUISystem->FindWidgetByPath("InGame::OfferWaiting");
+    ASSERT_NE(notice, nullptr);
+    ClickAt(static_cast<int32_t>(notice->GetScreenPosition().x + notice->size[0] - 40.0f),
+            static_cast<int32_t>(notice->GetScreenPosition().y + notice->size[1] / 2.0f));
     Frames(2);
     ASSERT_TRUE(Relations()->IsShown());
     EXPECT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));

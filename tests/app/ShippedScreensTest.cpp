@@ -3,6 +3,7 @@
 
 #include "client/ClientApp.h"
 #include "client/ClientMessages.h"
+#include "client/EntityOverlays.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
 #include "covenants/PlayerCovenant.h"
@@ -261,13 +262,18 @@ TEST_F(ShippedScreens, TheDeathScreenComesWhenThePlayerFallsAndItsButtonRaisesHi
         Frames(1);
     ASSERT_TRUE(rise->IsVisible());
     TargaImage dead = Screenshot();
-    EXPECT_GT(RedPixels(dead, 200, 264, 440, 292), 50) << "the heading in its red";
-    EXPECT_TRUE(IsBronze(PixelAt(dead, 246, 330))) << "the button's face";
+    // The window's own points, from its top left corner.
+    UIMenu* window = gUISystem->FindMenu("PlayerDead");
+    ASSERT_NE(window, nullptr);
+    auto left = static_cast<int>(window->position[0]);
+    auto top = static_cast<int>(window->position[1]);
+    EXPECT_GT(RedPixels(dead, left + 10, top + 6, left + 250, top + 34), 50) << "the heading in its red";
+    EXPECT_TRUE(IsBronze(PixelAt(dead, left + 56, top + 72))) << "the button's face";
     KeepScreen("playerdead");
 
-    ClickAt(320, 330);
+    ClickOn(*rise);
     Frames(4);
-    ClickAt(320, 330);
+    ClickOn(*rise);
     Frames(4);
     EXPECT_LE(player->health, 0) << "a second press keeps the lifestone's wait";
     EXPECT_TRUE(rise->IsVisible());
@@ -279,7 +285,7 @@ TEST_F(ShippedScreens, TheDeathScreenComesWhenThePlayerFallsAndItsButtonRaisesHi
 }
 
 // The lifestone makes its fallen leader wait: the first press of Rise again starts the wait, the
-// fallen hero's bar shows it above the death window, the lifestone's notice is written clear of
+// fallen hero's bar shows it clear of the death window, the lifestone's notice is written clear of
 // the window, and the hero rises with no second press.
 TEST_F(ShippedScreens, RiseAgainAnswersTheFirstPressWithTheWaitShownClearOfTheNotices)
 {
@@ -303,8 +309,17 @@ TEST_F(ShippedScreens, RiseAgainAnswersTheFirstPressWithTheWaitShownClearOfTheNo
     const TextEvents::Record* notice = gTextEvents->FindTextEvent(5);
     ASSERT_NE(notice, nullptr) << "the lifestone's notice";
     UIMenu* window = gUISystem->FindMenu("PlayerDead");
-    ASSERT_NE(window, nullptr);
-    EXPECT_LT(notice->y + 24.0f, window->position[1]) << "the notice is written above the death window";
+    UIWidget* panel = gUISystem->FindWidgetByPath("PlayerDead::Panel");
+    ASSERT_TRUE(window && panel);
+    float left = window->position[0];
+    float top = window->position[1];
+    float right = left + panel->size[0];
+    float bottom = top + panel->size[1];
+    auto clear = [&](float x0, float y0, float x1, float y1) {
+        return x1 <= left || right <= x0 || y1 <= top || bottom <= y0;
+    };
+    EXPECT_TRUE(clear(notice->x, notice->y, notice->x + notice->width, notice->y + notice->height))
+        << "the notice is written over the death window";
 
     ClickOn(*rise);
     Frames(6);
@@ -313,7 +328,10 @@ TEST_F(ShippedScreens, RiseAgainAnswersTheFirstPressWithTheWaitShownClearOfTheNo
     ASSERT_NE(body, nullptr);
     EXPECT_GT(body->timerDuration, 1.0f) << "the first press started the wait the hero's bar shows";
     ScreenBox box = Client::GetEntityScreenBox(*body);
-    EXPECT_LT(std::max(box.y1, box.y2), window->position[1]) << "the fallen hero and his bar stand above the window";
+    // The bar stands above the hero's box.
+    float barTop = std::min(box.y1, box.y2) - EntityOverlays::kBarLift;
+    EXPECT_TRUE(clear(std::min(box.x1, box.x2), barTop, std::max(box.x1, box.x2), std::max(box.y1, box.y2)))
+        << "the fallen hero or his bar is under the window";
     KeepScreen("playerdead-waiting");
 
     // The window says how long the wait is, in the heading's place, and counts it down.
@@ -329,7 +347,8 @@ TEST_F(ShippedScreens, RiseAgainAnswersTheFirstPressWithTheWaitShownClearOfTheNo
     EXPECT_EQ(waiting->text, MakeLocToken("Resurrecting", "%d", before));
     EXPECT_GE(before, 40) << "the leader's 45 seconds, less the frames since the press";
     int headingTop = static_cast<int>(window->position[1]) + 10;
-    EXPECT_GT(CountPixels(counting, 200, headingTop, 440, headingTop + 20,
+    auto headingLeft = static_cast<int>(window->position[0]);
+    EXPECT_GT(CountPixels(counting, headingLeft + 10, headingTop, headingLeft + 250, headingTop + 20,
                           [](const auto& p) { return p[0] > 200 && p[1] > 150 && p[2] < 160; }),
               50)
         << "the count in gold where the heading stood";
@@ -374,10 +393,14 @@ TEST_F(ShippedScreens, TheDeathScreenCountsTheLivesLeftAndWithNoneLeftTheHeroSta
     EXPECT_FALSE(none->IsVisible());
     EXPECT_EQ(lives->GetValue(), given) << "the client's mirror of the host's count";
     TargaImage counted = Screenshot();
-    EXPECT_GT(LitPixels(counted, 230, 292, 410, 312), 40) << "the label and the count of lives";
+    // The line of lives, from the window's top left corner.
+    Vector2 corner = panel->GetScreenPosition();
+    auto left = static_cast<int>(corner.x);
+    auto top = static_cast<int>(corner.y);
+    EXPECT_GT(LitPixels(counted, left + 40, top + 34, left + 220, top + 54), 40) << "the label and the count of lives";
     KeepScreen("playerdead-lives");
 
-    ClickAt(320, 330);
+    ClickOn(*rise);
     FramesUntil([player, rise] { return player->health > 0 && !rise->IsVisible(); }, 1200);
     ASSERT_GT(player->health, 0);
     EXPECT_EQ(player->stats.Get(CharacterStat::Lives), given - 1) << "a rise spends a life";
@@ -396,7 +419,7 @@ TEST_F(ShippedScreens, TheDeathScreenCountsTheLivesLeftAndWithNoneLeftTheHeroSta
     EXPECT_TRUE(none->IsVisible()) << "the screen says why";
     EXPECT_FALSE(lives->IsVisible());
     TargaImage spent = Screenshot();
-    EXPECT_GT(LitPixels(spent, 230, 292, 410, 312), 40) << "the line in the count's place";
+    EXPECT_GT(LitPixels(spent, left + 40, top + 34, left + 220, top + 54), 40) << "the line in the count's place";
     KeepScreen("playerdead-nolives");
     Tap(SDL_SCANCODE_RETURN);
     TypeOnConsole("serverCommand resurrect");

@@ -790,7 +790,9 @@ protected:
         UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
         if (!rise || !rise->IsVisible())
             return;
-        ClickAt(320, 330);
+        // The bot's own clicks stop while it lies dead; the death window's button is pressed as a
+        // player presses it.
+        ClickOn(*rise);
         const double pressed = HostSeconds();
         const int32_t heard = gGameClient->GetUpdateStamp();
         ASSERT_TRUE(WaitOnTheHost(kRiseSeconds, kRiseFrames, kRiseFrameMs,

@@ -270,7 +270,7 @@ protected:
         if (!HostPlayer()->IsDead() && !(rise && rise->IsVisible()))
             return;
         FramesUntil(40, [rise] { return rise && rise->IsVisible(); });
-        ClickAt(320, 330);
+        ClickWidget("PlayerDead::Resurrect");
         WaitUntil(240, [rise] { return HostPlayer()->health > 0 && !rise->IsVisible(); });
         Frames(10);
     }
@@ -975,8 +975,12 @@ protected:
         host.TakeDamage(host.health + 100, nullptr, false, true);
         ASSERT_TRUE(FramesUntil(40, [rise] { return rise->IsVisible(); })) << "the death screen";
         TargaImage dead = KeepStep("8-playerdead");
-        EXPECT_GT(RedPixels(dead, 200, 264, 440, 292), 50) << "the heading in its red" << AtStep();
-        ClickAt(320, 330);
+        // The heading's row, from the window's top left corner.
+        const UIMenu* window = gUISystem->FindMenu("PlayerDead");
+        auto left = static_cast<int>(window->position[0]);
+        auto top = static_cast<int>(window->position[1]);
+        EXPECT_GT(RedPixels(dead, left + 10, top + 6, left + 250, top + 34), 50) << "the heading in its red" << AtStep();
+        ClickWidget("PlayerDead::Resurrect");
         WaitUntil(240, [&host, rise] { return host.health > 0 && !rise->IsVisible(); });
         EXPECT_GT(host.health, 0) << "raised again";
         EXPECT_FALSE(rise->IsVisible());

@@ -1,0 +1,186 @@
+// ClearOfEachOtherEndToEndTest -- the shipped game offscreen, driven by SDL: what the screen writes stays clear of other words and of the world a player walks on. The death window and the covenant's notices leave the message log to be read, and those notices leave the open world map; each class's hero stands clear of the words under it on the new-character screen; the help topics' buttons keep to the top edge, and a click on the play area under them walks.
+#include "app/OffscreenShots.h"
+
+#include "core/UserVarSystem.h"
+#include "covenants/TradeOffer.h"
+#include "entities/CombatSystem.h"
+#include "render/TextEvents.h"
+#include "render/TextMeasure.h"
+#include "resources/fonts/ScreenText.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A rectangle of the 640 x 480 interface: left, top, right, bottom.
+using UiRect = std::array<float, 4>;
+
+bool Overlap(const UiRect& a, const UiRect& b)
+{
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+std::string Describe(const UiRect& r)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.0f,%.0f)-(%.0f,%.0f)", r[0], r[1], r[2], r[3]);
+    return text;
+}
+
+UiRect RectOf(const UIWidget& widget)
+{
+    Vector2 at = widget.GetScreenPosition();
+    return {at.x, at.y, at.x + widget.size[0], at.y + widget.size[1]};
+}
+
+class ClearOfEachOther : public NewWorldShotGame {
+protected:
+    // Where the message log may write: as many lines as it shows, stacked up from its place, as wide
+    // as the screen lets a line run.
+    static UiRect LogBand()
+    {
+        float line = MeasureTextA("T", static_cast<int32_t>(gScreenText->GetLadderFont(0))).height;
+        auto lines = static_cast<float>(gUserVarSystem->GetIntByName("ui_maxTextEventsShown"));
+        Vector2 log = gUISystem->GetLogPosition();
+        return {log.x - 2.0f, log.y + line - lines * line, 640.0f, log.y + line};
+    }
+
+    // The widget's rectangle, where it shows, is clear of the log's band.
+    static void ExpectClearOfTheLog(const UIWidget& widget)
+    {
+        if (!widget.IsVisible())
+            return;
+        UiRect band = LogBand();
+        EXPECT_FALSE(Overlap(RectOf(widget), band))
+            << widget.GetMenuName() << "::" << widget.internalName << " " << Describe(RectOf(widget))
+            << " lies over the message log " << Describe(band);
+    }
+};
+
+class ClearOfEachOtherNewCharacter : public OffscreenShotGame {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("EMBERLODE_GAME_DIR"))
+            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+        ASSERT_NO_FATAL_FAILURE(StartShippedGame());
+    }
+    void TearDown() override { KeepFailedFrame("ClearOfEachOtherNewCharacter"); }
+};
+
+} // namespace
+
+// A burst of news fills the message log; a rival raids the player's house and puts an offer to it;
+// then the hero falls. The covenant's alarm, its notice of the offer and the death window stand
+// clear of every line the log may show, so the fall's cost, told there, is read while the hero
+// waits to rise. The open world map takes the alarm and the notice away with the buttons beside
+// them, as it stands in the world's place.
+TEST_F(ClearOfEachOther, TheDeathWindowAndTheCovenantNoticesLeaveTheMessageLogToBeRead)
+{
+    for (int i = 0; i < 10; ++i)
+        gGameServices->SendMessage("The most influential covenant is now the Lantern Order, and then again not", 0);
+    PlayerCovenant* own = HostCovenant();
+    ASSERT_NE(own, nullptr);
+    int32_t rivalIndex = own->index == 1 ? 2 : 1;
+    Covenant* rival = gGame->GetCovenant(rivalIndex);
+    ASSERT_NE(rival, nullptr);
+    rival->targetCovenant = own->index;
+    own->SetTreatyState(rivalIndex, CovenantTreaty::Raid);
+    TradeOffer offer;
+    offer.type = TradeOfferType::Gift;
+    offer.entries.push_back(TradeOfferEntry{0, TradeOfferKind::CovenantMoney, 5});
+    own->ReceiveOffer(*rival, offer);
+    Frames(6);
+    UIWidget* alarm = gUISystem->FindWidgetByPath("InGame::CovenantAlarm");
+    UIWidget* waiting = gUISystem->FindWidgetByPath("InGame::OfferWaiting");
+    ASSERT_TRUE(alarm && alarm->IsVisible());
+    ASSERT_TRUE(waiting && waiting->IsVisible());
+    ExpectClearOfTheLog(*alarm);
+    ExpectClearOfTheLog(*waiting);
+
+    Tap(SDL_SCANCODE_M);
+    ASSERT_TRUE(Shown("WorldMap"));
+    EXPECT_FALSE(alarm->IsVisible()) << "the alarm over the world map";
+    EXPECT_FALSE(waiting->IsVisible()) << "the offer's notice over the world map";
+    Tap(SDL_SCANCODE_M);
+    ASSERT_FALSE(Shown("WorldMap"));
+
+    Player* player = HostPlayer();
+    ApplyHit(player, nullptr, player->health + 100, Direction::North, false, false, false, false, false, false);
+    UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
+    ASSERT_NE(rise, nullptr);
+    FramesUntil([rise] { return rise->IsVisible(); }, 40);
+    ASSERT_TRUE(rise->IsVisible());
+    bool costTold = false;
+    for (const TextEvents::Record* line : gTextEvents->GetShownLogRecords())
+        costTold = costTold || line->text.find("YourFallCostLifestone") != std::string::npos;
+    EXPECT_TRUE(costTold) << "the fall's cost is among the log's lines";
+    for (const UIWidget* widget : gUISystem->FindMenu("PlayerDead")->GetWidgets())
+        ExpectClearOfTheLog(*widget);
+    Screenshot();
+}
+
+// Each class's hero, drawn in its frame, leaves the words under it alone: with the hero taken out
+// of the frame nothing changes under "Its story", though the frame round it changes.
+TEST_F(ClearOfEachOtherNewCharacter, EachClassesHeroStandsClearOfItsStorysWords)
+{
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    UIWidget* label = gUISystem->FindWidgetByPath("NewCharacter::ClassStoryLabel");
+    UIWidget* frame = gUISystem->FindWidgetByPath("NewCharacter::ClassModelFrame");
+    ASSERT_TRUE(label && frame);
+    UiRect words = RectOf(*label);
+    UiRect around = RectOf(*frame);
+    for (const char* name : {"ClassWarden", "ClassEmberwright", "ClassOutrider"}) {
+        SCOPED_TRACE(name);
+        UIWidget* button = gUISystem->FindWidgetByPath(std::string("NewCharacter::") + name);
+        ASSERT_NE(button, nullptr);
+        ClickOn(*button);
+        Frames(3);
+        TargaImage hero = Screenshot();
+        TypeOnConsole("setUserVar NewCharModel none");
+        Frames(2);
+        TargaImage empty = Screenshot();
+        auto changed = [&](const UiRect& r) {
+            return ChangedPixels(hero, empty, static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2]),
+                                 static_cast<int>(r[3]), 60);
+        };
+        EXPECT_GT(changed(around), 500) << "the hero is drawn in the frame";
+        EXPECT_EQ(changed(words), 0) << "the hero is drawn under the story's words " << Describe(words);
+    }
+}
+
+// Topics waiting to be read put their buttons along the top edge, in the strip of the effect
+// icons; a click on the play area under them walks the hero, and opens no topic, while a click on
+// a button opens its topic.
+TEST_F(ClearOfEachOther, HelpButtonsKeepToTheTopEdgeAndAClickUnderThemWalks)
+{
+    ClearTheStage();
+    TakeTheTownGateAway();
+    TypeOnConsole("addHelpTopic Death");
+    TypeOnConsole("addHelpTopic LowRelation");
+    Frames(2);
+    UIWidget* effects = gUISystem->FindWidgetByPath("InGame::StatusEffects");
+    ASSERT_NE(effects, nullptr);
+    float edge = RectOf(*effects)[3] + 4.0f;
+    float size = gUISystem->GetSettings().helpTopicButtonSize;
+    for (const char* name : {"WelcomeButton", "DeathButton", "LowRelationButton"}) {
+        UIMenu* button = gUISystem->FindMenu(name);
+        ASSERT_TRUE(button && button->IsShown()) << name;
+        EXPECT_LE(button->position[1] + size, edge) << name << " stands below the top edge's strip, in the play area";
+    }
+
+    WorldPos before = HostPlayer()->position;
+    ClickAtUi(320, static_cast<int32_t>(edge) + 20);
+    Frames(30);
+    EXPECT_FALSE(Shown("helpTopic")) << "the click under the buttons opened a topic";
+    EXPECT_GT(HostPlayer()->position.Distance2D(before), 20.0f) << "the click under the buttons did not walk";
+
+    UIMenu* welcome = gUISystem->FindMenu("WelcomeButton");
+    float half = size * 0.5f;
+    ClickAtUi(static_cast<int32_t>(welcome->position[0] + half), static_cast<int32_t>(welcome->position[1] + half));
+    EXPECT_TRUE(Shown("helpTopic")) << "a click on a button opens its topic";
+}
