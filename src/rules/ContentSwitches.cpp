@@ -87,6 +87,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"LineOfSightDegrees", nullptr},
     {"MaxDamage", nullptr},
     {"ProjMaxDamage", nullptr},
+    {"ProjNormalAttack", nullptr},
     {"ProjStatusEffect", nullptr},
     {"PowerAdded", nullptr},
     {"HealPercent", nullptr},

@@ -1,10 +1,11 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, and a warden mending with his house's stash still chosen heals himself.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, and a warden mending with his house's stash still chosen heals himself.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/PlayerCovenant.h"
 #include "entities/CombatSystem.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
+#include "entities/Projectile.h"
 #include "entities/SkillList.h"
 #include "entities/Trap.h"
 #include "entities/Vendor.h"
@@ -66,6 +67,16 @@ protected:
             Frame(50);
         }
         client.ReceiveAll();
+    }
+
+    // The first level of the wilds: one a player may open gates on; past the last level without one.
+    static int32_t Wilds()
+    {
+        int32_t wilds = 1;
+        while (wilds < gWorld->GetLevelCount() &&
+               !(gWorld->GetLevel(wilds)->area && gWorld->GetLevel(wilds)->area->playerCanCreateGate))
+            ++wilds;
+        return wilds;
     }
 
     // The lines of every game update the client has been sent since it last read.
@@ -229,6 +240,39 @@ TEST_F(ShippedWorldSeams, TheNeedleLocksDartWoundsThePlayerWhoSetsItOff)
     SetOffTrap(*chest, "TrapNeedleLock", [&](const Trap&) { return player->health < full; });
     EXPECT_LT(player->health, full) << "the dart wounds the player";
     EXPECT_GE(player->health, full - 9) << "by no more than the dart's damage";
+}
+
+// An ash rover throws its shipped dart at a warden beyond the reach of its strike: the dart lands
+// as the rover's own blow, which may miss, and wounds him by no more than twice (a critical) the
+// bare hands of a goblin of the fourth level, 4 + 1.8 a level made a fifth stronger by the
+// strength of that level, some 15. Without the blow the dart carries no damage and never wounds.
+TEST_F(ShippedWorldSeams, AnAshRoversDartLandsAsItsOwnBlow)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int32_t wilds = Wilds();
+    ASSERT_LT(wilds, gWorld->GetLevelCount());
+    GoTo(At(2048.0f, 2048.0f, wilds));
+    const DatabaseEntry* dart = database.FindEntryByName("SkillMonsterDartThrow");
+    ASSERT_NE(dart, nullptr) << "the rover's dart";
+    Actor* rover = MonsterBeside("MonsterAshRover", 200.0f, 0.0f);
+    ASSERT_NE(rover, nullptr);
+    ASSERT_TRUE(rover->KnowsSkill(dart->GetId()));
+    // It has seen him: he is its foe.
+    rover->AddHate(player, 1.0f, 0);
+    int32_t full = player->health;
+    bool thrown = false;
+    float apart = 0.0f;
+    for (int32_t step = 0; step < 30 * kSeamsStepsPerSecond && player->health == full; ++step) {
+        game->Update(1.0f / kSeamsStepsPerSecond);
+        apart = EntityDistance2D(rover, player, false);
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number)
+            if (auto* flying = dynamic_cast<Projectile*>(game->GetEntity(number)); flying && flying->GetSource() == rover)
+                thrown = true;
+    }
+    EXPECT_TRUE(thrown) << "a dart flew";
+    ASSERT_LT(player->health, full) << "the dart wounds the warden";
+    EXPECT_GT(apart, 80.0f) << "the first wound comes from beyond the rover's strike";
+    EXPECT_GE(player->health, full - 30) << "by no more than a critical of the rover's own blow";
 }
 
 // A win with every level of the world filled and every monster slain pays the shipped kill-all
@@ -420,10 +464,7 @@ TEST_F(ShippedWorldSeams, AnItemThatTakesItsUserHomeOpensTheGatePairAfterTheDela
         ++slot;
     const ItemBase* held = player->inventory->GetItem(bag, slot);
     ASSERT_TRUE(homeward(held)) << "bought";
-    int32_t wilds = 1;
-    while (wilds < gWorld->GetLevelCount() &&
-           !(gWorld->GetLevel(wilds)->area && gWorld->GetLevel(wilds)->area->playerCanCreateGate))
-        ++wilds;
+    int32_t wilds = Wilds();
     ASSERT_LT(wilds, gWorld->GetLevelCount()) << "the shipped world has levels a player may open gates on";
     GoTo(At(2048.0f, 2048.0f, wilds));
     ASSERT_EQ(player->GetGate(false, false), nullptr);
