@@ -14,6 +14,7 @@
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/Player.h"
+#include "entities/Projectile.h"
 #include "rules/RulesEnums.h"
 #include "rules/items/InventoryBase.h"
 #include "server/Game.h"
@@ -25,6 +26,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,19 @@ struct FightTally {
     int lost = 0;
     double seconds = 0.0;
     double damageTaken = 0.0;
+};
+
+struct ShotTally {
+    int fights = 0;
+    int arrows = 0;
+    int refused = 0;
+    int refusalRuns = 0;
+    int openedRefused = 0;
+    int wounds = 0;
+    int lost = 0;
+    double seconds = 0.0;
+    double firstSeconds = 0.0;
+    double powerAtStart = 0.0;
 };
 
 // A hero levelled and armed as a build says, fighting monsters set beside it on a level of its own.
@@ -155,7 +170,69 @@ public:
         return lowest;
     }
 
+    // A monster of the type beside the hero, shot at with the right button's skill whenever it is
+    // ready, the power never topped up: the arrows loosed, the refusals for want of power (the
+    // frames the ready skill was refused, and the runs of them), the foe's wounds and the lowest
+    // health. A player's hold ends at a refusal; here the button is pressed again each frame.
+    float Shoot(const char* monsterType, ShotTally& tally)
+    {
+        Player& hero = Hero();
+        hero.Heal(hero.maxHealth, &hero, false);
+        tally.powerAtStart += hero.GetStat(CharacterStat::Power);
+        SafePointer kept;
+        kept.Set(Spawn(monsterType, 1, Beside(hero, 0)));
+        uint64_t start = now;
+        float lowest = 1.0f;
+        bool first = true;
+        bool wasLoosed = true;
+        std::set<int32_t> arrowsSeen;
+        for (auto* foe = kept.GetAs<Actor>(); foe && !foe->IsDead() && !hero.IsDead() && now - start < kScaleGiveUpMs;
+             foe = kept.GetAs<Actor>()) {
+            PlayerClient* local = gClientApp->GetLocalPlayer();
+            EntityClient* shown = gGameClient->GetEntity(foe->entityNumber);
+            const auto* held = dynamic_cast<const SkillClient*>(local->GetSkillList().FindSkill(0, 1));
+            if (shown && held && !held->pending && held->IsReady()) {
+                bool loosed = local->TrySkill(1, shown);
+                tally.refused += loosed ? 0 : 1;
+                tally.refusalRuns += !loosed && (first || wasLoosed) ? 1 : 0;
+                tally.openedRefused += first && !loosed ? 1 : 0;
+                first = false;
+                wasLoosed = loosed;
+            }
+            int32_t foeHealth = foe->health;
+            Frame();
+            tally.arrows += CountNewArrows(arrowsSeen);
+            tally.wounds += !kept.GetAs<Actor>() || foe->IsDead() || foe->health < foeHealth ? 1 : 0;
+            lowest = std::min(lowest, static_cast<float>(hero.health) / static_cast<float>(hero.maxHealth));
+        }
+        if (++tally.fights == 1)
+            tally.firstSeconds = static_cast<double>(now - start) / 1000.0;
+        tally.seconds += static_cast<double>(now - start) / 1000.0;
+        if (hero.IsDead()) {
+            ++tally.lost;
+            RiseAgain();
+        }
+        if (auto* foe = kept.GetAs<Actor>())
+            foe->ScheduleDelete(0.0f);
+        Frames(20);
+        return lowest;
+    }
+
     static Player& Hero() { return *BenchHostPlayer(); }
+
+    // The arrows in flight now that were not the last frame's.
+    static int CountNewArrows(std::set<int32_t>& seen)
+    {
+        std::set<int32_t> flying;
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number)
+            if (dynamic_cast<Projectile*>(gGame->GetEntity(number)))
+                flying.insert(number);
+        int fresh = 0;
+        for (int32_t number : flying)
+            fresh += seen.count(number) ? 0 : 1;
+        seen = std::move(flying);
+        return fresh;
+    }
 
 private:
     void Frames(int count)
@@ -292,7 +369,51 @@ void WolfPackAtLevelOne(benchmark::State& state)
     }
 }
 
+// A new outrider holding the right button on a goblin scout or a wolf, twenty fights in a row, its
+// power never topped up: with the power the world gives it, from none, and after a rest long enough
+// for the power to fall away. The arrows loosed and the wounds dealt a ten seconds, the refusals for
+// want of power, the first fight's length and the mean one, the lowest health.
+void QuickShotHeldAtLevelOne(benchmark::State& state)
+{
+    constexpr std::array<const char*, 2> kFoes = {"MonsterGoblinScout", "MonsterWolf"};
+    constexpr int kFights = 20;
+    const char* foeType = kFoes[static_cast<size_t>(state.range(0))];
+    constexpr std::array<const char*, 3> kStarts = {" from the power the world gives", " from no power",
+                                                    " after seven minutes out of a fight"};
+    int64_t startKind = state.range(1);
+    state.SetLabel(std::string(foeType) + kStarts[static_cast<size_t>(startKind)]);
+    for (auto _ : state) {
+        StrengthScale game("ClassOutrider");
+        if (!game.EnterTheWorld(20261213)) {
+            state.SkipWithError("the shipped game did not start or its town has no neighbour");
+            return;
+        }
+        if (startKind == 1)
+            StrengthScale::Hero().stats.Set(CharacterStat::Power, 0);
+        for (int i = 0; startKind == 2 && i < 7 * 60 * 20; ++i)
+            game.Frame();
+        ShotTally tally;
+        float lowest = 1.0f;
+        for (int i = 0; i < kFights; ++i)
+            lowest = std::min(lowest, game.Shoot(foeType, tally));
+        double per10 = 10.0 / std::max(0.001, tally.seconds);
+        state.counters["refused_frames_per10s"] = tally.refused * per10;
+        state.counters["refusal_runs"] = tally.refusalRuns;
+        state.counters["opened_refused"] = tally.openedRefused;
+        state.counters["arrows_per10s"] = tally.arrows * per10;
+        state.counters["wounds_per10s"] = tally.wounds * per10;
+        state.counters["power_at_end"] = StrengthScale::Hero().GetStat(CharacterStat::Power);
+        state.counters["mean_secs"] = tally.seconds / std::max(1, tally.fights);
+        state.counters["first_secs"] = tally.firstSeconds;
+        state.counters["deaths"] = tally.lost;
+        state.counters["lowest_health"] = lowest;
+        state.counters["power_at_start"] = tally.powerAtStart / std::max(1, tally.fights);
+    }
+}
+
 } // namespace
+
+BENCHMARK(QuickShotHeldAtLevelOne)->ArgsProduct({{0, 1}, {0, 1, 2}})->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(WolfPackAtLevelOne)->DenseRange(2, 3)->Iterations(1)->Unit(benchmark::kSecond);
 
