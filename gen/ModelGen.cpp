@@ -778,9 +778,8 @@ Rig Blade(float edgeEnd)
 
 // Made at the size it is worn, so that a cap names no scale of its own: an item's scale is also
 // the size it lies at, on its ground model. Fitted to the humanoid's head (8 units a side, the
-// helmet tag at its middle): the cap over its upper half, the rim at the brow and a low crest.
-// Mended: made 1.6 times too large with a crest three heads high, it was worn as a cone hiding
-// the head and shoulders.
+// helmet tag at its middle): the cap over its upper half, the rim at the brow and a low crest, so
+// that the head it sits on still reads as a head.
 Rig Helmet()
 {
     Rig rig;
