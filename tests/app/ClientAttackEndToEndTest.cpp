@@ -375,9 +375,11 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
     // corpse out of his reach, and only the corpse's offering nothing ends that approach. Were the
     // line clear, the hero would have struck from his attack mode and the approach never arise.
     WorldPos standing = player->GetPosition();
-    std::string scene = "the hero at (" + std::to_string(standing.x) + ", " + std::to_string(standing.y) + "), the corpse at (" +
-                        std::to_string(corpse->position.x) + ", " + std::to_string(corpse->position.y) + ")";
-    ASSERT_EQ(modeWhileItStood, PlayerClient::kModeApproach) << "the hero struck the goblin not from an approach: " << scene;
+    std::string scene = "the hero at (" + std::to_string(standing.x) + ", " + std::to_string(standing.y) +
+                        "), the corpse at (" + std::to_string(corpse->position.x) + ", " +
+                        std::to_string(corpse->position.y) + ")";
+    ASSERT_EQ(modeWhileItStood, PlayerClient::kModeApproach)
+        << "the hero struck the goblin not from an approach: " << scene;
     ASSERT_EQ(player->GetInteractionTarget(), corpse) << scene;
     ASSERT_FALSE(player->TargetWithinReach()) << "the client's line to the corpse is clear: " << scene;
     // The cursor rests on open ground above the hero, away from every foe.

@@ -745,7 +745,8 @@ TEST_P(ShotEndToEnd, EachArrowWoundsAFoeByTheDamageTheTooltipGivesAtTheShotsLeve
             EXPECT_EQ(told[arrow].amount, wounds[arrow]) << "the arrow told as its wound";
         for (const ToldWound& wound : told) {
             int32_t scale = wound.critical ? 2 : 1;
-            EXPECT_TRUE(wound.amount >= scale * low && wound.amount <= scale * high) << wound.amount;
+            EXPECT_TRUE(wound.amount >= scale * low && wound.amount <= scale * high)
+                << wound.amount << (wound.critical ? " told critical" : " told plain");
         }
         EXPECT_GT(plainOnes, 0) << "no arrow landed plain";
     }
