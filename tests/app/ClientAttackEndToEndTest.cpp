@@ -346,15 +346,42 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
     Actor* clicked = AddGoblin(Vector2{-60.0f, 0.0f});
     ASSERT_NE(clicked, nullptr);
     clicked->health = 1;
+    const int32_t number = clicked->entityNumber;
     SafePointer felled;
     felled.Set(clicked);
+    // The client's mode towards the goblin on the last frame its mirror still stood.
+    int32_t modeWhileItStood = -1;
+    auto watch = [&] {
+        const EntityClient* mirror = gGameClient->GetEntity(number);
+        if (mirror && !mirror->IsDead() && player->GetInteractionTarget() == mirror)
+            modeWhileItStood = player->GetInteractionMode();
+    };
     for (int click = 0; click < 20 && felled.GetAs<Actor>() && !felled.GetAs<Actor>()->IsDead(); ++click) {
         const EntityClient* shown = MirrorOf(*clicked);
         ASSERT_NE(shown, nullptr);
         ClickOn(*shown);
-        Frames(10);
+        watch();
+        for (int frame = 0; frame < 10; ++frame) {
+            Frame();
+            watch();
+        }
     }
     ASSERT_TRUE(!felled.GetAs<Actor>() || felled.GetAs<Actor>()->IsDead()) << "the clicked goblin outlived 20 clicks";
+    FramesUntil([&] { return gGameClient->GetEntity(number) && gGameClient->GetEntity(number)->IsDead(); }, 10);
+    const EntityClient* corpse = gGameClient->GetEntity(number);
+    ASSERT_TRUE(corpse && corpse->IsDead()) << "the client never saw the goblin fall";
+    // The scene this proves: the town's wall west of the start cuts the client's line from the
+    // hero to the goblin, so the client still walked him up to it when it fell and finds its
+    // corpse out of his reach, and only the corpse's offering nothing ends that approach. Were the
+    // line clear, the hero would have struck from his attack mode and the approach never arise.
+    WorldPos standing = player->GetPosition();
+    std::string scene = "the hero at (" + std::to_string(standing.x) + ", " + std::to_string(standing.y) +
+                        "), the corpse at (" + std::to_string(corpse->position.x) + ", " +
+                        std::to_string(corpse->position.y) + ")";
+    ASSERT_EQ(modeWhileItStood, PlayerClient::kModeApproach)
+        << "the hero struck the goblin not from an approach: " << scene;
+    ASSERT_EQ(player->GetInteractionTarget(), corpse) << scene;
+    ASSERT_FALSE(player->TargetWithinReach()) << "the client's line to the corpse is clear: " << scene;
     // The cursor rests on open ground above the hero, away from every foe.
     PushMouse(SDL_MOUSEMOTION, 320, 60);
     Frames(4);

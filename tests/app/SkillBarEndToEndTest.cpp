@@ -8,6 +8,7 @@
 #include "core/LocSystem.h"
 #include "core/MathUtil.h"
 #include "core/SafePointer.h"
+#include "core/TimeStamp.h"
 #include "core/Vector.h"
 #include "entities/SkillList.h"
 #include "entities/StatusEffect.h"
@@ -243,6 +244,27 @@ protected:
     }
 
     static std::string Shown() { return std::string("$$") + GetParam().skill + "$$"; }
+
+    // A wound as the goblin's mirror tells it to the player: the amount, and whether it was told
+    // as a critical hit.
+    struct ToldWound {
+        int32_t amount = 0;
+        bool critical = false;
+    };
+
+    // The texts the mirror took after the time given, read as told wounds (a text telling no
+    // amount, as a miss does, passed over); the time moved on to the newest text's.
+    static void ReadToldWounds(const EntityClient& shown, TimeStamp& seen, std::vector<ToldWound>& told)
+    {
+        for (const auto& [when, text] : shown.damageTexts) {
+            if (when <= seen)
+                continue;
+            seen = when;
+            size_t digit = text.find_first_of("0123456789");
+            if (digit != std::string::npos)
+                told.push_back({std::stoi(text.substr(digit)), text.rfind("$$CritHitPrint", 0) == 0});
+        }
+    }
 
     static UISkillSlotIncrease* RaiseButtonOf(const UISkillSlot* slot)
     {
@@ -686,14 +708,21 @@ TEST_P(ShotEndToEnd, EachArrowWoundsAFoeByTheDamageTheTooltipGivesAtTheShotsLeve
         auto [low, high] = DamageTheTooltipGives();
         ASSERT_GT(low, 0) << "the tooltip gives no damage";
         Actor* goblin = nullptr;
-        ASSERT_NE(GoblinUnderTheCursor(goblin, Vector2{120.0f, 0.0f}), nullptr);
+        const EntityClient* shown = GoblinUnderTheCursor(goblin, Vector2{120.0f, 0.0f});
+        ASSERT_NE(shown, nullptr);
         // Held where it stands, out of the aimed shot's least range, as a goblin shot at charges.
         const WorldPos spot = goblin->position;
-        std::vector<int32_t> wounds = WoundsOnAHealedGoblin(goblin, 50, 6, [goblin, spot] {
+        TimeStamp seen = gGameClient->clock;
+        std::vector<ToldWound> told;
+        std::vector<int32_t> wounds = WoundsOnAHealedGoblin(goblin, 50, 6, [goblin, spot, shown, &seen, &told] {
+            ReadToldWounds(*shown, seen, told);
             goblin->SetPosition(spot);
             Push(SDL_SCANCODE_3, true);
             Push(SDL_SCANCODE_3, false);
         });
+        // The last arrow's text comes to the client after its wound.
+        Frames(4);
+        ReadToldWounds(*shown, seen, told);
         EXPECT_GE(wounds.size(), 2u) << "arrows landed";
         for (int32_t wound : wounds) {
             // A critical hit doubles what the arrow deals.
@@ -701,6 +730,25 @@ TEST_P(ShotEndToEnd, EachArrowWoundsAFoeByTheDamageTheTooltipGivesAtTheShotsLeve
             bool critical = wound >= 2 * low && wound <= 2 * high;
             EXPECT_TRUE(plain || critical) << wound << " where the tooltip gives " << low << " to " << high;
         }
+        // At the first level the doubled band joins the plain one: which arrows were critical is
+        // read from what the player is told. Each arrow is told, a plain one within the tooltip's
+        // damage, a critical one within twice that, and plain ones are among them.
+        std::string heard;
+        int32_t plainOnes = 0;
+        for (const ToldWound& wound : told) {
+            heard += " " + std::to_string(wound.amount) + (wound.critical ? " (critical)" : "");
+            plainOnes += wound.critical ? 0 : 1;
+        }
+        SCOPED_TRACE(testing::Message() << "the tooltip gives " << low << " to " << high << "; told" << heard);
+        ASSERT_GE(told.size(), wounds.size()) << "an arrow's wound went untold";
+        for (size_t arrow = 0; arrow < wounds.size(); ++arrow)
+            EXPECT_EQ(told[arrow].amount, wounds[arrow]) << "the arrow told as its wound";
+        for (const ToldWound& wound : told) {
+            int32_t scale = wound.critical ? 2 : 1;
+            EXPECT_TRUE(wound.amount >= scale * low && wound.amount <= scale * high)
+                << wound.amount << (wound.critical ? " told critical" : " told plain");
+        }
+        EXPECT_GT(plainOnes, 0) << "no arrow landed plain";
     }
 }
 
