@@ -1,4 +1,4 @@
-// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, and a thing carried on the cursor goes back when its window closes or an editor opens.
+// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, and a thing carried on the cursor goes back when its window closes or an editor opens.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -157,10 +158,11 @@ protected:
     // Frames of the length given for the seconds given, the input pushed before each: the falls of
     // the goblin's health, one a frame in which it fell. Before each frame a blow's wound is
     // stanched, so that it does not bleed between blows and each fall of its health is a blow, the
-    // goblin is healed, so that it outlasts blows at any pace, and the hero's power is filled, so
-    // that only the pace holds the hero's skills back.
+    // goblin is healed, so that it outlasts blows at any pace, and, unless told not to, the hero's
+    // power is filled, so that only the pace holds the hero's skills back.
     template <typename Input>
-    std::vector<int32_t> WoundsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input)
+    std::vector<int32_t> WoundsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input,
+                                               bool fillPower = true)
     {
         const std::vector<std::unique_ptr<StatusEffect>> noEffects;
         // The host may take the fallen goblin away.
@@ -173,7 +175,8 @@ protected:
                 effect->Expire();
             if (foe)
                 foe->health = foe->maxHealth;
-            FillPower();
+            if (fillPower)
+                FillPower();
             int32_t was = foe ? foe->health : 0;
             input();
             now += static_cast<uint64_t>(frameMs);
@@ -689,6 +692,51 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ClassSkillBarEndToEnd,
                          testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"},
                                          ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
                                          ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
+
+// A hero of a class whose power ebbs away out of a fight.
+class RestedHeroEndToEnd : public ClassSkillBarEndToEnd {
+protected:
+    // The button held on a goblin beside the hero, its power bar empty as a long rest leaves it and
+    // never topped up, the goblin healed after each blow: the wounds of the seconds given.
+    std::vector<int32_t> HeldFromAnEmptyBar(uint8_t button, int32_t seconds)
+    {
+        Player* hero = HostPlayer();
+        hero->Heal(hero->maxHealth, hero, false);
+        hero->stats.Set(CharacterStat::Power, 0);
+        Actor* goblin = nullptr;
+        EntityClient* shown = GoblinUnderTheCursor(goblin, Vector2{50.0f, 0.0f});
+        int32_t x = 0;
+        int32_t y = 0;
+        if (!shown || !FindPickPoint(*shown, x, y))
+            return {};
+        PushButton(true, x, y, button);
+        std::vector<int32_t> wounds = WoundsOnAHealedGoblin(goblin, 50, seconds, [] {}, false);
+        PushButton(false, x, y, button);
+        Frames(2);
+        return wounds;
+    }
+};
+
+// The right button held on a goblin by a hero back from a long rest, its power bar empty, then the
+// left on another: the right button wounds the goblin at least once in four seconds and deals at
+// least two thirds of what the left deals. The Warden's Cleave cost more resolve than a rested
+// warden has and came round once in five seconds, so that the held right button did nothing at all.
+TEST_P(RestedHeroEndToEnd, TheRightButtonHeldOnAFoeFromAnEmptyPowerBarFightsAsTheLeftDoes)
+{
+    constexpr int32_t kSeconds = 20;
+    std::vector<int32_t> right = HeldFromAnEmptyBar(SDL_BUTTON_RIGHT, kSeconds);
+    std::vector<int32_t> left = HeldFromAnEmptyBar(SDL_BUTTON_LEFT, kSeconds);
+    auto sum = [](const std::vector<int32_t>& wounds) { return std::accumulate(wounds.begin(), wounds.end(), 0); };
+    ASSERT_FALSE(left.empty()) << "the left button wounded the goblin";
+    EXPECT_GE(right.size(), static_cast<size_t>(kSeconds / 4))
+        << "the right button held " << kSeconds << " s wounded the goblin " << right.size() << " times";
+    EXPECT_GE(sum(right) * 3, sum(left) * 2) << "the right button dealt " << sum(right) << " in " << kSeconds
+                                             << " s, the left " << sum(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RestedHeroEndToEnd,
+                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 // A hero's shot on the bar, at its first level and at its third, its key pressed in every frame
