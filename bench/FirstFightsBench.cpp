@@ -1,4 +1,4 @@
-// FirstFightsBench -- a new hero of each playable class, as the shipped game makes it, sent into the levels beside the town to fight their monsters as a player clicking on them would: its wins and deaths, and the minutes of game time it takes to reach level 2.
+// FirstFightsBench -- a new hero of each playable class, as the shipped game makes it, sent into the levels beside the town to fight their monsters as a player clicking on them would: its wins and deaths, and the minutes of game time it takes to reach level 2; a new warden the same with the right button held instead of the left.
 #include "BenchShippedGame.h"
 #include "SwappableApplication.h"
 
@@ -72,7 +72,11 @@ struct FirstFightsTally {
 // The levels beside the town fought clear by a new hero, as a player clicking on their monsters would.
 class FirstFights : public BenchHeadlessHero {
 public:
-    explicit FirstFights(const char* className) : BenchHeadlessHero("emberlode-firstfightsbench", className) {}
+    // The hero fights with the skill of the mouse button given: 0 the left, 1 the right.
+    FirstFights(const char* className, int32_t button)
+        : BenchHeadlessHero("emberlode-firstfightsbench", className), button(button)
+    {
+    }
 
     bool EnterTheWorld(uint32_t seed)
     {
@@ -175,11 +179,11 @@ private:
         }
         PlayerClient* local = gClientApp->GetLocalPlayer();
         EntityClient* shown = gGameClient->GetEntity(foe->entityNumber);
-        const auto* held = dynamic_cast<const SkillClient*>(local->GetSkillList().FindSkill(0, 0));
+        const auto* held = dynamic_cast<const SkillClient*>(local->GetSkillList().FindSkill(0, button));
         if (!shown && (now / kFrameMs) % kFirstFightsStrideFrames == 0)
             StrideToward(*local, foe->position);
         else if (shown && !(foe->flags & EntityFlag::Hidden) && held && !held->pending && held->IsReady())
-            local->TrySkill(0, shown);
+            local->TrySkill(button, shown);
         if (!storyTargetSeen)
             storyTargetSeen = ReadStoryTarget(tally);
         int32_t kills = Hero().statistics.Get(PlayerStatistic::Kills);
@@ -275,6 +279,7 @@ private:
             Frame();
     }
 
+    int32_t button;
     std::vector<int32_t> levels;
     std::vector<int32_t> leftAlone;
     int32_t engaged = -1;
@@ -284,17 +289,15 @@ private:
     std::vector<SafePointer> lootSeen;
 };
 
-void FirstFightsOfAClass(benchmark::State& state)
+void FirstFightsWithAButton(benchmark::State& state, const char* className, int32_t button)
 {
-    const char* className = kFirstFightsClasses[static_cast<size_t>(state.range(0))];
-    state.SetLabel(className);
     FirstFightsTally tally;
     bool smoke = std::getenv("EMBERLODE_BENCH_SMOKE") != nullptr;
     double minutesToLevel2 = 0.0;
     int worldsAtLevel2 = 0;
     for (auto _ : state) {
         for (size_t world = 0; world < (smoke ? 1 : kFirstFightsSeeds.size()); ++world) {
-            FirstFights game(className);
+            FirstFights game(className, button);
             if (!game.EnterTheWorld(kFirstFightsSeeds[world])) {
                 state.SkipWithError("the shipped game did not start or its town has no neighbour");
                 return;
@@ -327,7 +330,23 @@ void FirstFightsOfAClass(benchmark::State& state)
     state.counters["story_target_level"] = tally.storyTargetLevel;
 }
 
+void FirstFightsOfAClass(benchmark::State& state)
+{
+    const char* className = kFirstFightsClasses[static_cast<size_t>(state.range(0))];
+    state.SetLabel(className);
+    FirstFightsWithAButton(state, className, 0);
+}
+
+// A new warden holding the right button, its Cleave, on each monster instead of the left.
+void WardenFirstFightsWithTheRightButton(benchmark::State& state)
+{
+    state.SetLabel("ClassWarden, the right button");
+    FirstFightsWithAButton(state, "ClassWarden", 1);
+}
+
 } // namespace
+
+BENCHMARK(WardenFirstFightsWithTheRightButton)->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK(FirstFightsOfAClass)
     ->DenseRange(0, static_cast<int64_t>(kFirstFightsClasses.size()) - 1)

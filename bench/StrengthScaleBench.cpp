@@ -170,11 +170,11 @@ public:
         return lowest;
     }
 
-    // A monster of the type beside the hero, shot at with the right button's skill whenever it is
-    // ready, the power never topped up: the arrows loosed, the refusals for want of power (the
+    // A monster of the type beside the hero, struck or shot at with the button's skill whenever it
+    // is ready, the power never topped up: the arrows loosed, the refusals for want of power (the
     // frames the ready skill was refused, and the runs of them), the foe's wounds and the lowest
     // health. A player's hold ends at a refusal; here the button is pressed again each frame.
-    float Shoot(const char* monsterType, ShotTally& tally)
+    float Shoot(const char* monsterType, int32_t button, ShotTally& tally)
     {
         Player& hero = Hero();
         hero.Heal(hero.maxHealth, &hero, false);
@@ -190,9 +190,9 @@ public:
              foe = kept.GetAs<Actor>()) {
             PlayerClient* local = gClientApp->GetLocalPlayer();
             EntityClient* shown = gGameClient->GetEntity(foe->entityNumber);
-            const auto* held = dynamic_cast<const SkillClient*>(local->GetSkillList().FindSkill(0, 1));
+            const auto* held = dynamic_cast<const SkillClient*>(local->GetSkillList().FindSkill(0, button));
             if (shown && held && !held->pending && held->IsReady()) {
-                bool loosed = local->TrySkill(1, shown);
+                bool loosed = local->TrySkill(button, shown);
                 tally.refused += loosed ? 0 : 1;
                 tally.refusalRuns += !loosed && (first || wasLoosed) ? 1 : 0;
                 tally.openedRefused += first && !loosed ? 1 : 0;
@@ -369,33 +369,36 @@ void WolfPackAtLevelOne(benchmark::State& state)
     }
 }
 
-// A new outrider holding the right button on a goblin scout or a wolf, twenty fights in a row, its
-// power never topped up: with the power the world gives it, from none, and after a rest long enough
-// for the power to fall away. The arrows loosed and the wounds dealt a ten seconds, the refusals for
-// want of power, the first fight's length and the mean one, the lowest health.
-void QuickShotHeldAtLevelOne(benchmark::State& state)
+// A new hero of the class holding a button on a goblin scout or a wolf, twenty fights in a row
+// (one in the smoke run), its power never topped up: with the power the world gives it, from none,
+// and after a rest long enough for the power to fall away. The arrows loosed and the wounds dealt a
+// ten seconds, the refusals for want of power, the first fight's length and the mean one, the
+// lowest health.
+void HeldAtLevelOne(benchmark::State& state, const char* className, int32_t button)
 {
     constexpr std::array<const char*, 2> kFoes = {"MonsterGoblinScout", "MonsterWolf"};
-    constexpr int kFights = 20;
+    bool smoke = std::getenv("EMBERLODE_BENCH_SMOKE") != nullptr;
+    const int fights = smoke ? 1 : 20;
     const char* foeType = kFoes[static_cast<size_t>(state.range(0))];
     constexpr std::array<const char*, 3> kStarts = {" from the power the world gives", " from no power",
                                                     " after seven minutes out of a fight"};
     int64_t startKind = state.range(1);
-    state.SetLabel(std::string(foeType) + kStarts[static_cast<size_t>(startKind)]);
+    state.SetLabel(std::string(foeType) + kStarts[static_cast<size_t>(startKind)] +
+                   (button == 1 ? ", the right button" : ", the left button"));
     for (auto _ : state) {
-        StrengthScale game("ClassOutrider");
+        StrengthScale game(className);
         if (!game.EnterTheWorld(20261213)) {
             state.SkipWithError("the shipped game did not start or its town has no neighbour");
             return;
         }
         if (startKind == 1)
             StrengthScale::Hero().stats.Set(CharacterStat::Power, 0);
-        for (int i = 0; startKind == 2 && i < 7 * 60 * 20; ++i)
+        for (int i = 0; startKind == 2 && !smoke && i < 7 * 60 * 20; ++i)
             game.Frame();
         ShotTally tally;
         float lowest = 1.0f;
-        for (int i = 0; i < kFights; ++i)
-            lowest = std::min(lowest, game.Shoot(foeType, tally));
+        for (int i = 0; i < fights; ++i)
+            lowest = std::min(lowest, game.Shoot(foeType, button, tally));
         double per10 = 10.0 / std::max(0.001, tally.seconds);
         state.counters["refused_frames_per10s"] = tally.refused * per10;
         state.counters["refusal_runs"] = tally.refusalRuns;
@@ -411,9 +414,26 @@ void QuickShotHeldAtLevelOne(benchmark::State& state)
     }
 }
 
+// A new outrider holding the right button: its Quick Shot.
+void QuickShotHeldAtLevelOne(benchmark::State& state)
+{
+    HeldAtLevelOne(state, "ClassOutrider", 1);
+}
+
+// A new warden holding the right button, its Cleave, and the left, its plain blow, for the measure.
+void CleaveHeldAtLevelOne(benchmark::State& state)
+{
+    HeldAtLevelOne(state, "ClassWarden", static_cast<int32_t>(state.range(2)));
+}
+
 } // namespace
 
 BENCHMARK(QuickShotHeldAtLevelOne)->ArgsProduct({{0, 1}, {0, 1, 2}})->Iterations(1)->Unit(benchmark::kSecond);
+
+BENCHMARK(CleaveHeldAtLevelOne)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {1, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK(WolfPackAtLevelOne)->DenseRange(2, 3)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -239,9 +239,9 @@ void ScreenOverlayCanvas::DrawText(const std::string& text, float x, float y, in
         return;
     int32_t font = EntityOverlaysFont();
     const WString& shown = Shown(text);
-    float width = MeasureTextW(font, shown).width;
-    gScreenText->DrawText(font, shown, static_cast<int32_t>(std::lround(x - width * 0.5f)),
-                          static_cast<int32_t>(std::lround(y)), EntityOverlaysColour(colour), false, alpha);
+    TextSize size = MeasureTextW(font, shown);
+    gScreenText->DrawText(font, shown, static_cast<int32_t>(std::lround(x - size.width * 0.5f)),
+                          static_cast<int32_t>(std::lround(y - size.height)), EntityOverlaysColour(colour), false, alpha);
 }
 
 void ScreenOverlayCanvas::BeginFrame()

@@ -23,7 +23,7 @@ public:
     virtual float GetScale() const = 0;
     virtual float MeasureTextHeight(const std::string& text) const = 0;
     virtual void FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha) = 0;
-    // Centred on x, its top at y.
+    // Centred on x, its bottom at y: a text hung from y would cover the bar just below it.
     virtual void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) = 0;
 };
 

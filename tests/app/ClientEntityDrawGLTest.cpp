@@ -141,6 +141,17 @@ TEST_F(ClientEntityDrawGL, AMonsterHurtByTheHostShowsItsModelItsBarAtItsHealthAn
     int textBottom = barLeft[1] - 2;
     EXPECT_GT(ChangedPixels(placed, hit, at[0] - 30, textBottom - 40, at[0] + 30, textBottom), 15)
         << "no damage text over the monster";
+
+    // Fresh, the text stands wholly above the bar: with the numbers switched off and no time
+    // passed, the picture loses it above the bar and nothing on the bar's rows.
+    gUserVarSystem->SetStringByName("ui_showDamageNumbers", "0");
+    TargaImage quiet = Screenshot();
+    int barTop = Pixel(hit, centreX, box.y2 - EntityOverlays::kBarLift / zoom)[1];
+    int barBottom = Pixel(hit, centreX, box.y2 - (EntityOverlays::kBarLift - EntityOverlays::kBarHeight) / zoom)[1];
+    EXPECT_GT(ChangedPixels(quiet, hit, at[0] - 30, barTop - 40, at[0] + 30, barTop - 1), 15)
+        << "the switch took no text away";
+    EXPECT_EQ(ChangedPixels(quiet, hit, at[0] - 30, barTop - 1, at[0] + 30, barBottom + 1), 0)
+        << "the damage text is drawn over the bar";
 }
 
 // Far up the screen, where a wrong foreshortening of the ground is largest: a click low on a

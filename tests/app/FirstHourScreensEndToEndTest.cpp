@@ -415,6 +415,26 @@ TEST_F(FirstHourScreens, TheSavedCharactersRowsKeepApartAndNoOldRefusalFollows)
         EXPECT_LE(size.height, static_cast<float>(list->itemHeight)) << row->name << " runs into the next row";
         EXPECT_LE(size.width, list->size[0] + 1.0f) << row->name << " runs out of the list";
     }
+    // The rows' words are as tall as the screen's other words: the first line of the first row
+    // against the label of the Back button, inside the button's frame.
+    TargaImage listed = Screenshot();
+    auto firstLineHeight = [&listed](const UIWidget& widget, int inset) {
+        Vector2 at = widget.GetScreenPosition();
+        int x0 = static_cast<int>(at.x) + inset;
+        int x1 = static_cast<int>(at.x + widget.size[0]) - inset;
+        int y = static_cast<int>(at.y) + inset;
+        int end = static_cast<int>(at.y + widget.size[1]) - inset;
+        while (y < end && BrightPixels(listed, x0, y, x1, y + 1) == 0)
+            ++y;
+        int top = y;
+        while (y < end && BrightPixels(listed, x0, y, x1, y + 1) > 0)
+            ++y;
+        return y - top;
+    };
+    int label = firstLineHeight(*gUISystem->FindWidgetByPath("LoadCharacter::BackLabel"), 5);
+    ASSERT_GT(label, 4) << "no words on the Back button";
+    ASSERT_LT(label, 22) << "the button's frame, not its words";
+    EXPECT_GE(firstLineHeight(*list, 0), label) << "the saved characters are written smaller than the screen's other words";
 }
 
 // The lines the game builds while playing, at their longest, fit the widgets that show them: a

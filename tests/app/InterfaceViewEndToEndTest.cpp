@@ -53,15 +53,16 @@ TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
     const UiGameView& view = gUISystem->GetGameView();
     // The new-character screen's class buttons choose the class being made.
     ClickAtUi(320, 196);
-    ClickAtUi(309, 171);
-    EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassEmberwright"));
     ClickAtUi(188, 171);
     EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassWarden"));
+    // The emberwright, as her second skill costs power: LowMana watches it.
+    ClickAtUi(309, 171);
+    EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassEmberwright"));
     EnterTheWorld();
     ASSERT_NE(Local(), nullptr);
     // In the world the class is the hero's, whatever the new-character screen shows next.
-    gUserVarSystem->SetStringByName("PlayerClass", "ClassEmberwright");
-    EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassWarden"));
+    gUserVarSystem->SetStringByName("PlayerClass", "ClassWarden");
+    EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassEmberwright"));
     EXPECT_TRUE(Holds("ItemSet1"));
     probe.parentWidget = &parent;
     parent.selected = true;

@@ -1,4 +1,4 @@
-// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, and a thing carried on the cursor goes back when its window closes or an editor opens.
+// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, and a thing carried on the cursor goes back when its window closes or an editor opens.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -8,6 +8,7 @@
 #include "core/LocSystem.h"
 #include "core/MathUtil.h"
 #include "core/SafePointer.h"
+#include "core/TimeStamp.h"
 #include "core/Vector.h"
 #include "entities/SkillList.h"
 #include "entities/StatusEffect.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -157,10 +159,11 @@ protected:
     // Frames of the length given for the seconds given, the input pushed before each: the falls of
     // the goblin's health, one a frame in which it fell. Before each frame a blow's wound is
     // stanched, so that it does not bleed between blows and each fall of its health is a blow, the
-    // goblin is healed, so that it outlasts blows at any pace, and the hero's power is filled, so
-    // that only the pace holds the hero's skills back.
+    // goblin is healed, so that it outlasts blows at any pace, and, unless told not to, the hero's
+    // power is filled, so that only the pace holds the hero's skills back.
     template <typename Input>
-    std::vector<int32_t> WoundsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input)
+    std::vector<int32_t> WoundsOnAHealedGoblin(Actor* goblin, int32_t frameMs, int32_t seconds, Input input,
+                                               bool fillPower = true)
     {
         const std::vector<std::unique_ptr<StatusEffect>> noEffects;
         // The host may take the fallen goblin away.
@@ -173,7 +176,8 @@ protected:
                 effect->Expire();
             if (foe)
                 foe->health = foe->maxHealth;
-            FillPower();
+            if (fillPower)
+                FillPower();
             int32_t was = foe ? foe->health : 0;
             input();
             now += static_cast<uint64_t>(frameMs);
@@ -244,6 +248,27 @@ protected:
     }
 
     static std::string Shown() { return std::string("$$") + GetParam().skill + "$$"; }
+
+    // A wound as the goblin's mirror tells it to the player: the amount, and whether it was told
+    // as a critical hit.
+    struct ToldWound {
+        int32_t amount = 0;
+        bool critical = false;
+    };
+
+    // The texts the mirror took after the time given, read as told wounds (a text telling no
+    // amount, as a miss does, passed over); the time moved on to the newest text's.
+    static void ReadToldWounds(const EntityClient& shown, TimeStamp& seen, std::vector<ToldWound>& told)
+    {
+        for (const auto& [when, text] : shown.damageTexts) {
+            if (when <= seen)
+                continue;
+            seen = when;
+            size_t digit = text.find_first_of("0123456789");
+            if (digit != std::string::npos)
+                told.push_back({std::stoi(text.substr(digit)), text.rfind("$$CritHitPrint", 0) == 0});
+        }
+    }
 
     static UISkillSlotIncrease* RaiseButtonOf(const UISkillSlot* slot)
     {
@@ -670,6 +695,51 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ClassSkillBarEndToEnd,
                                          ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
+// A hero of a class whose power ebbs away out of a fight.
+class RestedHeroEndToEnd : public ClassSkillBarEndToEnd {
+protected:
+    // The button held on a goblin beside the hero, its power bar empty as a long rest leaves it and
+    // never topped up, the goblin healed after each blow: the wounds of the seconds given.
+    std::vector<int32_t> HeldFromAnEmptyBar(uint8_t button, int32_t seconds)
+    {
+        Player* hero = HostPlayer();
+        hero->Heal(hero->maxHealth, hero, false);
+        hero->stats.Set(CharacterStat::Power, 0);
+        Actor* goblin = nullptr;
+        EntityClient* shown = GoblinUnderTheCursor(goblin, Vector2{50.0f, 0.0f});
+        int32_t x = 0;
+        int32_t y = 0;
+        if (!shown || !FindPickPoint(*shown, x, y))
+            return {};
+        PushButton(true, x, y, button);
+        std::vector<int32_t> wounds = WoundsOnAHealedGoblin(goblin, 50, seconds, [] {}, false);
+        PushButton(false, x, y, button);
+        Frames(2);
+        return wounds;
+    }
+};
+
+// The right button held on a goblin by a hero back from a long rest, its power bar empty, then the
+// left on another: the right button wounds the goblin at least once in four seconds and deals at
+// least two thirds of what the left deals. The Warden's Cleave cost more resolve than a rested
+// warden has and came round once in five seconds, so that the held right button did nothing at all.
+TEST_P(RestedHeroEndToEnd, TheRightButtonHeldOnAFoeFromAnEmptyPowerBarFightsAsTheLeftDoes)
+{
+    constexpr int32_t kSeconds = 20;
+    std::vector<int32_t> right = HeldFromAnEmptyBar(SDL_BUTTON_RIGHT, kSeconds);
+    std::vector<int32_t> left = HeldFromAnEmptyBar(SDL_BUTTON_LEFT, kSeconds);
+    auto sum = [](const std::vector<int32_t>& wounds) { return std::accumulate(wounds.begin(), wounds.end(), 0); };
+    ASSERT_FALSE(left.empty()) << "the left button wounded the goblin";
+    EXPECT_GE(right.size(), static_cast<size_t>(kSeconds / 4))
+        << "the right button held " << kSeconds << " s wounded the goblin " << right.size() << " times";
+    EXPECT_GE(sum(right) * 3, sum(left) * 2) << "the right button dealt " << sum(right) << " in " << kSeconds
+                                             << " s, the left " << sum(left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RestedHeroEndToEnd,
+                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"}),
+                         [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
+
 // A hero's shot on the bar, at its first level and at its third, its key pressed in every frame
 // with the cursor on a goblin a few steps off: each arrow that lands wounds the goblin by an
 // amount within the damage the shot's tooltip gives at that level, or twice that on a critical
@@ -687,14 +757,21 @@ TEST_P(ShotEndToEnd, EachArrowWoundsAFoeByTheDamageTheTooltipGivesAtTheShotsLeve
         auto [low, high] = DamageTheTooltipGives();
         ASSERT_GT(low, 0) << "the tooltip gives no damage";
         Actor* goblin = nullptr;
-        ASSERT_NE(GoblinUnderTheCursor(goblin, Vector2{120.0f, 0.0f}), nullptr);
+        const EntityClient* shown = GoblinUnderTheCursor(goblin, Vector2{120.0f, 0.0f});
+        ASSERT_NE(shown, nullptr);
         // Held where it stands, out of the aimed shot's least range, as a goblin shot at charges.
         const WorldPos spot = goblin->position;
-        std::vector<int32_t> wounds = WoundsOnAHealedGoblin(goblin, 50, 6, [goblin, spot] {
+        TimeStamp seen = gGameClient->clock;
+        std::vector<ToldWound> told;
+        std::vector<int32_t> wounds = WoundsOnAHealedGoblin(goblin, 50, 6, [goblin, spot, shown, &seen, &told] {
+            ReadToldWounds(*shown, seen, told);
             goblin->SetPosition(spot);
             Push(SDL_SCANCODE_3, true);
             Push(SDL_SCANCODE_3, false);
         });
+        // The last arrow's text comes to the client after its wound.
+        Frames(4);
+        ReadToldWounds(*shown, seen, told);
         EXPECT_GE(wounds.size(), 2u) << "arrows landed";
         for (int32_t wound : wounds) {
             // A critical hit doubles what the arrow deals.
@@ -702,6 +779,25 @@ TEST_P(ShotEndToEnd, EachArrowWoundsAFoeByTheDamageTheTooltipGivesAtTheShotsLeve
             bool critical = wound >= 2 * low && wound <= 2 * high;
             EXPECT_TRUE(plain || critical) << wound << " where the tooltip gives " << low << " to " << high;
         }
+        // At the first level the doubled band joins the plain one: which arrows were critical is
+        // read from what the player is told. Each arrow is told, a plain one within the tooltip's
+        // damage, a critical one within twice that, and plain ones are among them.
+        std::string heard;
+        int32_t plainOnes = 0;
+        for (const ToldWound& wound : told) {
+            heard += " " + std::to_string(wound.amount) + (wound.critical ? " (critical)" : "");
+            plainOnes += wound.critical ? 0 : 1;
+        }
+        SCOPED_TRACE(testing::Message() << "the tooltip gives " << low << " to " << high << "; told" << heard);
+        ASSERT_GE(told.size(), wounds.size()) << "an arrow's wound went untold";
+        for (size_t arrow = 0; arrow < wounds.size(); ++arrow)
+            EXPECT_EQ(told[arrow].amount, wounds[arrow]) << "the arrow told as its wound";
+        for (const ToldWound& wound : told) {
+            int32_t scale = wound.critical ? 2 : 1;
+            EXPECT_TRUE(wound.amount >= scale * low && wound.amount <= scale * high)
+                << wound.amount << (wound.critical ? " told critical" : " told plain");
+        }
+        EXPECT_GT(plainOnes, 0) << "no arrow landed plain";
     }
 }
 

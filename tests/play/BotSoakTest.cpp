@@ -6,6 +6,7 @@
 #include "client/CovenantClient.h"
 #include "client/TradeWindow.h"
 #include "core/DebugSystem.h"
+#include "core/system/InputSystem.h"
 #include "core/UserVarSystem.h"
 #include "covenants/Covenant.h"
 #include "platform/PosixNetworkSystem.h"
@@ -216,6 +217,7 @@ protected:
     {
         if (Local() && Local()->GetBody()->IsDead())
             return;
+        lastClick = {x, y};
         PushMotion(x, y);
         PushButton(x, y, true);
         Play(1);
@@ -813,6 +815,8 @@ protected:
             NoteGatesSeen();
         int32_t before = Local() ? Local()->GetPosition().level : -1;
         int32_t pick = roll(40);
+        lastClick = {-1, -1};
+        lastPick = pick;
         if (pick < 20)
             Walk();
         else if (pick < 26)
@@ -1004,6 +1008,10 @@ protected:
     int roll(int sides) { return std::uniform_int_distribution<int>(0, sides - 1)(random); }
 
     std::mt19937 random{67};
+    // What the last step rolled and where it last clicked ({-1, -1} for nowhere), for a failure's
+    // message.
+    int32_t lastPick = -1;
+    std::pair<int32_t, int32_t> lastClick{-1, -1};
     WorldPos goal{-1, 0.0f, 0.0f, true};
     float goalBest = 1e9f;
     int32_t goalStale = 0;
@@ -1155,7 +1163,9 @@ protected:
         }
         // Once the walk has ended the mirror stands where the host's player stands. Mid-walk the
         // two may lie a frame apart, on either side of the edge between two levels.
-        WaitUntilArrived();
+        std::vector<std::string> walk;
+        int32_t frame = 0;
+        WaitUntilArrived([&walk, &frame] { KeepWalkFrame(walk, frame++); });
         const WorldPos mirrored = Local()->GetPosition();
         const WorldPos hosted = HostPlayer()->position;
         const WorldPos target = Local()->GetMoveTarget();
@@ -1163,7 +1173,9 @@ protected:
             << "step " << step << ": the mirror at " << mirrored.level << " (" << mirrored.x << ", " << mirrored.y
             << "), the host's player at " << hosted.level << " (" << hosted.x << ", " << hosted.y << ")"
             << (Local()->IsMoving() ? ", still walking toward " : ", standing; its last walk was toward ") << target.level
-            << " (" << target.x << ", " << target.y << ")";
+            << " (" << target.x << ", " << target.y << "); the step rolled " << lastPick << " and clicked at ("
+            << lastClick.first << ", " << lastClick.second << "); the wait's first and last frames:\n"
+            << WalkFrames(walk);
         int32_t hostEntities = 0;
         for (int32_t number = 0; number < GameServices::kMaxEntities; ++number)
             hostEntities += gGame->GetEntity(number) != nullptr;
@@ -1178,6 +1190,37 @@ protected:
         if (!children.empty() && std::chrono::steady_clock::now() - childrenStarted > kChildStartAllowance) {
             ASSERT_EQ(joined, children.size() + 1) << "step " << step << ": the other clients joined" << Unjoined();
         }
+    }
+
+    // A frame of the client's walk as the mirror and the world host see it: the mirror's place,
+    // the host's, the move target, whether the client walks and holds a button on the world, its
+    // mode and target, and the pointer. The wait's first frame is kept, and its last few.
+    static void KeepWalkFrame(std::vector<std::string>& frames, int32_t frame)
+    {
+        constexpr size_t kLastFrames = 5;
+        const PlayerClient* player = Local();
+        const Player* host = HostPlayer();
+        if (!player || !host)
+            return;
+        auto at = [](const WorldPos& where) { return StringFormat("%d (%.1f, %.1f)", where.level, where.x, where.y); };
+        const EntityClient* target = player->GetInteractionTarget();
+        std::string text = StringFormat(
+            "  %d: mirror %s, host %s, %s %s%s, mode %d, target %s, pointer (%d, %d)\n", frame,
+            at(player->GetPosition()).c_str(), at(host->position).c_str(), player->IsMoving() ? "walking to" : "standing, last to",
+            at(player->GetMoveTarget()).c_str(), player->aiming ? ", a button held" : "", player->interactionMode,
+            target ? StringFormat("%d at %s", target->entityNumber, at(target->position).c_str()).c_str() : "none",
+            gInputSystem->GetCursorX(), gInputSystem->GetCursorY());
+        if (frames.size() > kLastFrames)
+            frames.erase(frames.begin() + 1);
+        frames.push_back(text);
+    }
+
+    static std::string WalkFrames(const std::vector<std::string>& frames)
+    {
+        std::string text;
+        for (const std::string& frame : frames)
+            text += frame;
+        return text;
     }
 
     // The covenants as the world host holds them, for a failure's message: a client whose home

@@ -59,10 +59,13 @@ protected:
         Frames(1);
     }
 
-    // Frames until the client's walk has ended and the host's player stands where it does.
-    void WaitUntilArrived()
+    // Frames until the client's walk has ended and the host's player stands where it does; the
+    // watcher, when given, sees every frame of the wait.
+    void WaitUntilArrived(const std::function<void()>& watch = {})
     {
-        FramesUntil(300, [] {
+        FramesUntil(300, [&watch] {
+            if (watch)
+                watch();
             Player* host = HostPlayer();
             PlayerClient* player = Local();
             return host && player && !player->IsMoving() && host->position.Distance2D(player->GetPosition()) < 0.01f;

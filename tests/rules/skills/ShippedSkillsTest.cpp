@@ -165,9 +165,9 @@ TEST_F(ShippedSkillsTest, GoldenTooltips)
 {
     EXPECT_EQ(SkillTooltip("SkillWardenCleave", CharacterStat::Skill2),
               "Cleave - level 1\n\nA wide swing that bites into the foes beside your target.\n\n"
-              "Hits your current foe\nRange: 0 to 4 feet\n\nAlso hits 2 foes nearby\n"
-              "At the current skill level (1)\nCosts 12 Resolve\n6 to 10 Physical damage\nReuse time: 5 seconds\n"
-              "\nAt the next skill level (2)\nCosts 13 Resolve\n8 to 13 Physical damage\nReuse time: 5 seconds\n"
+              "Costs 0 Resolve\nHits your current foe\nRange: 0 to 4 feet\n\nAlso hits 2 foes nearby\n"
+              "At the current skill level (1)\n6 to 10 Physical damage\nReuse time: 2 seconds\n"
+              "\nAt the next skill level (2)\n8 to 13 Physical damage\nReuse time: 2 seconds\n"
               "Highest skill level: 10\nCost of the next point: \n  Skill points: 2\n  Money: 20cp");
     EXPECT_EQ(SkillTooltip("SkillWardenShieldBash", CharacterStat::Skill3),
               "Shield Bash\n\nSlam your shield into a foe and leave it reeling.\n\n"
