@@ -11,7 +11,7 @@ namespace {
 constexpr int kItemIconSide = 32;
 
 enum class ItemGlyph {
-    Sword, Hammer, Staff, Sling, Helm, Tunic, Gauntlet, Greaves, Boot, Buckler, Cape, Band, Amulet, Loaf, Ham, Cup,
+    Sword, Hammer, Staff, Sling, Bow, Helm, Tunic, Gauntlet, Greaves, Boot, Buckler, Cape, Band, Amulet, Loaf, Ham, Cup,
     Flask, Sack, Book, Gem, Scroll
 };
 
@@ -59,6 +59,10 @@ float ItemCoverage(ItemGlyph glyph, float x, float y)
         return std::max({ItemRing(x, y, 0.0f, -0.1f, 0.5f, 0.06f) * (y > -0.1f ? 1.0f : 0.0f),
                          ItemLine(x, y, -0.5f, -0.1f, -0.3f, -0.6f, 0.05f), ItemLine(x, y, 0.5f, -0.1f, 0.3f, -0.6f, 0.05f),
                          ItemDisc(x, y, 0.0f, 0.4f, 0.17f)});
+    case ItemGlyph::Bow:
+        // A stave bent about a point off its left, strung across its tips.
+        return std::max(ItemRing(x, y, -0.9f, 0.0f, 1.05f, 0.09f) * (std::fabs(y) < 0.74f && x > -0.45f ? 1.0f : 0.0f),
+                        ItemLine(x, y, -0.14f, -0.72f, -0.14f, 0.72f, 0.045f));
     case ItemGlyph::Helm:
         return std::max({ItemDisc(x, y, 0.0f, 0.1f, 0.58f) * (y < 0.1f ? 1.0f : 0.0f), ItemBox(x, y, -0.58f, 0.05f, -0.3f, 0.55f),
                          ItemBox(x, y, 0.3f, 0.05f, 0.58f, 0.55f), ItemLine(x, y, 0.0f, 0.05f, 0.0f, 0.45f, 0.07f)});
@@ -167,6 +171,7 @@ constexpr ItemIconRecipe kItemIconRecipes[] = {
     {"textures/icons/items/hammer.tga", ItemGlyph::Hammer, kIron},
     {"textures/icons/items/staff.tga", ItemGlyph::Staff, kWood},
     {"textures/icons/items/sling.tga", ItemGlyph::Sling, kLeather},
+    {"textures/icons/items/bow.tga", ItemGlyph::Bow, kWood},
     {"textures/icons/items/helm.tga", ItemGlyph::Helm, kIron},
     {"textures/icons/items/tunic.tga", ItemGlyph::Tunic, {0.66f, 0.52f, 0.34f, 1.0f}},
     {"textures/icons/items/gauntlets.tga", ItemGlyph::Gauntlet, kIron},

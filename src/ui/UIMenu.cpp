@@ -156,10 +156,8 @@ void UIMenu::GetFaces(std::vector<std::array<float, 4>>& out) const
     if (!IsActive())
         return;
     for (const UIWidget* widget : widgets)
-        if (!widget->textureName.empty() && !widget->IsHelpBox() && widget->IsVisible()) {
-            Vector2 corner = widget->GetScreenPosition();
-            out.push_back({corner.x, corner.y, corner.x + widget->size[0], corner.y + widget->size[1]});
-        }
+        if (!widget->IsHelpBox() && widget->IsVisible())
+            widget->AddFaces(out);
     if (const UIMenu* page = GetSelectedSubMenu())
         page->GetFaces(out);
 }

@@ -40,7 +40,8 @@ public:
     // Whether a visible widget of the shown menu (or its page) paints a picture at the point: a
     // window's panel, a button's face, a slot.
     bool HasFaceAt(int32_t x, int32_t y) const;
-    // The rectangles (left, top, right, bottom) of the shown pictures that HasFaceAt answers for.
+    // The rectangles (left, top, right, bottom) of the pictures its shown widgets paint: those
+    // HasFaceAt answers for, and the icons a widget paints of its own (the effects' row).
     void GetFaces(std::vector<std::array<float, 4>>& out) const;
     // Appends the widgets the menu draws that stand in no list of its own (the relations screen's
     // cards, its chosen covenant's name and words): a notice keeps clear of them as of the list's.

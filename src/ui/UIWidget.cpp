@@ -338,6 +338,14 @@ bool UIWidget::IsVisible() const
     return shown;
 }
 
+void UIWidget::AddFaces(std::vector<std::array<float, 4>>& out) const
+{
+    if (textureName.empty())
+        return;
+    Vector2 corner = GetScreenPosition();
+    out.push_back({corner.x, corner.y, corner.x + size[0], corner.y + size[1]});
+}
+
 void UIWidget::FitSizeToTexture()
 {
     if (size[0] != 0.0f || size[1] != 0.0f)

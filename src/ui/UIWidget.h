@@ -83,6 +83,10 @@ public:
     virtual bool HandleHotKey(int32_t key, bool down, bool repeat);
     // The tooltip box kind answers true, so a search that skips help boxes passes it.
     virtual bool IsHelpBox() const { return false; }
+    // Appends the rectangles (left, top, right, bottom) of the pictures the visible widget paints:
+    // its own picture when it has one; a widget that paints pictures of its own kind answers with
+    // theirs, so that what keeps clear of the screen's pictures keeps clear of them too.
+    virtual void AddFaces(std::vector<std::array<float, 4>>& out) const;
     // A widget another widget made for itself (a text's scroll bar): a copy of the menu leaves it
     // out, as the copied owner makes its own.
     virtual bool IsMadeByOwner() const { return false; }

@@ -13,6 +13,7 @@
 #include "server/WorldHost.h"
 #include "ui/UISystem.h"
 #include "ui/widgets/UIHelp.h"
+#include "ui/widgets/UIStatusEffectIcons.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,60 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         }
     }
     KeepFailedFrame("entitylooks-tooltipplace");
+}
+
+// A townsperson high on the left of the screen: its tooltip, framed above it and centred on it,
+// reaches the top-left corner, where the hero's effects stand as icons. The frame is drawn under
+// the in-game screen, so it went under the icons; it keeps clear of them as of the screen's other
+// pictures, and the ground under the icons stays as it was.
+TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    ASSERT_NO_FATAL_FAILURE(StartInANewWorld());
+    auto* effects = dynamic_cast<UIStatusEffectIcons*>(gUISystem->FindWidgetByPath("InGame::StatusEffects"));
+    ASSERT_NE(effects, nullptr);
+    EntityClient* person = nullptr;
+    for (int32_t number = 0; number < GameClient::kMaxEntities && !person; ++number) {
+        EntityClient* entity = gGameClient->GetEntity(number);
+        if (entity && entity->isNpc && !entity->isVendor && !entity->isGambler)
+            person = entity;
+    }
+    ASSERT_NE(person, nullptr) << "a townsperson";
+    // The hero moved so that the person stands a little right of the icons and below them.
+    WorldPos there = Client::ScreenToWorld(136, 112, false);
+    HostPlayer()->Warp(HostPlayer()->position.Offset(there.DeltaTo(person->position)));
+    Frames(8);
+    ASSERT_GT(effects->count, 0) << "the hero sets out under an effect";
+    const float iconLeft = effects->GetScreenPosition().x;
+    const float iconTop = effects->GetScreenPosition().y;
+    const float iconRight = iconLeft + static_cast<float>(effects->count - 1) * effects->offset[0] + effects->iconSize[0];
+    const float iconBottom = iconTop + static_cast<float>(effects->count - 1) * effects->offset[1] + effects->iconSize[1];
+    TargaImage bare = Screenshot();
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(FindPickPoint(*person, x, y));
+    PushMouse(SDL_MOUSEMOTION, x, y);
+    Frames(3);
+    ASSERT_EQ(gClientApp->GetHoverEntity(), person);
+    auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
+    ASSERT_NE(under, nullptr);
+    ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);
+    UIHelp::PlacedBox frame = under->GetPlacedBoxes().front();
+    Vector2 feet = Client::GetTargetScreenInfo(person->position);
+    EXPECT_LT(frame.left, feet.x) << "the frame reaches left of the person, towards the icons";
+    // Edges may meet.
+    EXPECT_TRUE(frame.right <= iconLeft || frame.left >= iconRight || frame.bottom <= iconTop || frame.top >= iconBottom)
+        << "frame " << frame.left << " " << frame.top << " " << frame.right << " " << frame.bottom << " over the icons "
+        << iconLeft << " " << iconTop << " " << iconRight << " " << iconBottom;
+    TargaImage hovered = Screenshot(x, y);
+    // The ground in a band four units high under the icon row, in the picture's pixels.
+    auto px = [&](float ui) { return static_cast<int>(ui * static_cast<float>(bare.GetWidth()) / 640.0f); };
+    auto py = [&](float ui) { return static_cast<int>(ui * static_cast<float>(bare.GetHeight()) / 480.0f); };
+    int band = ChangedPixels(bare, hovered, px(iconLeft - 4.0f), py(iconBottom + 1.0f), px(iconRight - 1.0f),
+                             py(iconBottom + 5.0f), 30);
+    EXPECT_LT(band, 10) << "the frame is drawn under the icons";
+    KeepFailedFrame("entitylooks-townsperson");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/RulesEnums.h"
 #include "rules/skills/SkillDefinition.h"
+#include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UISkillSlotButtons.h"
 #include "ui/widgets/UIUseSlot.h"
@@ -798,6 +799,34 @@ TEST_P(ShotEndToEnd, EachArrowWoundsAFoeByTheDamageTheTooltipGivesAtTheShotsLeve
         }
         EXPECT_GT(plainOnes, 0) << "no arrow landed plain";
     }
+}
+
+// A hero who sets out with a shot sets out with the bow it is loosed from: the pack opened by its
+// key shows a bow in the ranged place, and its tooltip names it. The heroes shot arrows with no bow
+// at all.
+TEST_P(ShotEndToEnd, AHeroWithAShotSetsOutWithABowInThePacksRangedPlace)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(Shown())) << GetParam().skill;
+    Tap(SDL_SCANCODE_I);
+    Frames(3);
+    UIMenu* pack = gUISystem->FindMenu("Inventory");
+    ASSERT_TRUE(pack && pack->IsShown());
+    auto* ranged = dynamic_cast<UIItemSlot*>(gUISystem->FindWidgetByPath("Inventory::Ranged"));
+    ASSERT_NE(ranged, nullptr);
+    Vector2 corner = ranged->GetScreenPosition();
+    auto centreX = static_cast<int32_t>(corner.x + ranged->size[0] / 2.0f);
+    auto centreY = static_cast<int32_t>(corner.y + ranged->size[1] / 2.0f);
+    TargaImage shown = Screenshot();
+    // The cell's inside, clear of its frame: dark when empty.
+    int lit = CountPixels(shown, static_cast<int>(corner.x) + 4, static_cast<int>(corner.y) + 4,
+                          static_cast<int>(corner.x + ranged->size[0]) - 4, static_cast<int>(corner.y + ranged->size[1]) - 4,
+                          [](const auto& p) { return std::max({p[0], p[1], p[2]}) > 70; });
+    EXPECT_GT(lit, 20) << "no picture in the ranged place";
+    PushMotion(centreX, centreY);
+    Frames(2);
+    std::string named = gLocSystem->Translate(ReadTooltip().text);
+    EXPECT_NE(named.find("Bow"), std::string::npos) << named;
+    KeepFailedFrame("shot-bow");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShotEndToEnd,

@@ -411,12 +411,14 @@ TEST_F(StashVendorEndToEnd, TheGamblersWindowIsTitledForTheGamblerAndItsGoodsAre
     ASSERT_NE(gambler->GetStockItem(0), nullptr);
     // The goods are drawn at random: the host puts on the player one like the first wager shown
     // that fits a place the player wears nothing in, so that some wager lies beside a worn item.
+    // Not in a hand: a weapon for either hand has no one place to be compared with.
     constexpr int32_t kGoodsShown = 22;
     bool dressed = false;
     for (int32_t slot = 0; slot < kGoodsShown && !dressed; ++slot) {
         const Item* wager = gambler->GetStockItem(slot);
         for (int32_t at = 0; wager && !dressed && at < EquipedLocation::None; ++at)
-            if (wager->FitsEquipSlot(at) && !HostAt(InventoryGroupIndex::Equipment, at)) {
+            if (at != EquipedLocation::HandPrimary && at != EquipedLocation::HandSecondary &&
+                wager->FitsEquipSlot(at) && !HostAt(InventoryGroupIndex::Equipment, at)) {
                 std::unique_ptr<ItemBase> worn = HostPlayer()->inventory->CreateItem();
                 worn->Load(wager->GetEntry());
                 dressed = HostPlayer()->inventory->PlaceItem(worn, InventoryGroupIndex::Equipment, at, 0);

@@ -127,7 +127,7 @@ TEST_F(ShippedPlayer, ANewWardenJoinsWithItsStartingItemsLevelsTwiceAndSendsItsP
     EXPECT_EQ(ItemNames(*player, InventoryGroupIndex::Bag1),
               (std::vector<std::string>{"HealingDraught x2", "TravelBread x1"}));
     EXPECT_EQ(ItemNames(*player, InventoryGroupIndex::Equipment),
-              (std::vector<std::string>{"QuiltedTunic x1", "EmberKnife x1"}));
+              (std::vector<std::string>{"QuiltedTunic x1", "EmberKnife x1", "HuntingBow x1"}));
 
     player->LevelUp();
     player->LevelUp();

@@ -82,12 +82,25 @@ void UIStatusEffectIcons::Draw()
         return;
     for (int32_t slot = 0; slot < count; ++slot) {
         const ResourceHandle& picture = icons[static_cast<size_t>(slot)].GetIcon();
-        if (!picture.IsValid())
-            continue;
-        float x = GetScreenPosition().x + static_cast<float>(slot) * offset[0];
-        float y = GetScreenPosition().y + static_cast<float>(slot) * offset[1];
-        gScreenText->DrawShaderRect(picture, color, x, y, x + iconSize[0], y + iconSize[1], 1.0f, false, false, 0);
+        if (picture.IsValid()) {
+            std::array<float, 4> at = IconRect(slot);
+            gScreenText->DrawShaderRect(picture, color, at[0], at[1], at[2], at[3], 1.0f, false, false, 0);
+        }
     }
+}
+
+std::array<float, 4> UIStatusEffectIcons::IconRect(int32_t slot) const
+{
+    float x = GetScreenPosition().x + static_cast<float>(slot) * offset[0];
+    float y = GetScreenPosition().y + static_cast<float>(slot) * offset[1];
+    return {x, y, x + iconSize[0], y + iconSize[1]};
+}
+
+void UIStatusEffectIcons::AddFaces(std::vector<std::array<float, 4>>& out) const
+{
+    for (int32_t slot = 0; slot < count; ++slot)
+        if (icons[static_cast<size_t>(slot)].GetIcon().IsValid())
+            out.push_back(IconRect(slot));
 }
 
 bool UIStatusEffectIcons::GetHelpText(int32_t x, int32_t y, std::string& out, std::string& /*title*/)

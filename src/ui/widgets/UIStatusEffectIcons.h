@@ -40,6 +40,8 @@ public:
 
     void Draw() override;
     bool GetHelpText(int32_t x, int32_t y, std::string& text, std::string& title) override;
+    // The icons drawn at the last draw.
+    void AddFaces(std::vector<std::array<float, 4>>& out) const override;
     bool ReadProperty(const std::string& key, TextParser& parser) override;
     UIWidget* NewOfSameKind() const override { return new UIStatusEffectIcons(); }
     void CopyFrom(const UIWidget& source) override;
@@ -55,6 +57,9 @@ public:
     bool enhancementsOnly = false;
 
 private:
+    // Left, top, right, bottom of the icon in the slot.
+    std::array<float, 4> IconRect(int32_t slot) const;
+
     std::array<StatusEffectData, kMaxIcons> icons;
     std::vector<UiStatusEffectFacts> effects;
 };
