@@ -431,6 +431,8 @@ void PlayerClient::Update(float seconds)
     EntityClient::Update(seconds);
     UpdateAim();
     UpdateModes();
+    if (EntityClient* chased = GetChasedTarget())
+        Follow(chased);
     walkedThisFrame = Move(seconds);
     EntityClient* target = GetInteractionTarget();
     if (!walkedThisFrame && target && target != this && target != GetBody() && PlayerClientFacesTarget(interactionMode))

@@ -204,15 +204,11 @@ public:
     // that has one, out to three rings (the first in the clockwise order from straight up on a
     // tie), with the direction 0..7 toward it; false for none.
     bool FindStandableCell(WorldPos& cell, int32_t& direction) const;
-    // The objects of the mirror in the box that stand in the player's way; creatures are left
-    // out, as the step out of a body leaves them out.
-    void RegisterPathBlockers(PathFinder& finder, const Vector2& halfSizes, int32_t solidTypeMask) const override;
     // The nearest corner of the world grid, carried across level edges.
     static WorldPos SnapToWorldGrid(const WorldPos& where);
     // Solid, of the kinds asked, with a body (a radius), and not lying on the ground.
     static bool BlocksPlayer(const EntityClient& other, int32_t kindMask);
-    // One frame's walk: out of a wall or object the player stands in, after the target chased,
-    // along the path to the move target; whether the player moved.
+    // One frame's walk along the path to the move target; whether the player moved.
     bool Move(float seconds);
     bool IsMoving() const { return moving; }
     // A mouse button on the world at a screen point; whether the click was taken. Button 0 on
@@ -497,9 +493,6 @@ private:
     EntityClient* GetChasedTarget() const;
     // CanMoveTo's test at the point as given, optionally passing over creatures.
     bool IsSpotFree(const WorldPos& spot, int32_t kindMask, bool creaturesBlock) const;
-    // Another entity of the mirror that stands in the player's way: solid, of the kinds, with a
-    // body; creatures only when they count.
-    bool IsInTheWay(int32_t number, const EntityClient& other, int32_t kindMask, bool creaturesBlock) const;
 
     int32_t ownNumber = -1;
     SafePointer body;

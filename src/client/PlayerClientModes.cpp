@@ -371,30 +371,14 @@ bool PlayerClient::IsSpotFree(const WorldPos& spot, int32_t kindMask, bool creat
         return false;
     for (int32_t number = 0; gGameClient && number < GameClient::kMaxEntities; ++number) {
         const EntityClient* other = gGameClient->GetEntity(number);
-        if (other && IsInTheWay(number, *other, kindMask, creaturesBlock) &&
-            spot.Distance2D(other->position) - radius - other->radius <= 0.0f)
+        if (!other || number == ownNumber || other == GetBody() || !BlocksPlayer(*other, kindMask))
+            continue;
+        if (!creaturesBlock && PlayerModesIsCreature(*other))
+            continue;
+        if (spot.Distance2D(other->position) - radius - other->radius <= 0.0f)
             return false;
     }
     return true;
-}
-
-bool PlayerClient::IsInTheWay(int32_t number, const EntityClient& other, int32_t kindMask, bool creaturesBlock) const
-{
-    return number != ownNumber && &other != GetBody() && BlocksPlayer(other, kindMask) &&
-           (creaturesBlock || !PlayerModesIsCreature(other));
-}
-
-void PlayerClient::RegisterPathBlockers(PathFinder& finder, const Vector2& halfSizes, int32_t solidTypeMask) const
-{
-    // A chase or a walk goes round a chest or a pedestal rather than into it: the step out of an
-    // object's body would put the player back where the path led it in from. Creatures move, and
-    // the one chased is the path's end.
-    for (int32_t number = 0; gGameClient && number < GameClient::kMaxEntities; ++number) {
-        const EntityClient* other = gGameClient->GetEntity(number);
-        if (other && IsInTheWay(number, *other, solidTypeMask, false) &&
-            position.IsWithinExtents(other->position, halfSizes.x, halfSizes.y))
-            finder.AddNearbyEntity(other);
-    }
 }
 
 bool PlayerClient::BlocksPlayer(const EntityClient& other, int32_t kindMask)
@@ -427,11 +411,14 @@ bool PlayerClient::Move(float seconds)
     }
     // Standing in a wall or an object (a door shut on it, a chest set down on it): one step to the
     // nearest free cell. Creatures do not count here: one fighting the player stands against it,
-    // and the player would be pushed off at every blow. Nor does a walk: its last leg goes
-    // straight to the point clicked, which may lie in an object, and a push off it would turn the
-    // player back each frame. The player's exact place is tested, not the grid corner nearest to
-    // it.
-    if (!moving && !IsSpotFree(position, kPlayerMoveKindMask, false)) {
+    // and the player would be pushed off at every blow. Nor does a walk: its path passes objects
+    // the path finder does not know of, and a push off it would turn the player back each frame.
+    // The player's exact place is tested, not the grid corner nearest to it. Nor do objects count
+    // in a chase. Mended: one that came within a cell of its target inside an object's body (the
+    // house's pedestal on the way to a foe in the wall behind it) ended there; the push out went
+    // to a spot farther off, and the chase walked back in, between the two for good.
+    int32_t blockers = GetChasedTarget() ? 0 : kPlayerMoveKindMask;
+    if (!moving && !IsSpotFree(position, blockers, false)) {
         WorldPos free;
         int32_t direction = 0;
         if (FindStandableCell(free, direction)) {
@@ -439,10 +426,6 @@ bool PlayerClient::Move(float seconds)
             facing = direction;
         }
     }
-    // The chase after the step out: begun first, it walked every frame, so a chase with no way to
-    // its target was never put out of a chest set down on the player.
-    if (EntityClient* chased = GetChasedTarget())
-        Follow(chased);
     if (const EntityClient* followed = followEntity.GetAs<EntityClient>())
         moveTarget = followed->position;
     if (!moving)

@@ -1,4 +1,4 @@
-// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; a chase goes round a chest in its way, and a chest set down on the hero puts him out of it; after a foe falls, the bar's first key goes to the foe biting the hero.
+// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientMessages.h"
@@ -10,7 +10,6 @@
 #include "core/SafePointer.h"
 #include "core/system/GraphicsSystem.h"
 #include "entities/Actor.h"
-#include "entities/Chest.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
@@ -237,7 +236,7 @@ TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
 
 // A cinderling, the smallest of the shipped creatures (its body less than half a cell), held inside
 // the wall beside the hero's house, where no spot the hero can stand on lies within a cell of its
-// body: the way to it passes the house's pedestal, which the player's path goes round.
+// body: the way to it passes the house's pedestal, which the player's path does not go round.
 // Clicked on at a slow machine's frames, a step of three quarters of a cell each, the hero walks
 // up as near as it comes and stands there, where the world host's player stands too. In the first
 // row it was pushed out of the pedestal to the foot, a little over a cell from the cinderling, and
@@ -321,24 +320,6 @@ TEST_F(ClientAttackEndToEnd, AFoeInsideAWallBeyondAnObjectIsWalkedUpToAndTheWalk
             walked += " (" + std::to_string(spot.x) + ", " + std::to_string(spot.y) + ")";
         EXPECT_EQ(standing, 10) << "the hero still walks, over the last thirty frames between" << walked;
         EXPECT_FALSE(foe->IsDead());
-        // A chest set down on the hero while the chase lasts puts him out of its body.
-        auto* chest = new Chest();
-        chest->SetEntry(gDatabase->FindEntryByName("Chest"));
-        chest->SetPosition(hero->position);
-        ASSERT_NE(gGame->AddEntity(chest), -1);
-        for (int frame = 0; frame < 10; ++frame) {
-            hold();
-            now += 150;
-            app.RunFrame();
-        }
-        const EntityClient* shownChest = gGameClient->GetEntity(chest->entityNumber);
-        ASSERT_NE(shownChest, nullptr);
-        ASSERT_EQ(player->GetInteractionTarget(), shown);
-        ASSERT_TRUE(player->GetInteractionMode() == PlayerClient::kModeAttack ||
-                    player->GetInteractionMode() == PlayerClient::kModeApproach) << "still a chase";
-        EXPECT_GE(player->GetPosition().Distance2D(shownChest->position), shownChest->radius + player->radius);
-        gGame->RemoveEntity(chest);
-        delete chest;
         gGame->RemoveEntity(foe);
         delete foe;
         player->SetInteractionMode(true, 0, true);
@@ -346,88 +327,6 @@ TEST_F(ClientAttackEndToEnd, AFoeInsideAWallBeyondAnObjectIsWalkedUpToAndTheWalk
         Frames(10);
         EXPECT_GE(player->GetPosition().Distance2D(pedestal->position), pedestal->radius + player->radius);
     }
-}
-
-// A goblin on open ground with a chest in the straight line between it and the hero. Clicked on,
-// the hero walks round the chest, never inside its body, up to the goblin, and stands there, as
-// the world host's player does. The chase once went through the chest's body.
-TEST_F(ClientAttackEndToEnd, AChaseGoesRoundAChestInItsWayUpToTheFoe)
-{
-    if (!std::getenv("EMBERLODE_GAME_DIR"))
-        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
-    Player* hero = JoinByConsole();
-    ASSERT_NE(hero, nullptr);
-    hero->flags |= EntityFlag::Invulnerable | EntityFlag::NeverHated;
-    // A grid point with open ground seven cells east of it and three either side, no wall or
-    // object on it.
-    const float cell = 32.0f;
-    const WorldPos near{hero->position.level, std::round(hero->position.x / cell) * cell,
-                        std::round(hero->position.y / cell) * cell, true};
-    auto open = [&](const WorldPos& at) {
-        for (int32_t dy = -3; dy <= 3; ++dy)
-            for (int32_t dx = -1; dx <= 7; ++dx)
-                if (gWorld->IsCellBlocked(at.Offset(Vector2{dx * cell, dy * cell})))
-                    return false;
-        for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
-            const EntityClient* entity = gGameClient->GetEntity(number);
-            const WorldPos middle = at.Offset(Vector2{3.0f * cell, 0.0f});
-            if (entity && entity != gClientApp->GetLocalPlayer()->GetBody() && entity->radius > 0.0f &&
-                middle.IsWithinExtents(entity->position, 6.0f * cell, 5.0f * cell))
-                return false;
-        }
-        return true;
-    };
-    WorldPos from{-1, 0.0f, 0.0f, true};
-    for (int32_t ring = 0; ring < 24 && from.level < 0; ++ring)
-        for (int32_t dy = -ring; dy <= ring && from.level < 0; ++dy)
-            for (int32_t dx = -ring; dx <= ring && from.level < 0; ++dx)
-                if (std::max(std::abs(dx), std::abs(dy)) == ring && open(near.Offset(Vector2{dx * cell, dy * cell})))
-                    from = near.Offset(Vector2{dx * cell, dy * cell});
-    ASSERT_GE(from.level, 0) << "open ground near the hero";
-    hero->Warp(from);
-    Frames(10);
-    PlayerClient* player = gClientApp->GetLocalPlayer();
-    ASSERT_LT(player->GetPosition().Distance2D(from), 1.0f);
-    auto* chest = new Chest();
-    chest->SetEntry(gDatabase->FindEntryByName("Chest"));
-    chest->SetPosition(from.Offset(Vector2{3.0f * cell, 0.0f}));
-    ASSERT_NE(gGame->AddEntity(chest), -1);
-    const WorldPos there = from.Offset(Vector2{6.0f * cell, 0.0f});
-    Actor* foe = AddFoe("MonsterGoblinScout", there);
-    ASSERT_NE(foe, nullptr);
-    foe->flags |= EntityFlag::Invulnerable;
-    auto hold = [&] {
-        foe->StopMoving();
-        foe->SetPosition(there);
-    };
-    for (int i = 0; i < 10; ++i) {
-        hold();
-        Frame();
-    }
-    const EntityClient* shownChest = gGameClient->GetEntity(chest->entityNumber);
-    const EntityClient* shown = gGameClient->GetEntity(foe->entityNumber);
-    ASSERT_NE(shownChest, nullptr);
-    ASSERT_NE(shown, nullptr);
-    ClickOn(*shown);
-    ASSERT_EQ(player->GetInteractionTarget(), shown);
-    float closest = player->GetPosition().Distance2D(shownChest->position);
-    int32_t standing = 0;
-    for (int frame = 0; frame < 120 && standing < 10; ++frame) {
-        hold();
-        Frame();
-        closest = std::min(closest, player->GetPosition().Distance2D(shownChest->position));
-        bool still = !player->IsMoving() && player->GetPosition().Distance2D(hero->position) < 0.01f;
-        standing = still ? standing + 1 : 0;
-    }
-    EXPECT_GE(closest, shownChest->radius + player->radius) << "the hero walked into the chest's body";
-    EXPECT_EQ(standing, 10) << "the hero stands where the host's player does";
-    EXPECT_LE(player->GetPosition().Distance2D(there) - player->radius - shown->radius, cell)
-        << "the hero stands at (" << player->GetPosition().x << ", " << player->GetPosition().y
-        << "), more than a cell from the goblin's body at (" << there.x << ", " << there.y << ")";
-    gGame->RemoveEntity(foe);
-    delete foe;
-    gGame->RemoveEntity(chest);
-    delete chest;
 }
 
 // A hero who has felled a goblin he clicked on, then stands still with the cursor on open ground
