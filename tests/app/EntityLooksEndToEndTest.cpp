@@ -19,7 +19,18 @@
 
 namespace {
 
-class EntityLooksEndToEnd : public OffscreenShotGame {};
+class EntityLooksEndToEnd : public OffscreenShotGame {
+protected:
+    // The pointer moved onto the entity at a point the client's own pick answers with it (given
+    // back), and the hover taken.
+    void HoverOn(const EntityClient& entity, int32_t& x, int32_t& y)
+    {
+        ASSERT_TRUE(FindPickPoint(entity, x, y));
+        PushMouse(SDL_MOUSEMOTION, x, y);
+        Frames(3);
+        ASSERT_EQ(gClientApp->GetHoverEntity(), &entity);
+    }
+};
 
 TEST_F(EntityLooksEndToEnd, TheMouseRestingOnAMonsterShowsItsNameAndTheAttackHintAboveIt)
 {
@@ -98,10 +109,7 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         ASSERT_NE(shown, nullptr);
         int32_t x = 0;
         int32_t y = 0;
-        ASSERT_TRUE(FindPickPoint(*shown, x, y));
-        PushMouse(SDL_MOUSEMOTION, x, y);
-        Frames(3);
-        ASSERT_EQ(gClientApp->GetHoverEntity(), shown);
+        ASSERT_NO_FATAL_FAILURE(HoverOn(*shown, x, y));
         float position[2] = {-1.0f, -1.0f};
         float extent[2] = {-1.0f, -1.0f};
         std::string text;
@@ -163,10 +171,7 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
     TargaImage bare = Screenshot();
     int32_t x = 0;
     int32_t y = 0;
-    ASSERT_TRUE(FindPickPoint(*person, x, y));
-    PushMouse(SDL_MOUSEMOTION, x, y);
-    Frames(3);
-    ASSERT_EQ(gClientApp->GetHoverEntity(), person);
+    ASSERT_NO_FATAL_FAILURE(HoverOn(*person, x, y));
     auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
     ASSERT_NE(under, nullptr);
     ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);
