@@ -98,6 +98,7 @@ std::array<float, 4> UIStatusEffectIcons::IconRect(int32_t slot) const
 
 void UIStatusEffectIcons::AddFaces(std::vector<std::array<float, 4>>& out) const
 {
+    UIWidget::AddFaces(out);
     for (int32_t slot = 0; slot < count; ++slot)
         if (icons[static_cast<size_t>(slot)].GetIcon().IsValid())
             out.push_back(IconRect(slot));

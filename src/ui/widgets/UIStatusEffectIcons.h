@@ -40,7 +40,7 @@ public:
 
     void Draw() override;
     bool GetHelpText(int32_t x, int32_t y, std::string& text, std::string& title) override;
-    // The icons drawn at the last draw.
+    // Its own picture, if a layout gives it one, and the icons drawn at the last draw.
     void AddFaces(std::vector<std::array<float, 4>>& out) const override;
     bool ReadProperty(const std::string& key, TextParser& parser) override;
     UIWidget* NewOfSameKind() const override { return new UIStatusEffectIcons(); }
