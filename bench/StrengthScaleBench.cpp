@@ -64,7 +64,7 @@ struct FightTally {
     double damageTaken = 0.0;
 };
 
-struct ShotTally {
+struct HeldButtonTally {
     int fights = 0;
     int arrows = 0;
     int refused = 0;
@@ -174,7 +174,7 @@ public:
     // is ready, the power never topped up: the arrows loosed, the refusals for want of power (the
     // frames the ready skill was refused, and the runs of them), the foe's wounds and the lowest
     // health. A player's hold ends at a refusal; here the button is pressed again each frame.
-    float Shoot(const char* monsterType, int32_t button, ShotTally& tally)
+    float FightWithHeldButton(const char* monsterType, int32_t button, HeldButtonTally& tally)
     {
         Player& hero = Hero();
         hero.Heal(hero.maxHealth, &hero, false);
@@ -395,10 +395,10 @@ void HeldAtLevelOne(benchmark::State& state, const char* className, int32_t butt
             StrengthScale::Hero().stats.Set(CharacterStat::Power, 0);
         for (int i = 0; startKind == 2 && !smoke && i < 7 * 60 * 20; ++i)
             game.Frame();
-        ShotTally tally;
+        HeldButtonTally tally;
         float lowest = 1.0f;
         for (int i = 0; i < fights; ++i)
-            lowest = std::min(lowest, game.Shoot(foeType, button, tally));
+            lowest = std::min(lowest, game.FightWithHeldButton(foeType, button, tally));
         double per10 = 10.0 / std::max(0.001, tally.seconds);
         state.counters["refused_frames_per10s"] = tally.refused * per10;
         state.counters["refusal_runs"] = tally.refusalRuns;
