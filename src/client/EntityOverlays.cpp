@@ -211,7 +211,9 @@ void EntityOverlays::DrawBars(const EntityClient& entity, const OverlayFrame& fr
 
 Vector2 ScreenOverlayCanvas::GetEntityTop(const EntityClient& entity) const
 {
-    ScreenBox box = Client::GetEntityScreenBox(entity);
+    // The drawn box, not the pick box: a click's least height would lift a low beast's marks
+    // far over its head.
+    ScreenBox box = Client::GetEntityDrawnBox(entity);
     return Vector2{(box.x1 + box.x2) * 0.5f, box.y2};
 }
 

@@ -10,9 +10,12 @@
 #include "client/ClassChoice.h"
 #include "client/ClientProfiles.h"
 #include "rules/skills/SkillTree.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -73,6 +76,33 @@ TEST_P(ClassButtonEndToEnd, EachPlayableClassSetsOutWithItsOwnHeroTreesAndPower)
     ASSERT_EQ(chosen.GetSkillTreeCount(), 3);
     EXPECT_EQ(chosen.GetSkillTree(0)->name, button.firstTree);
     EXPECT_NE(chosen.powerName, "$$Resolve$$") << "each class names its own power";
+}
+
+// The skills window frames each of the class's trees and draws no frame round a column it has no
+// tree for.
+TEST_P(ClassButtonEndToEnd, ItsSkillsWindowFramesItsTreesAndNoEmptyColumn)
+{
+    ASSERT_NO_FATAL_FAILURE(SetOutAs(GetParam().x));
+    Tap(SDL_SCANCODE_S);
+    Frames(2);
+    ASSERT_TRUE(Shown("Skills"));
+    UIMenu* window = gUISystem->FindMenu("Skills");
+    ASSERT_NE(window, nullptr);
+    TargaImage shown = Screenshot();
+    // A frame's left edge: a column of its border a little lighter than the window's dark inside,
+    // the tree's height down from the window's top (the frames stand 152 apart).
+    auto frameEdge = [&](int tree) {
+        float left = window->position[0] + 10.0f + 152.0f * static_cast<float>(tree);
+        float top = window->position[1] + 62.0f;
+        auto x = static_cast<int>(left * static_cast<float>(shown.GetWidth() + 2) / 640.0f);
+        auto y0 = static_cast<int>(top * static_cast<float>(shown.GetHeight() + 2) / 480.0f) - 2;
+        return CountPixels(shown, x - 1, y0, x + 2, y0 + 260,
+                           [](const auto& p) { return std::max({p[0], p[1], p[2]}) > 30; });
+    };
+    for (int tree = 0; tree < 3; ++tree)
+        EXPECT_GT(frameEdge(tree), 200) << "no frame round tree " << tree + 1;
+    EXPECT_LT(frameEdge(3), 10) << "a frame round the empty fourth column";
+    KeepFailedFrame("ClassSkillsWindow");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ClassButtonEndToEnd,

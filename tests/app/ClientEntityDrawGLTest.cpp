@@ -110,7 +110,7 @@ TEST_F(ClientEntityDrawGL, AMonsterHurtByTheHostShowsItsModelItsBarAtItsHealthAn
     TargaImage hit = Screenshot();
 
     // The bar: its row's run of background and fill, the fill's share of it the health's.
-    ScreenBox box = Client::GetEntityScreenBox(*shown);
+    ScreenBox box = Client::GetEntityDrawnBox(*shown);
     float zoom = ScreenConversion::CurrentView().zoom;
     float barWidth = EntityOverlays::kBarWidth / zoom;
     float centreX = (box.x1 + box.x2) * 0.5f;
@@ -152,6 +152,64 @@ TEST_F(ClientEntityDrawGL, AMonsterHurtByTheHostShowsItsModelItsBarAtItsHealthAn
         << "the switch took no text away";
     EXPECT_EQ(ChangedPixels(quiet, hit, at[0] - 30, barTop - 1, at[0] + 30, barBottom + 1), 0)
         << "the damage text is drawn over the bar";
+}
+
+// Each creature's bar sits just over its head, whether the creature stands tall or low: the bar's
+// bottom row lies a few pixels above the highest pixel its drawn body changed.
+TEST_F(ClientEntityDrawGL, AMonstersBarSitsJustOverItsDrawnHead)
+{
+    gUserVarSystem->SetStringByName("r_shadows", "0");
+    gGameClient->GetSight().SetFogOff(true);
+    struct Row {
+        const char* record;
+        Vector2 offset;
+    };
+    for (const Row& row : {Row{"MonsterGoblinScout", {110.0f, -110.0f}}, Row{"MonsterWolf", {0.0f, -110.0f}}}) {
+        const char* record = row.record;
+        SCOPED_TRACE(record);
+        gUserVarSystem->SetStringByName("ui_inGameHealthBars", "0");
+        TargaImage bare = Screenshot();
+        monster = AddMonster(record, row.offset);
+        ASSERT_NE(monster, nullptr);
+        monster->SetMoveTarget(monster->position);
+        EntityClient* shown = MirrorOf(*monster);
+        ASSERT_NE(shown, nullptr);
+        Frames(4);
+        TargaImage body = Screenshot();
+        gUserVarSystem->SetStringByName("ui_inGameHealthBars", "1");
+        TargaImage barred = Screenshot();
+
+        Vector2 feet = Client::WorldToScreen(shown->position, true);
+        std::array<int, 2> at = Pixel(body, feet.x, feet.y);
+        // The body's top: up from its feet, the last row changed before three unchanged ones (what
+        // stands beyond it up the screen is not its body).
+        int bodyTop = -1;
+        for (int y = at[1] + 4, still = 0; y > at[1] - 150 && still < 3; --y) {
+            bool changed = ChangedPixels(bare, body, at[0] - 20, y, at[0] + 20, y + 1) > 1;
+            bodyTop = changed ? y : bodyTop;
+            still = changed || bodyTop < 0 ? 0 : still + 1;
+        }
+        ASSERT_GE(bodyTop, 0) << "no pixels of the monster's body";
+        // The bar's lowest row: the lowest with a bar's width of the bar's colours round the middle.
+        int32_t fill = EntityOverlays::GetHealthBarColour(*shown, OverlayFrame{});
+        int barWidth = Pixel(barred, EntityOverlays::kBarWidth / ScreenConversion::CurrentView().zoom, 0)[0];
+        int barBottom = -1;
+        for (int y = at[1] - 200; y < at[1]; ++y) {
+            int run = CountPixels(barred, at[0] - 40, y, at[0] + 40, y + 1, [&](const auto& p) {
+                return IsColour(p, fill) || IsColour(p, EntityOverlays::kBarBackgroundColour);
+            });
+            if (run > barWidth - 3 && ChangedPixels(body, barred, at[0] - 40, y, at[0] + 40, y + 1) > barWidth - 3)
+                barBottom = y;
+        }
+        ASSERT_GE(barBottom, 0) << "no bar over the monster";
+        EXPECT_GT(bodyTop - barBottom, 0) << "the bar lies on the body";
+        EXPECT_LT(bodyTop - barBottom, 30) << "the bar floats over the head: its bottom at " << barBottom
+                                           << ", the head at " << bodyTop;
+        gGame->RemoveEntity(monster);
+        delete monster;
+        monster = nullptr;
+        Frames(6);
+    }
 }
 
 // Far up the screen, where a wrong foreshortening of the ground is largest: a click low on a

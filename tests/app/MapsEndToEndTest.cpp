@@ -578,7 +578,7 @@ TEST_F(MapsEndToEnd, TheWorldsOverheadBarsStayOffTheOpenMap)
     Frames(4);
     const EntityClient* body = gGameClient->GetEntity(HostPlayer()->entityNumber);
     ASSERT_NE(body, nullptr);
-    ScreenBox box = Client::GetEntityScreenBox(*body);
+    ScreenBox box = Client::GetEntityDrawnBox(*body);
     // Over the player's head, where its bar is drawn.
     int x0 = static_cast<int>(box.x1) - 30;
     int x1 = static_cast<int>(box.x2) + 30;

@@ -201,7 +201,13 @@ protected:
     // null when the host would not make or add it.
     static Actor* AddGoblin(const Vector2& offset)
     {
-        const DatabaseEntry* type = gDatabase->FindEntryByName("MonsterGoblinScout");
+        return AddMonster("MonsterGoblinScout", offset);
+    }
+
+    // A monster of the shipped record, of the host's own spawning at level 1, set down likewise.
+    static Actor* AddMonster(const char* record, const Vector2& offset)
+    {
+        const DatabaseEntry* type = gDatabase->FindEntryByName(record);
         auto* monster = dynamic_cast<Actor*>(gGame->MakeMonster(nullptr, type, 1, 0));
         if (!monster)
             return nullptr;
