@@ -471,7 +471,8 @@ bool WorldSaveReader::ReadEntity(MessageBuffer& record, std::string& modelName)
     LevelFiller* filler = gSpawnSystem ? &gSpawnSystem->GetLevelFiller() : nullptr;
     // Mended: trees and pillars were things of the world, like the house objects above, until the
     // level alone drew them; a save that holds one passes it over, as the level draws it still.
-    if (filler && IsPlainObjectRecord(recordName) && !filler->FindObjectRecord(modelName))
+    // A model that is gone is no such object: it cannot be made again.
+    if (filler && IsPlainObjectRecord(recordName) && filler->NamesNoObject(modelName))
         return true;
     Entity* entity = filler ? filler->RestoreLevelObject(position, facing, modelName, recordName) : nullptr;
     if (!entity)
