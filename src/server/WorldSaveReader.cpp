@@ -20,6 +20,7 @@
 #include "server/WorldSaveVersion.h"
 #include "server/quests/GameQuests.h"
 #include "server/quests/Quest.h"
+#include "server/spawn/LevelFiller.h"
 #include "server/spawn/SpawnSystem.h"
 #include "server/spawn/SpawnTable.h"
 #include "world/Level.h"
@@ -37,6 +38,16 @@ constexpr double kWorldSaveHoursPerDay = 24.0;
 constexpr int32_t kWorldSaveFacings = 8;
 // An opened gate pair holds at least its record's NUL, its kind and two ends of five words.
 constexpr size_t kWorldSaveGatePairBytes = 1 + 4 + 2 * 4 * 5;
+// A plain thing of the world, which keeps no state of a class of its own: the record the save
+// names is of that kind, or the save is older than the names.
+bool IsPlainObjectRecord(const std::string& recordName)
+{
+    if (recordName.empty())
+        return true;
+    const DatabaseEntry* record = gDatabase ? gDatabase->FindEntryByName(recordName) : nullptr;
+    return record && LevelFiller::GetObjectKind(*record) == LevelObjectKind::SimpleAnimating;
+}
+
 // World units within which a loose gate stands on the house gate's spot.
 constexpr float kWorldSaveSameSpot = 1.0f;
 constexpr int32_t kWorldSaveLevelGiven = WorldSaveVersion::kLevelFilledBit | WorldSaveVersion::kLevelBonusChestBit;
@@ -458,6 +469,11 @@ bool WorldSaveReader::ReadEntity(MessageBuffer& record, std::string& modelName)
     if (IsOldCovenantHouse(modelName, position))
         return true;
     LevelFiller* filler = gSpawnSystem ? &gSpawnSystem->GetLevelFiller() : nullptr;
+    // Mended: trees and pillars were things of the world, like the house objects above, until the
+    // level alone drew them; a save that holds one passes it over, as the level draws it still.
+    // A model that is gone is no such object: it cannot be made again.
+    if (filler && IsPlainObjectRecord(recordName) && filler->NamesNoObject(modelName))
+        return true;
     Entity* entity = filler ? filler->RestoreLevelObject(position, facing, modelName, recordName) : nullptr;
     if (!entity)
         return false;

@@ -789,12 +789,20 @@ TEST_F(LifeWorld, TheShippedWorldStartsItsQuestsAndEveryDefinitionStartsOrEndsCl
             started.insert(std::string(quest->definition->GetEntry()->GetName()));
     // The town draws two or three quests, any of which may be refused as a duplicate of one
     // drawn before it; a beginning quest is refused in turn when a town quest of its definition
-    // already runs. So each beginning definition runs once, whoever started it, and the list
-    // holds no more than the draws, the beginning quests and the story, and no two alike.
+    // already runs alike. A quest of a level is alike only on the same level: one the town drew
+    // for another level runs beside the beginning one. So each beginning definition runs once on
+    // each level its quests go to, whoever started them, and the list holds no more than the
+    // draws, the beginning quests and the story, and no two alike.
     const std::vector<std::string>& beginning = gWorld->GetBeginningQuests();
     ASSERT_FALSE(beginning.empty());
-    for (const std::string& name : beginning)
-        EXPECT_EQ(started.count(name), 1u) << name;
+    for (const std::string& name : beginning) {
+        std::set<int32_t> levels;
+        for (const auto& quest : quests.GetList())
+            if (quest && quest->definition->GetEntry()->GetName() == name)
+                levels.insert(quest->targetLevel);
+        EXPECT_FALSE(levels.empty()) << name;
+        EXPECT_EQ(started.count(name), levels.size()) << name;
+    }
     ASSERT_EQ(started.count("QuestStoryScout"), 1u);
     EXPECT_LE(started.size(), static_cast<size_t>(quests.GetPacing().maxInitialQuests) + beginning.size() + 1);
     for (const auto& quest : quests.GetList())

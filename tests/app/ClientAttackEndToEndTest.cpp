@@ -188,6 +188,8 @@ TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    // Frames between clicks: the walk up and a blow swung out.
+    constexpr int kClickEvery = 50;
     Player* hero = JoinByConsole();
     ASSERT_NE(hero, nullptr);
     // The fight lasts as long as the test watches it.
@@ -212,8 +214,18 @@ TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
         const EntityClient* shown = gGameClient->GetEntity(foes[fought]->entityNumber);
         ASSERT_NE(shown, nullptr);
         EXPECT_FLOAT_EQ(shown->radius, foes[fought]->radius) << "the mirror's body is the host's";
-        ClickOn(*shown);
-        for (int frame = 0; frame < 150; ++frame) {
+        ASSERT_NO_FATAL_FAILURE(ClickOn(*shown));
+        // A click is one blow, which may miss: an unhurt foe is clicked on again once the last
+        // blow has been swung out, where a point of it shows, so that it is struck whatever the
+        // rolls.
+        int32_t uiX = 0;
+        int32_t uiY = 0;
+        auto unhurt = [&] { return foes[fought]->health == full[fought]; };
+        for (int frame = 0, clicked = 0; frame < 150 || (unhurt() && frame < 300); ++frame) {
+            if (frame - clicked >= kClickEvery && unhurt() && FindPickPoint(*shown, uiX, uiY)) {
+                ClickAtUi(uiX, uiY);
+                clicked = frame;
+            }
             Frame();
             for (size_t i = 0; i < 2; ++i) {
                 if (foes[i]->IsDead())
@@ -400,15 +412,24 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
     FramesUntil(ready, 60);
     ASSERT_TRUE(hero->IsPlayingAnimation("idle")) << "the felling blow is still being swung";
     ASSERT_EQ(player->GetInteractionMode(), PlayerClient::kModeAutoAttack) << "the hero does not fight on his own";
-    const TextEvents::Record* before = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
-    float toldBefore = before ? before->expiry.GetTotalSeconds() : -1.0f;
     int32_t full = biter->health;
-    Tap(SDL_SCANCODE_1);
-    FramesUntil([&] { return !bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full; }, 60);
-    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
-    std::string refusal = told && told->expiry.GetTotalSeconds() != toldBefore ? told->text : "no refusal";
+    auto hurt = [&] { return !bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full; };
+    // A press is one blow, which may miss: it is pressed again, once the last blow is swung
+    // out, until the goblin is hurt, so that the key is judged whatever the rolls. Any press
+    // refused for want of an enemy is the fault.
+    std::string refusal = "no refusal";
+    for (int press = 0; press < 5 && !hurt(); ++press) {
+        FramesUntil(ready, 60);
+        const TextEvents::Record* before = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+        float toldBefore = before ? before->expiry.GetTotalSeconds() : -1.0f;
+        Tap(SDL_SCANCODE_1);
+        FramesUntil(hurt, 60);
+        const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+        if (told && told->expiry.GetTotalSeconds() != toldBefore && refusal.find("NeedAnEnemy") == std::string::npos)
+            refusal = told->text;
+    }
     EXPECT_EQ(refusal.find("NeedAnEnemy"), std::string::npos) << refusal;
-    EXPECT_TRUE(!bitten.GetAs<Actor>() || bitten.GetAs<Actor>()->health < full)
+    EXPECT_TRUE(hurt())
         << "the key left the goblin unhurt: " << refusal << "; client mode " << player->GetInteractionMode()
         << ", host mode " << hero->interactionMode;
 }

@@ -562,8 +562,8 @@ TEST_F(WorldViewEndToEnd, TheHerosKnifeTrailsFromHiltToPointWhenAClickedGoblinIs
 }
 
 // A tree between the camera and the player (the camera stands off to +x, -y) fades while the
-// player stands behind it, and comes back when the player steps in front of it; zoomed in too,
-// where its crown alone covers a player farther back.
+// player stands behind it, so that he is seen through it, and comes back when the player steps in
+// front of it; zoomed in too, where its crown alone covers a player farther back.
 TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesNot)
 {
     float tile = gGameData->GetTuning().tileSize;
@@ -607,14 +607,35 @@ TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesN
     Vector3 low = bounds->GetFrameBoundsMin(0);
     Vector3 high = bounds->GetFrameBoundsMax(0);
     float crown = (high.y - low.x) * 0.5f + 0.8f * high.z * ScreenConversion::CurrentView().ratio / std::sqrt(2.0f);
+    // The hero's own pixels where he stands, seen as his model is hidden.
+    auto heroPixels = [&] {
+        TargaImage shown = Screenshot();
+        Vector2 at = Client::WorldToScreen(Body()->position, true);
+        int px = static_cast<int>(at.x * static_cast<float>(shown.GetWidth() + 2) / 640.0f);
+        int py = static_cast<int>(at.y * static_cast<float>(shown.GetHeight() + 2) / 480.0f) - 2;
+        HostPlayer()->flags |= EntityFlag::HideModel;
+        for (int i = 0; i < 4 && !(Body()->flags & EntityBase::kFlagHideModel); ++i)
+            Frame();
+        TargaImage hidden = Screenshot();
+        HostPlayer()->flags &= ~EntityFlag::HideModel;
+        for (int i = 0; i < 4 && (Body()->flags & EntityBase::kFlagHideModel); ++i)
+            Frame();
+        return ChangedPixels(shown, hidden, px - 40, py - 110, px + 40, py + 15);
+    };
     for (auto [zoom, behind] : {std::pair{1.0f, 24.0f}, {0.6f, crown}}) {
         SCOPED_TRACE(zoom);
         for (int step = 0; step < 8 && ScreenConversion::CurrentView().zoom > zoom + 0.05f; ++step)
             ASSERT_NO_FATAL_FAILURE(WheelAt(320, 200, true));
         ASSERT_NEAR(ScreenConversion::CurrentView().zoom, zoom, 0.01f) << "the wheel zooms in";
+        HostPlayer()->Warp(cell.Offset(Vector2{behind, -behind - 200.0f}));
+        Frames(12);
+        int open = heroPixels();
         HostPlayer()->Warp(cell.Offset(Vector2{-behind, behind}));
         Frames(12);
         EXPECT_LT(opacity(), 0.6f) << "behind the tree, the tree fades";
+        // Through the faded tree the hero is seen: the tree was drawn a second time, whole, as a
+        // thing of the world, over him.
+        EXPECT_GT(heroPixels(), open / 2) << "of " << open << " pixels of the hero in the open";
         HostPlayer()->Warp(cell.Offset(Vector2{24.0f, -24.0f}));
         Frames(12);
         EXPECT_FLOAT_EQ(opacity(), 1.0f) << "in front of the tree, it is whole again";

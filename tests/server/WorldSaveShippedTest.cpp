@@ -100,6 +100,22 @@ TEST_F(WorldSaveShipped, TheShippedWorldComesBackWholeAfterItsGates)
     EXPECT_EQ(CountLinesHolding(debug, "Couldn't"), 0);
 }
 
+// A prop that was a thing of the world when the world was saved, and whose model names no object
+// record now (the level alone draws it), is passed over without a word: the world reads whole.
+TEST_F(WorldSaveShipped, APropTheLevelNowDrawsItselfIsPassedOverInAnOlderSave)
+{
+    const std::string prop = ModelOf("Prop");
+    ASSERT_NE(spawn.GetLevelFiller().RestoreLevelObject(At(200, 300, 0), 0, prop), nullptr);
+    ASSERT_TRUE(game->SaveWorld("Ada"));
+    modelRecords.erase(prop);
+    RemakeGame();
+    game->SetCurrentLevel(0);
+    EXPECT_EQ(game->LoadWorld("Ada"), Game::WorldLoadResult::Loaded);
+    EXPECT_EQ(CountLinesHolding(debug, "World save"), 0);
+    std::vector<std::string> names = RecordNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Prop"), 0);
+}
+
 TEST_F(WorldSaveShipped, AGatePlacedOnALevelIsRebuiltFromItsModel)
 {
     ASSERT_EQ(modelRecords.count(ModelOf("ObjectGate")), 1u);

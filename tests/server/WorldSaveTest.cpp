@@ -475,8 +475,12 @@ TEST_F(WorldSave, AnEntityRecordThatDoesNotReadIsPassedOverAloneNamedAndTheRestL
     EntityRecord coffer = recordOf("models/props/coffer.mdl");
     EntityRecord lever = recordOf("models/props/lever.mdl");
     EntityRecord trinkets = recordOf(kTrinketModel);
+    EntityRecord tree = recordOf("models/props/tree.mdl");
     std::string renamed = body(torch);
     renamed.replace(renamed.find("models"), 6, "nodels");
+    // A plain object's model that is no model now, not one that names no object record.
+    std::string uprooted = body(tree);
+    uprooted.replace(uprooted.find("models"), 6, "nodels");
     std::string turned = body(lever);
     uint32_t facing = 8;
     std::memcpy(turned.data() + 12, &facing, 4);
@@ -498,6 +502,8 @@ TEST_F(WorldSave, AnEntityRecordThatDoesNotReadIsPassedOverAloneNamedAndTheRestL
     const std::string leverModel = "models/props/lever.mdl";
     const Case cases[] = {
         {"a model renamed in newer data", withRecord(torch, renamed), "nodels/props/torch.mdl", torchModel, torch.at + 4},
+        {"a plain object's model renamed", withRecord(tree, uprooted), "nodels/props/tree.mdl", "models/props/tree.mdl",
+         tree.at + 4},
         {"a state cut short", withRecord(door, body(door).substr(0, door.length - 4)), doorModel, doorModel,
          door.at + 4},
         {"a state with a byte over", withRecord(coffer, body(coffer) + "x"), cofferModel, cofferModel, coffer.at + 4},

@@ -163,14 +163,15 @@ Trinket
         LoadRecords(base + kAdventure + kWorldSaveRecords + SpawnWorld::kSpawnRecord);
         RemakeGame();
         StartSpawnSystem();
-        spawn.GetLevelFiller().SetModelObjectTypeLookup([](std::string_view model) {
+        // A model not listed is no model.
+        spawn.GetLevelFiller().SetModelObjectTypeLookup([](std::string_view model) -> std::optional<std::string> {
             static const std::map<std::string, std::string, std::less<>> kNames = {
                 {"models/props/tree.mdl", "ObjectTree"},     {"models/props/torch.mdl", "ObjectLamp"},
                 {"models/props/door.mdl", "ObjectDoorway"},  {"models/props/coffer.mdl", "ObjectCoffer"},
                 {"models/props/lever.mdl", "ObjectLever"},   {"models/props/statue.mdl", "MonsterStatue"},
                 {"models/props/trinket.mdl", "Trinket"}};
             auto found = kNames.find(model);
-            return found == kNames.end() ? std::string() : found->second;
+            return found == kNames.end() ? std::nullopt : std::optional<std::string>(found->second);
         });
         host->SetUpServer(false, 0, 1, 1, 0, "Ada");
         player = Join(client, "Ada");

@@ -56,15 +56,15 @@ WorldPos FillerTileCentre(int32_t level, int32_t cellX, int32_t cellY)
     return spot;
 }
 
-// The "ObjectType" line of the model file; empty when the model cannot be loaded.
-std::string FillerModelObjectType(std::string_view modelName)
+// The "ObjectType" line of the model file; none when the model cannot be loaded.
+std::optional<std::string> FillerModelObjectType(std::string_view modelName)
 {
     if (!gResourceManager)
-        return {};
+        return std::nullopt;
     ResourceHandle handle;
     gResourceManager->Load(modelName, handle);
     const auto* model = handle.IsValid() ? dynamic_cast<const ModelResource*>(gResourceManager->Get(handle)) : nullptr;
-    return model ? model->objectType : std::string();
+    return model ? std::optional<std::string>(model->objectType) : std::nullopt;
 }
 
 } // namespace
@@ -82,8 +82,19 @@ LevelFiller::LevelFiller(SpawnSystem& spawnSystem) : spawn(spawnSystem), modelLo
 
 const DatabaseEntry* LevelFiller::FindObjectRecord(std::string_view modelName) const
 {
-    std::string name = modelLookup && !modelName.empty() ? modelLookup(modelName) : std::string();
-    return gDatabase && !name.empty() ? gDatabase->FindEntryByName(name) : nullptr;
+    std::optional<std::string> name = ObjectTypeOf(modelName);
+    return gDatabase && name && !name->empty() ? gDatabase->FindEntryByName(*name) : nullptr;
+}
+
+bool LevelFiller::NamesNoObject(std::string_view modelName) const
+{
+    std::optional<std::string> name = ObjectTypeOf(modelName);
+    return name && name->empty();
+}
+
+std::optional<std::string> LevelFiller::ObjectTypeOf(std::string_view modelName) const
+{
+    return modelLookup && !modelName.empty() ? modelLookup(modelName) : std::nullopt;
 }
 
 WorldPos LevelFiller::RandomPointInLevel(int32_t level) const

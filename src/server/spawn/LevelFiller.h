@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,9 +55,11 @@ public:
     // The record a model names for the object it shows (the model file's "ObjectType" line);
     // null when the model cannot be loaded or names no record.
     const DatabaseEntry* FindObjectRecord(std::string_view modelName) const;
+    // True when the model loads and names no record at all: the level alone draws it.
+    bool NamesNoObject(std::string_view modelName) const;
     // Where the record names of models come from: the resource manager's model files, unless
-    // replaced (the tests script them).
-    using ModelObjectTypeLookup = std::function<std::string(std::string_view modelName)>;
+    // replaced (the tests script them). None when there is no such model.
+    using ModelObjectTypeLookup = std::function<std::optional<std::string>(std::string_view modelName)>;
     void SetModelObjectTypeLookup(ModelObjectTypeLookup lookup) { modelLookup = std::move(lookup); }
     // The gate kind an object record makes: a named gate's start with "TeleportStart", its end
     // with "TeleportEnd" alone, otherwise a depth gate.
@@ -81,6 +84,8 @@ public:
     void SpawnRandomTraps(int32_t level, int32_t count);
 
 private:
+    // The model's "ObjectType" line through the lookup; none without a model of that name.
+    std::optional<std::string> ObjectTypeOf(std::string_view modelName) const;
     void PlaceAreaObjects(int32_t level);
     // The first of the chests that takes the record laid at the spot; false when none does.
     bool StoreInNearbyChest(const std::vector<int32_t>& chests, const DatabaseEntry& record,
