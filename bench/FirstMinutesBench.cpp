@@ -6,11 +6,11 @@
 #include "covenants/FactionSystem.h"
 #include "entities/Actor.h"
 #include "rules/GameData.h"
-#include "world/LevelData.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/RulesEnums.h"
 #include "rules/monsters/MonsterType.h"
 #include "server/Game.h"
+#include "world/LevelData.h"
 
 #include <benchmark/benchmark.h>
 
