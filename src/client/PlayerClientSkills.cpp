@@ -173,9 +173,6 @@ void PlayerClient::SendPendingSkill()
         pendingSkill = -1;
         return;
     }
-    // The use sent last is not answered yet: the host may still refuse it.
-    if (skill->pending)
-        return;
     EntityClient* target = GetSkillTarget();
     // Mended: the held use turned the player back every frame, so a player sent elsewhere by a
     // click walked away facing the target; it turns only in a frame it stands, as the frame does.
@@ -183,20 +180,26 @@ void PlayerClient::SendPendingSkill()
         FaceSkillTarget(*skill->definition, target);
     if (skill->GetUseRefusal(stats, target, statusFlags) != SkillUse::Usable)
         return;
-    // Held until the host answers that the use was made (OnSkillAnswered). Mended: it was let go
-    // as it was sent, and a use the host refused (the last swing still playing as the player came
-    // up, a target in reach on the client not yet in reach where the host stood) left the player
-    // beside its target in the attack mode, never striking.
-    UseSkill(pendingTree, pendingSkill, target);
+    int32_t tree = pendingTree;
+    int32_t index = pendingSkill;
+    pendingTree = -1;
+    pendingSkill = -1;
+    sentTree = tree;
+    sentSkill = index;
+    UseSkill(tree, index, target);
 }
 
+// Mended: the held use was done with once sent, and one the host refused (the last swing still
+// playing as the player came up, a target in reach on the client not yet where the host stood)
+// left the player beside its target in the attack mode, never striking.
 void PlayerClient::OnSkillAnswered(const SkillClient& skill, bool used)
 {
-    if (&skill != FindClientSkill(pendingTree, pendingSkill))
+    if (&skill != FindClientSkill(sentTree, sentSkill))
         return;
-    // A refused use is sent again only while the player still attacks.
-    if (used || interactionMode != kModeAttack) {
-        pendingTree = -1;
-        pendingSkill = -1;
+    if (!used && interactionMode == kModeAttack) {
+        pendingTree = sentTree;
+        pendingSkill = sentSkill;
     }
+    sentTree = -1;
+    sentSkill = -1;
 }
