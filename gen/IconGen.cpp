@@ -12,7 +12,7 @@ namespace {
 constexpr int kIconSide = 32;
 
 // The emblem drawn on an icon, as a coverage function of a point in [-1, 1] squared (y down).
-enum class IconGlyph { Blade, Arrow, Shield, Cross, Drop, Burst, Ring, Chevron, Eye, Bars, Wave, Fist, Exclaim, Query, Info };
+enum class IconGlyph { Blade, Arrow, Shield, Cross, Drop, Burst, Ring, Chevron, Eye, Bars, Wave, Fist, Exclaim, Query, Info, Comet };
 
 float IconBand(float distance, float halfWidth)
 {
@@ -69,6 +69,12 @@ float IconCoverage(IconGlyph glyph, float x, float y)
     case IconGlyph::Info:
         return std::max({IconBand(std::hypot(x, y + 0.5f), 0.14f), IconBand(IconSegment(x, y, 0.0f, -0.15f, 0.0f, 0.55f), 0.11f),
                          IconBand(IconSegment(x, y, -0.2f, 0.58f, 0.2f, 0.58f), 0.07f)});
+    // A heavy ball of fire with its trail behind it, unlike the thin arrow of a light bolt.
+    case IconGlyph::Comet:
+        return std::max({IconBand(std::hypot(x - 0.25f, y + 0.25f), 0.3f),
+                         IconBand(IconSegment(x, y, 0.25f, -0.25f, -0.6f, 0.6f), 0.09f),
+                         IconBand(IconSegment(x, y, 0.1f, -0.05f, -0.35f, 0.55f), 0.05f),
+                         IconBand(IconSegment(x, y, 0.05f, -0.1f, -0.55f, 0.35f), 0.05f)});
     case IconGlyph::Query: {
         // The hook of the mark: the upper three quarters of a ring, then a stem down to the dot.
         float hook = !(x < 0.0f && y > -0.3f) ? IconBand(std::fabs(std::hypot(x, y + 0.3f) - 0.3f), 0.1f) : 0.0f;
@@ -114,6 +120,7 @@ constexpr Color kIconMartial = {0.55f, 0.22f, 0.16f, 1.0f};
 constexpr Color kIconRanged = {0.30f, 0.45f, 0.22f, 1.0f};
 constexpr Color kIconRite = {0.25f, 0.35f, 0.60f, 1.0f};
 constexpr Color kIconDiscipline = {0.50f, 0.42f, 0.22f, 1.0f};
+constexpr Color kIconFlame = {0.62f, 0.28f, 0.10f, 1.0f};
 constexpr Color kIconHarm = {0.45f, 0.15f, 0.35f, 1.0f};
 constexpr Color kIconBoon = {0.20f, 0.48f, 0.45f, 1.0f};
 constexpr Color kIconTrait = {0.40f, 0.32f, 0.28f, 1.0f};
@@ -137,13 +144,19 @@ constexpr IconRecipe kIconRecipes[] = {
     {"textures/icons/skills/toughness.tga", IconGlyph::Shield, kIconDiscipline},
     {"textures/icons/skills/keeneye.tga", IconGlyph::Eye, kIconDiscipline},
     {"textures/icons/skills/fortitude.tga", IconGlyph::Chevron, kIconDiscipline},
-    {"textures/icons/skills/emberbolt.tga", IconGlyph::Arrow, kIconRite},
+    {"textures/icons/skills/emberbolt.tga", IconGlyph::Comet, kIconRite},
     {"textures/icons/skills/emberarc.tga", IconGlyph::Wave, kIconRite},
     {"textures/icons/skills/steadyembers.tga", IconGlyph::Burst, kIconDiscipline},
     {"textures/icons/skills/fortunesdraw.tga", IconGlyph::Query, kIconDiscipline},
     {"textures/icons/skills/tempering.tga", IconGlyph::Fist, kIconDiscipline},
     {"textures/icons/skills/provisioning.tga", IconGlyph::Bars, kIconDiscipline},
     {"textures/icons/skills/defthands.tga", IconGlyph::Arrow, kIconDiscipline},
+    // The emberwright's own fire, apart from the rites it borrows from, and the outrider's
+    // quick shot, apart from the aimed one.
+    {"textures/icons/skills/cinderbolt.tga", IconGlyph::Arrow, kIconFlame},
+    {"textures/icons/skills/cinderarc.tga", IconGlyph::Wave, kIconFlame},
+    {"textures/icons/skills/hearthward.tga", IconGlyph::Ring, kIconFlame},
+    {"textures/icons/skills/quickshot.tga", IconGlyph::Chevron, kIconRanged},
     {"textures/icons/effects/regen.tga", IconGlyph::Cross, kIconBoon},
     {"textures/icons/effects/venom.tga", IconGlyph::Drop, kIconHarm},
     {"textures/icons/effects/deepwound.tga", IconGlyph::Blade, kIconHarm},

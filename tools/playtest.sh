@@ -17,6 +17,11 @@ set -uo pipefail
 
 exe=${1:?usage: tools/playtest.sh EXECUTABLE GAME_FOLDER}
 game=${2:?usage: tools/playtest.sh EXECUTABLE GAME_FOLDER}
+# The program starts inside the run's own copy of the game folder, where a path relative to the
+# folder the script was started in no longer leads anywhere: both are made absolute here.
+exe=$(realpath -e -- "$exe" 2>/dev/null || command -v -- "$exe") ||
+  { echo "PlayTest failed: the program $1 is not there"; exit 1; }
+game=$(realpath -e -- "$game") || { echo "PlayTest failed: the game folder $2 is not there"; exit 1; }
 
 for tool in Xvfb xdotool; do
   if ! command -v "$tool" >/dev/null; then

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -192,3 +193,29 @@ TEST_F(ShippedSkillsTest, GoldenTooltips)
 }
 
 } // namespace
+
+// Two skills of one class behind one picture cannot be told apart on the bar; the bolt that
+// costs more than the first one an emberwright knows also strikes harder, over a wider burst.
+TEST_F(ShippedSkillsTest, EachClassShowsEachOfItsSkillsByItsOwnIcon)
+{
+    for (int32_t index = 0; const CharacterClass* characterClass = gameData.GetCharacterClass(index); ++index) {
+        ShippedList list;
+        FakeSkillUser owner;
+        list.Update(characterClass, 0.0f, &owner);
+        std::map<std::string, std::string> shownBy;
+        for (const auto& skill : list.GetSkills()) {
+            const std::string name(skill->definition->GetEntry()->GetName());
+            auto [known, added] = shownBy.emplace(skill->definition->textureName, name);
+            EXPECT_TRUE(added) << characterClass->name << ": " << name << " and " << known->second << " share "
+                               << known->first;
+        }
+    }
+    const SkillDefinition& cinder = Skill("SkillEmberwrightCinderBolt");
+    const SkillDefinition& ember = Skill("SkillWardenEmberBolt");
+    EXPECT_GT(ember.power, cinder.power);
+    EXPECT_GT(ember.projMinDamage, cinder.projMinDamage);
+    EXPECT_GT(ember.projMaxDamage, cinder.projMaxDamage);
+    EXPECT_GT(ember.projRadiusMinDamage, cinder.projRadiusMinDamage);
+    EXPECT_GT(ember.projRadiusMaxDamage, cinder.projRadiusMaxDamage);
+    EXPECT_GT(ember.projRadius, cinder.projRadius);
+}
