@@ -125,9 +125,7 @@ void ServerNotifications::UsedSkill(const Args& args)
     if (!skill)
         return;
     skill->pending = false;
-    bool used = ParseInt(args[1]) != 0;
-    player->OnSkillAnswered(*skill, used);
-    if (!used || !skill->definition)
+    if (ParseInt(args[1]) == 0 || !skill->definition)
         return;
     float cooldown = skill->definition->GetReuseTimeAtLevel(skill->GetLevel());
     skill->reuseTimer.running = 1;
