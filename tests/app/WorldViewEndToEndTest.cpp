@@ -630,6 +630,7 @@ TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesN
         HostPlayer()->Warp(cell.Offset(Vector2{behind, -behind - 200.0f}));
         Frames(12);
         int open = heroPixels();
+        ASSERT_GT(open, 100) << "the hero is not seen even in the open";
         HostPlayer()->Warp(cell.Offset(Vector2{-behind, behind}));
         Frames(12);
         EXPECT_LT(opacity(), 0.6f) << "behind the tree, the tree fades";
