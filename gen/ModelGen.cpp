@@ -979,6 +979,9 @@ bool AddSkinTextures(ArchiveWriter& archive)
         {"item_leather", {0.62f, 0.45f, 0.30f, 1}, {0.48f, 0.32f, 0.20f, 1}},
         // A hero's body once a studded jerkin is worn: brown leather with dark studded bands.
         {"jerkin", {0.50f, 0.32f, 0.17f, 1}, {0.22f, 0.16f, 0.12f, 1}},
+        // The bears on the wolf's build: dark brown fur, so that a bear is told from a grey wolf
+        // by more than its size.
+        {"bear", {0.40f, 0.24f, 0.12f, 1}, {0.24f, 0.14f, 0.07f, 1}},
     };
     bool ok = true;
     uint32_t seed = 11;

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -210,6 +211,54 @@ TEST_F(ClientEntityDrawGL, AMonstersBarSitsJustOverItsDrawnHead)
         monster = nullptr;
         Frames(6);
     }
+}
+
+// Kinds of one build are told apart at a glance: a wolf and a cave bear, each drawn alone at one
+// place in one light, differ in the mean colour of the pixels their bodies change, and not only in
+// their size.
+TEST_F(ClientEntityDrawGL, AWolfAndACaveBearAreDrawnInColoursOfTheirOwn)
+{
+    gUserVarSystem->SetStringByName("r_shadows", "0");
+    gUserVarSystem->SetStringByName("ui_inGameHealthBars", "0");
+    gGameClient->GetSight().SetFogOff(true);
+    std::map<std::string, std::array<double, 3>> means;
+    for (const char* record : {"MonsterWolf", "MonsterCaveBear"}) {
+        SCOPED_TRACE(record);
+        TargaImage bare = Screenshot();
+        monster = AddMonster(record, Vector2{0.0f, -110.0f});
+        ASSERT_NE(monster, nullptr);
+        monster->SetMoveTarget(monster->position);
+        EntityClient* shown = MirrorOf(*monster);
+        ASSERT_NE(shown, nullptr);
+        Frames(4);
+        TargaImage body = Screenshot();
+        Vector2 feet = Client::WorldToScreen(shown->position, true);
+        std::array<int, 2> at = Pixel(body, feet.x, feet.y);
+        std::array<double, 3> sum{};
+        int count = 0;
+        for (int y = at[1] - 120; y < at[1] + 20; ++y)
+            for (int x = at[0] - 60; x < at[0] + 60; ++x) {
+                if (ChangedPixels(bare, body, x, y, x + 1, y + 1) == 0)
+                    continue;
+                std::array<int, 3> pixel = PixelAt(body, x, y);
+                for (size_t c = 0; c < 3; ++c)
+                    sum[c] += pixel[c];
+                ++count;
+            }
+        ASSERT_GT(count, 100) << "no body drawn";
+        for (double& channel : sum)
+            channel /= count;
+        means[record] = sum;
+        gGame->RemoveEntity(monster);
+        delete monster;
+        monster = nullptr;
+        Frames(6);
+    }
+    const auto& wolf = means["MonsterWolf"];
+    const auto& bear = means["MonsterCaveBear"];
+    double apart = std::abs(wolf[0] - bear[0]) + std::abs(wolf[1] - bear[1]) + std::abs(wolf[2] - bear[2]);
+    EXPECT_GT(apart, 45.0) << "the wolf's mean colour " << wolf[0] << " " << wolf[1] << " " << wolf[2]
+                           << ", the bear's " << bear[0] << " " << bear[1] << " " << bear[2];
 }
 
 // Far up the screen, where a wrong foreshortening of the ground is largest: a click low on a

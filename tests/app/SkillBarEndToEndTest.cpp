@@ -10,6 +10,7 @@
 #include "core/SafePointer.h"
 #include "core/TimeStamp.h"
 #include "core/Vector.h"
+#include "entities/Inventory.h"
 #include "entities/SkillList.h"
 #include "entities/StatusEffect.h"
 #include "render/TextEvents.h"
