@@ -118,6 +118,8 @@ void PlayerClient::SetTarget(EntityClient* target, bool resetMode)
         SetInteractionMode(true, 0, true);
     pendingTree = -1;
     pendingSkill = -1;
+    sentTree = -1;
+    sentSkill = -1;
     interactionTarget.Set(target);
 }
 

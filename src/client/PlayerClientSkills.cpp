@@ -184,5 +184,22 @@ void PlayerClient::SendPendingSkill()
     int32_t index = pendingSkill;
     pendingTree = -1;
     pendingSkill = -1;
+    sentTree = tree;
+    sentSkill = index;
     UseSkill(tree, index, target);
+}
+
+// Mended: the held use was done with once sent, and one the host refused (the last swing still
+// playing as the player came up, a target in reach on the client not yet where the host stood)
+// left the player beside its target in the attack mode, never striking.
+void PlayerClient::OnSkillAnswered(const SkillClient& skill, bool used)
+{
+    if (&skill != FindClientSkill(sentTree, sentSkill))
+        return;
+    if (!used && interactionMode == kModeAttack) {
+        pendingTree = sentTree;
+        pendingSkill = sentSkill;
+    }
+    sentTree = -1;
+    sentSkill = -1;
 }

@@ -1,10 +1,11 @@
-// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero.
+// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero; a target clicked once from afar hard on a blow is walked up to and struck.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientMessages.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
+#include "covenants/Covenant.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/SafePointer.h"
@@ -14,6 +15,8 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "entities/SkillList.h"
+#include "rules/skills/SkillDefinition.h"
 #include "render/TextEvents.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
@@ -432,4 +435,53 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
     EXPECT_TRUE(hurt())
         << "the key left the goblin unhurt: " << refusal << "; client mode " << player->GetInteractionMode()
         << ", host mode " << hero->interactionMode;
+}
+
+// One click on a target out of reach, hard on a blow beside the rival's stone: the hero walks up
+// and strikes it. The use he held back for the walk reached the host while the last swing still
+// played, was refused, and he stood beside the target never striking. Rows: the rival's stone
+// and a goblin, each clicked from 160 away. The host's blow is known by its reuse clock starting:
+// whether it hits is the roll's affair.
+TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAndStruck)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    StartShippedGame();
+    EnterTheWorld();
+    Player* hero = HostPlayer();
+    ASSERT_NE(hero, nullptr);
+    hero->flags |= EntityFlag::Invulnerable;
+    auto* stone = const_cast<Entity*>(gGame->GetCovenant(0)->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    SkillBase* strike = hero->skillList->FindSkill(0, 0);
+    ASSERT_NE(strike, nullptr);
+    const WorldPos afar = stone->position.Offset(Vector2{-160.0f, 0.0f});
+    for (bool atGoblin : {false, true}) {
+        SCOPED_TRACE(atGoblin ? "a goblin" : "the rival's stone");
+        // A click asked mid-swing is refused: the last row's blow is swung out first.
+        FramesUntil([hero, strike] { return !hero->IsPlayingAnimation(strike->definition->animation); }, 120);
+        Entity* target = stone;
+        if (atGoblin) {
+            hero->Warp(afar);
+            target = AddGoblin(Vector2{-160.0f, 0.0f});
+            ASSERT_NE(target, nullptr);
+        }
+        EntityClient* beside = StandBeside(*stone);
+        ASSERT_NE(beside, nullptr);
+        strike->reuseTimer.running = 0;
+        ClickOn(*beside);
+        FramesUntil([strike] { return strike->reuseTimer.running != 0; });
+        ASSERT_NE(strike->reuseTimer.running, 0) << "no blow beside the stone";
+
+        hero->Warp(afar);
+        FramesUntil([&afar] { return Local()->GetPosition().Distance2D(afar) < 40.0f; });
+        const EntityClient* shown = MirrorOf(*target);
+        ASSERT_NE(shown, nullptr);
+        strike->reuseTimer.running = 0;
+        ClickOn(*shown);
+        FramesUntil([strike] { return strike->reuseTimer.running != 0; }, 240);
+        EXPECT_NE(strike->reuseTimer.running, 0)
+            << "the hero stands " << Local()->GetPosition().Distance2D(target->position) << " from it, mode "
+            << Local()->GetInteractionMode();
+    }
 }

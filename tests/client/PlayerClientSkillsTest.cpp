@@ -135,6 +135,10 @@ TEST_F(PlayerClientSkills, ATargetOutOfRangeHoldsTheUseUntilTheFirstFrameInRange
     EXPECT_EQ(CountUseLines(), 1);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }))
         << (lines.empty() ? std::string("no lines") : lines.back());
+    // The host refuses it (the last swing still plays): it is held again while the player attacks.
+    int32_t id = player->GetSkillList().FindSkill(0, 0)->definition->GetEntry()->GetId();
+    app->GetServerLineCommands().Execute("usedSkill " + std::to_string(id) + " 0");
+    EXPECT_EQ(player->pendingSkill, 0) << "a refused use was let go";
 }
 
 TEST_F(PlayerClientSkills, TheClicksSkillAttacksAnEnemyInRangeAndOnlySelectsAFriend)
