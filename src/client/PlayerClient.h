@@ -394,9 +394,10 @@ public:
     WorldPos modeEnteredAt;
     int32_t pendingTree = -1;
     int32_t pendingSkill = -1;
-    // The held use sent last, until the host answers it.
+    // The held use sent last, until the host answers it, and how often a refusal has held it again.
     int32_t sentTree = -1;
     int32_t sentSkill = -1;
+    int32_t heldAgain = 0;
     bool aiming = false;
     int32_t aimKind = kAimMove;
     bool pausedWithAction = false;

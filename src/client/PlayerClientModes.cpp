@@ -120,6 +120,7 @@ void PlayerClient::SetTarget(EntityClient* target, bool resetMode)
     pendingSkill = -1;
     sentTree = -1;
     sentSkill = -1;
+    heldAgain = 0;
     interactionTarget.Set(target);
 }
 

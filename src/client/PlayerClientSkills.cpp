@@ -17,6 +17,8 @@ namespace {
 // Modes a skill use leaves for none: activating and using an object.
 constexpr int32_t kPlayerSkillsActivateMode = 18;
 constexpr int32_t kPlayerSkillsUseMode = 19;
+// Refusals in a row that hold a use again: a last swing's worth of the host's steps and more.
+constexpr int32_t kPlayerClientHeldAgainLimit = 40;
 
 // Skills used at once, without a target: on the user itself, or on every ally.
 bool PlayerSkillsIsImmediate(const SkillDefinition& definition)
@@ -196,10 +198,15 @@ void PlayerClient::OnSkillAnswered(const SkillClient& skill, bool used)
 {
     if (&skill != FindClientSkill(sentTree, sentSkill))
         return;
-    if (!used && interactionMode == kModeAttack) {
+    // Bounded: a refusal the client cannot foresee (a wall the host sees and it does not) would
+    // otherwise be asked again every round trip for as long as the player attacks.
+    if (!used && interactionMode == kModeAttack && heldAgain < kPlayerClientHeldAgainLimit) {
         pendingTree = sentTree;
         pendingSkill = sentSkill;
+        ++heldAgain;
     }
+    if (used)
+        heldAgain = 0;
     sentTree = -1;
     sentSkill = -1;
 }

@@ -139,6 +139,14 @@ TEST_F(PlayerClientSkills, ATargetOutOfRangeHoldsTheUseUntilTheFirstFrameInRange
     int32_t id = player->GetSkillList().FindSkill(0, 0)->definition->GetEntry()->GetId();
     app->GetServerLineCommands().Execute("usedSkill " + std::to_string(id) + " 0");
     EXPECT_EQ(player->pendingSkill, 0) << "a refused use was let go";
+    // A refusal that never ends (a wall only the host sees) lets the use go in the end.
+    for (int i = 0; i < 200 && player->pendingSkill == 0; ++i) {
+        // As the frame in reach sends it.
+        player->pendingTree = player->pendingSkill = -1;
+        player->sentTree = player->sentSkill = 0;
+        app->GetServerLineCommands().Execute("usedSkill " + std::to_string(id) + " 0");
+    }
+    EXPECT_EQ(player->pendingSkill, -1) << "a use refused for good is asked again for ever";
 }
 
 TEST_F(PlayerClientSkills, TheClicksSkillAttacksAnEnemyInRangeAndOnlySelectsAFriend)
