@@ -1,10 +1,12 @@
 // ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero; a target clicked once from afar hard on a blow is walked up to and struck.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
+#include "client/ClientCommandTable.h"
 #include "client/ClientMessages.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
+#include "client/ServerNotifications.h"
 #include "covenants/Covenant.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
@@ -26,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -441,7 +445,10 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
 // and strikes it. The use he held back for the walk reached the host while the last swing still
 // played, was refused, and he stood beside the target never striking. Rows: the rival's stone
 // and a goblin, each clicked from 160 away. The host's blow is known by its reuse clock starting:
-// whether it hits is the roll's affair.
+// whether it hits is the roll's affair. The host's answers, as the client receives them, show the
+// refusal and the blow after it: a row whose walk outlasts the swing is never refused and proves
+// nothing. The town's creatures are taken away: one wandering where the hero is set down beside
+// the stone moved him off the spot, to where a pedestal hid the stone from him.
 TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAndStruck)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -455,11 +462,28 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
     ASSERT_NE(stone, nullptr);
     SkillBase* strike = hero->skillList->FindSkill(0, 0);
     ASSERT_NE(strike, nullptr);
+    const int32_t strikeId = strike->definition->GetEntry()->GetId();
+    // Each "usedSkill" line for the strike that reaches the client, its used flag, before the
+    // client's own handling of it. Shared: the command outlives the test's body.
+    auto answers = std::make_shared<std::vector<int32_t>>();
+    const ClientCommandRow* row = ClientCommandTable::FindRow("usedSkill");
+    ServerNotifications::Handler handle = ServerNotifications::GetHandler("usedSkill");
+    ASSERT_TRUE(row && handle);
+    gClientApp->GetServerLineCommands().RegisterCommand(
+        row->name,
+        [answers, strikeId, handle](const std::vector<std::string>& args) {
+            if (args.size() >= 2 && std::atoi(args[0].c_str()) == strikeId)
+                answers->push_back(std::atoi(args[1].c_str()));
+            handle(args);
+        },
+        row->help, row->argNames, row->argTypes, row->flags);
     const WorldPos afar = stone->position.Offset(Vector2{-160.0f, 0.0f});
+    const WorldPos spot = stone->position.Offset(Vector2{-60.0f, 0.0f});
     for (bool atGoblin : {false, true}) {
         SCOPED_TRACE(atGoblin ? "a goblin" : "the rival's stone");
         // A click asked mid-swing is refused: the last row's blow is swung out first.
         FramesUntil([hero, strike] { return !hero->IsPlayingAnimation(strike->definition->animation); }, 120);
+        ClearTheStage();
         Entity* target = stone;
         if (atGoblin) {
             hero->Warp(afar);
@@ -468,6 +492,7 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
         }
         EntityClient* beside = StandBeside(*stone);
         ASSERT_NE(beside, nullptr);
+        ASSERT_LT(hero->position.Distance2D(spot), 1.0f) << "the hero was not set down beside the stone";
         strike->reuseTimer.running = 0;
         ClickOn(*beside);
         FramesUntil([strike] { return strike->reuseTimer.running != 0; });
@@ -478,10 +503,19 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
         const EntityClient* shown = MirrorOf(*target);
         ASSERT_NE(shown, nullptr);
         strike->reuseTimer.running = 0;
+        answers->clear();
         ClickOn(*shown);
         FramesUntil([strike] { return strike->reuseTimer.running != 0; }, 240);
         EXPECT_NE(strike->reuseTimer.running, 0)
             << "the hero stands " << Local()->GetPosition().Distance2D(target->position) << " from it, mode "
             << Local()->GetInteractionMode();
+        // The blow's answer reaches the client with the next update.
+        FramesUntil([&answers] { return !answers->empty() && answers->back() == 1; }, 10);
+        std::string told;
+        for (int32_t used : *answers)
+            told += " " + std::to_string(used);
+        auto refused = std::find(answers->begin(), answers->end(), 0);
+        EXPECT_NE(refused, answers->end()) << "the host never refused the held strike, its swing over:" << told;
+        EXPECT_NE(std::find(refused, answers->end(), 1), answers->end()) << "no blow followed the refusal:" << told;
     }
 }
