@@ -96,6 +96,10 @@ bool PlayerClient::UseSkill(int32_t tree, int32_t index, EntityClient* target)
         }
     }
     skill->pending = true;
+    // A use asked now is answered for itself: a held use sent before it, a cast the host then cut
+    // short unanswered, must not take this use's refusal for its own and hold it again.
+    sentTree = -1;
+    sentSkill = -1;
     if (interactionMode == kPlayerSkillsActivateMode || interactionMode == kPlayerSkillsUseMode)
         SetInteractionMode(true, 0, true);
     int32_t cursorX = gInputSystem ? gInputSystem->GetCursorX() : 0;
@@ -186,9 +190,10 @@ void PlayerClient::SendPendingSkill()
     int32_t index = pendingSkill;
     pendingTree = -1;
     pendingSkill = -1;
-    sentTree = tree;
-    sentSkill = index;
-    UseSkill(tree, index, target);
+    if (UseSkill(tree, index, target)) {
+        sentTree = tree;
+        sentSkill = index;
+    }
 }
 
 // Mended: the held use was done with once sent, and one the host refused (the last swing still
