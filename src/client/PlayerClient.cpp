@@ -84,6 +84,9 @@ void PlayerClient::Reset()
     pausedWithAction = false;
     pendingTree = -1;
     pendingSkill = -1;
+    sentTree = -1;
+    sentSkill = -1;
+    heldAgain = 0;
     if (aiming)
         StopAiming();
     aimKind = kAimMove;

@@ -238,6 +238,9 @@ public:
     // The click's skill of tree 0 on the clicked entity: an enemy is attacked with it, anything
     // else selected. Whether the click keeps repeating the skill while the button is held.
     bool TrySkill(int32_t index, EntityClient* target);
+    // The host's answer to a use of the skill: a held-back use it refused is held again, to go once
+    // it can, while the player still attacks.
+    void OnSkillAnswered(const SkillClient& skill, bool used);
     int32_t GetItemRequirementAt(int32_t bag, int32_t slot) const override;
 
     // ---- Questions ------------------------------------------------------------------------------
@@ -391,6 +394,10 @@ public:
     WorldPos modeEnteredAt;
     int32_t pendingTree = -1;
     int32_t pendingSkill = -1;
+    // The held use sent last, until the host answers it, and how often a refusal has held it again.
+    int32_t sentTree = -1;
+    int32_t sentSkill = -1;
+    int32_t heldAgain = 0;
     bool aiming = false;
     int32_t aimKind = kAimMove;
     bool pausedWithAction = false;

@@ -118,6 +118,9 @@ void PlayerClient::SetTarget(EntityClient* target, bool resetMode)
         SetInteractionMode(true, 0, true);
     pendingTree = -1;
     pendingSkill = -1;
+    sentTree = -1;
+    sentSkill = -1;
+    heldAgain = 0;
     interactionTarget.Set(target);
 }
 

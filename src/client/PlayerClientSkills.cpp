@@ -17,6 +17,8 @@ namespace {
 // Modes a skill use leaves for none: activating and using an object.
 constexpr int32_t kPlayerSkillsActivateMode = 18;
 constexpr int32_t kPlayerSkillsUseMode = 19;
+// Refusals in a row that hold a use again: a last swing's worth of the host's steps and more.
+constexpr int32_t kPlayerClientHeldAgainLimit = 40;
 
 // Skills used at once, without a target: on the user itself, or on every ally.
 bool PlayerSkillsIsImmediate(const SkillDefinition& definition)
@@ -94,6 +96,10 @@ bool PlayerClient::UseSkill(int32_t tree, int32_t index, EntityClient* target)
         }
     }
     skill->pending = true;
+    // A use asked now is answered for itself: a held use sent before it, a cast the host then cut
+    // short unanswered, must not take this use's refusal for its own and hold it again.
+    sentTree = -1;
+    sentSkill = -1;
     if (interactionMode == kPlayerSkillsActivateMode || interactionMode == kPlayerSkillsUseMode)
         SetInteractionMode(true, 0, true);
     int32_t cursorX = gInputSystem ? gInputSystem->GetCursorX() : 0;
@@ -184,5 +190,28 @@ void PlayerClient::SendPendingSkill()
     int32_t index = pendingSkill;
     pendingTree = -1;
     pendingSkill = -1;
-    UseSkill(tree, index, target);
+    if (UseSkill(tree, index, target)) {
+        sentTree = tree;
+        sentSkill = index;
+    }
+}
+
+// Mended: the held use was done with once sent, and one the host refused (the last swing still
+// playing as the player came up, a target in reach on the client not yet where the host stood)
+// left the player beside its target in the attack mode, never striking.
+void PlayerClient::OnSkillAnswered(const SkillClient& skill, bool used)
+{
+    if (&skill != FindClientSkill(sentTree, sentSkill))
+        return;
+    // Bounded: a refusal the client cannot foresee (a wall the host sees and it does not) would
+    // otherwise be asked again every round trip for as long as the player attacks.
+    if (!used && interactionMode == kModeAttack && heldAgain < kPlayerClientHeldAgainLimit) {
+        pendingTree = sentTree;
+        pendingSkill = sentSkill;
+        ++heldAgain;
+    }
+    if (used)
+        heldAgain = 0;
+    sentTree = -1;
+    sentSkill = -1;
 }

@@ -125,7 +125,9 @@ void ServerNotifications::UsedSkill(const Args& args)
     if (!skill)
         return;
     skill->pending = false;
-    if (ParseInt(args[1]) == 0 || !skill->definition)
+    bool used = ParseInt(args[1]) != 0;
+    player->OnSkillAnswered(*skill, used);
+    if (!used || !skill->definition)
         return;
     float cooldown = skill->definition->GetReuseTimeAtLevel(skill->GetLevel());
     skill->reuseTimer.running = 1;

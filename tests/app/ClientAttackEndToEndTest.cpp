@@ -1,10 +1,13 @@
-// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero.
+// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero; a target clicked once from afar hard on a blow is walked up to and struck; a bolt refused after its held cast was cut short is not cast by itself later.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
+#include "client/ClientCommandTable.h"
 #include "client/ClientMessages.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/ScreenConversion.h"
+#include "client/ServerNotifications.h"
+#include "covenants/Covenant.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
 #include "core/SafePointer.h"
@@ -14,6 +17,8 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "entities/SkillList.h"
+#include "rules/skills/SkillDefinition.h"
 #include "render/TextEvents.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
@@ -23,6 +28,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +37,26 @@ namespace {
 
 class ClientAttackEndToEnd : public OffscreenShotGame {
 protected:
+    // Each "usedSkill" line for the skill that reaches the client, its used flag, before the
+    // client's own handling of it. Shared: the command outlives the test's body.
+    static std::shared_ptr<std::vector<int32_t>> WatchAnswers(const SkillBase& skill)
+    {
+        auto answers = std::make_shared<std::vector<int32_t>>();
+        const ClientCommandRow* row = ClientCommandTable::FindRow("usedSkill");
+        ServerNotifications::Handler handle = ServerNotifications::GetHandler("usedSkill");
+        if (!row || !handle || !skill.definition || !skill.definition->GetEntry())
+            return nullptr;
+        int32_t id = skill.definition->GetEntry()->GetId();
+        gClientApp->GetServerLineCommands().RegisterCommand(
+            row->name,
+            [answers, id, handle](const std::vector<std::string>& args) {
+                if (args.size() >= 2 && std::atoi(args[0].c_str()) == id)
+                    answers->push_back(std::atoi(args[1].c_str()));
+                handle(args);
+            },
+            row->help, row->argNames, row->argTypes, row->flags);
+        return answers;
+    }
 };
 
 TEST_F(ClientAttackEndToEnd, ClicksOnAMonsterWalkUpToItAndStrikeItThroughTheHostUntilItDies)
@@ -432,4 +459,137 @@ TEST_F(ClientAttackEndToEnd, AfterAFoeFallsTheBarsFirstKeyGoesToTheFoeBitingTheH
     EXPECT_TRUE(hurt())
         << "the key left the goblin unhurt: " << refusal << "; client mode " << player->GetInteractionMode()
         << ", host mode " << hero->interactionMode;
+}
+
+// One click on a target out of reach, hard on a blow beside the rival's stone: the hero walks up
+// and strikes it. The use he held back for the walk reached the host while the last swing still
+// played, was refused, and he stood beside the target never striking. Rows: the rival's stone
+// and a goblin, each clicked from 160 away. The host's blow is known by its reuse clock starting:
+// whether it hits is the roll's affair. The host's answers, as the client receives them, show the
+// refusal and the blow after it: a row whose walk outlasts the swing is never refused and proves
+// nothing. The town's creatures are taken away: one wandering where the hero is set down beside
+// the stone moved him off the spot, to where a pedestal hid the stone from him.
+TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAndStruck)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    StartShippedGame();
+    EnterTheWorld();
+    Player* hero = HostPlayer();
+    ASSERT_NE(hero, nullptr);
+    hero->flags |= EntityFlag::Invulnerable;
+    auto* stone = const_cast<Entity*>(gGame->GetCovenant(0)->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    SkillBase* strike = hero->skillList->FindSkill(0, 0);
+    ASSERT_NE(strike, nullptr);
+    std::shared_ptr<std::vector<int32_t>> answers = WatchAnswers(*strike);
+    ASSERT_NE(answers, nullptr);
+    const WorldPos afar = stone->position.Offset(Vector2{-160.0f, 0.0f});
+    const WorldPos spot = stone->position.Offset(Vector2{-60.0f, 0.0f});
+    for (bool atGoblin : {false, true}) {
+        SCOPED_TRACE(atGoblin ? "a goblin" : "the rival's stone");
+        // A click asked mid-swing is refused: the last row's blow is swung out first.
+        FramesUntil([hero, strike] { return !hero->IsPlayingAnimation(strike->definition->animation); }, 120);
+        ClearTheStage();
+        Entity* target = stone;
+        if (atGoblin) {
+            hero->Warp(afar);
+            target = AddGoblin(Vector2{-160.0f, 0.0f});
+            ASSERT_NE(target, nullptr);
+        }
+        EntityClient* beside = StandBeside(*stone);
+        ASSERT_NE(beside, nullptr);
+        ASSERT_LT(hero->position.Distance2D(spot), 1.0f) << "the hero was not set down beside the stone";
+        strike->reuseTimer.running = 0;
+        ClickOn(*beside);
+        FramesUntil([strike] { return strike->reuseTimer.running != 0; });
+        ASSERT_NE(strike->reuseTimer.running, 0) << "no blow beside the stone";
+
+        hero->Warp(afar);
+        FramesUntil([&afar] { return Local()->GetPosition().Distance2D(afar) < 40.0f; });
+        const EntityClient* shown = MirrorOf(*target);
+        ASSERT_NE(shown, nullptr);
+        strike->reuseTimer.running = 0;
+        answers->clear();
+        ClickOn(*shown);
+        FramesUntil([strike] { return strike->reuseTimer.running != 0; }, 240);
+        EXPECT_NE(strike->reuseTimer.running, 0)
+            << "the hero stands " << Local()->GetPosition().Distance2D(target->position) << " from it, mode "
+            << Local()->GetInteractionMode();
+        // The blow's answer reaches the client with the next update.
+        FramesUntil([&answers] { return !answers->empty() && answers->back() == 1; }, 10);
+        std::string told;
+        for (int32_t used : *answers)
+            told += " " + std::to_string(used);
+        auto refused = std::find(answers->begin(), answers->end(), 0);
+        EXPECT_NE(refused, answers->end()) << "the host never refused the held strike, its swing over:" << told;
+        EXPECT_NE(std::find(refused, answers->end(), 1), answers->end()) << "no blow followed the refusal:" << told;
+    }
+}
+
+// A cast of the ember bolt held back for the walk to a goblin is sent and begun, then cut short by
+// a volley, so the host never answers the bolt's use. The bolt, asked once more in reach with no
+// resolve to pay for it, is refused: the refusal is the answer to that press, not to the cast cut
+// short, and the bolt is not cast by itself once resolve comes back.
+TEST_F(ClientAttackEndToEnd, ABoltRefusedAfterItsHeldCastWasCutShortIsNotCastByItselfLater)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    StartShippedGame();
+    EnterTheWorld();
+    Player* hero = HostPlayer();
+    ASSERT_NE(hero, nullptr);
+    hero->flags |= EntityFlag::Invulnerable;
+    ClearTheStage();
+    SkillBase* bolt = hero->skillList->FindSkill(2, 4);
+    SkillBase* volley = hero->skillList->FindSkill(1, 1);
+    ASSERT_TRUE(bolt && volley && bolt->definition->GetCastTimeAtLevel(1) > 0.0f &&
+                volley->definition->GetCastTimeAtLevel(1) > 0.0f)
+        << "two skills of the warden's that the host casts over a while";
+    hero->stats.Set(bolt->GetSlotNumber(), 1);
+    hero->stats.Set(volley->GetSlotNumber(), 1);
+    std::shared_ptr<std::vector<int32_t>> answers = WatchAnswers(*bolt);
+    ASSERT_NE(answers, nullptr);
+    ASSERT_NE(StandBeside(*gGame->GetCovenant(0)->GetHomeEntity()), nullptr);
+    // Beyond the bolt's range, held where it stands, unharmed.
+    Actor* goblin = AddGoblin(Vector2{-420.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    goblin->flags |= EntityFlag::Invulnerable;
+    const WorldPos held = goblin->position;
+    int32_t resolve = 100;
+    auto frame = [&] {
+        goblin->StopMoving();
+        goblin->SetPosition(held);
+        hero->stats.Set(CharacterStat::Power, resolve);
+        Frame();
+    };
+    EntityClient* shown = MirrorOf(*goblin);
+    ASSERT_NE(shown, nullptr);
+    PlayerClient* player = Local();
+    player->SetTarget(shown, true);
+    player->UseSkill(2, 4, shown);
+    for (int i = 0; i < 120 && answers->empty(); ++i)
+        frame();
+    ASSERT_EQ(*answers, std::vector<int32_t>{0}) << "the held bolt was never begun";
+    // The walk goes on during the cast; the volley is asked once the goblin is well in its reach.
+    for (int i = 0; i < 10 && player->GetPosition().Distance2D(shown->position) > 180.0f; ++i)
+        frame();
+    ASSERT_LE(player->GetPosition().Distance2D(shown->position), 180.0f);
+    ASSERT_FALSE(bolt->reuseTimer.running) << "the bolt was cast before the volley";
+    player->UseSkill(1, 1, shown);
+    for (int i = 0; i < 60 && !volley->reuseTimer.running; ++i)
+        frame();
+    ASSERT_TRUE(volley->reuseTimer.running) << "no volley";
+    ASSERT_FALSE(bolt->reuseTimer.running) << "the volley did not cut the bolt's cast short";
+    ASSERT_EQ(*answers, std::vector<int32_t>{0});
+
+    resolve = 0;
+    player->UseSkill(2, 4, shown);
+    for (int i = 0; i < 10 && answers->size() < 2; ++i)
+        frame();
+    ASSERT_EQ(answers->size(), 2u) << "the bolt pressed without resolve was not answered";
+    resolve = 100;
+    for (int i = 0; i < 80; ++i)
+        frame();
+    EXPECT_FALSE(bolt->reuseTimer.running) << "the refused bolt was cast by itself once resolve came back";
 }

@@ -135,6 +135,18 @@ TEST_F(PlayerClientSkills, ATargetOutOfRangeHoldsTheUseUntilTheFirstFrameInRange
     EXPECT_EQ(CountUseLines(), 1);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }))
         << (lines.empty() ? std::string("no lines") : lines.back());
+    // The host refuses it (the last swing still plays): it is held again while the player attacks.
+    int32_t id = player->GetSkillList().FindSkill(0, 0)->definition->GetEntry()->GetId();
+    app->GetServerLineCommands().Execute("usedSkill " + std::to_string(id) + " 0");
+    EXPECT_EQ(player->pendingSkill, 0) << "a refused use was let go";
+    // A refusal that never ends (a wall only the host sees) lets the use go in the end.
+    for (int i = 0; i < 200 && player->pendingSkill == 0; ++i) {
+        // As the frame in reach sends it.
+        player->pendingTree = player->pendingSkill = -1;
+        player->sentTree = player->sentSkill = 0;
+        app->GetServerLineCommands().Execute("usedSkill " + std::to_string(id) + " 0");
+    }
+    EXPECT_EQ(player->pendingSkill, -1) << "a use refused for good is asked again for ever";
 }
 
 TEST_F(PlayerClientSkills, TheClicksSkillAttacksAnEnemyInRangeAndOnlySelectsAFriend)
