@@ -20,6 +20,8 @@
 #include "world/Level.h"
 #include "world/World.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -99,6 +101,29 @@ inline void InstallBenchSystems(SwappableApplication& app, const std::string& fo
         create();
         gDebugSystem->SetEchoToStdout(false);
     };
+}
+
+// A click on open ground a stride toward the place, as a player walks: straight on, else
+// turned a little either way round what stands in the way.
+inline void BenchStrideToward(PlayerClient& local, const WorldPos& place, float strideLength)
+{
+    const WorldPos from = local.GetPosition();
+    Vector2 way = from.DeltaTo(place);
+    float length = std::sqrt(way.x * way.x + way.y * way.y);
+    if (length < 1.0f)
+        return;
+    float stride = std::min(length, strideLength);
+    for (float turn : {0.0f, 0.4f, -0.4f, 0.8f, -0.8f, 1.2f, -1.2f, 1.6f, -1.6f}) {
+        float c = std::cos(turn);
+        float s = std::sin(turn);
+        float step = stride / length;
+        WorldPos ground = from.Offset(Vector2{(way.x * c - way.y * s) * step, (way.x * s + way.y * c) * step});
+        if (gWorld->IsBlockedNear(ground, 20.0f))
+            continue;
+        local.SetMoveTarget(ground);
+        local.SetInteractionMode(false, 0, true);
+        return;
+    }
 }
 
 // The whole program without a window over a game folder of its own, on a clock that moves one host

@@ -181,7 +181,7 @@ private:
         EntityClient* shown = gGameClient->GetEntity(foe->entityNumber);
         const auto* held = dynamic_cast<const SkillClient*>(local->GetSkillList().FindSkill(0, button));
         if (!shown && (now / kFrameMs) % kFirstFightsStrideFrames == 0)
-            StrideToward(*local, foe->position);
+            BenchStrideToward(*local, foe->position, kFirstFightsStride);
         else if (shown && !(foe->flags & EntityFlag::Hidden) && held && !held->pending && held->IsReady())
             local->TrySkill(button, shown);
         if (!storyTargetSeen)
@@ -211,29 +211,6 @@ private:
             return true;
         }
         return false;
-    }
-
-    // A click on open ground a stride toward the place, as a player walks: straight on, else
-    // turned a little either way round what stands in the way.
-    static void StrideToward(PlayerClient& local, const WorldPos& place)
-    {
-        const WorldPos from = local.GetPosition();
-        Vector2 way = from.DeltaTo(place);
-        float length = std::sqrt(way.x * way.x + way.y * way.y);
-        if (length < 1.0f)
-            return;
-        float stride = std::min(length, kFirstFightsStride);
-        for (float turn : {0.0f, 0.4f, -0.4f, 0.8f, -0.8f, 1.2f, -1.2f, 1.6f, -1.6f}) {
-            float c = std::cos(turn);
-            float s = std::sin(turn);
-            float step = stride / length;
-            WorldPos ground = from.Offset(Vector2{(way.x * c - way.y * s) * step, (way.x * s + way.y * c) * step});
-            if (gWorld->IsBlockedNear(ground, 20.0f))
-                continue;
-            local.SetMoveTarget(ground);
-            local.SetInteractionMode(false, 0, true);
-            return;
-        }
     }
 
     // The death screen's request, the wait the covenant sets, and the way back to the level.

@@ -49,6 +49,12 @@ constexpr float kCensusRivalsStandMinutes = 60.0f;
 constexpr float kCensusRaidAnswerMinutes = 5.0f;
 // A player asked to die (EMBERLODE_CENSUS_PLAYER_DEATHS) dies once every this many game minutes.
 constexpr float kCensusMinutesBetweenDeaths = 4.0f;
+// The game minutes after the last call home (a siege, a town attack) within which a rival sets out
+// again: a rest and the time a rival keeps to its wish, with room to spare.
+constexpr float kCensusSetOutMinutes = 15.0f;
+// The game minutes after a siege lifts that the world may go on calling the rivals home: another
+// siege's longest stand and room for a town attack.
+constexpr float kCensusCalledHomeMinutes = 90.0f;
 // A quarter second a frame: the most game time the world host steps in one frame.
 constexpr uint32_t kCensusFrameMs = 250;
 // A raider this near the raided covenant's lifestone, on its level, has arrived: ten grid cells,
@@ -950,9 +956,28 @@ TEST_F(LivingWorldCensus, ASiegeNobodyFightsEndsAndTheRivalsAdventureAgain)
 
     runMinutes(60.0f, [&] { return !stands(); });
     ASSERT_FALSE(stands()) << "the siege stood a game hour";
-    runMinutes(15.0f, [&] {
-        return rivalsAt(ActorCovenant::DefendSiege) == 0 && rivalsAt(ActorCovenant::Adventuring) > 0;
+    // The world may call them home again as the siege lifts, an uprising's siege or a town attack,
+    // and then they rightly guard the town: their quarter hour to set out again is counted from
+    // the town's last call.
+    auto calledHome = [] {
+        return gGame->GetQuests().HasOpenQuestOfType(QuestType::Siege) ||
+               gGame->GetQuests().HasOpenQuestOfType(QuestType::TownAttack);
+    };
+    // A rival drops a wish within its half minute: a minute after the call, none guards the town.
+    // A raid would take it home too, so the count is taken then and not only at the end.
+    const float frameMinutes = static_cast<float>(kCensusFrameMs) / 60000.0f;
+    float quietMinutes = 0.0f;
+    int32_t stillGuarding = 0;
+    runMinutes(kCensusCalledHomeMinutes, [&] {
+        quietMinutes = calledHome() ? 0.0f : quietMinutes + frameMinutes;
+        if (quietMinutes >= 1.0f && quietMinutes < 1.0f + frameMinutes)
+            stillGuarding = std::max(stillGuarding, rivalsAt(ActorCovenant::DefendSiege));
+        return quietMinutes > kCensusSetOutMinutes ||
+               (rivalsAt(ActorCovenant::DefendSiege) == 0 && rivalsAt(ActorCovenant::Adventuring) > 0);
     });
+    EXPECT_EQ(stillGuarding, 0) << "rivals still guarded the town a game minute after the siege lifted";
     EXPECT_EQ(rivalsAt(ActorCovenant::DefendSiege), 0);
-    EXPECT_GT(rivalsAt(ActorCovenant::Adventuring), 0) << "no rival set out again";
+    EXPECT_GT(rivalsAt(ActorCovenant::Adventuring), 0)
+        << "no rival set out again; the town was free of sieges and town attacks for the last " << quietMinutes
+        << " game minutes";
 }

@@ -19,6 +19,7 @@
 #include "rules/skills/SkillBase.h"
 #include "client/GameClient.h"
 #include "client/QuestClient.h"
+#include "client/SkillListClient.h"
 #include "client/TradeWindow.h"
 #include "client/ClientMessages.h"
 #include "server/Game.h"
@@ -226,7 +227,9 @@ protected:
     }
 
     // Left clicks on the monster, the first skill's key now and then with the cursor on it,
-    // until it dies; whether the key's skill hurt it.
+    // until it dies; whether the key's skill hurt it. The key waits for the last swing to end, as
+    // a strike asked for while one plays is not taken: pressed on every third round, it fell into
+    // step with the clicks' swings and was refused in every fight.
     bool FightUntilDead(Actor& monster, bool& skillHurt, WorldPos& fell)
     {
         SafePointer watched;
@@ -248,7 +251,9 @@ protected:
                 continue;
             }
             bool inReach = Local()->GetPosition().Distance2D(shown->position) < 60.0f;
-            if (inReach && !skillHurt && round % 3 == 2) {
+            const auto* strike = dynamic_cast<const SkillClient*>(Local()->GetSkillList().FindSkill(0, 0));
+            bool swingDone = strike && !strike->pending && strike->IsReady();
+            if (inReach && !skillHurt && round >= 2 && swingDone) {
                 int32_t before = watched.GetAs<Actor>()->health;
                 PushMotion(uiX, uiY);
                 Frames(1);

@@ -114,7 +114,8 @@ TEST_F(ShippedRewards, EveryItemLiesAtTheSizeItsGroundModelIsMadeFor)
 // Mended: a class value at a level and a level-up's gain were two forms of one rule that
 // differed: a per-level value read a hair short (1.8 as 1.7999999) lost its point at every fifth
 // level, so a generic creature's 4 + 1.8 a level made 12, 21, 30 and 39 at levels 5, 10, 15 and
-// 20. A creature set up at a level and one set up a level below and raised to it are one creature.
+// 20 (now 2 + 1.8 a level: 11, 20, 29 and 38). A creature set up at a level and one set up a level
+// below and raised to it are one creature.
 TEST_F(ShippedRewards, ACreatureRaisedALevelIsTheCreatureSetUpAtItWithItsClassValues)
 {
     const MonsterType* goblin = gameData.FindMonsterType("MonsterGoblinScout");
@@ -123,7 +124,7 @@ TEST_F(ShippedRewards, ACreatureRaisedALevelIsTheCreatureSetUpAtItWithItsClassVa
         int32_t level;
         int32_t maxDamage;
     };
-    for (const Row& row : {Row{5, 13}, Row{10, 22}, Row{15, 31}, Row{20, 40}}) {
+    for (const Row& row : {Row{5, 11}, Row{10, 20}, Row{15, 29}, Row{20, 38}}) {
         std::unique_ptr<Actor> set(spawn.SpawnMonster(goblin, MonsterRarity::Normal, row.level, 0, true));
         std::unique_ptr<Actor> raised(spawn.SpawnMonster(goblin, MonsterRarity::Normal, row.level - 1, 0, true));
         ASSERT_TRUE(set && raised);
