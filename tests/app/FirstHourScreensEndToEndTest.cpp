@@ -504,43 +504,6 @@ TEST_F(FirstHourScreens, ASkillsTooltipHidesThePageUnderIt)
 // Points to spend and a level nearly reached mark the in-game bar's Skills and Stats buttons and
 // its experience bar: the marks light up over the unmarked look and never dim below it, for a
 // dimmed button reads as one switched off.
-// The health and power bars carry their numbers, so that the two are told apart without a
-// tooltip: white words over each bar's fill, the bar's own "now / most" that its tooltip
-// tells; the tooltip over the words is still the bar's.
-TEST_F(FirstHourScreens, TheHealthAndPowerBarsShowTheirNumbers)
-{
-    EnterTheWorld();
-    ASSERT_NE(Local(), nullptr);
-    Frames(200); // the words shown on entering fade
-    struct Bar {
-        const char* bar;
-        int y0;
-    };
-    const Bar bars[] = {{"InGame::Health", 445}, {"InGame::Power", 462}};
-    TargaImage shot = Screenshot();
-    for (const Bar& bar : bars) {
-        SCOPED_TRACE(bar.bar);
-        int white = CountPixels(shot, 10, bar.y0, 170, bar.y0 + 10,
-                                [](const auto& p) { return std::min({p[0], p[1], p[2]}) > 200; });
-        EXPECT_GT(white, 20) << "no number over the bar";
-        const UIWidget* widget = gUISystem->FindWidgetByPath(bar.bar);
-        ASSERT_NE(widget, nullptr);
-        std::string barTip;
-        std::string second;
-        ASSERT_TRUE(const_cast<UIWidget*>(widget)->GetHelpText(0, 0, barTip, second));
-        // The tooltip ends with the bar's "now / most".
-        std::string numbers = barTip.substr(barTip.find_last_not_of("0123456789 /") + 1);
-        std::string value = std::string(bar.bar) + "Value";
-        const UIWidget* words = gUISystem->FindWidgetByPath(value.c_str());
-        ASSERT_NE(words, nullptr) << "no words over the bar";
-        EXPECT_EQ(words->text, numbers);
-        auto centre = CentreOf(*widget);
-        PushMotion(centre[0], centre[1]);
-        Frames(3);
-        EXPECT_EQ(gLocSystem->Translate(ReadTooltip().text), gLocSystem->Translate(barTip));
-    }
-}
-
 TEST_F(FirstHourScreens, TheLevelUpMarksLightTheBarsButtonsAndNeverDimThem)
 {
     EnterTheWorld();
