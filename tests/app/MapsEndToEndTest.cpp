@@ -88,7 +88,7 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
         unexplored += town->image[i] < WorldMap::kEntityFullAlpha;
     EXPECT_EQ(unexplored, 0);
 
-    // The mini-map is drawn inside its disc (centre 576, 80, radius 56) and nowhere else: with the
+    // The mini-map is drawn inside its disc (centre 576, 64, radius 56) and nowhere else: with the
     // map cleared, the ground away from the player is dark on it.
     gCommandSystem->Execute("clearMap");
     Frames(1);
@@ -96,8 +96,8 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
     gUserVarSystem->SetStringByName("miniMapOn", "0");
     TargaImage without = Screenshot();
     gUserVarSystem->SetStringByName("miniMapOn", "1");
-    EXPECT_GT(Differing(with, without, 556, 60, 596, 100), 800) << "the map darkens or colours the disc's middle";
-    EXPECT_EQ(Differing(with, without, 520, 24, 530, 34), 0) << "the frame's corner lies outside the mask";
+    EXPECT_GT(Differing(with, without, 556, 44, 596, 84), 800) << "the map darkens or colours the disc's middle";
+    EXPECT_EQ(Differing(with, without, 520, 8, 530, 18), 0) << "the frame's corner lies outside the mask";
     // The world away from the map (the player, in the middle, breathes between the pictures).
     EXPECT_LT(Differing(with, without, 60, 260, 160, 360), 20);
 
@@ -116,7 +116,7 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
     EXPECT_EQ(gUserVarSystem->GetStringByName("drawWorldMap"), "0");
 
     // The in-game screen's button opens it, its own button closes it.
-    ClickAt(576, 152);
+    ClickAt(576, 136);
     Frames(1);
     EXPECT_TRUE(Shown("WorldMap"));
     ClickAt(586, 457);

@@ -194,7 +194,7 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     Tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(Shown("Quests"));
     EXPECT_FALSE(Shown("GameMenu"));
-    ClickAt(576, 178);
+    ClickAt(576, 162);
     ASSERT_TRUE(Shown("Quests"));
     // Its slot row chosen: the title in the row, the text below with the goal still to do.
     ClickAt(320, 63 + 26 * slot);

@@ -81,7 +81,7 @@ TEST_F(RecruitScreensEndToEnd, TheTownsRecruitJoinsByItsScreenAndTheRecruitsWind
     ASSERT_TRUE(Shown("NpcList"));
     Tap(SDL_SCANCODE_P);
     EXPECT_FALSE(Shown("NpcList"));
-    ClickAt(576, 204);
+    ClickAt(576, 188);
     ASSERT_TRUE(Shown("NpcList"));
     UIWidget* dismiss = gUISystem->FindWidgetByPath("NpcList::Dismiss");
     ASSERT_NE(dismiss, nullptr);
