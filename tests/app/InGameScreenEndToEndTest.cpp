@@ -161,6 +161,35 @@ TEST_F(InGameScreen, TheMiniMapsMarkerAndTheWorldMapsPinNameThemselvesUnderTheCu
     Frames(1);
     EXPECT_TRUE(ring->IsVisible());
 
+    // The game menu holds the game, and its "Paused" goes to the top right corner, which keeps
+    // clear of the ring: the ring's band looks the same with and without it. The band's inner
+    // edge (0.875 of its half side) leaves the map's own markers out; a pixel of rounding is
+    // allowed at its edges.
+    TargaImage running = Screenshot();
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(2);
+    ASSERT_TRUE(Shown("GameMenu"));
+    ASSERT_TRUE(gClientApp->IsPaused());
+    TargaImage held = Screenshot();
+    float half = ring->size[0] * 0.5f;
+    float ringX = ring->position[0] + half;
+    float ringY = ring->position[1] + half;
+    int32_t inBand = 0;
+    int32_t changed = 0;
+    for (int y = static_cast<int>(ring->position[1]); y < static_cast<int>(ring->position[1] + ring->size[1]); ++y)
+        for (int x = static_cast<int>(ring->position[0]); x < static_cast<int>(ring->position[0] + ring->size[0]); ++x) {
+            float away = std::hypot(x + 0.5f - ringX, y + 0.5f - ringY);
+            if (away < half * 0.875f + 1.0f || away > half - 1.0f)
+                continue;
+            ++inBand;
+            changed += ChangedPixels(running, held, x, y, x + 1, y + 1, 60);
+        }
+    ASSERT_GT(inBand, 500);
+    EXPECT_LT(changed, 5) << "the pause's word lies on the mini-map's ring";
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(2);
+    ASSERT_FALSE(Shown("GameMenu"));
+
     const UiSettings& settings = gUISystem->GetSettings();
     int32_t centreX = static_cast<int32_t>(settings.miniMapMaskPosition[0] + settings.miniMapMaskSize[0] * 0.5f);
     int32_t centreY = static_cast<int32_t>(settings.miniMapMaskPosition[1] + settings.miniMapMaskSize[1] * 0.5f);
