@@ -644,20 +644,21 @@ TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesN
 }
 
 // Each prop the level's pieces stand about, on the town or a level beside it, is drawn once where it
-// stands: a decoration by the level alone, which fades it in the hero's way, a prop that acts by its
-// thing of the world alone, which shows it lit or put out, open or shut. Drawn by both, a boulder lay
-// twice in one spot at two angles, and a torch or a door stood on, whole, with its thing hidden.
+// stands: a tree by the level alone, which fades it in the hero's way, a prop whose model names an
+// object record by the thing of the world made for it alone, which shows it lit or put out, open or
+// shut. Drawn by both, a boulder lay twice in one spot at two angles, and a torch or a door stood on,
+// whole, with its thing hidden.
 TEST_F(WorldViewEndToEnd, EachPropOfTheLevelsIsDrawnOnceWhereItStands)
 {
-    // An acting prop's least pixels at 640 x 480, by the day's light: all of it is gone when its thing
-    // is hidden, where a copy the level drew left all but a few.
+    // A thing's prop's least pixels at 640 x 480, by the day's light: all of it is gone when its thing
+    // is hidden, where a copy the level drew left all but a few, or a boulder at its own angle.
     struct Row {
         const char* model;
-        bool acts;
+        bool thing;
         int pixels;
     };
     const Row rows[] = {
-        {"/tree.mdl", false, 0}, {"/boulder.mdl", false, 0}, {"/torch.mdl", true, 60}, {"/door.mdl", true, 1000}};
+        {"/tree.mdl", false, 0}, {"/boulder.mdl", true, 1000}, {"/torch.mdl", true, 60}, {"/door.mdl", true, 1000}};
     const float tile = gGameData->GetTuning().tileSize;
     const int32_t tilesX = gGameData->GetTuning().levelTileWidth;
     const int32_t tilesY = gGameData->GetTuning().levelTileHeight;
@@ -702,11 +703,11 @@ TEST_F(WorldViewEndToEnd, EachPropOfTheLevelsIsDrawnOnceWhereItStands)
         ClearTheStage();
         Frames(12);
         std::vector<Entity*> things = thingsOn(*cell, row.model);
-        if (!row.acts) {
+        if (!row.thing) {
             EXPECT_TRUE(things.empty()) << "the level draws it, and a thing of the world made for it too";
             continue;
         }
-        ASSERT_FALSE(things.empty()) << "it acts as a thing of the world";
+        ASSERT_FALSE(things.empty()) << "it stands as a thing of the world";
         TargaImage shown = Screenshot();
         std::array<int, 2> at = PixelOf(*cell, shown);
         auto hidden = [&](bool hide) {
