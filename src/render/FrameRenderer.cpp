@@ -158,7 +158,10 @@ void FrameRenderer::DrawPlacedModel(int32_t level, int32_t x, int32_t y, float t
     auto* model = gResourceManager && handle.IsValid() && gResourceManager->IsLoaded(handle)
                       ? dynamic_cast<const ModelResource*>(gResourceManager->Get(handle))
                       : nullptr;
-    if (!model)
+    // Mended: a model that names an object record (a door, a torch, a secret, a boulder) stands on its
+    // cell as a thing of the world, drawn open or shut, lit or put out, at its own angle, with its own
+    // light; drawn here too it stood a second time, still and whole, where its thing stood.
+    if (!model || !model->objectType.empty())
         return;
     WorldPos cell{level, (static_cast<float>(x) + 0.5f) * tileSize, (static_cast<float>(y) + 0.5f) * tileSize};
     bool inWay = InWay::IsModelInTheWay(model, cell, instance.facing, 0.0f, player, playerBox, *scene);

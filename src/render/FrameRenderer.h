@@ -48,7 +48,8 @@ public:
     // Everything between the frame's settings and its swap.
     void DrawPasses(float seconds);
     // The level's tiles and placed models round the camera's target, with the models' lights;
-    // nothing without a running game and a target.
+    // nothing without a running game and a target. A model that names an object record is left to
+    // the thing of the world made for it.
     void DrawLevelCells(float seconds);
     float GetZoom() const;
 

@@ -1,4 +1,4 @@
-// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; what the hero wears changes its body, fire makes it glow, its knife trails when it strikes, and an emberwright's cast burns in one hand and trails sparks from the brand in the other; an effect on an entity across a level edge is drawn on it; the town's way out is a road through a gap in a hedge drawn where it blocks; with the shipped line of sight, explored ground out of sight is drawn at half light and the lifestone hides the ground behind it.
+// WorldViewEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window: the screenshot key's picture, read before the swap, shows the level's ground; the scene's visibility is the player's sight; an entity with a sprite model stands upright at its place; the host's effects are seen whichever way they face; what the hero wears changes its body, fire makes it glow, its knife trails when it strikes, and an emberwright's cast burns in one hand and trails sparks from the brand in the other; an effect on an entity across a level edge is drawn on it; each prop the levels stand about is drawn once, by the level or by its thing of the world; the town's way out is a road through a gap in a hedge drawn where it blocks; with the shipped line of sight, explored ground out of sight is drawn at half light and the lifestone hides the ground behind it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
@@ -640,6 +640,98 @@ TEST_F(WorldViewEndToEnd, ATreeInFrontOfThePlayerFadesAndOneBehindThePlayerDoesN
         HostPlayer()->Warp(cell.Offset(Vector2{24.0f, -24.0f}));
         Frames(12);
         EXPECT_FLOAT_EQ(opacity(), 1.0f) << "in front of the tree, it is whole again";
+    }
+}
+
+// Each prop the level's pieces stand about, on the town or a level beside it, is drawn once where it
+// stands: a tree by the level alone, which fades it in the hero's way, a prop whose model names an
+// object record by the thing of the world made for it alone, which shows it lit or put out, open or
+// shut. Drawn by both, a boulder lay twice in one spot at two angles, and a torch or a door stood on,
+// whole, with its thing hidden.
+TEST_F(WorldViewEndToEnd, EachPropOfTheLevelsIsDrawnOnceWhereItStands)
+{
+    // A thing's prop's least pixels at 640 x 480, by the day's light: all of it is gone when its thing
+    // is hidden, where a copy the level drew left all but a few, or a boulder at its own angle.
+    struct Row {
+        const char* model;
+        bool thing;
+        int pixels;
+    };
+    const Row rows[] = {
+        {"/tree.mdl", false, 0}, {"/boulder.mdl", true, 1000}, {"/torch.mdl", true, 60}, {"/door.mdl", true, 1000}};
+    const float tile = gGameData->GetTuning().tileSize;
+    const int32_t tilesX = gGameData->GetTuning().levelTileWidth;
+    const int32_t tilesY = gGameData->GetTuning().levelTileHeight;
+    const int32_t town = HostPlayer()->position.level;
+    auto modelAt = [](int32_t level, int32_t x, int32_t y) {
+        ResourceHandle model;
+        TileObjectInstance instance;
+        gWorld->GetTileDrawData(level, x, y, model, instance);
+        return model.IsValid() ? StringToLower(gResourceManager->GetName(model.GetValue())) : std::string();
+    };
+    // The things of the world made for the cell's prop.
+    auto thingsOn = [&](const WorldPos& cell, const char* model) {
+        std::vector<Entity*> things;
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number) {
+            Entity* entity = gGame->GetEntity(number);
+            if (entity && !entity->IsPlayer() && entity->position.level == cell.level &&
+                StringToLower(entity->modelName).ends_with(model) && std::abs(entity->position.x - cell.x) < tile / 2 &&
+                std::abs(entity->position.y - cell.y) < tile / 2)
+                things.push_back(entity);
+        }
+        return things;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        std::optional<WorldPos> cell;
+        for (int32_t direction = -1; direction < 8 && !cell; ++direction) {
+            int32_t level = direction < 0 ? town : gWorld->GetNeighbourLevel(town, direction);
+            if (level == -1)
+                continue;
+            HostPlayer()->Warp(direction < 0 ? gGame->GetStartPosition(town) : gGame->GetStartPosition(level));
+            FramesUntil([level] { return Local()->GetPosition().level == level; }, 400);
+            for (int32_t y = 0; y < tilesY && !cell; ++y)
+                for (int32_t x = 0; x < tilesX && !cell; ++x)
+                    if (modelAt(level, x, y).ends_with(row.model))
+                        cell = WorldPos{level, (static_cast<float>(x) + 0.5f) * tile,
+                                        (static_cast<float>(y) + 0.5f) * tile, true};
+        }
+        ASSERT_TRUE(cell) << "on the town or a level beside it";
+        // The hero two tiles off along the screen's width, clear of the prop's picture.
+        HostPlayer()->Warp(cell->Offset(Vector2{2.0f * tile, 2.0f * tile}));
+        FramesUntil([&] { return Local()->GetPosition().Distance2D(*cell) < 4.0f * tile; }, 400);
+        ClearTheStage();
+        Frames(12);
+        std::vector<Entity*> things = thingsOn(*cell, row.model);
+        if (!row.thing) {
+            EXPECT_TRUE(things.empty()) << "the level draws it, and a thing of the world made for it too";
+            continue;
+        }
+        ASSERT_FALSE(things.empty()) << "it stands as a thing of the world";
+        TargaImage shown = Screenshot();
+        std::array<int, 2> at = PixelOf(*cell, shown);
+        auto hidden = [&](bool hide) {
+            for (Entity* thing : things) {
+                EntityClient* mirror = gGameClient->GetEntity(thing->entityNumber);
+                if (!mirror || ((mirror->flags & EntityBase::kFlagHideModel) != 0) != hide)
+                    return false;
+            }
+            return true;
+        };
+        for (Entity* thing : things)
+            thing->flags |= EntityFlag::HideModel;
+        FramesUntil([&] { return hidden(true); }, 20);
+        ASSERT_TRUE(hidden(true)) << "the client hides its thing";
+        Frames(2);
+        TargaImage without = Screenshot();
+        for (Entity* thing : things)
+            thing->flags &= ~EntityFlag::HideModel;
+        FramesUntil([&] { return hidden(false); }, 20);
+        // With its thing hidden, the prop is gone from its spot: the level does not draw it again. A
+        // torch's thin post on the trodden earth differs from it by less than a figure on grass does.
+        int gone =
+            OffscreenShotGame::ChangedPixels(shown, without, at[0] - 40, at[1] - 110, at[0] + 40, at[1] + 15, 24);
+        EXPECT_GT(gone, row.pixels) << "pixels of the prop gone with its thing hidden";
     }
 }
 
