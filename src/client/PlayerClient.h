@@ -239,7 +239,9 @@ public:
     // else selected. Whether the click keeps repeating the skill while the button is held.
     bool TrySkill(int32_t index, EntityClient* target);
     // The host's answer to a use of the skill: a held-back use it refused is held again, to go once
-    // it can, while the player still attacks.
+    // it can, while the player still attacks. A cast the host put off to its marker is answered
+    // 0 as well; the use held again for it is let go by the host, which takes no second use of a
+    // skill it already has waiting.
     void OnSkillAnswered(const SkillClient& skill, bool used);
     int32_t GetItemRequirementAt(int32_t bag, int32_t slot) const override;
 

@@ -963,15 +963,24 @@ TEST_F(LivingWorldCensus, ASiegeNobodyFightsEndsAndTheRivalsAdventureAgain)
         return gGame->GetQuests().HasOpenQuestOfType(QuestType::Siege) ||
                gGame->GetQuests().HasOpenQuestOfType(QuestType::TownAttack);
     };
-    // A rival drops a wish within its half minute: a minute after the call, none guards the town.
-    // A raid would take it home too, so the count is taken then and not only at the end.
+    // A rival drops a wish within its half minute: a minute after the call, none guards the town
+    // but one held by its raid, which keeps its activity until the raid ends. A raid's end would
+    // free a rival stuck guarding too, so the count is taken then and not only at the end.
+    auto guardingFree = [] {
+        int32_t count = 0;
+        for (int32_t i = 0; i < gGame->GetCovenantCount(); ++i) {
+            const auto* rival = dynamic_cast<const ActorCovenant*>(gGame->GetCovenant(i));
+            count += rival && !rival->eliminated && rival->activity == ActorCovenant::DefendSiege && !rival->IsRaiding();
+        }
+        return count;
+    };
     const float frameMinutes = static_cast<float>(kCensusFrameMs) / 60000.0f;
     float quietMinutes = 0.0f;
     int32_t stillGuarding = 0;
     runMinutes(kCensusCalledHomeMinutes, [&] {
         quietMinutes = calledHome() ? 0.0f : quietMinutes + frameMinutes;
         if (quietMinutes >= 1.0f && quietMinutes < 1.0f + frameMinutes)
-            stillGuarding = std::max(stillGuarding, rivalsAt(ActorCovenant::DefendSiege));
+            stillGuarding = std::max(stillGuarding, guardingFree());
         return quietMinutes > kCensusSetOutMinutes ||
                (rivalsAt(ActorCovenant::DefendSiege) == 0 && rivalsAt(ActorCovenant::Adventuring) > 0);
     });

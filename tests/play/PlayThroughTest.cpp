@@ -227,9 +227,9 @@ protected:
     }
 
     // Left clicks on the monster, the first skill's key now and then with the cursor on it,
-    // until it dies; whether the key's skill hurt it. The key waits for the last swing to end, as
-    // a strike asked for while one plays is not taken: pressed on every third round, it fell into
-    // step with the clicks' swings and was refused in every fight.
+    // until it dies; whether the key's skill hurt it. The key is pressed in every round its last
+    // use has been answered and no click is put between: pressed on every third round, it fell
+    // into step with the clicks' swings, and a strike asked for while one plays is refused.
     bool FightUntilDead(Actor& monster, bool& skillHurt, WorldPos& fell)
     {
         SafePointer watched;

@@ -113,9 +113,9 @@ TEST_F(ShippedRewards, EveryItemLiesAtTheSizeItsGroundModelIsMadeFor)
 
 // Mended: a class value at a level and a level-up's gain were two forms of one rule that
 // differed: a per-level value read a hair short (1.8 as 1.7999999) lost its point at every fifth
-// level, so a generic creature's 4 + 1.8 a level made 12, 21, 30 and 39 at levels 5, 10, 15 and
-// 20 (now 2 + 1.8 a level: 11, 20, 29 and 38). A creature set up at a level and one set up a level
-// below and raised to it are one creature.
+// level, so a generic creature's blow, its level-0 value plus 1.8 a level, came a point short at
+// levels 5, 10, 15 and 20. A creature set up at a level and one set up a level below and raised to
+// it are one creature.
 TEST_F(ShippedRewards, ACreatureRaisedALevelIsTheCreatureSetUpAtItWithItsClassValues)
 {
     const MonsterType* goblin = gameData.FindMonsterType("MonsterGoblinScout");
