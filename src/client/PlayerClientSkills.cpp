@@ -150,7 +150,10 @@ bool PlayerClient::TrySkill(int32_t index, EntityClient* target)
     if (PlayerSkillsNeedsTarget(definition)) {
         SelectTargetAndMode(target, false);
         if (canPay) {
-            UseSkill(0, index, target);
+            // A use sent from where the player stands needs no walk up: a foe out of a blow's
+            // reach offers the approach, which walked a bolt's or an arrow's user into melee.
+            if (UseSkill(0, index, target) && interactionMode == kModeApproach)
+                SetInteractionMode(true, 0, true);
             return true;
         }
         if (gGameClient)
