@@ -1,4 +1,4 @@
-// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, a thing carried on the cursor goes back when its window closes or an editor opens, and a bolt or an arrow reaches a wolf from afar without walking the hero up to it.
+// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, a thing carried on the cursor goes back when its window closes or an editor opens, and a bolt or an arrow reaches a wolf from afar without walking the hero up to it, and the bar asks for no enemy while two goblins strike the hero.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -910,6 +910,38 @@ TEST_P(RangedHeroEndToEnd, ItsSecondSkillReachesAWolfFromAfarWithoutWalkingUp)
         EXPECT_LT(walked, 16.0f) << "the hero walked " << walked << " units towards the wolf";
         Frames(4);
     }
+}
+
+// Two goblins striking the hero, no foe chosen by a click, the cursor on nothing: the skill's slot
+// on the bar asks for no enemy, and its key wounds one of the two. The slot's tooltip said "You need
+// an enemy for that." with the slot dimmed, for it looked only at a foe chosen by a click.
+TEST_P(RangedHeroEndToEnd, TheBarAsksForNoEnemyWhileTwoGoblinsStrikeTheHero)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + GetParam().skill + "$$")) << GetParam().skill;
+    ClearTheStage();
+    Actor* first = AddGoblin(Vector2{50.0f, 0.0f});
+    Actor* second = AddGoblin(Vector2{0.0f, 50.0f});
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(CursorOnNothing()) << "no point of the screen's corners lies on nothing";
+    int32_t health = HostPlayer()->health;
+    FramesUntil([&] { return HostPlayer()->health < health; }, 200);
+    ASSERT_LT(HostPlayer()->health, health) << "the goblins never struck the hero";
+    ASSERT_EQ(Local()->GetInteractionTarget(), nullptr) << "a foe was chosen";
+    auto [slotX, slotY] = CentreOf(*gUISystem->FindWidgetByPath("InGame::UseSlot2"));
+    PushMotion(slotX, slotY);
+    Frames(2);
+    std::string tooltip = gLocSystem->Translate(ReadTooltip().text);
+    EXPECT_EQ(tooltip.find("You need an enemy"), std::string::npos) << tooltip;
+    ASSERT_TRUE(CursorOnNothing());
+    int32_t both = first->health + second->health;
+    for (int32_t frame = 0; frame < 80 && first->health + second->health >= both; ++frame) {
+        if (frame % 20 == 0) {
+            Push(SDL_SCANCODE_3, true);
+            Push(SDL_SCANCODE_3, false);
+        }
+        Frame();
+    }
+    EXPECT_LT(first->health + second->health, both) << "the bar's key wounded neither goblin";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RangedHeroEndToEnd,
