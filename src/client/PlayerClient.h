@@ -256,6 +256,8 @@ public:
     // else the target's number, or -1.
     int32_t GetTargetNumber(bool allowOpponent) const;
     EntityClient* GetInteractionTarget() const { return interactionTarget.GetAs<EntityClient>(); }
+    // The alive interaction target; else the opponent while auto-attacking; else the target.
+    EntityClient* GetSkillTarget() const;
     bool HasHintBeenSeen(int32_t hint) const;
     void SetHintSeen(int32_t hint);
     bool IsInParty(int32_t entityNumber) const;
@@ -470,8 +472,6 @@ private:
     // Back to mode 0 from whatever mode the frame finds without its target.
     void DropMode();
     SkillClient* FindClientSkill(int32_t tree, int32_t index) const;
-    // The alive interaction target; else the opponent while auto-attacking; else the target.
-    EntityClient* GetSkillTarget() const;
     EntityClient* GetHoveredEnemy() const;
     void SendPendingSkill();
     void FaceSkillTarget(const SkillDefinition& definition, const EntityClient* target);

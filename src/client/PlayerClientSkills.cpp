@@ -150,7 +150,11 @@ bool PlayerClient::TrySkill(int32_t index, EntityClient* target)
     if (PlayerSkillsNeedsTarget(definition)) {
         SelectTargetAndMode(target, false);
         if (canPay) {
-            UseSkill(0, index, target);
+            // A bolt or an arrow sent from where the player stands needs no walk up: a foe out of
+            // a blow's reach offers the approach, which walked its user into melee. A blow keeps
+            // it, for a wall the client sees between the two may refuse the blow on the host.
+            if (UseSkill(0, index, target) && !definition.projectile.empty() && interactionMode == kModeApproach)
+                SetInteractionMode(true, 0, true);
             return true;
         }
         if (gGameClient)

@@ -1,4 +1,4 @@
-// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, and a thing carried on the cursor goes back when its window closes or an editor opens.
+// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, a thing carried on the cursor goes back when its window closes or an editor opens, and a bolt or an arrow reaches a wolf from afar without walking the hero up to it, and the bar asks for no enemy while two goblins strike the hero.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -832,5 +832,120 @@ TEST_P(ShotEndToEnd, AHeroWithAShotSetsOutWithABowInThePacksRangedPlace)
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShotEndToEnd,
                          testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot"},
+                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
+
+namespace {
+
+// A hero whose second skill reaches a foe from afar.
+class RangedHeroEndToEnd : public ClassSkillBarEndToEnd {
+protected:
+    // A wolf set down the distance off on the first side of eight where the host sees it clear of
+    // walls and the client picks it on the screen, the cursor on it; null when no side serves.
+    EntityClient* WolfInSightUnderTheCursor(Actor*& wolf, float distance, int32_t& x, int32_t& y)
+    {
+        const WorldPos start = HostPlayer()->position;
+        for (int32_t side = 0; side < 8; ++side) {
+            ClearTheStage();
+            HostPlayer()->Warp(start);
+            Frames(6);
+            float angle = static_cast<float>(side) * 0.785398f;
+            wolf = AddMonster("MonsterWolf", Vector2{std::cos(angle), std::sin(angle)} * distance);
+            EntityClient* shown = wolf ? MirrorOf(*wolf) : nullptr;
+            if (!shown)
+                continue;
+            Frames(2);
+            float fraction = 1.0f;
+            bool hidden = gGameServices->TraceLine(HostPlayer()->position, wolf->position, HostPlayer(), wolf, fraction);
+            if (hidden || !FindPickPoint(*shown, x, y))
+                continue;
+            PushMotion(x, y);
+            Frames(2);
+            if (gClientApp->GetHoverEntity() == shown)
+                return shown;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// The right button held, and the bar's key pressed, with the cursor on a wolf 200 units off in
+// plain sight, well within the second skill's reach: the skill wounds the wolf from where the hero
+// stands. The right button walked the hero up to the wolf first, the Outrider's arrows refused on
+// the way, the Emberwright's bolt cast only once the two stood together.
+TEST_P(RangedHeroEndToEnd, ItsSecondSkillReachesAWolfFromAfarWithoutWalkingUp)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + GetParam().skill + "$$")) << GetParam().skill;
+    const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(GetParam().skill);
+    ASSERT_NE(hosted, nullptr);
+    ASSERT_GE(hosted->definition->maxRange, 250.0f) << "a skill for foes afar";
+    for (bool key : {false, true}) {
+        SCOPED_TRACE(key ? "the bar's key" : "the right button held");
+        FramesUntil([&] { return hosted->IsReady(); }, 200);
+        Actor* wolf = nullptr;
+        int32_t x = 0;
+        int32_t y = 0;
+        ASSERT_NE(WolfInSightUnderTheCursor(wolf, 200.0f, x, y), nullptr) << "no wolf in plain sight";
+        const WorldPos from = HostPlayer()->position;
+        const WorldPos spot = wolf->position;
+        int32_t full = wolf->health;
+        float walked = 0.0f;
+        if (!key)
+            PushButton(true, x, y, SDL_BUTTON_RIGHT);
+        // Held where it stands, as a wolf shot at charges; the first use is in flight within the span.
+        for (int32_t frame = 0; frame < 60 && wolf->health >= full; ++frame) {
+            wolf->SetPosition(spot);
+            if (key && frame % 10 == 0) {
+                Push(SDL_SCANCODE_3, true);
+                Push(SDL_SCANCODE_3, false);
+            }
+            Frame();
+            walked = std::max(walked, HostPlayer()->position.Distance2D(from));
+        }
+        if (!key)
+            PushButton(false, x, y, SDL_BUTTON_RIGHT);
+        const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+        EXPECT_LT(wolf->health, full) << GetParam().skill << " never wounded the wolf; told "
+                                      << (told ? told->text : std::string("nothing"));
+        EXPECT_LT(walked, 16.0f) << "the hero walked " << walked << " units towards the wolf";
+        Frames(4);
+    }
+}
+
+// Two goblins striking the hero, no foe chosen by a click, the cursor on nothing: the skill's slot
+// on the bar asks for no enemy, and its key wounds one of the two. The slot's tooltip said "You need
+// an enemy for that." with the slot dimmed, for it looked only at a foe chosen by a click.
+TEST_P(RangedHeroEndToEnd, TheBarAsksForNoEnemyWhileTwoGoblinsStrikeTheHero)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + GetParam().skill + "$$")) << GetParam().skill;
+    ClearTheStage();
+    Actor* first = AddGoblin(Vector2{50.0f, 0.0f});
+    Actor* second = AddGoblin(Vector2{0.0f, 50.0f});
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(CursorOnNothing()) << "no point of the screen's corners lies on nothing";
+    int32_t health = HostPlayer()->health;
+    FramesUntil([&] { return HostPlayer()->health < health; }, 200);
+    ASSERT_LT(HostPlayer()->health, health) << "the goblins never struck the hero";
+    ASSERT_EQ(Local()->GetInteractionTarget(), nullptr) << "a foe was chosen";
+    auto [slotX, slotY] = CentreOf(*gUISystem->FindWidgetByPath("InGame::UseSlot2"));
+    PushMotion(slotX, slotY);
+    Frames(2);
+    std::string tooltip = gLocSystem->Translate(ReadTooltip().text);
+    EXPECT_EQ(tooltip.find("You need an enemy"), std::string::npos) << tooltip;
+    ASSERT_TRUE(CursorOnNothing());
+    int32_t both = first->health + second->health;
+    for (int32_t frame = 0; frame < 80 && first->health + second->health >= both; ++frame) {
+        if (frame % 20 == 0) {
+            Push(SDL_SCANCODE_3, true);
+            Push(SDL_SCANCODE_3, false);
+        }
+        Frame();
+    }
+    EXPECT_LT(first->health + second->health, both) << "the bar's key wounded neither goblin";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, RangedHeroEndToEnd,
+                         testing::Values(ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
                                          ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });

@@ -202,7 +202,7 @@ void UISkillSlot::Update(float seconds)
     PlaceInTree();
     SetTexture(skill->definition->textureName);
     bool usable = cachedLevel > 0 && skill->IsReady() &&
-                  skill->GetUseRefusal(player->stats, player->GetInteractionTarget(), player->statusFlags) ==
+                  skill->GetUseRefusal(player->stats, player->GetSkillTarget(), player->statusFlags) ==
                       SkillUse::Usable;
     bool dim = fullDisplay && !IsDragged() ? manaHint && !player->CanPayForSkill(SkillEntryId()) : !usable;
     color = SkillSlotColor(dim ? kSkillSlotDim : kSkillSlotWhite);
@@ -383,7 +383,9 @@ void UISkillSlot::AppendUseRefusals(const PlayerClient& player, std::string& tex
                                                                                      : std::string("$$Power$$");
         text += "\n" + MakeLocToken("NotEnoughPower", "%s", powerName.c_str());
     }
-    const EntityClient* target = player.GetInteractionTarget();
+    // The foe the slot's use would go to: a hero fighting on his own, no foe chosen by a click,
+    // was told he needed an enemy while two struck him, and the key took the one he fought.
+    const EntityClient* target = player.GetSkillTarget();
     if (skill->definition->needsEnemy && (!target || !player.IsEnemy(*target)))
         text += "\n$$NeedAnEnemy$$";
     text += ColorSystem::MakeColorCode(kSkillSlotPop);
