@@ -296,11 +296,7 @@ void EntityClient::UpdateTimer(float seconds)
 {
     if (timerDuration <= 0.0f)
         return;
-    // The host's wait runs on the game's steps, of which a slow frame runs at most a quarter
-    // second; counted by the whole frame, the death window's count ran out while the lifestone
-    // still waited, and the fallen hero lay with no count shown.
-    constexpr float kTimerMostPerFrame = 0.25f;
-    timerElapsed += std::min(seconds, kTimerMostPerFrame);
+    timerElapsed += seconds;
     // A dead entity's timers stop, all but the kind that outlives it.
     constexpr int32_t kTimerSurvivesDeath = 7;
     if (timerElapsed >= timerDuration || (maxHealth > 0 && health < 1 && timerType != kTimerSurvivesDeath)) {
