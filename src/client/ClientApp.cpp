@@ -40,6 +40,8 @@ namespace {
 
 // The pause notice's colour code.
 constexpr char kClientAppPausedPrefix[] = "^f005";
+// The most of a frame the world host runs in steps (its 250 ms cap).
+constexpr float kGameMostPerFrame = 0.25f;
 
 // Times one client step in its own profiler section.
 class ClientAppProfileScope {
@@ -272,8 +274,11 @@ void ClientApp::Update(float seconds)
         hostSilentSeconds += seconds;
     AskAgainForJoin(seconds);
     if (active && !IsPaused()) {
+        // The game's timers run as the host's steps do, of which a slow frame runs at most a
+        // quarter second: counted by the whole frame, the death window's count ran out while the
+        // lifestone still waited, and the fallen hero lay with no count shown.
         if (gGameClient)
-            gGameClient->Update(seconds);
+            gGameClient->Update(std::min(seconds, kGameMostPerFrame));
         if (link) {
             link->UpdateFrame(seconds);
             currentLevel = link->GetPosition().level;

@@ -704,6 +704,16 @@ void WorldMap::SendTravel()
         source->ShowRefusal("$$WorldMapTravelFromGate$$");
         return;
     }
+    // The pin is the one under the cursor where the click was made: in a slow frame the move to
+    // a mark and the click on it arrive together, before the frame's drawing has found the mark,
+    // and the pin hovered the frame before (none) refused the click.
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+    bool moved = gInputSystem && gInputSystem->GetCursorPos(cursorX, cursorY) &&
+                 (!cursorSeen || cursorPixels.x != static_cast<float>(cursorX) ||
+                  cursorPixels.y != static_cast<float>(cursorY));
+    if (moved)
+        FindHover(true, cursorX, cursorY);
     const MapPin* pin = hoverIndex >= 0 && static_cast<size_t>(hoverIndex) < pins.size()
                             ? &pins[static_cast<size_t>(hoverIndex)]
                             : nullptr;

@@ -214,7 +214,9 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              Frames(2);
          },
          "$$WorldMapNoGateThere$$", [] { return gWorldMap->IsOpen(); }},
-        {"a left click on a rival covenant's mark on the covenant gate's map",
+        // The pointer comes from the level's square to the mark and clicks there before a frame
+        // is drawn, as a quick hand's click does in a slow frame.
+        {"a left click on a rival covenant's mark on the covenant gate's map, in the frame the pointer came to it",
          [&] {
              const MapPin* mark = nullptr;
              for (const MapPin& pin : gWorldMap->GetPins())
@@ -224,7 +226,12 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              Vector2 at = gWorldMap->MapPosition(mark->position.level, Vector2{mark->position.x, mark->position.y},
                                                  false, true);
              ASSERT_TRUE(OnTheMapsFace(at)) << at.x << ", " << at.y;
-             ClickAt(static_cast<int32_t>(std::lround(at.x)), static_cast<int32_t>(std::lround(at.y)));
+             ASSERT_EQ(gWorldMap->GetHoverIndex(), -1) << "the pointer rests away from every mark";
+             auto x = static_cast<int32_t>(std::lround(at.x));
+             auto y = static_cast<int32_t>(std::lround(at.y));
+             PushMotion(x, y);
+             ASSERT_NO_FATAL_FAILURE(PushButton(true, x, y));
+             ASSERT_NO_FATAL_FAILURE(PushButton(false, x, y));
              Frames(6);
          },
          "", [&] {

@@ -356,8 +356,15 @@ TEST_F(ShippedScreens, RiseAgainAnswersTheFirstPressWithTheWaitShownClearOfTheNo
     Screenshot();
     EXPECT_EQ(waiting->text, MakeLocToken("Resurrecting", "%d", before - 3)) << "three seconds on";
 
-    FramesUntil([player, rise] { return player->health > 0 && !rise->IsVisible(); },
-                int(body->timerDuration * 20.0f) + 40);
+    // The rest of the wait in slow frames, as a loaded machine draws them, of which the host runs
+    // only a quarter second of steps each: the count still shows for as long as the hero lies.
+    int slowFrames = 0;
+    for (int i = 0; i < 400 && !(player->health > 0 && !rise->IsVisible()); ++i) {
+        now += 350;
+        Frame();
+        slowFrames += player->health <= 0 && !waiting->IsVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(slowFrames, 0) << "frames in which the fallen hero lay with no count shown";
     EXPECT_GT(player->health, 0) << "risen after the wait, with no second press";
 }
 
