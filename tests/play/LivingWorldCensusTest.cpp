@@ -64,6 +64,10 @@ constexpr float kCensusArrivedDistance = 320.0f;
 // longer than a walk in one frame is a teleport and is not counted.
 constexpr float kCensusTravelledDistance = 64.0f;
 constexpr float kCensusLongestWalk = 160.0f;
+// A seed whose first town attack after the world wakes comes to the player's house, and the game
+// minutes within which the rivals beat its gate down (one in the streets falls in about one).
+constexpr uint32_t kCensusHouseAttackSeed = 3;
+constexpr float kCensusGateFallsMinutes = 10.0f;
 // The quest kinds that happen at once and are over, never listed: each is seen by the news its
 // happening sends every client, "$$QuestAnnounce" and its kind.
 constexpr const char* kCensusEventOnlyKinds[] = {"CrystalGain",   "CrystalLoss",     "InfluenceGain",
@@ -989,4 +993,29 @@ TEST_F(LivingWorldCensus, ASiegeNobodyFightsEndsAndTheRivalsAdventureAgain)
     EXPECT_GT(rivalsAt(ActorCovenant::Adventuring), 0)
         << "no rival set out again; the town was free of sieges and town attacks for the last " << quietMinutes
         << " game minutes";
+}
+
+// A town attack that comes to a house stands where the house's visitors arrive, in the open, and
+// the rivals it calls home beat its gate down as they do one in the town's streets. This seed's
+// first attack comes to the player's house, where the idle player stands beside the lifestone: a
+// gate set down against the stone stood wedged among it, its pedestals and the player, out of
+// every rival's reach, and held them all home for good.
+TEST_F(LivingWorldCensus, ATownAttacksGateAtAHouseFallsToTheRivals)
+{
+    app.GetSystem(SystemSlot::Random).create = [] { gRandomSystem = new RandomSystem(kCensusHouseAttackSeed); };
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(WakeWorld());
+    Quest* attack = gGame->GetQuests().StartQuestOfType(QuestType::TownAttack, nullptr);
+    ASSERT_NE(attack, nullptr);
+    SafePointer gate;
+    gate.Set(attack->GetTargetEntity());
+    ASSERT_NE(gate.GetAs<Entity>(), nullptr);
+    const WorldPos home = gGame->GetCovenant(player->covenantIndex)->GetHomePosition();
+    ASSERT_LT(Vector2Length(home.DeltaTo(gate.GetAs<Entity>()->position)), kCensusArrivedDistance)
+        << "this seed's attack no longer comes to the player's house";
+    const int32_t frames = static_cast<int32_t>(kCensusGateFallsMinutes * 60000.0f / kCensusFrameMs);
+    for (int32_t frame = 0; frame < frames && gate.GetAs<Entity>(); ++frame)
+        Frame();
+    EXPECT_EQ(gate.GetAs<Entity>(), nullptr)
+        << "the town attack's gate at the player's house stood " << kCensusGateFallsMinutes << " game minutes";
 }

@@ -581,7 +581,9 @@ bool GameQuests::PickCovenantHome(WorldPos& home, std::string& covenantText)
     const Covenant* covenant = PickRandomCovenant();
     if (!covenant)
         return false;
-    home = covenant->GetHomePosition();
+    // Where the house's visitors arrive, in the open: a gate set against the lifestone stands
+    // wedged among the stone, its pedestals and whoever waits by it, and nobody comes within reach.
+    home = covenant->GetSpawnPointNearHome();
     covenantText = game.GetCovenantText(covenant->index);
     return true;
 }

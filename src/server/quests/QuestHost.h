@@ -100,7 +100,8 @@ public:
     virtual void RaiseSpawnChance(int32_t level, const MonsterType* monsterType, float multiplier) = 0;
     // The town's centre in world units on level 0.
     virtual WorldPos GetTownCenter() const = 0;
-    // The home of a living covenant drawn uniformly, with the covenant's line; false without one.
+    // The spot near the home of a living covenant drawn uniformly, with the covenant's line; false
+    // without one.
     virtual bool PickCovenantHome(WorldPos& home, std::string& covenantText) = 0;
     // A covenant not yet destroyed, drawn uniformly; null without one.
     virtual Covenant* PickRandomCovenant() = 0;
