@@ -709,6 +709,42 @@ TEST_P(ShippedWordsOnScreen, AListRowWiderThanItsListIsCutShortInsideIt)
     EXPECT_GT(BrightPixels(drawn, WindowX(box.left), WindowY(box.top), WindowX(box.right), WindowY(box.bottom)), 40);
 }
 
+// The cursor on each of the band's bars shows the bar's tooltip above the quick-use bar, never
+// over it: the slots a player reads while he fights stay as they were drawn.
+TEST_P(ShippedWordsOnScreen, TheBarsTooltipsStandClearOfTheQuickUseBar)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    ClearTheStage();
+    Frames(20);
+    auto* help = dynamic_cast<UIHelp*>(gUISystem->helpTopBox);
+    ASSERT_NE(help, nullptr);
+    const UIWidget* slots = gUISystem->FindWidgetByPath("InGame::QuickUseBack");
+    ASSERT_NE(slots, nullptr);
+    UiRect bar = WidgetRect(*slots);
+    for (const char* name : {"InGame::Health", "InGame::Power", "InGame::Xp"}) {
+        SCOPED_TRACE(name);
+        const UIWidget* shownBar = gUISystem->FindWidgetByPath(name);
+        ASSERT_NE(shownBar, nullptr);
+        UiRect at = WidgetRect(*shownBar);
+        float cx = (at.left + at.right) / 2.0f;
+        float cy = (at.top + at.bottom) / 2.0f;
+        TargaImage plain = PlainShot();
+        TargaImage shown = ShotWithCursorAt(cx, cy);
+        ASSERT_EQ(help->GetPlacedBoxes().size(), 1u) << "the bar's tooltip framed";
+        const UIHelp::PlacedBox& frame = help->GetPlacedBoxes().front();
+        EXPECT_LT(frame.bottom, bar.top) << "frame (" << frame.left << ", " << frame.top << ")-(" << frame.right
+                                         << ", " << frame.bottom << ")";
+        EXPECT_EQ(ChangedPixels(plain, shown, WindowX(bar.left), WindowY(bar.top), WindowX(bar.right),
+                                WindowY(bar.bottom), 48),
+                  0)
+            << "the tooltip was drawn over the quick-use bar";
+        EXPECT_GT(BrightPixels(shown, WindowX(frame.left), WindowY(frame.top), WindowX(frame.right),
+                               WindowY(frame.bottom)),
+                  40)
+            << "the words are drawn in the frame";
+    }
+}
+
 // The world host's refusal and a line of the log, each the widest text the language holds, break
 // at the screen's width: no letter is cut at either edge of the window, and a centred refusal
 // wraps clear of the buttons down the right.
