@@ -1,4 +1,4 @@
-// ShippedScreensInTheWorldTest -- the shipped game offscreen, driven by SDL events: the windows that only the world's own people and things lead to, each reached by a click on what the shipped records make of them (a smith with work, the would-be recruit of a recruit quest, a trader met on the road, a creature with work, the house's bookshelf, the own and a rival's house at their pedestals), and used as a player would; and at 800x600 and 1024x768 the words of a tooltip, a label and a message line of the widest text the language holds, and a list's long row, kept inside their frames, boxes and the screen.
+// ShippedScreensInTheWorldTest -- the shipped game offscreen, driven by SDL events: the windows that only the world's own people and things lead to, each reached by a click on what the shipped records make of them (a smith with work, the would-be recruit of a recruit quest, a trader met on the road, a creature with work, the house's bookshelf, the own and a rival's house at their pedestals), and used as a player would; and at 800x600 and 1024x768 the words of a tooltip, a label and a message line of the widest text the language holds, and a list's long row, kept inside their frames, boxes and the screen; and the band's bar tooltips standing above the quick-use bar with their lines whole.
 #include "app/OffscreenShots.h"
 
 #include "client/EntityClient.h"
@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/EngineEnums.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/Inventory.h"
@@ -710,7 +711,8 @@ TEST_P(ShippedWordsOnScreen, AListRowWiderThanItsListIsCutShortInsideIt)
 }
 
 // The cursor on each of the band's bars shows the bar's tooltip above the quick-use bar, never
-// over it: the slots a player reads while he fights stay as they were drawn.
+// over it: the slots a player reads while he fights stay as they were drawn; and no line of the
+// tooltip breaks at the box's width.
 TEST_P(ShippedWordsOnScreen, TheBarsTooltipsStandClearOfTheQuickUseBar)
 {
     ASSERT_NO_FATAL_FAILURE(StartBoth());
@@ -742,6 +744,13 @@ TEST_P(ShippedWordsOnScreen, TheBarsTooltipsStandClearOfTheQuickUseBar)
                                WindowY(frame.bottom)),
                   40)
             << "the words are drawn in the frame";
+        // Each line of the tooltip fits the box's width: one broken in two left the power's name
+        // alone on a line.
+        std::string said = ReadTooltip().text;
+        StringReplaceAll(said, "\\n", "\n");
+        float unbroken = MeasureTextW(help->font, gLocSystem->TranslateToWide(said)).height;
+        EXPECT_NEAR(frame.bottom - frame.top, unbroken + 2.0f * help->border[1], 1.0f)
+            << "a line of the tooltip broke: " << said;
     }
 }
 
