@@ -57,6 +57,17 @@ protected:
             row->help, row->argNames, row->argTypes, row->flags);
         return answers;
     }
+
+    // The shipped game entered with its hero made proof against harm, so that no foe ends a row's
+    // walk or wait by killing him.
+    void EnterWithAnUnhurtHero(Player*& hero)
+    {
+        StartShippedGame();
+        EnterTheWorld();
+        hero = HostPlayer();
+        ASSERT_NE(hero, nullptr);
+        hero->flags |= EntityFlag::Invulnerable;
+    }
 };
 
 TEST_F(ClientAttackEndToEnd, ClicksOnAMonsterWalkUpToItAndStrikeItThroughTheHostUntilItDies)
@@ -473,11 +484,8 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
-    StartShippedGame();
-    EnterTheWorld();
-    Player* hero = HostPlayer();
-    ASSERT_NE(hero, nullptr);
-    hero->flags |= EntityFlag::Invulnerable;
+    Player* hero = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterWithAnUnhurtHero(hero));
     auto* stone = const_cast<Entity*>(gGame->GetCovenant(0)->GetHomeEntity());
     ASSERT_NE(stone, nullptr);
     SkillBase* strike = hero->skillList->FindSkill(0, 0);
@@ -535,11 +543,8 @@ TEST_F(ClientAttackEndToEnd, ABoltRefusedAfterItsHeldCastWasCutShortIsNotCastByI
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
-    StartShippedGame();
-    EnterTheWorld();
-    Player* hero = HostPlayer();
-    ASSERT_NE(hero, nullptr);
-    hero->flags |= EntityFlag::Invulnerable;
+    Player* hero = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterWithAnUnhurtHero(hero));
     ClearTheStage();
     SkillBase* bolt = hero->skillList->FindSkill(2, 4);
     SkillBase* volley = hero->skillList->FindSkill(1, 1);

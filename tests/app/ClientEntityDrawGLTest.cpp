@@ -58,6 +58,19 @@ protected:
         return shown;
     }
 
+    // A creature of the record at the offset from the player, held where it stands, once the
+    // client mirrors it; none when the host made none or the client never shows it.
+    EntityClient* PlaceStillMonster(const char* record, Vector2 offset)
+    {
+        monster = AddMonster(record, offset);
+        if (!monster)
+            return nullptr;
+        monster->SetMoveTarget(monster->position);
+        EntityClient* shown = MirrorOf(*monster);
+        Frames(4);
+        return shown;
+    }
+
     // A point of the 640 x 480 interface in the picture's pixels (the picture starts two rows down).
     static std::array<int, 2> Pixel(const TargaImage& image, float uiX, float uiY)
     {
@@ -170,12 +183,8 @@ TEST_F(ClientEntityDrawGL, AMonstersBarSitsJustOverItsDrawnHead)
         SCOPED_TRACE(record);
         gUserVarSystem->SetStringByName("ui_inGameHealthBars", "0");
         TargaImage bare = Screenshot();
-        monster = AddMonster(record, row.offset);
-        ASSERT_NE(monster, nullptr);
-        monster->SetMoveTarget(monster->position);
-        EntityClient* shown = MirrorOf(*monster);
+        EntityClient* shown = PlaceStillMonster(record, row.offset);
         ASSERT_NE(shown, nullptr);
-        Frames(4);
         TargaImage body = Screenshot();
         gUserVarSystem->SetStringByName("ui_inGameHealthBars", "1");
         TargaImage barred = Screenshot();
@@ -225,12 +234,8 @@ TEST_F(ClientEntityDrawGL, AWolfAndACaveBearAreDrawnInColoursOfTheirOwn)
     for (const char* record : {"MonsterWolf", "MonsterCaveBear"}) {
         SCOPED_TRACE(record);
         TargaImage bare = Screenshot();
-        monster = AddMonster(record, Vector2{0.0f, -110.0f});
-        ASSERT_NE(monster, nullptr);
-        monster->SetMoveTarget(monster->position);
-        EntityClient* shown = MirrorOf(*monster);
+        EntityClient* shown = PlaceStillMonster(record, Vector2{0.0f, -110.0f});
         ASSERT_NE(shown, nullptr);
-        Frames(4);
         TargaImage body = Screenshot();
         Vector2 feet = Client::WorldToScreen(shown->position, true);
         std::array<int, 2> at = Pixel(body, feet.x, feet.y);

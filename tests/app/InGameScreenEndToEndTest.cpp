@@ -186,6 +186,15 @@ TEST_F(InGameScreen, TheMiniMapsMarkerAndTheWorldMapsPinNameThemselvesUnderTheCu
         }
     ASSERT_GT(inBand, 500);
     EXPECT_LT(changed, 5) << "the pause's word lies on the mini-map's ring";
+    // Nor does its box touch the ring: the lowest row it darkens, above the ring's middle, stands
+    // clear of the ring's top by more than the edge the filtering blurs (rows down into the ring's
+    // band are searched, not the map inside it, whose markers move).
+    int32_t boxBottom = -1;
+    for (int y = 0; y < static_cast<int>(ring->position[1]) + 8; ++y)
+        if (ChangedPixels(running, held, static_cast<int>(ringX) - 20, y, static_cast<int>(ringX) + 20, y + 1, 60) > 20)
+            boxBottom = y;
+    ASSERT_GE(boxBottom, 0) << "no \"Paused\" over the ring's middle";
+    EXPECT_GE(ring->position[1] - static_cast<float>(boxBottom), 6.0f) << "the pause's box touches the ring";
     Tap(SDL_SCANCODE_ESCAPE);
     Frames(2);
     ASSERT_FALSE(Shown("GameMenu"));

@@ -1,4 +1,4 @@
-// ShippedScreensInTheWorldTest -- the shipped game offscreen, driven by SDL events: the windows that only the world's own people and things lead to, each reached by a click on what the shipped records make of them (a smith with work, the would-be recruit of a recruit quest, a trader met on the road, a creature with work, the house's bookshelf, the own and a rival's house at their pedestals), and used as a player would; and at 800x600 and 1024x768 the words of a tooltip, a label and a message line of the widest text the language holds, and a list's long row, kept inside their frames, boxes and the screen.
+// ShippedScreensInTheWorldTest -- the shipped game offscreen, driven by SDL events: the windows that only the world's own people and things lead to, each reached by a click on what the shipped records make of them (a smith with work, the would-be recruit of a recruit quest, a trader met on the road, a creature with work, the house's bookshelf, the own and a rival's house at their pedestals), and used as a player would; and at 800x600 and 1024x768 the words of a tooltip, a label and a message line of the widest text the language holds, and a list's long row, kept inside their frames, boxes and the screen; and the band's bar tooltips standing above the quick-use bar with their lines whole.
 #include "app/OffscreenShots.h"
 
 #include "client/EntityClient.h"
@@ -7,6 +7,7 @@
 #include "core/Database.h"
 #include "core/EngineEnums.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/Inventory.h"
@@ -707,6 +708,50 @@ TEST_P(ShippedWordsOnScreen, AListRowWiderThanItsListIsCutShortInsideIt)
     UiRect box = WidgetRect(*list);
     EXPECT_EQ(ChangedOutside(plain, drawn, {box, CursorRect(639.0f, 479.0f)}), 0) << "the row ran out of its list";
     EXPECT_GT(BrightPixels(drawn, WindowX(box.left), WindowY(box.top), WindowX(box.right), WindowY(box.bottom)), 40);
+}
+
+// The cursor on each of the band's bars shows the bar's tooltip above the quick-use bar, never
+// over it: the slots a player reads while he fights stay as they were drawn; and no line of the
+// tooltip breaks at the box's width.
+TEST_P(ShippedWordsOnScreen, TheBarsTooltipsStandClearOfTheQuickUseBar)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    ClearTheStage();
+    Frames(20);
+    auto* help = dynamic_cast<UIHelp*>(gUISystem->helpTopBox);
+    ASSERT_NE(help, nullptr);
+    const UIWidget* slots = gUISystem->FindWidgetByPath("InGame::QuickUseBack");
+    ASSERT_NE(slots, nullptr);
+    UiRect bar = WidgetRect(*slots);
+    for (const char* name : {"InGame::Health", "InGame::Power", "InGame::Xp"}) {
+        SCOPED_TRACE(name);
+        const UIWidget* shownBar = gUISystem->FindWidgetByPath(name);
+        ASSERT_NE(shownBar, nullptr);
+        UiRect at = WidgetRect(*shownBar);
+        float cx = (at.left + at.right) / 2.0f;
+        float cy = (at.top + at.bottom) / 2.0f;
+        TargaImage plain = PlainShot();
+        TargaImage shown = ShotWithCursorAt(cx, cy);
+        ASSERT_EQ(help->GetPlacedBoxes().size(), 1u) << "the bar's tooltip framed";
+        const UIHelp::PlacedBox& frame = help->GetPlacedBoxes().front();
+        EXPECT_LT(frame.bottom, bar.top) << "frame (" << frame.left << ", " << frame.top << ")-(" << frame.right
+                                         << ", " << frame.bottom << ")";
+        EXPECT_EQ(ChangedPixels(plain, shown, WindowX(bar.left), WindowY(bar.top), WindowX(bar.right),
+                                WindowY(bar.bottom), 48),
+                  0)
+            << "the tooltip was drawn over the quick-use bar";
+        EXPECT_GT(BrightPixels(shown, WindowX(frame.left), WindowY(frame.top), WindowX(frame.right),
+                               WindowY(frame.bottom)),
+                  40)
+            << "the words are drawn in the frame";
+        // Each line of the tooltip fits the box's width: one broken in two left the power's name
+        // alone on a line.
+        std::string said = ReadTooltip().text;
+        StringReplaceAll(said, "\\n", "\n");
+        float unbroken = MeasureTextW(help->font, gLocSystem->TranslateToWide(said)).height;
+        EXPECT_NEAR(frame.bottom - frame.top, unbroken + 2.0f * help->border[1], 1.0f)
+            << "a line of the tooltip broke: " << said;
+    }
 }
 
 // The world host's refusal and a line of the log, each the widest text the language holds, break
