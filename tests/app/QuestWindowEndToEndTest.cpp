@@ -2,6 +2,7 @@
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
+#include "client/ClientMessages.h"
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
@@ -10,6 +11,7 @@
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "rules/monsters/MonsterType.h"
 #include "rules/GameData.h"
@@ -32,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -357,6 +360,68 @@ TEST_F(QuestWindowEndToEnd, AQuestsTravellersClickedAreRescuedAndLedThroughTheir
     EXPECT_TRUE(hostPlayer->HasQuest(walk->questId)) << "taken up by the escort";
     EXPECT_TRUE(companion->following);
     EXPECT_EQ(companion->GetLeader(), hostPlayer);
+}
+
+// A quest's letter keeper clicked by a hero who has not taken the letter on: its screen says who in
+// town hands the letter out, and the hand-over is refused with the same word. Once the quest is
+// taken from that giver, the same screen's button hands the letter over and the quest in. The
+// screen offered the hand-over with no word of where a letter comes from, and the refusal spoke of
+// a package no one had ever been given.
+TEST_F(QuestWindowEndToEnd, AQuestsLetterKeeperSaysWhoHandsItsLetterOutAndTakesItFromItsCarrier)
+{
+    EnterTheWorld();
+    Player* hostPlayer = HostPlayer();
+    ASSERT_NE(hostPlayer, nullptr);
+    PlayerClient* player = gClientApp->GetLocalPlayer();
+    Quest* letter = StartWithFigure("QuestDelivery");
+    ASSERT_NE(letter, nullptr);
+    auto* keeper = letter->target.GetAs<Actor>();
+    const Actor* giver = nullptr;
+    for (int32_t number = 0; number < 1500 && !giver; ++number) {
+        auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
+        std::vector<int32_t> offers;
+        if (actor && actor != keeper)
+            gGame->GetQuestsOfferedBy(*actor, offers);
+        if (std::find(offers.begin(), offers.end(), letter->questId) != offers.end())
+            giver = actor;
+    }
+    ASSERT_NE(giver, nullptr) << "no one in town hands the letter out";
+    ASSERT_EQ(giver->GetNpcType(), NpcType::Steward);
+    auto namesTheGiver = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text.find("steward") != std::string::npos;
+    };
+    EntityClient* shown = BesideThePlayer(*keeper);
+    ASSERT_NE(shown, nullptr);
+
+    ClickOn(*shown);
+    EXPECT_EQ(player->interactionMode, 27);
+    ASSERT_TRUE(Shown("NpcDeliveryMenu"));
+    const UIWidget* needs = gUISystem->FindWidgetByPath("NpcDeliveryMenu::Needs");
+    ASSERT_NE(needs, nullptr) << "the screen says nothing of the letter";
+    // As it is drawn, every line in view.
+    std::string told = WideToNarrow(needs->displayText);
+    EXPECT_TRUE(namesTheGiver(told)) << told;
+    UIWidget* handOver = gUISystem->FindWidgetByPath("NpcDeliveryMenu::Act");
+    ASSERT_NE(handOver, nullptr);
+    ClickOn(*handOver);
+    const TextEvents::Record* refusal = nullptr;
+    FramesUntil([&] { return (refusal = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId)) != nullptr; });
+    ASSERT_NE(refusal, nullptr) << "the hand-over without the letter is refused";
+    std::string refused = gLocSystem->Translate(refusal->text);
+    EXPECT_TRUE(namesTheGiver(refused)) << refused;
+    EXPECT_FALSE(letter->IsComplete());
+
+    ASSERT_NE(hostPlayer->AcceptQuest(letter->questId), nullptr);
+    int32_t done = hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted);
+    Frames(4);
+    ClickOn(*shown);
+    ASSERT_TRUE(Shown("NpcDeliveryMenu"));
+    ClickOn(*handOver);
+    FramesUntil([&] { return !hostPlayer->HasQuest(letter->questId); }, 20);
+    EXPECT_TRUE(letter->IsComplete());
+    EXPECT_EQ(hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted), done + 1) << "handed in";
+    EXPECT_FALSE(Shown("NpcDeliveryMenu"));
 }
 
 // Every kind of quest a player may hold shows its title whole in its row of the quest window: the

@@ -499,7 +499,7 @@ TEST_F(ServerCommandsTest, DeliveryRefusalReadsInTheShippedEnglish)
     ASSERT_EQ(game->GetPlayerLines().size(), 1u);
     std::vector<std::string> words = CommandSystem::ParseLine(game->GetPlayerLines()[0].second);
     ASSERT_EQ(words.size(), 3u);
-    EXPECT_EQ(loc.Translate(words[2]), "You carry no package for Orla the Smith.");
+    EXPECT_EQ(loc.Translate(words[2]), "You carry no letter for Orla the Smith: take the errand on from the steward in town.");
     gLocSystem = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "rules/GameSystemTuning.h"
 #include "rules/covenants/CovenantDefinition.h"
 #include "rules/skills/SkillBase.h"
+#include "rules/skills/SkillDefinition.h"
 #include "server/ServerCommands.h"
 #include "server/quests/Quest.h"
 #include "world/AreaDefinition.h"
@@ -527,6 +528,48 @@ TEST_F(ShippedWorldSeams, AWardenMendingWithHisStashChosenHealsHimself)
         // Past the mend's reuse time and its renewal before the next stash.
         StepSeconds(12.0f);
     }
+}
+
+// A new outrider sets out with his focus full and is eight minutes on the road before his first
+// foe, a goblin a few steps off: the aimed shot he holds ready is loosed, not refused for want of
+// focus. His focus ebbed faster than it came back out of a fight, to nothing by the first foe.
+TEST_F(ShippedWorldSeams, AnOutriderLongOnTheRoadStillHasTheFocusForHisFirstAimedShot)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("", "ClassOutrider"));
+    const SkillBase* shot = player->skillList->FindSkillByName("SkillWardenAimedShot");
+    ASSERT_NE(shot, nullptr);
+    ASSERT_GE(shot->GetLevel(), 1);
+    const int32_t cost = shot->definition->GetPowerAtLevel(shot->GetLevel());
+    ASSERT_GT(cost, 0) << "the shot is paid in focus";
+    EXPECT_EQ(player->GetStat(CharacterStat::Power), player->GetStat(CharacterStat::MaxPower)) << "sets out full";
+    constexpr float kRoadSeconds = 480.0f;
+    StepSeconds(kRoadSeconds);
+    int32_t wilds = Wilds();
+    ASSERT_LT(wilds, gWorld->GetLevelCount());
+    GoTo(At(2048.0f, 2048.0f, wilds));
+    EXPECT_GE(player->GetStat(CharacterStat::Power), cost) << "after " << kRoadSeconds << " s out of a fight";
+    Actor* goblin = MonsterBeside("MonsterGoblinScout", 150.0f, 0.0f);
+    ASSERT_NE(goblin, nullptr);
+    // On the first side of eight with nothing of the town between them.
+    const WorldPos here = player->position;
+    for (int32_t side = 0; side < 8 && !player->CanSee(goblin); ++side) {
+        float angle = static_cast<float>(side) * 0.785398f;
+        goblin->SetPosition(here.Offset(Vector2{std::cos(angle), std::sin(angle)} * 150.0f));
+    }
+    ASSERT_TRUE(player->CanSee(goblin));
+    const int32_t full = goblin->health;
+    ReceivedLines();
+    Say(StringFormat("useSkill %d %d %d %d %f %f", shot->treeIndex, shot->indexInTree, goblin->entityNumber,
+                     goblin->position.level, static_cast<double>(goblin->position.x),
+                     static_cast<double>(goblin->position.y)));
+    StepSeconds(2.0f);
+    Frame(0);
+    std::string refusals;
+    for (const std::string& line : ReceivedLines())
+        if (line.find("NotEnoughPower") != std::string::npos)
+            refusals += line + "\n";
+    EXPECT_EQ(refusals, "");
+    EXPECT_LT(goblin->health, full) << "the arrow wounds the goblin";
 }
 
 // A war between two rivals: the one that starts it thinks less of the other by the shipped
