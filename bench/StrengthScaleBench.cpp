@@ -372,9 +372,8 @@ void WolfPackAtLevelOne(benchmark::State& state)
 // A new hero of the class holding a button on a goblin scout or a wolf, twenty fights in a row
 // (one in the smoke run), its power never topped up: with the power the world gives it, from none,
 // and after seven minutes out of a fight (where a warden's resolve falls away and an outrider's
-// focus creeps back). The arrows loosed and the wounds dealt a
-// ten seconds, the refusals for want of power, the first fight's length and the mean one, the
-// lowest health.
+// focus creeps back). The arrows loosed and the wounds dealt a ten seconds, the refusals for want
+// of power, the first fight's length and the mean one, the lowest health.
 void HeldAtLevelOne(benchmark::State& state, const char* className, int32_t button)
 {
     constexpr std::array<const char*, 2> kFoes = {"MonsterGoblinScout", "MonsterWolf"};
