@@ -1,6 +1,7 @@
 // EntityCovenant -- a covenant as its member entities see it; the covenants library implements it.
 #include "entities/EntityCovenant.h"
 
+#include "entities/Actor.h"
 #include "entities/Entity.h"
 #include "entities/Sentient.h"
 #include "rules/items/InventoryBag.h"
@@ -11,6 +12,7 @@ WorldPos EntityCovenant::GetSpawnPointNearHome() const
     WorldPos point = home ? home->position : GetHomePosition();
     point.x += kSpawnPointOffset;
     point.Normalize();
+    Actor::SnapToWorldGrid(point);
     return point;
 }
 

@@ -77,7 +77,7 @@ public:
 
     // ---- What its monsters' behaviours ask ------------------------------------------------------
     // Where raiders and visitors of this covenant arrive: 200 along x from its home entity (its
-    // home position when it has no home entity).
+    // home position when it has no home entity), on the world grid's nearest point.
     virtual WorldPos GetSpawnPointNearHome() const;
     // Whether its current adventure (or another errand its party walks to, as a town's defence)
     // exists and is under way: its party leader then travels it.

@@ -82,8 +82,9 @@ TEST_F(CovenantPlacement, RaidersRiseAtTheirHomesSpawnPointAndCompanionsByTheirL
     raiders.targetCovenant = target.index;
     raiders.SetTreatyState(target.index, CovenantTreaty::Raid);
     WorldPos risen = raiders.GetRespawnPosition(*raider);
+    // 200 along x from the home, on the nearest grid point: 600 lies between 576 and 608.
     EXPECT_FLOAT_EQ(risen.x, 800.0f);
-    EXPECT_FLOAT_EQ(risen.y, 600.0f);
+    EXPECT_FLOAT_EQ(risen.y, 608.0f);
 
     auto* player = Spawn<Player>(0.0f, 0.0f);
     player->maxHealth = player->health = 50;
@@ -124,7 +125,7 @@ TEST_F(CovenantPlacement, ARaiderThatRisesStandsAtItsHomesSpawnPoint)
     }
     ASSERT_TRUE(raider->Resurrect());
     EXPECT_FLOAT_EQ(raider->position.x, 800.0f);
-    EXPECT_FLOAT_EQ(raider->position.y, 600.0f);
+    EXPECT_FLOAT_EQ(raider->position.y, 608.0f);
     raider->covenantIndex = -1;
 }
 

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1013,6 +1014,11 @@ TEST_F(LivingWorldCensus, ATownAttacksGateAtAHouseFallsToTheRivals)
     const WorldPos home = gGame->GetCovenant(player->covenantIndex)->GetHomePosition();
     ASSERT_LT(Vector2Length(home.DeltaTo(gate.GetAs<Entity>()->position)), kCensusArrivedDistance)
         << "this seed's attack no longer comes to the player's house";
+    // The spot where a house's visitors arrive lies on the world grid, as every walker's cell does.
+    const GameSystemTuning& tuning = gGameData->GetTuning();
+    const WorldPos at = gate.GetAs<Entity>()->position;
+    EXPECT_EQ(std::fmod(at.x - tuning.gridOffset.x, tuning.gridSize.x), 0.0f) << "the gate stands at x " << at.x;
+    EXPECT_EQ(std::fmod(at.y - tuning.gridOffset.y, tuning.gridSize.y), 0.0f) << "the gate stands at y " << at.y;
     const int32_t frames = static_cast<int32_t>(kCensusGateFallsMinutes * 60000.0f / kCensusFrameMs);
     for (int32_t frame = 0; frame < frames && gate.GetAs<Entity>(); ++frame)
         Frame();
