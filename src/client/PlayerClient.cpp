@@ -434,8 +434,17 @@ void PlayerClient::Update(float seconds)
     EntityClient::Update(seconds);
     UpdateAim();
     UpdateModes();
-    if (EntityClient* chased = GetChasedTarget())
-        Follow(chased);
+    // A button held past a click fights or steers from where the hero stands: the chase a click
+    // began, or a use out of reach asked for, ends with the mode.
+    if (EntityClient* chased = GetChasedTarget()) {
+        if (!IsMouseButtonHeld()) {
+            Follow(chased);
+        } else {
+            DropMode();
+            if (followEntity.GetAs<EntityClient>() == chased)
+                StopMoving();
+        }
+    }
     walkedThisFrame = Move(seconds);
     EntityClient* target = GetInteractionTarget();
     if (!walkedThisFrame && target && target != this && target != GetBody() && PlayerClientFacesTarget(interactionMode))
