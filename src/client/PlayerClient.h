@@ -493,8 +493,6 @@ private:
     // The held button's step of the frame: the move target follows the cursor.
     void UpdateAim();
     void StopAiming();
-    // Either mouse button down for longer than a click.
-    static bool IsMouseButtonHeld();
     // The recruit slots a walk goes over: "MaxRecruits", or the covenant's own when it has more.
     int32_t GetRecruitWalkSlots() const;
     // The recruit's creature when the client holds it; null otherwise.

@@ -131,7 +131,7 @@ bool PlayerClient::SetInteractionMode(bool force, int32_t mode, bool allowStealt
     const EntityClient* target = GetInteractionTarget();
     if (mode == kModeAttack && !force && target && target->HasDamageBreaksEffect())
         return false;
-    if (mode == kModeApproach && IsMouseButtonHeld())
+    if (mode == kModeApproach && aiming && aimKind != kAimMove)
         return false;
     if (mode == interactionMode && !force)
         return false;
@@ -526,11 +526,6 @@ bool PlayerClient::HandleClick(int32_t button, bool down, int32_t x, int32_t y)
     SetInteractionMode(false, 0, true);
     StartAiming(aimKind);
     return true;
-}
-
-bool PlayerClient::IsMouseButtonHeld()
-{
-    return gInputSystem && (gInputSystem->IsMouseHeld(0) || gInputSystem->IsMouseHeld(1));
 }
 
 void PlayerClient::StartAiming(int32_t kind)
