@@ -10,6 +10,7 @@
 #include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
 #include "core/MessageBuffer.h"
+#include "core/system/InputSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/CharacterFlags.h"
 #include "rules/GameData.h"
@@ -34,6 +35,12 @@ constexpr uint32_t kPlayerClientKeptTargetFlag = 0x200;
 bool PlayerClientFacesTarget(int32_t mode)
 {
     return mode == 5 || mode == 6 || (mode >= 8 && mode <= 11) || (mode >= 15 && mode <= 22) || mode == 24;
+}
+
+// Either mouse button down for longer than a click.
+bool PlayerClientButtonHeld()
+{
+    return gInputSystem && (gInputSystem->IsMouseHeld(0) || gInputSystem->IsMouseHeld(1));
 }
 
 ClientUi* PlayerClientUi()
@@ -434,8 +441,17 @@ void PlayerClient::Update(float seconds)
     EntityClient::Update(seconds);
     UpdateAim();
     UpdateModes();
-    if (EntityClient* chased = GetChasedTarget())
-        Follow(chased);
+    // A button held past a click fights or steers from where the hero stands: the chase a click
+    // began, or a use out of reach asked for, ends with the mode.
+    if (EntityClient* chased = GetChasedTarget()) {
+        if (!PlayerClientButtonHeld()) {
+            Follow(chased);
+        } else {
+            DropMode();
+            if (followEntity.GetAs<EntityClient>() == chased)
+                StopMoving();
+        }
+    }
     walkedThisFrame = Move(seconds);
     EntityClient* target = GetInteractionTarget();
     if (!walkedThisFrame && target && target != this && target != GetBody() && PlayerClientFacesTarget(interactionMode))

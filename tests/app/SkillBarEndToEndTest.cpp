@@ -913,6 +913,37 @@ TEST_P(RangedHeroEndToEnd, ItsSecondSkillReachesAWolfFromAfarWithoutWalkingUp)
     }
 }
 
+// The right button held five seconds on a wolf in plain sight beyond the second skill's reach: the
+// hero does not walk into melee, and by the hold's end he stands. The out-of-reach use sent him
+// after the wolf in the attack mode until it was in range, and on, for as long as the button was held.
+TEST_P(RangedHeroEndToEnd, TheRightButtonHeldOnAWolfBeyondReachWalksTheHeroNoFurther)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + GetParam().skill + "$$")) << GetParam().skill;
+    const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(GetParam().skill);
+    ASSERT_NE(hosted, nullptr);
+    float beyond = hosted->definition->maxRange + 60.0f;
+    Actor* wolf = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_NE(WolfInSightUnderTheCursor(wolf, beyond, x, y), nullptr) << "no wolf in plain sight";
+    const WorldPos spot = wolf->position;
+    float nearest = HostPlayer()->position.Distance2D(spot);
+    PushButton(true, x, y, SDL_BUTTON_RIGHT);
+    bool movingAtTheEnd = false;
+    for (int32_t frame = 0; frame < 100; ++frame) {
+        wolf->SetPosition(spot);
+        Frame();
+        nearest = std::min(nearest, HostPlayer()->position.Distance2D(spot));
+        movingAtTheEnd = Local()->IsMoving();
+    }
+    PushButton(false, x, y, SDL_BUTTON_RIGHT);
+    Frames(2);
+    float melee = 1.5f * 32.0f + HostPlayer()->radius + wolf->radius;
+    EXPECT_GT(nearest, melee) << "the hero walked up to the wolf, " << nearest << " units from it";
+    EXPECT_GT(nearest, beyond / 2.0f) << "the hero walked half the way to the wolf";
+    EXPECT_FALSE(movingAtTheEnd) << "the hero still walked as the hold ended";
+}
+
 // Two goblins striking the hero, no foe chosen by a click, the cursor on nothing: the skill's slot
 // on the bar asks for no enemy, and its key wounds one of the two. The slot's tooltip said "You need
 // an enemy for that." with the slot dimmed, for it looked only at a foe chosen by a click.

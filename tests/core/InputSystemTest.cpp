@@ -205,6 +205,24 @@ TEST_F(InputLines, EachButtonFollowsItsOwnFlagAndHeldState)
                                   "buttonPress 3 0 100 50"}));
 }
 
+// A click is no hold: a button counts as held once down as long as a key waits to repeat.
+TEST_F(InputLines, AButtonIsHeldOnlyOnceDownForTheRepeatDelay)
+{
+    Frame(0);
+    input.OnMouseMessage(InputSystem::kMouseButtonFlags[1]);
+    EXPECT_TRUE(input.IsMouseDown(1));
+    EXPECT_FALSE(input.IsMouseHeld(1));
+    Frame(200);
+    EXPECT_FALSE(input.IsMouseHeld(1));
+    Frame(100);
+    EXPECT_TRUE(input.IsMouseHeld(1));
+    EXPECT_FALSE(input.IsMouseHeld(0));
+    input.OnMouseMessage(0);
+    EXPECT_FALSE(input.IsMouseHeld(1));
+    input.OnMouseMessage(InputSystem::kMouseButtonFlags[1]);
+    EXPECT_FALSE(input.IsMouseHeld(1)) << "a second press is timed from itself";
+}
+
 TEST_F(InputLines, TheWheelScrollsByItsSignAndASidewaysTurnNotAtAll)
 {
     input.OnMouseWheel(120);

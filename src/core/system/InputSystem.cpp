@@ -170,8 +170,11 @@ void InputSystem::OnMouseMessage(uint32_t buttonFlags)
         if (held == mouseDown[button])
             continue;
         mouseDown[button] = held;
-        if (held)
+        if (held) {
             mousePressed[button] = true;
+            mouseHeldFrom[button] =
+                InputClockAfter(gSystemInfo ? gSystemInfo->keyRepeatDelay : kInputDefaultRepeatDelay);
+        }
         RunButtonLine(button, held);
     }
 }
@@ -276,5 +279,10 @@ bool InputSystem::WasKeyPressed(int key) const
 bool InputSystem::IsMouseDown(int button) const
 {
     return button >= 0 && button < kMouseButtonCount && mouseDown[button];
+}
+
+bool InputSystem::IsMouseHeld(int button) const
+{
+    return IsMouseDown(button) && mouseHeldFrom[button] <= InputClockNow();
 }
 

@@ -79,6 +79,8 @@ public:
     bool IsKeyDown(int key) const;
     bool WasKeyPressed(int key) const;
     bool IsMouseDown(int button) const;
+    // Down for longer than a click lasts: as long as a held key waits before it repeats.
+    bool IsMouseHeld(int button) const;
     int32_t GetCursorX() const { return cursorX; }
     int32_t GetCursorY() const { return cursorY; }
     // The characters of this frame's key-downs; Enter is a line feed, Backspace code 8.
@@ -101,6 +103,7 @@ private:
 
     std::array<bool, kMouseButtonCount> mouseDown{};
     std::array<bool, kMouseButtonCount> mousePressed{};
+    std::array<TimeStamp, kMouseButtonCount> mouseHeldFrom{};
     std::array<bool, kKeyCount> keyPressed{};
     std::array<bool, kKeyCount> keyDown{};
     int32_t cursorX = 0;
