@@ -37,7 +37,9 @@ bool PlayerClientFacesTarget(int32_t mode)
     return mode == 5 || mode == 6 || (mode >= 8 && mode <= 11) || (mode >= 15 && mode <= 22) || mode == 24;
 }
 
-// Either mouse button down for longer than a click.
+// Either mouse button down for longer than a click. A button is down already when its press is
+// handled, so "down" alone would end the walk-up of every click; the approach mode's own refusal
+// reads the held aim instead, which begins only after the press has chosen its target.
 bool PlayerClientButtonHeld()
 {
     return gInputSystem && (gInputSystem->IsMouseHeld(0) || gInputSystem->IsMouseHeld(1));
