@@ -1,11 +1,14 @@
-// FirstLevelsTest -- what a new hero meets in the shipped world: its first hunts are set on the levels beyond the town, and the wild creatures slain there come back once no one stands near.
+// FirstLevelsTest -- what a new hero meets in the shipped world: its first hunts are set on the levels beyond the town, the wild creatures slain there come back once no one stands near, and a deep wound a creature opens bleeds about the blow that opened it.
 #include "server/WorldSaveWorld.h"
 
+#include "core/Database.h"
 #include "entities/CombatSystem.h"
+#include "entities/Player.h"
 #include "rules/GameSystemTuning.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,6 +109,56 @@ TEST_F(FirstLevels, CreaturesSlainOnAHuntedLevelComeBackOnceNoOneStandsNear)
         game->Update(kStep);
     EXPECT_TRUE(game->GetRespawnQueue(level)->empty()) << "each slain creature's turn came, none kept waiting";
     EXPECT_GT(CountWildCreaturesOn(level), before) << "some came back, as each comes back by its area's chance";
+}
+
+// A new hero of each class struck by a level-1 wolf or goblin scout, and by a level-10 cave bear
+// of a deeper level: the deep wound the blow may open, which carries the blow's damage, bleeds
+// about that damage again over its time. It bled four a second for six seconds whatever the blow,
+// a third of a new outrider's health for a wolf's bite of three, the most of what two beasts took
+// from a new hero who fought them back.
+TEST_F(FirstLevels, ADeepWoundBleedsAboutTheBlowThatOpenedIt)
+{
+    StartWorld(0x1234u);
+    if (HasFatalFailure())
+        return;
+    struct Row {
+        const char* creature;
+        int32_t level;
+    };
+    for (const char* className : {"ClassWarden", "ClassEmberwright", "ClassOutrider"}) {
+        for (const Row& row : {Row{"MonsterWolf", 1}, Row{"MonsterGoblinScout", 1}, Row{"MonsterCaveBear", 10}}) {
+            SCOPED_TRACE(testing::Message() << className << " struck by a level-" << row.level << " " << row.creature);
+            Player* hero = player;
+            hero->SetUpNew(gGameData->FindCharacterClassIndex(className));
+            auto* creature = dynamic_cast<Actor*>(
+                game->MakeMonster(nullptr, gDatabase->FindEntryByName(row.creature), row.level, 0));
+            ASSERT_NE(creature, nullptr);
+            WorldPos beside = hero->position;
+            beside.x += 30.0f;
+            creature->SetPosition(beside);
+            ASSERT_NE(game->AddEntity(creature), -1);
+            int32_t blow = 0;
+            for (int tries = 0; tries < 50 && blow <= 0; ++tries)
+                blow = ResolveAttack(creature, hero, nullptr, true, 1.0f);
+            ASSERT_GT(blow, 0) << "a blow landed";
+            hero->health = hero->maxHealth;
+            hero->AddStatusEffectByName("StatusEffectDeepWound", creature, blow);
+            // Stunned where it stands, so that no other blow falls while the wound bleeds: a
+            // wound bleeds only while the one who opened it lives.
+            creature->AddStatusEffectByName("StatusEffectStunningBlow", nullptr, 20);
+            int32_t bled = 0;
+            for (float waited = 0.0f; waited < 7.0f; waited += kStep) {
+                int32_t before = hero->health;
+                game->Update(kStep);
+                bled += std::max(0, before - hero->health);
+            }
+            EXPECT_LE(bled, 2 * blow + 2) << "a blow of " << blow << " bled " << bled << " of the hero's "
+                                          << hero->maxHealth;
+            EXPECT_GE(2 * bled + 2, blow) << "a blow of " << blow << " bled only " << bled;
+            creature->ScheduleDelete(0.0f);
+            game->Update(kStep);
+        }
+    }
 }
 
 } // namespace
