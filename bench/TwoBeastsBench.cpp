@@ -6,7 +6,6 @@
 #include "client/PlayerClient.h"
 #include "client/SkillListClient.h"
 #include "core/Database.h"
-#include "covenants/FactionSystem.h"
 #include "entities/Actor.h"
 #include "entities/StatusEffect.h"
 #include "server/Game.h"

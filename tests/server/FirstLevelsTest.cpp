@@ -143,8 +143,8 @@ TEST_F(FirstLevels, ADeepWoundBleedsAboutTheBlowThatOpenedIt)
             ASSERT_GT(blow, 0) << "a blow landed";
             hero->health = hero->maxHealth;
             hero->AddStatusEffectByName("StatusEffectDeepWound", creature, blow);
-            // Stunned where it stands, so that no other blow falls while the wound bleeds: a
-            // wound bleeds only while the one who opened it lives.
+            // Stunned where it stands, so that no second blow follows at once; it is kept in the
+            // world because a wound ends with the one who opened it.
             creature->AddStatusEffectByName("StatusEffectStunningBlow", nullptr, 20);
             int32_t bled = 0;
             for (float waited = 0.0f; waited < 7.0f; waited += kStep) {
