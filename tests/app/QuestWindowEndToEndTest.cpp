@@ -211,10 +211,12 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     TargaImage windowBefore = Screenshot();
     EXPECT_GT(BrightPixels(windowBefore, 160, 52 + 26 * slot, 480, 74 + 26 * slot), 40) << "no title in the slot's row";
     // A slot without a quest leaves its row blank: a word in it read as a quest.
-    for (int32_t empty = 0; empty < PlayerClient::kQuestSlots; ++empty)
-        if (!player->GetQuestSlot(empty))
+    for (int32_t empty = 0; empty < PlayerClient::kQuestSlots; ++empty) {
+        if (!player->GetQuestSlot(empty)) {
             EXPECT_LT(BrightPixels(windowBefore, 152, 52 + 26 * empty, 488, 74 + 26 * empty), 3)
                 << "words in the empty slot " << empty;
+        }
+    }
     EXPECT_GT(BrightPixels(windowBefore, 160, 216, 480, 348), 200) << "no quest text";
     // The goals and their progress follow the story: the body scrolled to its end shows them.
     // (Seen through a see-through window, the world behind once changed these pixels instead.)
