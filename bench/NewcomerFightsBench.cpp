@@ -613,11 +613,17 @@ private:
         // The farthest point of the way within a stride that lies on the screen on open ground.
         const WorldPos from = Local().GetPosition();
         for (auto point = way.rbegin(); point != way.rend(); ++point) {
-            if (point->Distance2D(from) > kNewcomerStride)
+            // The ground the hero stands on walks him nowhere.
+            if (point->Distance2D(from) > kNewcomerStride || point->Distance2D(from) < kNewcomerCell)
                 continue;
             if (ClickGround(*point))
                 return;
         }
+        // A townsperson standing beside the hero covers the ground of the whole stride on the
+        // screen: the way's next point past him that shows, as an eye looks past a figure.
+        for (const WorldPos& point : way)
+            if (point.Distance2D(from) > kNewcomerStride && ClickGround(point))
+                return;
         if (!way.empty())
             ClickGround(way.front());
     }
