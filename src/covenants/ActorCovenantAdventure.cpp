@@ -312,6 +312,11 @@ void ActorCovenant::SendToAdventureLevel(Recruit& recruit)
         return;
     ShowTeleport(actor->position);
     actor->Warp(target);
+    // Mended: a level not made yet has no ground to draw from nor a free spot to warp to, so the
+    // leader could stand inside rock once it was made and never find a way out of it; it is
+    // moved to open ground when its level is made.
+    if (!gGameServices->IsLevelGenerated(target.level))
+        actor->relocatable = true;
     ShowTeleport(actor->position);
 }
 

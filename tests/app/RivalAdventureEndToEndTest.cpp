@@ -70,7 +70,10 @@ TEST_F(RivalAdventureEndToEnd, ARivalsLeaderWalksTheLevelItAdventuresOnAwayFromH
     const int32_t level = leader->assignedLevel;
     ASSERT_TRUE(level != town && level != -1) << level;
     ASSERT_NO_FATAL_FAILURE(GoTo(level));
+    // A level no one held before is made over the next frames, not at the warp.
+    FramesUntil([level] { return gWorld->IsLevelGenerated(level); }, 120);
     ASSERT_TRUE(gWorld->IsLevelGenerated(level));
+    EXPECT_FALSE(gWorld->IsCellBlocked(leader->GetActor()->position)) << "the leader stands inside rock on level " << level;
 
     // Half a minute of game time on its level.
     WorldPos last = leader->GetActor()->position;

@@ -1,15 +1,21 @@
-// FirstLevelsTest -- what a new hero meets in the shipped world: its first hunts are set on the levels beyond the town, the wild creatures slain there come back once no one stands near, and a deep wound a creature opens bleeds about the blow that opened it.
+// FirstLevelsTest -- what a new hero meets in the shipped world: its first hunts are set on the levels beyond the town, the creatures there are of kinds made for their level, the wild ones slain there come back once no one stands near, and a deep wound a creature opens bleeds about the blow that opened it.
 #include "server/WorldSaveWorld.h"
 
 #include "core/Database.h"
 #include "entities/CombatSystem.h"
 #include "entities/Player.h"
 #include "rules/GameSystemTuning.h"
+#include "rules/monsters/MonsterType.h"
+#include "world/AreaDefinition.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -158,6 +164,44 @@ TEST_F(FirstLevels, ADeepWoundBleedsAboutTheBlowThatOpenedIt)
             creature->ScheduleDelete(0.0f);
             game->Update(kStep);
         }
+    }
+}
+
+// A new hero's first road: every creature the levels beyond the town's gate bring forth, its rarity
+// rolled, is of a kind whose level window reaches down to the level it comes at.
+TEST_F(FirstLevels, TheCreaturesBeyondTheTownAreOfKindsMadeForTheirLevel)
+{
+    constexpr int kSpawnsPerLevel = 400;
+    for (uint32_t seed : {0x1234u, 0xBEEFu, 0x5EEDu, 0xC0FFEEu}) {
+        StartWorld(seed);
+        if (HasFatalFailure())
+            return;
+        std::map<std::tuple<int32_t, std::string, int32_t, int32_t>, int> seen;
+        for (int32_t level : {1, 2}) {
+            int32_t spawned = 0;
+            for (int i = 0; i < kSpawnsPerLevel; ++i) {
+                WorldPos home = At(1200.0f + 90.0f * static_cast<float>(i % 20), 2048.0f, level);
+                Actor* creature = gSpawnSystem->TrySpawnMonsterAt(level, home, MonsterRarity::Normal);
+                if (!creature)
+                    continue;
+                ++spawned;
+                const MonsterType* kind = creature->GetMonsterType();
+                ASSERT_NE(kind, nullptr);
+                int32_t at = creature->GetStat(CharacterStat::Level);
+                ++seen[{level, kind->GetNameToken(), creature->monsterRarity, at}];
+                // The level's area draws its kinds from a few levels above its own.
+                const AreaDefinition* area = gWorld->GetLevel(level)->area;
+                ASSERT_NE(area, nullptr);
+                int32_t reach = std::max(area->maxMonsterLevelOffset, area->maxDesiredMonsterLevelOffset);
+                EXPECT_LE(kind->GetMinLevel(), at + reach) << "seed " << seed << " level " << level << ": " << kind->name;
+                game->RemoveEntity(creature);
+                delete creature;
+            }
+            EXPECT_GT(spawned, kSpawnsPerLevel / 2) << "seed " << seed << ": level " << level << " brought forth too few to judge";
+        }
+        for (const auto& [key, count] : seen)
+            std::printf("seed %x level %d: %s rarity %d at level %d x%d\n", seed, std::get<0>(key),
+                        std::get<1>(key).c_str(), std::get<2>(key), std::get<3>(key), count);
     }
 }
 
