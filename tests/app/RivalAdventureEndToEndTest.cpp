@@ -74,6 +74,16 @@ TEST_F(RivalAdventureEndToEnd, ARivalsLeaderWalksTheLevelItAdventuresOnAwayFromH
     FramesUntil([level] { return gWorld->IsLevelGenerated(level); }, 120);
     ASSERT_TRUE(gWorld->IsLevelGenerated(level));
     EXPECT_FALSE(gWorld->IsCellBlocked(leader->GetActor()->position)) << "the leader stands inside rock on level " << level;
+    // The level's own creatures taken away: a fight with one is the roll's, not the roaming asked here.
+    std::vector<int32_t> near;
+    gGame->CollectEntitiesNear(leader->GetActor()->position, 4096.0f, false, near);
+    for (int32_t number : near) {
+        auto* creature = dynamic_cast<Actor*>(gGame->GetEntity(number));
+        if (creature && creature->GetMonsterType() && !creature->GetCovenant() && creature->position.level == level) {
+            gGame->RemoveEntity(creature);
+            delete creature;
+        }
+    }
 
     // Half a minute of game time on its level.
     WorldPos last = leader->GetActor()->position;
