@@ -312,11 +312,10 @@ void ActorCovenant::SendToAdventureLevel(Recruit& recruit)
         return;
     ShowTeleport(actor->position);
     actor->Warp(target);
-    // Mended: a level not made yet has no ground to draw from nor a free spot to warp to, so the
-    // leader could stand inside rock once it was made and never find a way out of it; it is
-    // moved to open ground when its level is made.
-    if (!gGameServices->IsLevelGenerated(target.level))
-        actor->relocatable = true;
+    // A level not made yet has no ground to draw from nor a free spot to warp to: the leader
+    // could stand inside rock once it is made, so it is moved to open ground then. On a made
+    // level it stands where the warp found room, and a later announcement must not move it.
+    actor->relocatable = !gGameServices->IsLevelGenerated(target.level);
     ShowTeleport(actor->position);
 }
 

@@ -245,8 +245,9 @@ public:
     std::array<bool, kVisualFlagCount> visualFlags{true};
     // Set: Load leaves the model alone.
     bool modelPreset = false;
-    // Set by whoever places level objects: once its level loads, an entity whose body does not
-    // fit where it stands is moved to a free spot near it.
+    // Set by whoever places an entity where the ground is not known yet (a level object, a
+    // leader sent to a level not made): once its level loads, an entity whose body does not fit
+    // where it stands is moved to a free spot near it.
     bool relocatable = false;
 
 protected:

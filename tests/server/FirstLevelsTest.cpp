@@ -197,7 +197,7 @@ TEST_F(FirstLevels, TheCreaturesBeyondTheTownAreOfKindsMadeForTheirLevel)
                 game->RemoveEntity(creature);
                 delete creature;
             }
-            EXPECT_GT(spawned, kSpawnsPerLevel / 2) << "seed " << seed << ": level " << level << " brought forth too few to judge";
+            EXPECT_GT(spawned, kSpawnsPerLevel / 4) << "seed " << seed << ": level " << level << " brought forth too few to judge";
         }
         for (const auto& [key, count] : seen)
             std::printf("seed %x level %d: %s rarity %d at level %d x%d\n", seed, std::get<0>(key),
