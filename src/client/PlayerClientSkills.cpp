@@ -200,9 +200,9 @@ void PlayerClient::SendPendingSkill()
     }
 }
 
-// Mended: the held use was done with once sent, and one the host refused (the last swing still
-// playing as the player came up, a target in reach on the client not yet where the host stood)
-// left the player beside its target in the attack mode, never striking.
+// A held use the host refused (the last swing still playing as the player came up, a target in
+// reach on the client not yet where the host stood) is held again: done with once sent, it would
+// leave the player beside its target in the attack mode, never striking.
 void PlayerClient::OnSkillAnswered(const SkillClient& skill, bool used)
 {
     if (&skill != FindClientSkill(sentTree, sentSkill))

@@ -158,9 +158,9 @@ void FrameRenderer::DrawPlacedModel(int32_t level, int32_t x, int32_t y, float t
     auto* model = gResourceManager && handle.IsValid() && gResourceManager->IsLoaded(handle)
                       ? dynamic_cast<const ModelResource*>(gResourceManager->Get(handle))
                       : nullptr;
-    // Mended: a model that names an object record (a door, a torch, a secret, a boulder) stands on its
-    // cell as a thing of the world, drawn open or shut, lit or put out, at its own angle, with its own
-    // light; drawn here too it stood a second time, still and whole, where its thing stood.
+    // A model that names an object record (a door, a torch, a secret, a boulder) stands on its cell
+    // as a thing of the world, drawn open or shut, lit or put out, at its own angle, with its own
+    // light; drawn here too it would stand a second time, still and whole, where its thing stands.
     if (!model || !model->objectType.empty())
         return;
     WorldPos cell{level, (static_cast<float>(x) + 0.5f) * tileSize, (static_cast<float>(y) + 0.5f) * tileSize};
