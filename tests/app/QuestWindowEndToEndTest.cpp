@@ -414,14 +414,16 @@ TEST_F(QuestWindowEndToEnd, AQuestsLetterKeeperSaysWhoHandsItsLetterOutAndTakesI
     EXPECT_TRUE(namesTheGiver(refused)) << refused;
     EXPECT_FALSE(letter->IsComplete());
 
-    ASSERT_NE(hostPlayer->AcceptQuest(letter->questId), nullptr);
+    // A quest handed in is deleted a step later, so from here on only its number is asked after; the
+    // count of quests completed says it was handed in, not dropped.
+    int32_t questId = letter->questId;
+    ASSERT_NE(hostPlayer->AcceptQuest(questId), nullptr);
     int32_t done = hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted);
     Frames(4);
     ClickOn(*shown);
     ASSERT_TRUE(Shown("NpcDeliveryMenu"));
     ClickOn(*handOver);
-    FramesUntil([&] { return !hostPlayer->HasQuest(letter->questId); }, 20);
-    EXPECT_TRUE(letter->IsComplete());
+    FramesUntil([&] { return !hostPlayer->HasQuest(questId); }, 20);
     EXPECT_EQ(hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted), done + 1) << "handed in";
     EXPECT_FALSE(Shown("NpcDeliveryMenu"));
 }
