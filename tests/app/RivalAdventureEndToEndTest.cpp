@@ -1,9 +1,13 @@
 // RivalAdventureEndToEndTest -- the shipped game offscreen: once the player has stepped out of the town a rival's party sets out, and its leader walks about the level it adventures on, away from home, while the player stands there to see it; a town attack calls the parties home, and their leaders walk to it and beat it down.
 #include "app/OffscreenShots.h"
 
+#include "core/RandomSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/Recruit.h"
 #include "server/quests/GameQuests.h"
+#include "world/Level.h"
+#include "world/LevelData.h"
+#include "world/LevelGenerator.h"
 #include "world/World.h"
 
 #include <cstdlib>
@@ -99,6 +103,44 @@ TEST_F(RivalAdventureEndToEnd, ARivalsLeaderWalksTheLevelItAdventuresOnAwayFromH
     }
     EXPECT_EQ(offLevel, 0) << "the leader left level " << level << " while it adventured there";
     EXPECT_GT(walked, 500.0) << "the leader stood about on level " << level;
+}
+
+// Mended: the search for open ground around a leader sent to a level not made yet reached only
+// half a level's width, so a leader set down near one edge of a level whose ground lay at the
+// other still stood in rock once the level was made, and never moved all its adventure.
+TEST_F(RivalAdventureEndToEnd, ARivalsLeaderSentToALevelNotMadeStandsOnOpenGroundOnceItIsMade)
+{
+    // A world in which two levels have their ground far from where the leader is set down.
+    gRandomSystem->SetState(RandomStream::GameData, 116);
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    auto* rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(0));
+    ASSERT_NE(rival, nullptr);
+    Recruit* leader = nullptr;
+    for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot)
+        if (Recruit* recruit = rival->GetRecruitRecord(slot); recruit && recruit->isHero && recruit->GetActor())
+            leader = recruit;
+    ASSERT_NE(leader, nullptr);
+    Actor* actor = leader->GetActor();
+    int32_t sent = 0;
+    for (int32_t level = 1; level < gWorld->GetLevelCount(); ++level) {
+        if (gWorld->IsLevelGenerated(level))
+            continue;
+        rival->activity = ActorCovenant::Adventuring;
+        leader->assignedLevel = level;
+        rival->TeleportMember(*actor);
+        ASSERT_EQ(actor->position.level, level);
+        // The level made as a player's coming makes it.
+        Level* record = gWorld->GetLevel(level);
+        LevelGenerator::AddReference(*record, kLevelReferenceActive);
+        for (int i = 0; i < 50 && !(record->data && record->data->announced); ++i)
+            gWorld->UpdateLevelGeneration();
+        ASSERT_TRUE(record->data && record->data->announced) << level;
+        EXPECT_FALSE(gGame->IsBodyBlocked(actor->position, actor->radius))
+            << "the leader stands inside rock on level " << level << " at " << actor->position.x << ", "
+            << actor->position.y;
+        ++sent;
+    }
+    EXPECT_GE(sent, 8) << "the leader was sent to few levels not made yet";
 }
 
 // A town attack calls every rival's party home; each leader walks to the attack, and the rivals
