@@ -18,6 +18,7 @@
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "render/TextEvents.h"
 #include "render/Renderer.h"
 #include "render/TextMeasure.h"
@@ -399,6 +400,12 @@ TEST_F(ShippedScreens, TheDeathScreenCountsTheLivesLeftAndWithNoneLeftTheHeroSta
     EXPECT_TRUE(lives->IsVisible());
     EXPECT_FALSE(none->IsVisible());
     EXPECT_EQ(lives->GetValue(), given) << "the client's mirror of the host's count";
+    // The fall has cost no life yet, the rise will: named "Lives", the count was read as what
+    // this fall had left, and the rise's own count, one lower, as a second life lost.
+    UIWidget* label = gUISystem->FindWidgetByPath("PlayerDead::LivesLabel");
+    ASSERT_NE(label, nullptr);
+    std::string named = StringToLower(gLocSystem->Translate(label->text));
+    EXPECT_NE(named.find("rise"), std::string::npos) << named << ": the count is of the rises left";
     TargaImage counted = Screenshot();
     // The line of lives, from the window's top left corner.
     Vector2 corner = panel->GetScreenPosition();
