@@ -18,6 +18,7 @@
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "render/TextEvents.h"
 #include "render/Renderer.h"
 #include "render/TextMeasure.h"
@@ -399,6 +400,12 @@ TEST_F(ShippedScreens, TheDeathScreenCountsTheLivesLeftAndWithNoneLeftTheHeroSta
     EXPECT_TRUE(lives->IsVisible());
     EXPECT_FALSE(none->IsVisible());
     EXPECT_EQ(lives->GetValue(), given) << "the client's mirror of the host's count";
+    // The fall spends none of the count and the rise spends one, so the count is of rises.
+    UIWidget* label = gUISystem->FindWidgetByPath("PlayerDead::LivesLabel");
+    ASSERT_NE(label, nullptr);
+    std::string named = StringToLower(gLocSystem->Translate(label->text));
+    EXPECT_NE(named.find("rise"), std::string::npos) << named << ": the count is of the rises left";
+    const std::string noun = named.substr(0, named.find(' '));
     TargaImage counted = Screenshot();
     // The line of lives, from the window's top left corner.
     Vector2 corner = panel->GetScreenPosition();
@@ -411,10 +418,14 @@ TEST_F(ShippedScreens, TheDeathScreenCountsTheLivesLeftAndWithNoneLeftTheHeroSta
     FramesUntil([player, rise] { return player->health > 0 && !rise->IsVisible(); }, 1200);
     ASSERT_GT(player->health, 0);
     EXPECT_EQ(player->stats.Get(CharacterStat::Lives), given - 1) << "a rise spends a life";
-    bool toldLeft = false;
+    std::string toldLeft;
     for (const TextEvents::Record& record : gTextEvents->GetRecords())
-        toldLeft = toldLeft || record.text == MakeLocToken("XLivesLeft", "%d", given - 1);
-    EXPECT_TRUE(toldLeft) << "the rise says how many are left";
+        if (record.text == MakeLocToken("XLivesLeft", "%d", given - 1))
+            toldLeft = gLocSystem->Translate(record.text);
+    EXPECT_FALSE(toldLeft.empty()) << "the rise says how many are left";
+    // The window and the rise's message count the same thing, so they name it alike.
+    EXPECT_NE(StringToLower(toldLeft).find(noun), std::string::npos)
+        << "\"" << toldLeft << "\" against the window's \"" << named << "\"";
 
     // The last life spent: the hero falls and does not rise, however long it waits.
     player->stats.Set(CharacterStat::Lives, 0);
