@@ -85,7 +85,11 @@ bool PlayerClient::UseSkill(int32_t tree, int32_t index, EntityClient* target)
     if (PlayerSkillsNeedsTarget(definition)) {
         EntityClient* chosen = target ? target : GetSkillTarget();
         FaceSkillTarget(definition, chosen);
-        if (skill->GetUseRefusal(stats, chosen, statusFlags) == SkillUse::OutOfRangeOrSight) {
+        // A target nearer than the least range is asked for all the same, for the host to refuse
+        // and say why: no walk up takes the player back from it, and the use held for one waited
+        // in silence, the player standing in the attack mode beside the target, never striking.
+        if (skill->GetUseRefusal(stats, chosen, statusFlags) == SkillUse::OutOfRangeOrSight &&
+            !definition.IsTargetTooNear(skill->owner, chosen)) {
             // Walk up and attack; the frame sends the use once the target is in range.
             if (target && target != GetInteractionTarget())
                 SetTarget(target, false);
