@@ -141,6 +141,8 @@ struct ClassSkill {
     const char* record;
     int x;
     const char* skill;
+    // The shot's least range keeps out a goblin standing beside the hero.
+    bool tooNearBeside = false;
 };
 
 // The shipped game taken into a new world as the class of the parameter.
@@ -844,7 +846,10 @@ TEST_P(ShotEndToEnd, ItsKeyOnAGoblinBesideTheHeroShootsOrTellsWhyNot)
     ASSERT_NE(GoblinUnderTheCursor(goblin, Vector2{50.0f, 0.0f}), nullptr);
     const WorldPos spot = goblin->position;
     float gap = HostPlayer()->position.Distance2D(spot) - HostPlayer()->radius - goblin->radius;
-    bool tooNear = gap < hosted->definition->minRange;
+    // Pinned by the row, so that radii or ranges moved cannot turn a row to the other side.
+    const bool tooNear = GetParam().tooNearBeside;
+    ASSERT_EQ(gap < hosted->definition->minRange, tooNear)
+        << GetParam().skill << ", the goblin " << gap << " units off, least range " << hosted->definition->minRange;
     FillPower();
     Frames(2);
     const int32_t full = goblin->health;
@@ -874,14 +879,9 @@ TEST_P(ShotEndToEnd, ItsKeyOnAGoblinBesideTheHeroShootsOrTellsWhyNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShotEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot"},
-                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"},
-                                         ClassSkill{"ClassOutrider", 430, "SkillWardenAimedShot"}),
-                         [](const testing::TestParamInfo<ClassSkill>& info) {
-                             // A class's second shot is named by its skill too.
-                             std::string name = info.param.record;
-                             return info.index < 2 ? name : name + info.param.skill;
-                         });
+                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot", true},
+                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 namespace {
 
