@@ -85,7 +85,11 @@ bool PlayerClient::UseSkill(int32_t tree, int32_t index, EntityClient* target)
     if (PlayerSkillsNeedsTarget(definition)) {
         EntityClient* chosen = target ? target : GetSkillTarget();
         FaceSkillTarget(definition, chosen);
-        if (skill->GetUseRefusal(stats, chosen, statusFlags) == SkillUse::OutOfRangeOrSight) {
+        // A target nearer than the least range is asked for all the same, for the host to refuse
+        // and say why: no walk up takes the player back from it, and the use held for one waited
+        // in silence, the player standing in the attack mode beside the target, never striking.
+        if (skill->GetUseRefusal(stats, chosen, statusFlags) == SkillUse::OutOfRangeOrSight &&
+            !definition.IsTargetTooNear(skill->owner, chosen)) {
             // Walk up and attack; the frame sends the use once the target is in range.
             if (target && target != GetInteractionTarget())
                 SetTarget(target, false);
@@ -188,13 +192,18 @@ void PlayerClient::SendPendingSkill()
     // click walked away facing the target; it turns only in a frame it stands, as the frame does.
     if (skill->definition && !walkedThisFrame)
         FaceSkillTarget(*skill->definition, target);
-    if (skill->GetUseRefusal(stats, target, statusFlags) != SkillUse::Usable)
+    // A target come within the least range is one no walk brings back into range: the use is let
+    // go once, for the host to refuse and say why, rather than held without a word for ever.
+    int32_t refusal = skill->GetUseRefusal(stats, target, statusFlags);
+    bool tooNear = refusal == SkillUse::OutOfRangeOrSight && skill->definition &&
+                   skill->definition->IsTargetTooNear(skill->owner, target);
+    if (refusal != SkillUse::Usable && !tooNear)
         return;
     int32_t tree = pendingTree;
     int32_t index = pendingSkill;
     pendingTree = -1;
     pendingSkill = -1;
-    if (UseSkill(tree, index, target)) {
+    if (UseSkill(tree, index, target) && !tooNear) {
         sentTree = tree;
         sentSkill = index;
     }

@@ -1,4 +1,4 @@
-// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, a thing carried on the cursor goes back when its window closes or an editor opens, and a bolt or an arrow reaches a wolf from afar without walking the hero up to it, and the bar asks for no enemy while two goblins strike the hero.
+// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, a thing carried on the cursor goes back when its window closes or an editor opens, a shot's key on a goblin beside the hero shoots it or, the goblin too near, tells why not, and a bolt or an arrow reaches a wolf from afar without walking the hero up to it, and the bar asks for no enemy while two goblins strike the hero.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -141,6 +141,8 @@ struct ClassSkill {
     const char* record;
     int x;
     const char* skill;
+    // The shot's least range keeps out a goblin standing beside the hero.
+    bool tooNearBeside = false;
 };
 
 // The shipped game taken into a new world as the class of the parameter.
@@ -830,8 +832,54 @@ TEST_P(ShotEndToEnd, AHeroWithAShotSetsOutWithABowInThePacksRangedPlace)
     KeepFailedFrame("shot-bow");
 }
 
+// A hero's shot on the bar, its key pressed once with the cursor on a goblin beside the hero: a
+// shot the goblin stands too near for is refused with the reason told, the goblin unhurt and the
+// shot's cost unspent; any other wounds the goblin. The key of the aimed shot, whose least range
+// the goblin stood within, was held back by the client for a walk up that could never bring the
+// goblin into range: no arrow, nothing spent, nothing told.
+TEST_P(ShotEndToEnd, ItsKeyOnAGoblinBesideTheHeroShootsOrTellsWhyNot)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(Shown())) << GetParam().skill;
+    const SkillBase* hosted = HostPlayer()->skillList->FindSkillByName(GetParam().skill);
+    ASSERT_NE(hosted, nullptr);
+    Actor* goblin = nullptr;
+    ASSERT_NE(GoblinUnderTheCursor(goblin, Vector2{50.0f, 0.0f}), nullptr);
+    const WorldPos spot = goblin->position;
+    float gap = HostPlayer()->position.Distance2D(spot) - HostPlayer()->radius - goblin->radius;
+    // Pinned by the row, so that radii or ranges moved cannot turn a row to the other side.
+    const bool tooNear = GetParam().tooNearBeside;
+    ASSERT_EQ(gap < hosted->definition->minRange, tooNear)
+        << GetParam().skill << ", the goblin " << gap << " units off, least range " << hosted->definition->minRange;
+    FillPower();
+    Frames(2);
+    const int32_t full = goblin->health;
+    const int32_t power = HostPlayer()->GetStat(CharacterStat::Power);
+    const TextEvents::Record* before = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    float toldBefore = before ? before->expiry.GetTotalSeconds() : -1.0f;
+    std::string told;
+    Tap(SDL_SCANCODE_3);
+    for (int32_t frame = 0; frame < 60 && told.empty() && goblin->health >= full; ++frame) {
+        goblin->SetPosition(spot);
+        Frame();
+        const TextEvents::Record* shown = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+        if (shown && shown->expiry.GetTotalSeconds() != toldBefore)
+            told = gLocSystem->Translate(shown->text);
+    }
+    SCOPED_TRACE(testing::Message() << GetParam().skill << ", the goblin " << gap << " units off, least range "
+                                    << hosted->definition->minRange);
+    if (tooNear) {
+        EXPECT_EQ(told, gLocSystem->Translate("$$OutOfRange$$"));
+        EXPECT_EQ(goblin->health, full) << "an arrow flew at a goblin within the least range";
+        // Out of a fight the power ebbs a little each second as well.
+        int32_t cost = hosted->definition->GetPowerAtLevel(hosted->GetLevel());
+        EXPECT_GT(HostPlayer()->GetStat(CharacterStat::Power), power - cost) << "the refused shot was paid for";
+    } else {
+        EXPECT_LT(goblin->health, full) << "the key never wounded the goblin; told \"" << told << "\"";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, ShotEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot"},
+                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot", true},
                                          ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 

@@ -467,10 +467,15 @@ bool SkillDefinition::IsTargetWellInRange(const SkillUser* user, const SkillUser
         return false;
     if (minRange <= 0.0f && maxRange <= 0.0f)
         return true;
-    float distance = user->GetDistance2D(*target, true);
-    float nearest = minRange * kClientMinRangeMargin;
-    float farthest = maxRange * kClientMaxRangeMargin;
-    if (nearest > 0.0f && distance < nearest)
+    if (IsTargetTooNear(user, target))
         return false;
-    return !(farthest > 0.0f && distance > farthest);
+    float farthest = maxRange * kClientMaxRangeMargin;
+    return !(farthest > 0.0f && user->GetDistance2D(*target, true) > farthest);
+}
+
+bool SkillDefinition::IsTargetTooNear(const SkillUser* user, const SkillUser* target) const
+{
+    if (!user || !target || minRange <= 0.0f)
+        return false;
+    return user->GetDistance2D(*target, true) < minRange * kClientMinRangeMargin;
 }

@@ -116,6 +116,8 @@ public:
     bool IsTargetInRangeAndSight(const SkillUser* user, const SkillUser* target) const;
     // The client's stricter range test, so that a request it sends is not refused for a step.
     bool IsTargetWellInRange(const SkillUser* user, const SkillUser* target) const;
+    // The near half of that test: a target this near is one no walk up brings into range.
+    bool IsTargetTooNear(const SkillUser* user, const SkillUser* target) const;
 
     const SkillDefinition* GetPerLevel() const { return perLevel; }
     const StatusEffectBase* GetStatusEffect() const { return statusEffect.get(); }
