@@ -97,7 +97,7 @@ public:
     bool IsExperienceText(const std::string& text) const override;
     void FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha) override;
     void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) override;
-    // Forgets the texts not drawn since the last call: called once a frame, before the drawing.
+    // Forgets the texts not asked about since the last call: called once a frame, before the drawing.
     void BeginFrame();
 
 private:
