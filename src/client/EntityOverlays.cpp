@@ -129,7 +129,7 @@ void EntityOverlays::DrawTexts(const EntityClient& entity, const OverlayFrame& f
     // Newest first, each above the one drawn before it.
     for (auto entry = entity.damageTexts.rbegin(); entry != entity.damageTexts.rend(); ++entry) {
         const std::string& text = entry->second;
-        bool experience = IsExperienceText(text);
+        bool experience = canvas.IsExperienceText(text);
         if (experience ? !frame.showExperience : !frame.showDamage)
             continue;
         float age = TimeStamp::Difference(entry->first, frame.now).GetTotalSeconds();
@@ -207,6 +207,13 @@ void EntityOverlays::DrawBars(const EntityClient& entity, const OverlayFrame& fr
         bar(y + kTimerGap / scale, GetTimerFill(entity), kTimerColour);
 }
 
+bool OverlayCanvas::IsExperienceText(const std::string& text) const
+{
+    if (gLocSystem && text.find("$$") != std::string::npos)
+        return EntityOverlays::IsExperienceText(gLocSystem->Translate(text));
+    return EntityOverlays::IsExperienceText(text);
+}
+
 // ---- The screen --------------------------------------------------------------------------------
 
 Vector2 ScreenOverlayCanvas::GetEntityTop(const EntityClient& entity) const
@@ -225,6 +232,11 @@ float ScreenOverlayCanvas::GetScale() const
 float ScreenOverlayCanvas::MeasureTextHeight(const std::string& text) const
 {
     return MeasureTextW(EntityOverlaysFont(), Shown(text)).height;
+}
+
+bool ScreenOverlayCanvas::IsExperienceText(const std::string& text) const
+{
+    return Find(text).experience;
 }
 
 void ScreenOverlayCanvas::FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha)
@@ -255,14 +267,20 @@ void ScreenOverlayCanvas::BeginFrame()
 
 const WString& ScreenOverlayCanvas::Shown(const std::string& text) const
 {
+    return Find(text).shown;
+}
+
+ScreenOverlayCanvas::ShownText& ScreenOverlayCanvas::Find(const std::string& text) const
+{
     auto found = std::find_if(shownTexts.begin(), shownTexts.end(),
                               [&text](const ShownText& entry) { return entry.source == text; });
     if (found == shownTexts.end()) {
         WString wide = NarrowToWide(text);
         if (gLocSystem && wide.find(u"$$") != WString::npos)
             wide = gLocSystem->Translate(wide);
-        found = shownTexts.insert(shownTexts.end(), ShownText{text, std::move(wide)});
+        bool experience = EntityOverlays::IsExperienceText(WideToNarrow(wide));
+        found = shownTexts.insert(shownTexts.end(), ShownText{text, std::move(wide), experience});
     }
     found->drawn = true;
-    return found->shown;
+    return *found;
 }

@@ -22,6 +22,9 @@ public:
     virtual Vector2 GetEntityTop(const EntityClient& entity) const = 0;
     virtual float GetScale() const = 0;
     virtual float MeasureTextHeight(const std::string& text) const = 0;
+    // EntityOverlays::IsExperienceText of the text in the words it is shown in: the host's gain
+    // comes as a token, and only its translation ends in "xp".
+    virtual bool IsExperienceText(const std::string& text) const;
     virtual void FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha) = 0;
     // Centred on x, its bottom at y: a text hung from y would cover the bar just below it.
     virtual void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) = 0;
@@ -91,9 +94,10 @@ public:
     Vector2 GetEntityTop(const EntityClient& entity) const override;
     float GetScale() const override;
     float MeasureTextHeight(const std::string& text) const override;
+    bool IsExperienceText(const std::string& text) const override;
     void FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha) override;
     void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) override;
-    // Forgets the texts not drawn since the last call: called once a frame, before the drawing.
+    // Forgets the texts not asked about since the last call: called once a frame, before the drawing.
     void BeginFrame();
 
 private:
@@ -101,11 +105,13 @@ private:
     struct ShownText {
         std::string source;
         WString shown;
+        bool experience = false;
         bool drawn = false;
     };
+    const WString& Shown(const std::string& text) const;
     // The text's entry, made at its first use: a rising text is drawn for seconds, and translating
     // it anew for each measure and draw of each frame would allocate every time.
-    const WString& Shown(const std::string& text) const;
+    ShownText& Find(const std::string& text) const;
 
     mutable std::vector<ShownText> shownTexts;
 };

@@ -429,15 +429,34 @@ std::string FormatLiteralToken(const char* format, ...)
 
 struct LocSystem::Texts {
     struct Entry {
+        std::string key; // as the file spells it
         WString wide;
         std::string narrow; // in the code page, for the narrow translation
     };
-    std::unordered_map<std::string, Entry, NoCaseHash, NoCaseEqual> byKey;
+    // The spellings of one key, first written first. A file may give two spellings two texts
+    // (the host's "xp" after a gain, the stat "Xp"); a spelling it lacks takes the first one's.
+    std::unordered_map<std::string, std::vector<Entry>, NoCaseHash, NoCaseEqual> byKey;
+    int count = 0;
 
     const Entry* Find(std::string_view key) const
     {
         auto found = byKey.find(key);
-        return found == byKey.end() ? nullptr : &found->second;
+        if (found == byKey.end())
+            return nullptr;
+        for (const Entry& entry : found->second)
+            if (entry.key == key)
+                return &entry;
+        return &found->second.front();
+    }
+
+    Entry& Add(const std::string& key)
+    {
+        std::vector<Entry>& spellings = byKey[key];
+        for (Entry& entry : spellings)
+            if (entry.key == key)
+                return entry;
+        ++count;
+        return spellings.emplace_back(Entry{key, {}, {}});
     }
 };
 
@@ -468,7 +487,7 @@ bool LocSystem::HasText(std::string_view key) const
 
 int LocSystem::GetTextCount() const
 {
-    return static_cast<int>(texts->byKey.size());
+    return texts->count;
 }
 
 const std::string* LocSystem::FindText(std::string_view key) const
@@ -880,7 +899,7 @@ bool LocSystem::LoadLanguage(const std::string& language)
         WStringExpandNewlines(text);
         if (SetFlag(key, ParseInt(WideToNarrow(text)) != 0))
             continue;
-        Texts::Entry& entry = texts->byKey[key];
+        Texts::Entry& entry = texts->Add(key);
         entry.narrow.clear();
         for (char16_t unit : text)
             entry.narrow.push_back(ToCodePageChar(unit));
@@ -888,7 +907,7 @@ bool LocSystem::LoadLanguage(const std::string& language)
     }
     if (skipped > 0)
         DebugSystem::Print(kPrintWarning, "Skipped %d bad lines in %s\n", skipped, path.c_str());
-    DebugSystem::Print(kPrintDeveloper, "Loaded %d texts from %s\n", static_cast<int>(texts->byKey.size()), path.c_str());
+    DebugSystem::Print(kPrintDeveloper, "Loaded %d texts from %s\n", texts->count, path.c_str());
     return true;
 }
 

@@ -1,4 +1,4 @@
-// ClientEntityDrawGLTest -- the shipped game offscreen after "start both", drawn by real GL and read back: a monster the world host makes stands where the client's conversion puts it, a click far up the screen picks the monster drawn there or walks to the ground drawn there, and once the host hurts it its overhead bar is filled to its health and its damage text rises above it.
+// ClientEntityDrawGLTest -- the shipped game offscreen after "start both", drawn by real GL and read back: a monster the world host makes stands where the client's conversion puts it, a click far up the screen picks the monster drawn there or walks to the ground drawn there, once the host hurts it its overhead bar is filled to its health and its damage text rises above it, and a kill's experience rises over the player in the shipped words, under its own switch.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
@@ -8,6 +8,7 @@
 #include "client/ScreenConversion.h"
 #include "core/ColorSystem.h"
 #include "core/Database.h"
+#include "core/LocSystem.h"
 #include "core/UserVarSystem.h"
 #include "entities/Actor.h"
 #include "entities/CombatSystem.h"
@@ -166,6 +167,52 @@ TEST_F(ClientEntityDrawGL, AMonsterHurtByTheHostShowsItsModelItsBarAtItsHealthAn
         << "the switch took no text away";
     EXPECT_EQ(ChangedPixels(quiet, hit, at[0] - 30, barTop - 1, at[0] + 30, barBottom + 1), 0)
         << "the damage text is drawn over the bar";
+}
+
+// A kill's experience rises over the player in the shipped words, the amount and a blank before
+// "xp", not the name of the stat; "ui_showXpNumbers" off takes that text away and leaves the score
+// the same kill brought, a text of the damage numbers.
+TEST_F(ClientEntityDrawGL, AKillsExperienceShowsAsXpOverThePlayerAndItsSwitchTakesAwayOnlyIt)
+{
+    // The screen's canvas, keeping each text it draws in the words it shows.
+    struct ShownWords : ScreenOverlayCanvas {
+        void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) override
+        {
+            words.push_back(gLocSystem->Translate(text));
+            ScreenOverlayCanvas::DrawText(text, x, y, colour, alpha);
+        }
+        std::vector<std::string> words;
+    } screen;
+    EntityClient* shown = PlaceMonster();
+    ASSERT_NE(shown, nullptr);
+    EntityClient* body = Local()->GetBody();
+    ApplyHit(monster, hostPlayer, monster->maxHealth, 0, false, false, false, false, false, false);
+    auto sent = [body](const char* key) {
+        for (const auto& [when, text] : body->damageTexts)
+            if (text.find(key) != std::string::npos)
+                return text;
+        return std::string();
+    };
+    for (int i = 0; i < 6 && (sent("$$xp$$").empty() || sent("$$ScorePrint$$").empty()); ++i)
+        Frame();
+    std::string gain = sent("$$xp$$");
+    std::string score = sent("$$ScorePrint$$");
+    ASSERT_FALSE(gain.empty()) << "no experience for the kill";
+    ASSERT_FALSE(score.empty()) << "no score for the kill";
+    std::string xp = gain.substr(0, gain.find("$$xp$$")) + " xp";
+    std::string points = gLocSystem->Translate(score);
+    auto drawn = [&](const std::string& words) {
+        screen.words.clear();
+        Frame();
+        return std::find(screen.words.begin(), screen.words.end(), words) != screen.words.end();
+    };
+    gClientApp->SetOverlayCanvas(&screen);
+    EXPECT_TRUE(drawn(xp)) << gLocSystem->Translate(gain);
+    EXPECT_TRUE(drawn(points));
+    gUserVarSystem->SetStringByName("ui_showXpNumbers", "0");
+    EXPECT_FALSE(drawn(gLocSystem->Translate(gain))) << "the switch leaves the experience";
+    EXPECT_TRUE(drawn(points)) << "the switch took the score too";
+    gClientApp->SetOverlayCanvas(nullptr);
 }
 
 // Each creature's bar sits just over its head, whether the creature stands tall or low: the bar's

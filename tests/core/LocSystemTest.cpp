@@ -80,6 +80,7 @@ TEST_F(LocWorld, NestedTokensAndArguments)
                             "CopperKey \"a copper key\"\n"
                             "Greeting \"Hello, $$Title$$ %1!\"\n"
                             "Title \"Lord\"\n"
+                            "TITLE \"LORD\"\n"
                             "Outer \"[%2|%1|%3]\"\n"
                             "Inner \"<%1>\"\n"
                             "Lines \"one\\ntwo\"\n");
@@ -90,8 +91,10 @@ TEST_F(LocWorld, NestedTokensAndArguments)
     EXPECT_EQ(loc.Translate("x $$Outer~<$$Inner~<7@@>~$$@@y@@>~$$ z"), "x [y|<7>|] z");
     EXPECT_EQ(loc.Translate(u"$$Title$$ $$Greeting~<Ann@@>~$$"), u"Lord Hello, Lord Ann!");
     EXPECT_EQ(loc.Translate("$$Lines$$"), "one\ntwo");
-    // Keys are found without regard to case; a key without a text shows as itself.
+    // Keys are found as spelt, else without regard to case by the first spelling written; a key
+    // without a text shows as itself.
     EXPECT_EQ(loc.Translate("$$title$$"), "Lord");
+    EXPECT_EQ(loc.Translate("$$TITLE$$ $$Title$$ $$tItle$$"), "LORD Lord Lord");
     EXPECT_EQ(loc.Translate("$$Nope$$ $$Nope~<a@@5@@>~$$"), "Nope Nope a 5");
     // Text that only looks like a token stays as it is.
     for (const char* plain : {"costs 5$$ now", "$$", "$$ $$", "$$A~<x@@", "@@>~$$", "$$A~<x@@>~"})
