@@ -331,7 +331,10 @@ TEST_F(QuestWindowEndToEnd, AQuestsTravellersClickedAreRescuedAndLedThroughTheir
     Quest* lost = StartWithFigure("QuestRescueNpc");
     ASSERT_NE(lost, nullptr);
     auto* traveller = lost->target.GetAs<Actor>();
-    ASSERT_NE(hostPlayer->AcceptQuest(lost->questId), nullptr);
+    // A rescued quest leaves the game's list at once and is freed a step later: only its number
+    // is asked after once the button is pressed.
+    int32_t lostId = lost->questId;
+    ASSERT_NE(hostPlayer->AcceptQuest(lostId), nullptr);
     int32_t done = hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted);
     EntityClient* shown = BesideThePlayer(*traveller);
     ASSERT_NE(shown, nullptr);
@@ -341,8 +344,8 @@ TEST_F(QuestWindowEndToEnd, AQuestsTravellersClickedAreRescuedAndLedThroughTheir
     TargaImage screen = Screenshot();
     EXPECT_GT(BrightPixels(screen, 220, 234, 420, 262), 40) << "the rescue button's label is not drawn";
     ClickAt(320, 248);
-    FramesUntil([&] { return !hostPlayer->HasQuest(lost->questId); }, 20);
-    EXPECT_TRUE(lost->IsComplete());
+    FramesUntil([&] { return !hostPlayer->HasQuest(lostId); }, 20);
+    EXPECT_FALSE(hostPlayer->HasQuest(lostId)) << "the traveller is rescued";
     EXPECT_EQ(hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted), done + 1) << "handed in";
     EXPECT_FALSE(Shown("NpcRescueMenu"));
 
@@ -414,8 +417,8 @@ TEST_F(QuestWindowEndToEnd, AQuestsLetterKeeperSaysWhoHandsItsLetterOutAndTakesI
     EXPECT_TRUE(namesTheGiver(refused)) << refused;
     EXPECT_FALSE(letter->IsComplete());
 
-    // A quest handed in is deleted a step later, so from here on only its number is asked after; the
-    // count of quests completed says it was handed in, not dropped.
+    // A quest handed in leaves the game's list at once and is freed a step later, so from here on only
+    // its number is asked after; the count of quests completed says it was handed in, not dropped.
     int32_t questId = letter->questId;
     ASSERT_NE(hostPlayer->AcceptQuest(questId), nullptr);
     int32_t done = hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted);
@@ -424,6 +427,7 @@ TEST_F(QuestWindowEndToEnd, AQuestsLetterKeeperSaysWhoHandsItsLetterOutAndTakesI
     ASSERT_TRUE(Shown("NpcDeliveryMenu"));
     ClickOn(*handOver);
     FramesUntil([&] { return !hostPlayer->HasQuest(questId); }, 20);
+    EXPECT_FALSE(hostPlayer->HasQuest(questId)) << "the letter is handed in";
     EXPECT_EQ(hostPlayer->statistics.Get(PlayerStatistic::QuestsCompleted), done + 1) << "handed in";
     EXPECT_FALSE(Shown("NpcDeliveryMenu"));
 }
@@ -450,8 +454,10 @@ TEST_F(QuestWindowEndToEnd, EveryKindOfQuestsTitleFitsItsRowInTheQuestWindow)
             Quest* quest = gGame->GetQuests().StartQuestFromDefinition(definition);
             if (!quest || !hostPlayer->AcceptQuest(quest->questId))
                 continue;
+            // A quest given up may be deleted in the frames that follow: its number outlives it.
+            int32_t questId = quest->questId;
             int32_t slot = -1;
-            FramesUntil([&] { return (slot = MirroredSlotOf(quest->questId)) >= 0; }, 10);
+            FramesUntil([&] { return (slot = MirroredSlotOf(questId)) >= 0; }, 10);
             Frames(1);
             ASSERT_GE(slot, 0) << record;
             UIWidget* row = gUISystem->FindWidgetByPath(("Quests::Quest" + std::to_string(slot)).c_str());
@@ -462,8 +468,8 @@ TEST_F(QuestWindowEndToEnd, EveryKindOfQuestsTitleFitsItsRowInTheQuestWindow)
             EXPECT_LE(size.width + row->textOffset[0], row->size[0])
                 << record << ": \"" << gLocSystem->Translate(row->BuildText(row->textSource)) << "\" is " << size.width
                 << " wide in a row of " << row->size[0];
-            hostPlayer->AbandonQuest(quest->questId);
-            FramesUntil([&] { return MirroredSlotOf(quest->questId) < 0; }, 10);
+            hostPlayer->AbandonQuest(questId);
+            FramesUntil([&] { return MirroredSlotOf(questId) < 0; }, 10);
         }
     }
     EXPECT_GT(measured, 15);
