@@ -389,14 +389,7 @@ TEST_F(ItemLabelsEndToEnd, ASecretDoorShowsNeitherItsTooltipNorTheUseHand)
         ASSERT_NE(gGame->AddEntity(door), -1);
         door->OnPlaced();
         const EntityClient* shown = MirrorOf(*door);
-        ASSERT_NE(shown, nullptr);
-        Frames(2);
-        int32_t x = 0;
-        int32_t y = 0;
-        ASSERT_TRUE(FindPickPoint(*shown, x, y));
-        PushMotion(x, y);
-        Frames(3);
-        ASSERT_EQ(gClientApp->GetHoverEntity(), shown) << "the cursor is not on the door";
+        ASSERT_TRUE(shown && RestCursorOn(*shown)) << "the cursor is not on the door";
         EXPECT_EQ(ReadTooltip().text.empty(), !tells) << ReadTooltip().text;
         EXPECT_EQ(gUISystem->GetCurrentCursor() == kUseHand, tells) << gUISystem->GetCurrentCursor();
         PushMotion(639, 479);

@@ -87,16 +87,7 @@ protected:
         ClearTheStage();
         goblin = AddGoblin(offset);
         EntityClient* shown = goblin ? MirrorOf(*goblin) : nullptr;
-        if (!shown)
-            return nullptr;
-        Frames(2);
-        int32_t x = 0;
-        int32_t y = 0;
-        if (!FindPickPoint(*shown, x, y))
-            return nullptr;
-        PushMotion(x, y);
-        Frames(2);
-        return gClientApp->GetHoverEntity() == shown ? shown : nullptr;
+        return shown && RestCursorOn(*shown) ? shown : nullptr;
     }
 
     // The Cleave dragged from the skills window onto the bar's third place, the window shut again.
