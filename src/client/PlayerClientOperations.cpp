@@ -239,7 +239,7 @@ bool PlayerClient::IsAliveTarget(const EntityClient& entity)
 void PlayerClient::BuildKnownGateList(std::vector<ListEntry>& rows) const
 {
     const ItemPtrList& known = itemLists[0];
-    for (int32_t i = 0; i < known.GetCount(); ++i) {
+    for (int32_t i = 0; i < GetKnownGateCount(); ++i) {
         const ItemPtrEntry* entry = const_cast<ItemPtrList&>(known).Get(i);
         ListEntry row;
         row.name = gWorld ? gWorld->GetLevelName(entry->number) : std::string();

@@ -341,7 +341,7 @@ TEST_F(RelationsMenuEndToEnd, TheLongestCovenantNameStaysOnItsCardAndCoversNoOth
 {
     // As many rivals as the screen offers, so the ring is as tight as it gets.
     ClickAt(320, 196);
-    ClickAt(346, 275);
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Rivals", "6"));
     ASSERT_EQ(gUserVarSystem->GetStringByName("NumCovenants"), "6");
     EnterTheWorld(std::string(30, 'W'));
     ASSERT_EQ(gUserVarSystem->GetStringByName("CovenantName"), std::string(24, 'W')) << "the field takes 24 letters";

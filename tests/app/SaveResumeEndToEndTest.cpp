@@ -934,6 +934,44 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
     EXPECT_FALSE(UserFileExists("chars/morrow.wld"));
 }
 
+// A saved character of level 30, chosen on the saved-character list, sets out in a new world: its
+// level opens the Champion world and not yet the Elite one, and the world made for it is a new
+// Champion world holding the character as it was saved, its rivals led at about its level.
+TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionWorldItsLevelOpens)
+{
+    ASSERT_TRUE(StartANewGame());
+    std::string name = HostPlayer()->playerName;
+    HostPlayer()->stats.Set(CharacterStat::Level, 30);
+    FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 30; });
+    uint32_t oldSeed = gWorld->GetLayoutSeed();
+    TypeOnConsole("saveAndExit");
+    ASSERT_TRUE(Shown("Main"));
+    ClickAt(320, 280);
+    ASSERT_TRUE(Shown("LoadCharacter"));
+    ClickAt(150, 100);
+    UIWidget* newWorld = gUISystem->FindWidgetByPath("LoadCharacter::NewWorld");
+    ASSERT_NE(newWorld, nullptr) << "the saved characters' screen offers a new world";
+    ClickOn(*newWorld);
+    ASSERT_TRUE(Shown("NewWorld"));
+    UIWidget* champion = gUISystem->FindWidgetByPath("NewWorld::WorldChampion");
+    UIWidget* elite = gUISystem->FindWidgetByPath("NewWorld::WorldElite");
+    ASSERT_TRUE(champion && elite);
+    EXPECT_TRUE(champion->IsVisible()) << "level 30 opens the Champion world";
+    EXPECT_FALSE(elite->IsVisible()) << "the Elite world waits for level 50 or a Champion world beaten";
+    ClickOn(*champion);
+    ClickOn(*gUISystem->FindWidgetByPath("NewWorld::Start"));
+    ASSERT_TRUE(WaitForTheGame());
+    EXPECT_FALSE(Shown("NewWorld"));
+    EXPECT_TRUE(Shown("InGame"));
+    EXPECT_EQ(gWorld->GetDifficulty(), WorldDifficultyLevel::Champion);
+    EXPECT_NE(gWorld->GetLayoutSeed(), oldSeed) << "a new world, not the saved one";
+    EXPECT_EQ(HostPlayer()->playerName, name);
+    EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::Level), 30) << "the character as it was saved";
+    Frames(20);
+    for (int32_t i = 0; HostRival(i); ++i)
+        EXPECT_GE(HostRival(i)->leaderLevel, 21) << HostRival(i)->GetName() << ": rivals start at the hero's level";
+}
+
 // Every townsperson and the tutor of a character still in the tutorial, by name on the host and
 // in the player's mirror: a resumed world has each under the name it had (the tutor is made
 // anew for the resumed game, not read back with the town).

@@ -953,9 +953,9 @@ TEST_P(ScreenSweep, NoTextCrossesAFrameOrAnotherTextOnAnyShippedScreen)
     Measure("Main");
     gUISystem->HideMenu("Main");
     gUISystem->ShowMenu("NewCharacter");
-    UIWidget* warden = gUISystem->FindWidgetByPath("NewCharacter::ClassWarden");
-    ASSERT_NE(warden, nullptr);
-    auto [x, y] = CentreOf(*warden);
+    UIWidget* classes = gUISystem->FindWidgetByPath("NewCharacter::Classes");
+    ASSERT_NE(classes, nullptr);
+    auto [x, y] = CentreOf(*classes);
     Measure("NewCharacter, a class's tooltip", x, y);
     ASSERT_NO_FATAL_FAILURE(SweepTheTitle());
     SweepTheRest(false);
@@ -982,8 +982,8 @@ TEST_P(ScreenSweep, TooltipsStandClearOfWhatTheyTellOf)
         bool toldAfter;
     };
     const std::vector<Case> cases = {
-        {"a class of the new character", [] { gUISystem->ShowMenu("NewCharacter"); }, "NewCharacter::ClassWarden",
-         {"NewCharacter::ClassWarden", "NewCharacter::NameField", "NewCharacter::CovenantField"}, "$$ClassWardenDesc$$",
+        {"a class of the new character", [] { gUISystem->ShowMenu("NewCharacter"); }, "NewCharacter::Classes",
+         {"NewCharacter::Classes", "NewCharacter::NameField", "NewCharacter::CovenantField"}, "$$ClassWardenDesc$$",
          false, true},
         {"a quest's row", [this] { Tap(SDL_SCANCODE_Q); }, "Quests::Quest0",
          {"Quests::Quest0", "Quests::Quest1", "Quests::Quest2", "Quests::Quest3", "Quests::Quest4", "Quests::Quest5"},
