@@ -1,4 +1,4 @@
-// QuestWindowEndToEndTest -- the shipped game offscreen, driven by SDL events: a town quest giver clicked, its line and offer shown, the quest taken, the quest window opened by its key with the quest in it, its progress, advanced by the world host, shown, and the finished quest handed in for its reward; a recruit of the covenant clicked, taken into the party and sent back.
+// QuestWindowEndToEndTest -- the shipped game offscreen, driven by SDL events: a town quest giver clicked, its line and offer shown, the quest taken, the quest window opened by its key with the quest in it, its progress, advanced by the world host, shown, and the finished quest handed in for its reward; the story's first hunt taken from the steward and ended only by its own spy; a recruit of the covenant clicked, taken into the party and sent back.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
