@@ -1,4 +1,4 @@
-// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it (with what each button does), and where that line stands: above a monster, at the help box's own place for a covenant's home.
+// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it (with what each button does), and where that line stands: above a monster, at the help box's own place for a covenant's home; a townsperson the host turns swings round over some frames.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
@@ -29,6 +29,15 @@ protected:
         PushMouse(SDL_MOUSEMOTION, x, y);
         Frames(3);
         ASSERT_EQ(gClientApp->GetHoverEntity(), &entity);
+    }
+
+    // Pixels of the entity's drawn box, a little wider each way, changed between two pictures.
+    static int ChangedAround(const EntityClient& entity, const TargaImage& a, const TargaImage& b)
+    {
+        ScreenBox box = Client::GetEntityDrawnBox(entity);
+        return ChangedPixels(a, b, static_cast<int>(std::min(box.x1, box.x2)) - 8, static_cast<int>(std::min(box.y1, box.y2)) - 8,
+                             static_cast<int>(std::max(box.x1, box.x2)) + 8, static_cast<int>(std::max(box.y1, box.y2)) + 8,
+                             40);
     }
 };
 
@@ -139,6 +148,51 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         }
     }
     KeepFailedFrame("entitylooks-tooltipplace");
+}
+
+// The world host turns a townsperson half round: a moment after the new facing reaches the client
+// the model is still on its way (a half turn takes a quarter of a second), and it comes to stand
+// in its new facing. A model that snapped would stand in its new facing at once, and the frames
+// after would change only its breathing.
+TEST_F(EntityLooksEndToEnd, ATownspersonSwingsRoundToANewFacingOverSomeFramesNotAtOnce)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    StartShippedGame();
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    Actor* person = nullptr;
+    for (int32_t number = 0; number < GameClient::kMaxEntities && !person; ++number) {
+        const EntityClient* shown = gGameClient->GetEntity(number);
+        if (shown && shown->isNpc && !shown->isVendor && !shown->isGambler)
+            person = dynamic_cast<Actor*>(gGame->GetEntity(number));
+    }
+    ASSERT_NE(person, nullptr) << "a townsperson";
+    // The hero a few steps off, clear of the person's box on the screen.
+    HostPlayer()->Warp(person->position.Offset(Vector2{-160.0f, -160.0f}));
+    Frames(20);
+    EntityClient* shown = MirrorOf(*person);
+    ASSERT_NE(shown, nullptr);
+    person->facing = 0;
+    Frames(10);
+    ASSERT_EQ(shown->facing, 0);
+    TargaImage before = Screenshot();
+
+    person->facing = 4;
+    for (int i = 0; i < 40 && shown->facing != 4; ++i)
+        app.RunFrame();
+    ASSERT_EQ(shown->facing, 4) << "the new facing reached the client";
+    TargaImage turning = Screenshot();
+    Frames(10);
+    TargaImage turned = Screenshot();
+    Frames(10);
+    TargaImage still = Screenshot();
+    ASSERT_EQ(person->facing, 4) << "nothing else turned the person meanwhile";
+
+    int breathing = ChangedAround(*shown, turned, still);
+    EXPECT_GT(ChangedAround(*shown, before, turned), 3 * breathing + 20) << "the half turn shows";
+    EXPECT_GT(ChangedAround(*shown, turning, turned), 3 * breathing + 20)
+        << "a moment after the new facing arrived the person was still on its way (" << lastShot.string() << ")";
+    KeepFailedFrame("entitylooks-turning");
 }
 
 // A townsperson high on the left of the screen: its tooltip, framed above it and centred on it,
