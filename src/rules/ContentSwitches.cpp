@@ -121,6 +121,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"HideChance", nullptr},
     {"LightIntensity", nullptr},
     {"TurnSpeed", nullptr},
+    {"HideWhenOutOfSight", nullptr},
     {"HiddenWhenDead", "The creatures leave their corpses in sight until they fade."},
     {"RandomItems", "A creature that sets out with items has the ones its record lists; none draws them at random."},
     {"UseSkillPoints", "A creature's skills come with its type and level; none spends skill points on them."},
