@@ -54,6 +54,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"UseEffectName", nullptr},
     {"ItemTimer", nullptr},
     {"ShowSkillHint", nullptr},
+    {"UseSoundName", nullptr},
     {"HealthGainPercent", nullptr},
     {"TeleportHome", nullptr},
     {"NoDrop", nullptr},
