@@ -133,6 +133,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"CanAttack", nullptr},
     {"Stash", nullptr},
     {"PlayerStash", nullptr},
+    {"UsableObject", nullptr},
     {"TownGate", nullptr},
     {"Secret", nullptr},
     {"TeleportStart", nullptr},
