@@ -25,6 +25,7 @@
 #include "render/WorldView.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/AnimationResource.h"
+#include "resources/effects/BeamDefinition.h"
 #include "resources/effects/BeamInstance.h"
 #include "resources/effects/EffectContext.h"
 #include "resources/effects/EffectInstance.h"
@@ -48,7 +49,9 @@
 #include <GL/gl.h>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -638,6 +641,56 @@ TEST_F(WorldViewEndToEnd, ABrandsTrailDarkensAlongItsLengthAsItsSamplesFade)
     };
     check(0, "by the newest sample");
     check(trail->samples.size() - 2, "by the oldest sample");
+}
+
+// The flame's beam is as wide as its file says: its start width where it leaves the hand, its own
+// width along its middle and its end width at its tip, each a half-width either side of its line,
+// measured across it on the screen.
+TEST_F(WorldViewEndToEnd, AFlamesBeamTakesItsStartMiddleAndEndWidthsFromItsFile)
+{
+    gUserVarSystem->SetStringByName("drawUI", "0");
+    gUserVarSystem->SetStringByName("zoom", "0.3");
+    ClearTheStage();
+    Local()->Teleport(OpenGrass());
+    Frames(6);
+    WorldPos ground = HostPlayer()->position;
+    FakeHost stand;
+    stand.points["Hand"] = 1;
+    // The hand left of the hero, its first axis (the beam's way) the screen's right.
+    stand.Place(1, {ground.x - 60.0f * kRootHalf, ground.y - 60.0f * kRootHalf, 30.0f}, ground.level);
+    stand.transforms[1].orientation = Matrix3{{{kRootHalf, kRootHalf, 0}, {-kRootHalf, kRootHalf, 0}, {0, 0, 1}}};
+    TargaImage before = Screenshot();
+    gEffectSystem->StartBeam(&stand, "ember_tongue.bem", "Hand");
+    ASSERT_FALSE(gEffectSystem->GetLiveBeams().empty());
+    BeamInstance* beam = gEffectSystem->GetLiveBeams().back();
+    ASSERT_EQ(beam->GetOwner(), &stand);
+    Frames(2);
+    TargaImage during = Screenshot();
+    const BeamDefinition* def = beam->GetDefinition();
+    ASSERT_NE(def, nullptr);
+    EffectContext& context = gEffectSystem->GetContext();
+    // Pixels a unit across the beam spans: the camera's up axis through the client's conversion.
+    const Vector3 up{-0.40824829f, 0.40824829f, 0.81649658f};
+    Vector2 from = context.WorldToScreen(beam->start);
+    Vector2 raised = context.WorldToScreen(context.Add(beam->start, up));
+    float unit = std::hypot(raised.x - from.x, raised.y - from.y) * static_cast<float>(during.GetWidth() + 2) / 640.0f;
+    ASSERT_GT(unit, 2.0f) << "not zoomed in";
+    // The changed pixels of the column through the beam's line at a share of its way.
+    Vector3 way = context.Delta(beam->start, beam->end);
+    auto across = [&](float share) {
+        std::array<int, 2> at = ScreenPixel(context.Add(beam->start, way * share), during);
+        return OffscreenShotGame::ChangedPixels(before, during, at[0], at[1] - 40, at[0] + 1, at[1] + 40, 20);
+    };
+    std::vector<int> middle;
+    for (int i = 0; i <= 20; ++i)
+        middle.push_back(across(0.3f + 0.4f * static_cast<float>(i) / 20.0f));
+    std::nth_element(middle.begin(), middle.begin() + 10, middle.end());
+    auto expected = [unit](float halfWidth) { return 2.0f * halfWidth * unit; };
+    EXPECT_NEAR(static_cast<float>(middle[10]), expected(def->size), expected(def->size) * 0.3f) << "along its middle";
+    EXPECT_NEAR(static_cast<float>(across(0.01f)), expected(def->startSize), expected(def->startSize) * 0.25f)
+        << "at its start";
+    EXPECT_NEAR(static_cast<float>(across(0.99f)), expected(def->endSize), expected(def->endSize) * 0.4f + 1.0f)
+        << "at its tip";
 }
 
 // A tree between the camera and the player (the camera stands off to +x, -y) fades while the
