@@ -678,6 +678,30 @@ TEST_F(ShippedScreensSaveResume, ASaveThatCannotBeWrittenKeepsTheGameAndAMissing
     EXPECT_EQ(gUserVarSystem->GetStringByName("LastErrorField"), "");
 }
 
+// A Warden's toughness raises his maximum health, and his lifestone's maximum follows his: saved
+// whole, both come back whole, the hero's and the stone's health with them.
+TEST_F(ShippedScreensSaveResume, AResumedHeroKeepsTheHealthHisPassiveGivesHimAndHisStone)
+{
+    ASSERT_TRUE(StartANewGame());
+    const SkillBase* toughness = HostPlayer()->skillList->FindSkillByName("SkillWardenToughness");
+    ASSERT_TRUE(toughness && toughness->GetLevel() > 0) << "a new Warden's toughness counts";
+    auto* stone = const_cast<Entity*>(HostCovenant()->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    // Grown back whole, as a stone left alone grows, and mirrored so for the save.
+    stone->health = stone->maxHealth;
+    std::array<int32_t, 4> saved = {HostPlayer()->health, HostPlayer()->maxHealth, stone->health, stone->maxHealth};
+    ASSERT_EQ(saved[0], saved[1]) << "saved at full health";
+    Frames(2);
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    stone = const_cast<Entity*>(HostCovenant()->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ((std::array<int32_t, 4>{HostPlayer()->health, HostPlayer()->maxHealth, stone->health, stone->maxHealth}),
+              saved)
+        << "the hero's health and maximum, then the stone's";
+}
+
 } // namespace
 
 // The town's recruit taken into the party by the request line the recruit screen sends: the
