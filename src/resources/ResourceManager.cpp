@@ -536,6 +536,13 @@ void ResourceManager::LoadRow(const PendingLoad& pending)
 // The same choices as BuildObject's, without reading anything.
 bool ResourceManager::CanLoad(std::string_view name)
 {
+    // A name loaded already needs no look on disk: the world save asks this of every object.
+    {
+        CriticalSectionGuard guard(lock);
+        int32_t row = FindEntry(name, HashStringNoCase(name));
+        if (row >= 0 && entries[row].loaded)
+            return !entries[row].missing;
+    }
     std::string working(name);
     const ResourceType* type = FindType(working);
     auto opens = [&] { return type && type->readsFile && gFileSystem && gFileSystem->FileExists(working); };

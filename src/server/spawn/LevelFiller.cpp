@@ -3,7 +3,6 @@
 
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
-#include "core/FileSystem.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
 #include "resources/ResourceManager.h"
@@ -451,10 +450,7 @@ Entity* LevelFiller::RestoreLevelObject(const WorldPos& position, int32_t facing
     const GameSystemTuning& tuning = FillerTuning();
     int32_t cellX = static_cast<int32_t>(std::floor(position.x / tuning.tileSize));
     int32_t cellY = static_cast<int32_t>(std::floor(position.y / tuning.tileSize));
-    // The file the entity would load is the one looked up: a saved name may lack the folder.
-    std::string model(modelName);
-    FileSystem::PrefixPath(model, PathBase("Models"));
-    const DatabaseEntry* shown = FindObjectRecord(model);
+    const DatabaseEntry* shown = FindObjectRecord(modelName);
     const DatabaseEntry* named = gDatabase && !recordName.empty() ? gDatabase->FindEntryByName(recordName) : nullptr;
     // An item lying for good names its item record and is laid again where it lay, beside anyone:
     // its model shows no object, or shows it as an item. Mended: it was laid at the free spot
@@ -466,5 +462,5 @@ Entity* LevelFiller::RestoreLevelObject(const WorldPos& position, int32_t facing
     }
     // A name from the file makes nothing the model would not: a chest stays a chest.
     const DatabaseEntry* record = shown && named && GetObjectKind(*named) == GetObjectKind(*shown) ? named : shown;
-    return PlaceLevelObject(position.level, cellX, cellY, record, model, facing);
+    return PlaceLevelObject(position.level, cellX, cellY, record, modelName, facing);
 }
