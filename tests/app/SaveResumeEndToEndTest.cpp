@@ -13,6 +13,7 @@
 #include "client/ScreenConversion.h"
 #include "client/UserProfile.h"
 #include "core/EngineEnums.h"
+#include "core/FileSystem.h"
 #include "core/Database.h"
 #include "core/MessageBuffer.h"
 #include "core/StringUtil.h"
@@ -46,6 +47,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,18 +149,22 @@ protected:
 
     // The loose objects the world save keeps (doors, chests, torches and the rest), counted by
     // record: found through each model's own "ObjectType" line, as the running program finds them.
-    static std::map<std::string, int32_t> CountHostObjects()
+    // Those of the model left out are not counted; the first model counted is given back.
+    static std::map<std::string, int32_t> CountHostObjects(const std::string& leftOut = "",
+                                                           std::string* firstModel = nullptr)
     {
         std::map<std::string, int32_t> counts;
         const LevelFiller& filler = gSpawnSystem->GetLevelFiller();
         for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
             const Entity* entity = gGame->GetEntity(number);
             const DatabaseEntry* record = entity && entity->IsFree() && entity->covenantIndex < 0 &&
-                                                  !dynamic_cast<const Gate*>(entity)
+                                                  !dynamic_cast<const Gate*>(entity) && entity->modelName != leftOut
                                               ? filler.FindObjectRecord(entity->modelName)
                                               : nullptr;
             if (record)
                 ++counts[std::string(record->GetName())];
+            if (record && firstModel && firstModel->empty())
+                *firstModel = entity->modelName;
         }
         return counts;
     }
@@ -676,6 +682,68 @@ TEST_F(ShippedScreensSaveResume, ASaveThatCannotBeWrittenKeepsTheGameAndAMissing
     EXPECT_TRUE(Shown("Main"));
     EXPECT_EQ(gUserVarSystem->GetStringByName("LastError"), "$$ErrorCharacterLoad$$");
     EXPECT_EQ(gUserVarSystem->GetStringByName("LastErrorField"), "");
+}
+
+// A Warden's toughness raises his maximum health, and his lifestone's maximum follows his: saved
+// whole, both come back whole, the hero's and the stone's health with them.
+TEST_F(ShippedScreensSaveResume, AResumedHeroKeepsTheHealthHisPassiveGivesHimAndHisStone)
+{
+    ASSERT_TRUE(StartANewGame());
+    const SkillBase* toughness = HostPlayer()->skillList->FindSkillByName("SkillWardenToughness");
+    ASSERT_TRUE(toughness && toughness->GetLevel() > 0) << "a new Warden's toughness counts";
+    auto* stone = const_cast<Entity*>(HostCovenant()->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    // Grown back whole, as a stone left alone grows, and mirrored so for the save.
+    stone->health = stone->maxHealth;
+    std::array<int32_t, 4> saved = {HostPlayer()->health, HostPlayer()->maxHealth, stone->health, stone->maxHealth};
+    ASSERT_EQ(saved[0], saved[1]) << "saved at full health";
+    Frames(2);
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    stone = const_cast<Entity*>(HostCovenant()->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ((std::array<int32_t, 4>{HostPlayer()->health, HostPlayer()->maxHealth, stone->health, stone->maxHealth}),
+              saved)
+        << "the hero's health and maximum, then the stone's";
+}
+
+// A level object whose model the data no longer ships, or whose name a damaged file spells so that
+// no file holds it, is passed over: the world goes on with every other object, the player is told
+// and the file is set aside. Mended: the name reached a load whose failure ends the game.
+TEST_F(ShippedScreensSaveResume, ALevelObjectWhoseModelIsGoneIsPassedOverAndTheWorldGoesOn)
+{
+    ASSERT_TRUE(StartANewGame());
+    std::string model;
+    CountHostObjects("", &model);
+    ASSERT_FALSE(model.empty()) << "the shipped levels lay objects the save keeps";
+    std::map<std::string, int32_t> objects = CountHostObjects(model);
+    std::string path;
+    ASSERT_TRUE(Game::MakeWorldSavePath(HostPlayer()->playerName, path));
+    TypeOnConsole("saveAndExit");
+    ASSERT_TRUE(Shown("Main"));
+
+    // Of the same length, so that the records' lengths still hold; no file of that name is shipped.
+    std::string gone = model;
+    char& last = gone[gone.rfind('.') - 1];
+    last = last == 'q' ? 'z' : 'q';
+    ASSERT_FALSE(gFileSystem->FileExists(gone));
+    std::string bytes = folder.Read("User/" + path);
+    int32_t renamed = 0;
+    for (size_t at = bytes.find(model + '\0'); at != std::string::npos; at = bytes.find(model + '\0', at), ++renamed)
+        bytes.replace(at, model.size(), gone);
+    ASSERT_GT(renamed, 0);
+    folder.Write("User/" + path, bytes);
+    TypeOnConsole("resumeGame");
+    ASSERT_TRUE(WaitForTheGame());
+
+    const std::list<TextEvents::Record>& shown = gTextEvents->GetRecords();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const TextEvents::Record& record) {
+        return record.text == "$$WorldSavePartlyRead$$";
+    })) << "the player is told";
+    Frames(20);
+    EXPECT_EQ(CountHostObjects(), objects) << "every object but those of " << model;
+    EXPECT_TRUE(UserFileExists(path + ".bad")) << "the file read in part is set aside";
 }
 
 } // namespace
