@@ -509,12 +509,13 @@ TEST_F(RelationsMenuEndToEnd, ARivalsOfferIsShownOnItsPageWithTheTimeItWaitsAndA
     EXPECT_TRUE(given->rows.empty()) << "and it is no longer listed";
 }
 
-// A rival's page names it once, in its colour (its description line wrote the name a second time
-// under it); a deal built with one rival is gone when the player turns to another, whose goods and
-// terms it never named; and the card's rank lines say in their tooltips what they count.
+// A long covenant name keeps its words whole on the ring ("Cinderfold" broke into "Cinderfo" and
+// "ld"); a rival's page names it once, in its colour (its description line wrote the name a second
+// time under it); a deal built with one rival is gone when the player turns to another, whose goods
+// and terms it never named; and the card's rank lines say in their tooltips what they count.
 TEST_F(RelationsMenuEndToEnd, ARivalIsNamedOnceAndADealStaysWithTheRivalItWasBuiltFor)
 {
-    EnterTheWorld();
+    EnterTheWorld("Cinderfold Lodge of Ash");
     int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
     int32_t first = own == 1 ? 2 : 1;
     int32_t second = own == 0 || first == 0 ? 3 - first : 0;
@@ -522,6 +523,11 @@ TEST_F(RelationsMenuEndToEnd, ARivalIsNamedOnceAndADealStaysWithTheRivalItWasBui
     Tap(SDL_SCANCODE_R);
     ASSERT_TRUE(Relations() && Relations()->IsShown());
     Frames(2);
+    // The player's covenant's long name keeps its long word whole, over its card and in it.
+    std::vector<std::string> ring = WordsDrawn();
+    EXPECT_EQ(std::count_if(ring.begin(), ring.end(),
+                            [](const std::string& words) { return words.find("Cinderfold") != std::string::npos; }),
+              2);
 
     // The influence line's tooltip.
     const UIMenu& card = *Relations()->covenantCards[static_cast<size_t>(first)].card;
