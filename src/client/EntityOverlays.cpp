@@ -210,8 +210,8 @@ void EntityOverlays::DrawBars(const EntityClient& entity, const OverlayFrame& fr
     if (timer)
         bar(y + kTimerGap / scale, GetTimerFill(entity), kTimerColour);
     // A stone's health runs to hundreds, a blow's to a few: the bar alone does not move for them,
-    // its number under it does.
-    if (health && entity.isLifeStone) {
+    // its number under it does. The player's own stone is never struck by the player.
+    if (health && entity.isLifeStone && !EntityOverlaysOfCovenant(entity, frame.playerCovenant)) {
         std::string number = StringFormat("%d/%d", entity.health, entity.maxHealth);
         canvas.DrawText(number, top.x, y + height + canvas.MeasureTextHeight(number), kHealthNumberColour, 1.0f);
     }

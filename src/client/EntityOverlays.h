@@ -66,7 +66,7 @@ public:
     // numbers' from the interface).
     OverlayFrame GatherFrame() const;
 
-    // The texts, then the bars (a lifestone's with its health in figures under it), of one entity.
+    // The texts, then the bars (a rival's lifestone's with its health in figures under it), of one entity.
     static void Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
     static void DrawTexts(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
     static void DrawBars(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
