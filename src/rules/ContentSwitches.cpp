@@ -67,8 +67,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"Disappear", "No item hides its user when used."},
     {"CanForceUse", "No item is used from its slot on another creature: each usable item works on its bearer."},
     {"OnlySpawnFromKills", "Every find may come from a chest as well as from a kill."},
-    {"Artifact", "The adventure has no artifacts: its rarest finds are its unique items."},
-    {"Set", "The adventure has no item sets: no item names one."},
+    {"Artifact", nullptr},
+    {"Set", nullptr},
 
     // ---- Skills ----
     {"BasicSkill", nullptr},
