@@ -1,4 +1,4 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, and a rival's raid comes to the raided house and strikes it.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"

@@ -1,4 +1,4 @@
-// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, and a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not.
+// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a long name kept whole, a rival named once, and a deal kept to the rival it was built for.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -444,10 +443,9 @@ TEST_F(RelationsMenuEndToEnd, ARumourAboutARivalIsPricedOnItsPageRefusedWhileThe
 }
 
 // A rival's offer on its own page: R opens on it, its terms in two lists (what the player's covenant
-// would give, what the rival gives) under the rival's name and the time the offer still waits (five
-// minutes from the rules: it is put again every minute, four times, then withdrawn); Yes there
-// accepts it, and the world host carries it out. Mended: the page showed only that an offer waited.
-TEST_F(RelationsMenuEndToEnd, ARivalsOfferIsShownOnItsPageWithTheTimeItWaitsAndAcceptedThere)
+// would give, what the rival gives; the time it waits is the save and resume test's), and Yes there
+// accepts it, the world host carrying it out. Mended: the page showed only that an offer waited.
+TEST_F(RelationsMenuEndToEnd, ARivalsOfferIsShownOnItsPageAndAcceptedThere)
 {
     EnterTheWorld();
     int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
@@ -479,26 +477,6 @@ TEST_F(RelationsMenuEndToEnd, ARivalsOfferIsShownOnItsPageWithTheTimeItWaitsAndA
                            static_cast<int>(at.y) + 16, 150),
               15)
         << "the term is drawn";
-
-    const UIWidget* label = gUISystem->FindWidgetByPath("RelationsTradeRequest::OfferLabel");
-    ASSERT_NE(label, nullptr);
-    std::string words = gLocSystem->Translate(label->text);
-    // The clock in the words: minutes, a colon, two figures of seconds.
-    int32_t minutes = -1;
-    int32_t seconds = -1;
-    for (size_t colon = words.find(':'); colon != std::string::npos && seconds < 0; colon = words.find(':', colon + 1)) {
-        size_t start = colon;
-        while (start > 0 && std::isdigit(static_cast<unsigned char>(words[start - 1])))
-            --start;
-        if (start < colon)
-            std::sscanf(words.c_str() + start, "%d:%d", &minutes, &seconds);
-    }
-    ASSERT_GE(seconds, 0) << words;
-    int32_t left = minutes * 60 + seconds;
-    EXPECT_LE(left, 300) << words;
-    EXPECT_GE(left, 295) << words;
-    EXPECT_NE(words.find(gLocSystem->Translate(gGameClient->GetCovenant(rival, false)->GetShownName())), std::string::npos)
-        << words;
 
     const UIWidget* yes = gUISystem->FindWidgetByPath("RelationsTradeRequest::Accept");
     ASSERT_NE(yes, nullptr);

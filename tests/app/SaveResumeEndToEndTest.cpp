@@ -1,4 +1,4 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left and lapses with a word.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
