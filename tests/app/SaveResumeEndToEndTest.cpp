@@ -1,4 +1,4 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left and lapses with a word.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
@@ -14,6 +14,7 @@
 #include "client/UserProfile.h"
 #include "core/EngineEnums.h"
 #include "core/FileSystem.h"
+#include "core/LocSystem.h"
 #include "core/Database.h"
 #include "core/MessageBuffer.h"
 #include "core/StringUtil.h"
@@ -45,6 +46,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -497,6 +500,65 @@ TEST_F(ShippedScreensSaveResume, AResumedGameKeepsTheRivalsAtTheirWorkAndThePlay
     ASSERT_EQ(heard->entries.size(), 1u);
     EXPECT_EQ(heard->entries[0].kind, TradeOfferKind::LeaderMoney);
     EXPECT_EQ(heard->entries[0].value, 90);
+}
+
+// A rival's offer waits on a clock that runs across a save: resumed, the offer's page tells the
+// time it still has, five minutes from the rules (put again every minute, four times) less what
+// passed before the save; left unanswered to its end, it lapses with a word in the message log
+// and the notice that an offer waits goes. Mended: it went from the screens without a word.
+TEST_F(ShippedScreensSaveResume, ARivalsOfferWaitsOnAcrossASaveAndLapsesWithAWord)
+{
+    ASSERT_TRUE(StartANewGame());
+    // Out of the town and back: the rivals wake, as in a game under way.
+    WorldPos town = HostPlayer()->position;
+    HostPlayer()->Warp(gGame->GetStartPosition(1));
+    Frames(4);
+    HostPlayer()->Warp(town);
+    Frames(10);
+    ASSERT_TRUE(gGame->IsWorldAwake());
+    int32_t own = HostPlayer()->covenantIndex;
+    Offer gift;
+    gift.type = ActorCovenant::kGiftOffer;
+    gift.entries.push_back({0, TradeOfferKind::LeaderMoney, 90});
+    HostRival(1)->SendOffer(*gGame->GetCovenant(own), gift);
+    // Twenty seconds of the game.
+    Frames(400);
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Shown("CovenantRelations"));
+    ASSERT_TRUE(gUISystem->FindMenu("RelationsTradeRequest")->IsShown()) << "the screen opens on the offer";
+    const UIWidget* label = gUISystem->FindWidgetByPath("RelationsTradeRequest::OfferLabel");
+    ASSERT_NE(label, nullptr);
+    std::string words = gLocSystem->Translate(label->text);
+    int32_t minutes = -1;
+    int32_t seconds = -1;
+    size_t colon = words.rfind(':', words.size() - 2);
+    size_t start = colon;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(words[start - 1])))
+        --start;
+    ASSERT_EQ(std::sscanf(words.c_str() + start, "%d:%d", &minutes, &seconds), 2) << words;
+    int32_t left = minutes * 60 + seconds;
+    EXPECT_LE(left, 280) << words << ": the twenty seconds before the save are spent";
+    EXPECT_GT(left, 200) << words;
+    Tap(SDL_SCANCODE_R);
+    ASSERT_FALSE(Shown("CovenantRelations"));
+
+    // Its resends spent and its last minute run out.
+    auto& waiting = const_cast<PendingOffer&>(*HostRival(1)->GetPendingOfferRecord(own));
+    waiting.resendsLeft = 0;
+    waiting.remaining = 1.0f;
+    bool told = false;
+    for (int i = 0; i < 60 && !told; ++i) {
+        Frames(1);
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            told = told || record.text.rfind("$$OfferLapsed", 0) == 0;
+    }
+    EXPECT_TRUE(told) << "the lapse is said";
+    EXPECT_EQ(HostRival(1)->GetPendingOffer(own), nullptr);
+    Frames(2);
+    EXPECT_EQ(gClientApp->GetPlayerCovenant()->GetPendingOffer(1), nullptr);
+    EXPECT_FALSE(gUISystem->FindWidgetByPath("InGame::OfferWaiting")->IsVisible());
 }
 
 // What the player's covenant earned is the host's to keep: after "saveAndExit" and "resumeGame"
