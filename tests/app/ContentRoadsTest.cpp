@@ -44,16 +44,14 @@ std::vector<std::string> ShippedDataValues(const std::string& source)
     size_t dot = source.find('.');
     int32_t onlyType = dot == std::string::npos ? -1 : EnumTable::LookupIn("DatabaseEntryType", source.substr(0, dot));
     std::string key = dot == std::string::npos ? source : source.substr(dot + 1);
+    // Every record, those read only by name ("BaseOnly") too.
     std::vector<std::string> given;
-    for (int32_t type = 0; type < DatabaseEntryType::kCount; ++type) {
-        if (onlyType >= 0 && type != onlyType)
-            continue;
-        for (const DatabaseEntry* entry = gDatabase->GetNextEntryOfType(type); entry;
-             entry = gDatabase->GetNextEntryOfType(type, entry)) {
-            entry->GetStringList(key, given, true, false);
-            values.insert(values.end(), given.begin(), given.end());
-        }
-    }
+    for (int32_t file = 0; file < gDatabase->GetSubDatabaseCount(); ++file)
+        for (int32_t index = 0; const DatabaseEntry* entry = gDatabase->GetEntryByIndex(file << 16 | index); ++index)
+            if (onlyType < 0 || entry->GetType() == onlyType) {
+                entry->GetStringList(key, given, true, false);
+                values.insert(values.end(), given.begin(), given.end());
+            }
     return values;
 }
 

@@ -81,21 +81,24 @@ TEST(ContentLint, HoldsTheRecordsToTheSwitchesTheyTakeOrTheReasonsTheyLeaveThemO
     std::vector<ContentRoad> roads = {{ContentRoadKind::Key, neededKey, {neededKey}, "", false},
                                       {ContentRoadKind::Key, excusedKey, {excusedKey}, "", false},
                                       {ContentRoadKind::Key, "Lit<*>", {}, "Lit*", false},
-                                      {ContentRoadKind::UnlockKind, "TotalScore", {"TotalScore"}, "", false},
+                                      {ContentRoadKind::UnlockKind, "PlantedKind", {"PlantedKind"}, "", false},
+                                      {ContentRoadKind::UnlockKind, "PlantedAward", {"PlantedAward"}, "", false},
                                       {ContentRoadKind::Command, "plantedCommand", {}, "", false},
                                       {ContentRoadKind::Condition, "PlantedCondition", {}, "", true}};
     auto plant = [&](const std::string& neededValue) {
         return CheckPlantedRoads("GameSystem\n{\n Type Info\n GameName g\n Version v\n}\n"
-                                 "Plain\n{\n Type Item\n " + neededKey + " " + neededValue + "\n TotalScore 5\n"
+                                 "Plain\n{\n Type Item\n " + neededKey + " " + neededValue + "\n PlantedKind 5\n"
                                  " LitByName 1\n}\n"
-                                 "Lit\n{\n Type Item\n " + excusedKey + " 1\n}\n",
+                                 "Lit\n{\n Type Item\n " + excusedKey + " 1\n}\n"
+                                 "Award\n{\n Type Unlock\n PlantedAward 1\n}\n",
                                  roads);
     };
     std::vector<std::string> problems = plant(needed->off);
     EXPECT_TRUE(Reported(problems, "Record key " + neededKey +
                                        ": nothing shipped takes it, and no reason says why it is left off"));
     EXPECT_TRUE(Reported(problems, "Record key " + excusedKey + ": Lit sets it, but its reason says it is left off"));
-    EXPECT_TRUE(Reported(problems, "Unlock kind TotalScore: nothing shipped takes it"));
+    EXPECT_TRUE(Reported(problems, "Unlock kind PlantedKind: nothing shipped takes it"));
+    EXPECT_FALSE(Reported(problems, "Unlock kind PlantedAward"));
     EXPECT_TRUE(Reported(problems, "Command plantedCommand: nothing shipped takes it"));
     EXPECT_FALSE(Reported(problems, "Condition PlantedCondition"));
     EXPECT_FALSE(Reported(problems, "Lit<*>"));

@@ -4,8 +4,6 @@
 #include "core/EnumTable.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -386,6 +384,28 @@ struct RecordKeyScan::Impl {
     std::optional<Term> ParseTableTerm(const std::string& text, std::string& error) const;
     Marker* MarkerOf(int32_t fileIndex, int32_t token);
     std::vector<int32_t> ReadersAt(const std::string& name, int32_t fileIndex, int32_t token) const;
+
+    // The database's getters, and every name not followed by "(" (where a reader may be handed on).
+    void AddBaseReaders();
+    std::vector<int32_t> ReadersOf(const std::string& name, const Call& call) const;
+    bool FollowCall(const std::string& name, const Call& call, const std::vector<int32_t>& readers, Patterns& keys);
+    bool TakeKeys(const Call& call, const Patterns& keys);
+    bool FollowHandOff(const std::string& name, int32_t fileIndex, int32_t token);
+    void FollowReads();
+    void FindCommandLiterals(std::set<std::string>& exact, std::set<std::string>& words) const;
+
+    // A key asked for, where, and the "file#function" of the reading call.
+    struct Final {
+        Pattern pattern;
+        std::string where;
+        std::string reader;
+    };
+    std::vector<Final> finals;
+    std::vector<std::string> roundProblems;
+    std::map<std::string, std::vector<std::pair<int32_t, int32_t>>> bareNames;
+    // A function's parameter that is called as a reader, by function and parameter.
+    std::map<std::pair<int32_t, size_t>, int32_t> handedOn;
+    std::map<const Marker*, std::optional<Patterns>> parsedMarkers;
 };
 
 // ---- Reading the files -------------------------------------------------------------------------
@@ -582,6 +602,12 @@ int32_t RecordKeyScan::Impl::ClassifyBrace(int32_t f, int32_t brace, int32_t par
         return -1;
     }
     const Token& previous = file.tokens[static_cast<size_t>(std::max(0, j))];
+    // A list's first row is a list too.
+    if (j >= 0 && previous.text == "{" && previous.kind == TokenKind::Punct && parentScope >= 0 &&
+        scopes[static_cast<size_t>(f)][static_cast<size_t>(parentScope)].kind == ScopeKind::Init) {
+        kind = ScopeKind::Init;
+        return -1;
+    }
     if (j < 0 || previous.text == ";" || previous.text == "{" || previous.text == "}" ||
         (previous.kind == TokenKind::Ident && (previous.text == "else" || previous.text == "do" || previous.text == "try"))) {
         kind = ScopeKind::Block;
@@ -1605,235 +1631,298 @@ std::vector<std::string> ScanValues(const Term& term, const RecordKeyScan::DataV
 
 // ---- The scan ----------------------------------------------------------------------------------------
 
-RecordKeyScan::RecordKeyScan(const std::vector<std::filesystem::path>& folders, const DataValues& dataValues)
+void RecordKeyScan::Impl::AddBaseReaders()
 {
-    Impl impl;
-    impl.Build(folders);
     constexpr std::pair<const char*, int32_t> kReaders[] = {
-        {"GetString", 0},      {"GetInt", 0},     {"GetFloat", 0}, {"GetStringList", 0}, {"GetStringViews", 0},
-        {"GetIntList", 0},     {"GetFloatList", 0}, {"FindField", 0}, {"GetEntryFieldString", 1}};
+        {"GetString", 0},  {"GetInt", 0},       {"GetFloat", 0},  {"GetStringList", 0},      {"GetStringViews", 0},
+        {"GetIntList", 0}, {"GetFloatList", 0}, {"FindField", 0}, {"GetEntryFieldString", 1}};
     for (auto [name, index] : kReaders) {
         Callable reader;
         reader.name = name;
         reader.global = true;
         reader.anyArity = true;
         Term term = ScanTerm(Term::Param);
-        term.callable = static_cast<int32_t>(impl.callables.size());
+        term.callable = static_cast<int32_t>(callables.size());
         term.index = index;
         reader.keys.insert(Pattern{term});
-        impl.callablesByName[name].push_back(term.callable);
-        impl.callables.push_back(std::move(reader));
+        callablesByName[name].push_back(term.callable);
+        callables.push_back(std::move(reader));
     }
-    // Every name not followed by "(": where a reader may be handed on.
-    std::map<std::string, std::vector<std::pair<int32_t, int32_t>>> bareNames;
-    for (int32_t f = 0; f < static_cast<int32_t>(impl.files.size()); ++f)
-        for (int32_t t = 0; t < static_cast<int32_t>(impl.files[static_cast<size_t>(f)].tokens.size()); ++t)
-            if (impl.At(f, t).kind == TokenKind::Ident && !impl.Is(f, t + 1, "("))
-                bareNames[impl.At(f, t).text].emplace_back(f, t);
+    for (int32_t f = 0; f < static_cast<int32_t>(files.size()); ++f)
+        for (int32_t t = 0; t < static_cast<int32_t>(files[static_cast<size_t>(f)].tokens.size()); ++t)
+            if (At(f, t).kind == TokenKind::Ident && !Is(f, t + 1, "("))
+                bareNames[At(f, t).text].emplace_back(f, t);
+}
 
-    struct Final {
-        Pattern pattern;
-        std::string where;
-        std::string reader; // "file#function"
-    };
-    std::vector<Final> finals;
-    std::vector<std::string> roundProblems;
-    std::map<std::pair<int32_t, size_t>, int32_t> handedOn;
-    std::map<const Marker*, std::optional<Patterns>> parsed;
+// Of the functions of the call's name, those it fits: as many arguments as they take, a text where
+// they take a key. None for a call that reads nothing: a declaration, or a user var's or the text
+// parser's getter of a reader's name (no arguments, or true or false first).
+std::vector<int32_t> RecordKeyScan::Impl::ReadersOf(const std::string& name, const Call& call) const
+{
+    std::vector<int32_t> readers = ReadersAt(name, call.file, call.at);
+    if (readers.empty() || call.args.empty() || Declaration(call) || Is(call.file, call.args[0].first, "true") ||
+        Is(call.file, call.args[0].first, "false"))
+        return {};
+    std::erase_if(readers, [&](int32_t reader) {
+        const Callable& callable = callables[static_cast<size_t>(reader)];
+        if (!callable.anyArity && (call.args.size() < callable.required || call.args.size() > callable.params.size()))
+            return true;
+        for (const Pattern& pattern : callable.keys)
+            for (const Term& term : pattern)
+                if (term.kind == Term::Param && term.callable == reader &&
+                    static_cast<size_t>(term.index) < call.args.size() &&
+                    NotText(call.file, call.args[static_cast<size_t>(term.index)]))
+                    return true;
+        return false;
+    });
+    return readers;
+}
+
+// The keys the call asks for, from its arguments or else from the declaration that covers it;
+// false with a problem when neither follows them.
+bool RecordKeyScan::Impl::FollowCall(const std::string& name, const Call& call, const std::vector<int32_t>& readers,
+                                     Patterns& keys)
+{
+    keys.clear();
+    for (int32_t reader : readers) {
+        std::optional<Patterns> asked = Substitute(callables[static_cast<size_t>(reader)].keys, reader, call.file, call.args);
+        if (!asked) {
+            keys.clear();
+            break;
+        }
+        keys.insert(keys.end(), asked->begin(), asked->end());
+    }
+    if (!keys.empty())
+        return true;
+    Marker* marker = MarkerOf(call.file, call.at);
+    if (!marker) {
+        roundProblems.push_back(Where(call.file, call.at) + ": " + name +
+                                "(...) asks for a key the scan cannot follow and no \"Keys asked for:\" comment declares");
+        return false;
+    }
+    marker->used = true;
+    auto cached = parsedMarkers.find(marker);
+    if (cached == parsedMarkers.end()) {
+        std::string error;
+        cached = parsedMarkers.emplace(marker, ParseMarker(call.file, *marker, marker->begin, error)).first;
+        if (!cached->second)
+            problems.push_back(files[static_cast<size_t>(call.file)].path + ":" + std::to_string(marker->line) +
+                               ": the key declaration " + error);
+    }
+    if (!cached->second)
+        return false;
+    keys = *cached->second;
+    return true;
+}
+
+// A key in terms of a parameter makes the innermost function whose parameter it names a reader;
+// any other is asked for here. True when a reader's keys grew.
+bool RecordKeyScan::Impl::TakeKeys(const Call& call, const Patterns& keys)
+{
+    bool grew = false;
+    for (const Pattern& pattern : keys) {
+        if (!ScanHasParam(pattern)) {
+            std::string function;
+            for (int32_t s = scopeOf[static_cast<size_t>(call.file)][static_cast<size_t>(call.at)]; s >= 0 && function.empty();
+                 s = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)].parent) {
+                const Scope& scope = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)];
+                if (scope.kind == ScopeKind::Function)
+                    function = callables[static_cast<size_t>(scope.callable)].name;
+            }
+            finals.push_back({pattern, Where(call.file, call.at), files[static_cast<size_t>(call.file)].path + "#" + function});
+            continue;
+        }
+        int32_t owner = -1;
+        for (const Term& term : pattern)
+            if (term.kind == Term::Param && (owner < 0 || callables[static_cast<size_t>(term.callable)].bodyOpen >
+                                                               callables[static_cast<size_t>(owner)].bodyOpen))
+                owner = term.callable;
+        grew = callables[static_cast<size_t>(owner)].keys.insert(pattern).second || grew;
+    }
+    return grew;
+}
+
+// A reader named where it is not called is handed to a function, which calls it through that
+// parameter: the parameter is a reader in that function's body. True when a reader grew.
+bool RecordKeyScan::Impl::FollowHandOff(const std::string& name, int32_t f, int32_t t)
+{
+    std::vector<int32_t> readers = ReadersAt(name, f, t);
+    // A lambda's own name where it is defined, or a member of something else, hands nothing on.
+    if (readers.empty() || (Is(f, t + 1, "=") && Is(f, t + 2, "[")) || Is(f, t - 1, ".") || Is(f, t - 1, "->"))
+        return false;
+    const SourceFile& file = files[static_cast<size_t>(f)];
+    int32_t first = t;
+    while (first >= 2 && Is(f, first - 1, "::"))
+        first -= 2;
+    if (Is(f, first - 1, "&"))
+        --first;
+    int32_t around = file.inside[static_cast<size_t>(t)];
+    bool argument = around > 0 && Is(f, around, "(") && (Is(f, first - 1, "(") || Is(f, first - 1, ",")) &&
+                    (Is(f, t + 1, ")") || Is(f, t + 1, ","));
+    std::vector<int32_t> targets;
+    size_t index = 0;
+    if (argument) {
+        for (int32_t k = around + 1; k < first; ++k) {
+            if (Is(f, k, "(") || Is(f, k, "[") || Is(f, k, "{"))
+                k = file.match[static_cast<size_t>(k)];
+            else if (Is(f, k, ","))
+                ++index;
+        }
+        auto callee = callablesByName.find(At(f, around - 1).text);
+        for (size_t k = 0; callee != callablesByName.end() && k < callee->second.size(); ++k) {
+            const Callable& target = callables[static_cast<size_t>(callee->second[k])];
+            if (target.bodyOpen >= 0 && Visible(target, f, t) && index < target.params.size())
+                targets.push_back(callee->second[k]);
+        }
+    }
+    if (targets.empty()) {
+        roundProblems.push_back(Where(f, t) + ": the reader " + name + " is handed on where the scan cannot follow it");
+        return false;
+    }
+    bool grew = false;
+    for (int32_t target : targets) {
+        const Callable& function = callables[static_cast<size_t>(target)];
+        auto [slot, added] = handedOn.emplace(std::make_pair(target, index), -1);
+        if (added) {
+            Callable parameter;
+            parameter.name = function.params[index];
+            parameter.file = function.file;
+            parameter.anyArity = true;
+            parameter.visibleFrom = function.bodyOpen;
+            parameter.visibleTo = files[static_cast<size_t>(function.file)].match[static_cast<size_t>(function.bodyOpen)];
+            slot->second = static_cast<int32_t>(callables.size());
+            callablesByName[parameter.name].push_back(slot->second);
+            callables.push_back(std::move(parameter));
+        }
+        for (int32_t reader : readers)
+            for (Pattern pattern : std::set<Pattern>(callables[static_cast<size_t>(reader)].keys)) {
+                for (Term& term : pattern)
+                    if (term.kind == Term::Param && term.callable == reader)
+                        term.callable = slot->second;
+                grew = callables[static_cast<size_t>(slot->second)].keys.insert(pattern).second || grew;
+            }
+    }
+    return grew;
+}
+
+// Every call of every reader, again while new readers are found, then the problems of the last
+// round: what it could not follow, a declaration that covers nothing, a macro that reads.
+void RecordKeyScan::Impl::FollowReads()
+{
     for (bool grew = true; grew;) {
         grew = false;
         finals.clear();
         roundProblems.clear();
-        for (std::vector<Marker>& list : impl.markers)
+        for (std::vector<Marker>& list : markers)
             for (Marker& marker : list)
                 marker.used = marker.made;
         std::set<std::string> names;
-        for (const Callable& callable : impl.callables)
+        for (const Callable& callable : callables)
             if (!callable.keys.empty() && !callable.name.empty())
                 names.insert(callable.name);
+        Patterns keys;
         for (const std::string& name : names) {
-            auto calls = impl.callsByName.find(name);
-            for (size_t c = 0; calls != impl.callsByName.end() && c < calls->second.size(); ++c) {
+            auto calls = callsByName.find(name);
+            for (size_t c = 0; calls != callsByName.end() && c < calls->second.size(); ++c) {
                 const Call& call = calls->second[c];
-                std::vector<int32_t> readers = impl.ReadersAt(name, call.file, call.at);
-                if (readers.empty() || call.args.empty() || impl.Declaration(call))
-                    continue;
-                // Of functions of one name, those the call fits: as many arguments as they take,
-                // a text where they take the key.
-                std::erase_if(readers, [&](int32_t reader) {
-                    const Callable& callable = impl.callables[static_cast<size_t>(reader)];
-                    if (!callable.anyArity &&
-                        (call.args.size() < callable.required || call.args.size() > callable.params.size()))
-                        return true;
-                    for (const Pattern& pattern : callable.keys)
-                        for (const Term& term : pattern)
-                            if (term.kind == Term::Param && term.callable == reader &&
-                                static_cast<size_t>(term.index) < call.args.size() &&
-                                impl.NotText(call.file, call.args[static_cast<size_t>(term.index)])) {
-                                if (std::getenv("SCAN_DEBUG"))
-                                    std::fprintf(stderr, "nottext %s %s\n", impl.Where(call.file, call.at).c_str(), name.c_str());
-                                return true;
-                            }
-                    return false;
-                });
-                if (readers.empty())
-                    continue;
-                // A user var's or the text parser's getter of the same name.
-                if (impl.Is(call.file, call.args[0].first, "true") || impl.Is(call.file, call.args[0].first, "false"))
-                    continue;
-                Patterns result;
-                bool followed = true;
-                for (int32_t reader : readers) {
-                    std::optional<Patterns> asked = impl.Substitute(impl.callables[static_cast<size_t>(reader)].keys,
-                                                                    reader, call.file, call.args);
-                    if (!asked) {
-                        followed = false;
-                        break;
-                    }
-                    result.insert(result.end(), asked->begin(), asked->end());
-                }
-                std::string where = impl.Where(call.file, call.at);
-                if (!followed) {
-                    Marker* marker = impl.MarkerOf(call.file, call.at);
-                    if (!marker) {
-                        roundProblems.push_back(where + ": " + name + "(...) asks for a key the scan cannot follow and "
-                                                "no \"Keys asked for:\" comment declares");
-                        continue;
-                    }
-                    auto cached = parsed.find(marker);
-                    if (cached == parsed.end()) {
-                        std::string error;
-                        cached = parsed.emplace(marker, impl.ParseMarker(call.file, *marker, marker->begin, error)).first;
-                        if (!cached->second)
-                            impl.problems.push_back(impl.files[static_cast<size_t>(call.file)].path + ":" +
-                                                    std::to_string(marker->line) + ": the key declaration " + error);
-                    }
-                    marker->used = true;
-                    if (!cached->second)
-                        continue;
-                    result = *cached->second;
-                }
-                for (const Pattern& pattern : result) {
-                    if (!ScanHasParam(pattern)) {
-                        std::string function;
-                        for (int32_t s = impl.scopeOf[static_cast<size_t>(call.file)][static_cast<size_t>(call.at)];
-                             s >= 0 && function.empty(); s = impl.scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)].parent) {
-                            const Scope& scope = impl.scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)];
-                            if (scope.kind == ScopeKind::Function)
-                                function = impl.callables[static_cast<size_t>(scope.callable)].name;
-                        }
-                        finals.push_back({pattern, where, impl.files[static_cast<size_t>(call.file)].path + "#" + function});
-                        continue;
-                    }
-                    // The innermost function whose parameter it names takes the key on.
-                    int32_t owner = -1;
-                    for (const Term& term : pattern)
-                        if (term.kind == Term::Param &&
-                            (owner < 0 || impl.callables[static_cast<size_t>(term.callable)].bodyOpen >
-                                              impl.callables[static_cast<size_t>(owner)].bodyOpen))
-                            owner = term.callable;
-                    grew = impl.callables[static_cast<size_t>(owner)].keys.insert(pattern).second || grew;
-                }
+                std::vector<int32_t> readers = ReadersOf(name, call);
+                if (!readers.empty() && FollowCall(name, call, readers, keys))
+                    grew = TakeKeys(call, keys) || grew;
             }
         }
-        // A reader handed to a function by name is called there through that parameter.
         for (const std::string& name : names) {
             auto bare = bareNames.find(name);
-            for (size_t b = 0; bare != bareNames.end() && b < bare->second.size(); ++b) {
-                auto [f, t] = bare->second[b];
-                std::vector<int32_t> readers = impl.ReadersAt(name, f, t);
-                if (readers.empty())
-                    continue;
-                const SourceFile& file = impl.files[static_cast<size_t>(f)];
-                // A lambda's own name where it is defined, a member of something else, or a
-                // "using" of the name, hands nothing on.
-                if (impl.Is(f, t + 1, "=") && impl.Is(f, t + 2, "["))
-                    continue;
-                if (impl.Is(f, t - 1, ".") || impl.Is(f, t - 1, "->"))
-                    continue;
-                int32_t first = t;
-                while (impl.Is(f, first - 1, "::") && first >= 2)
-                    first -= 2;
-                if (impl.Is(f, first - 1, "&"))
-                    --first;
-                int32_t around = file.inside[static_cast<size_t>(t)];
-                bool argument = around > 0 && impl.Is(f, around, "(") && (impl.Is(f, first - 1, "(") || impl.Is(f, first - 1, ",")) &&
-                                (impl.Is(f, t + 1, ")") || impl.Is(f, t + 1, ","));
-                std::vector<int32_t> targets;
-                size_t index = 0;
-                if (argument) {
-                    for (int32_t k = around + 1; k < first; ++k) {
-                        if (impl.Is(f, k, "(") || impl.Is(f, k, "[") || impl.Is(f, k, "{"))
-                            k = file.match[static_cast<size_t>(k)];
-                        else if (impl.Is(f, k, ","))
-                            ++index;
-                    }
-                    auto callee = impl.callablesByName.find(impl.At(f, around - 1).text);
-                    for (size_t k = 0; callee != impl.callablesByName.end() && k < callee->second.size(); ++k) {
-                        const Callable& target = impl.callables[static_cast<size_t>(callee->second[k])];
-                        if (target.bodyOpen >= 0 && impl.Visible(target, f, t) && index < target.params.size())
-                            targets.push_back(callee->second[k]);
-                    }
+            for (size_t b = 0; bare != bareNames.end() && b < bare->second.size(); ++b)
+                grew = FollowHandOff(name, bare->second[b].first, bare->second[b].second) || grew;
+        }
+    }
+    problems.insert(problems.end(), roundProblems.begin(), roundProblems.end());
+    for (size_t f = 0; f < markers.size(); ++f)
+        for (const Marker& marker : markers[f])
+            if (!marker.used)
+                problems.push_back(files[f].path + ":" + std::to_string(marker.line) +
+                                   ": the key declaration covers no reading call the scan cannot follow");
+    for (const SourceFile& file : files)
+        for (const auto& [line, directive] : file.directives)
+            for (const Callable& callable : callables)
+                if (!callable.keys.empty() && !callable.name.empty() && callable.global &&
+                    directive.find(callable.name + "(") != std::string::npos) {
+                    problems.push_back(file.path + ":" + std::to_string(line) + ": a macro calls the reader " +
+                                       callable.name);
+                    break;
                 }
-                if (targets.empty()) {
-                    roundProblems.push_back(impl.Where(f, t) + ": the reader " + name +
-                                            " is handed on where the scan cannot follow it");
+}
+
+// The literals that run a command line or name a list: outside a registration (the name's place
+// in a call of a function that registers one, found as the readers are), a table's rows, a
+// comparison and a log line.
+void RecordKeyScan::Impl::FindCommandLiterals(std::set<std::string>& exact, std::set<std::string>& words) const
+{
+    std::map<std::string, size_t> registrars = {{"RegisterCommand", 0},  {"RegisterContextCommand", 0},
+                                                {"RegisterClientCommand", 0}, {"RegisterInfoProc", 0},
+                                                {"RegisterVerifyProc", 0}, {"Attach", 1}};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, index] : std::map<std::string, size_t>(registrars)) {
+            auto calls = callsByName.find(name);
+            for (size_t c = 0; calls != callsByName.end() && c < calls->second.size(); ++c) {
+                const Call& call = calls->second[c];
+                if (index >= call.args.size() || call.args[index].second != call.args[index].first + 1)
                     continue;
-                }
-                for (int32_t target : targets) {
-                    const Callable& function = impl.callables[static_cast<size_t>(target)];
-                    auto [slot, added] = handedOn.emplace(std::make_pair(target, index), -1);
-                    if (added) {
-                        Callable parameter;
-                        parameter.name = function.params[index];
-                        parameter.file = function.file;
-                        parameter.anyArity = true;
-                        parameter.visibleFrom = function.bodyOpen;
-                        parameter.visibleTo = impl.files[static_cast<size_t>(function.file)].match[static_cast<size_t>(function.bodyOpen)];
-                        slot->second = static_cast<int32_t>(impl.callables.size());
-                        impl.callablesByName[parameter.name].push_back(slot->second);
-                        impl.callables.push_back(std::move(parameter));
-                    }
-                    for (int32_t reader : readers)
-                        for (Pattern pattern : std::set<Pattern>(impl.callables[static_cast<size_t>(reader)].keys)) {
-                            for (Term& term : pattern)
-                                if (term.kind == Term::Param && term.callable == reader)
-                                    term.callable = slot->second;
-                            grew = impl.callables[static_cast<size_t>(slot->second)].keys.insert(pattern).second || grew;
-                        }
-                }
+                int32_t param = -1;
+                int32_t owner = ParamOwner(call.file, call.args[index].first, At(call.file, call.args[index].first).text, param);
+                if (owner >= 0 && !callables[static_cast<size_t>(owner)].name.empty())
+                    grew = registrars.emplace(callables[static_cast<size_t>(owner)].name, static_cast<size_t>(param)).second ||
+                           grew;
             }
         }
     }
-    if (std::getenv("SCAN_DEBUG"))
-        for (const Final& final : finals)
-            std::fprintf(stderr, "final %s %s %s\n", ScanRender(final.pattern).c_str(), final.where.c_str(), final.reader.c_str());
-    if (std::getenv("SCAN_DEBUG"))
-        for (const Callable& callable : impl.callables)
-            if (!callable.keys.empty() && callable.file >= 0)
-                for (const Pattern& pattern : callable.keys) {
-                    std::string text;
-                    for (const Term& term : pattern)
-                        text += term.kind == Term::Param ? "<" + std::to_string(term.callable) + ":" + std::to_string(term.index) + ">" : ScanRender({term});
-                    std::fprintf(stderr, "wrapper %s %s %s\n", callable.name.c_str(), impl.files[static_cast<size_t>(callable.file)].path.c_str(), text.c_str());
-                }
-    problems = impl.problems;
-    problems.insert(problems.end(), roundProblems.begin(), roundProblems.end());
-    for (size_t f = 0; f < impl.markers.size(); ++f)
-        for (const Marker& marker : impl.markers[f])
-            if (!marker.used)
-                problems.push_back(impl.files[f].path + ":" + std::to_string(marker.line) +
-                                   ": the key declaration covers no reading call the scan cannot follow");
-    for (const SourceFile& file : impl.files)
-        for (const auto& [line, directive] : file.directives)
-            for (const Callable& callable : impl.callables)
-                if (!callable.keys.empty() && !callable.name.empty() && callable.global &&
-                    directive.find(callable.name + "(") != std::string::npos) {
-                    problems.push_back(file.path + ":" + std::to_string(line) + ": a macro calls the reader " + callable.name);
+    static const std::set<std::string> kComparisons = {"StringEqualsNoCase", "StringEquals", "StringStartsWithNoCase",
+                                                       "StringStartsWith",   "compare",      "rfind",
+                                                       "find",               "starts_with",  "ends_with"};
+    auto lower = [](std::string word) {
+        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return word;
+    };
+    for (int32_t f = 0; f < static_cast<int32_t>(files.size()); ++f) {
+        const SourceFile& file = files[static_cast<size_t>(f)];
+        for (int32_t t = 0; t < static_cast<int32_t>(file.tokens.size()); ++t) {
+            const Token& token = file.tokens[static_cast<size_t>(t)];
+            if (token.kind != TokenKind::String || token.text.empty() || token.text.find("\\n") != std::string::npos)
+                continue;
+            int32_t scope = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)];
+            if (scope >= 0 && scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind == ScopeKind::Init &&
+                file.inside[static_cast<size_t>(t)] == scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].open)
+                continue;
+            if (Is(f, t - 1, "==") || Is(f, t - 1, "!=") || Is(f, t + 1, "==") || Is(f, t + 1, "!="))
+                continue;
+            int32_t around = file.inside[static_cast<size_t>(t)];
+            if (around > 0 && Is(f, around, "(") &&
+                (registrars.count(At(f, around - 1).text) || kComparisons.count(At(f, around - 1).text)))
+                continue;
+            if (token.text.find(' ') == std::string::npos) {
+                exact.insert(token.text);
+                continue;
+            }
+            // A "serverCommand" line hands the rest on as a request line of its own.
+            std::istringstream line(token.text);
+            for (std::string word; line >> word;) {
+                words.insert(lower(word));
+                if (lower(word) != "servercommand")
                     break;
-                }
+            }
+        }
+    }
+}
 
-    for (const Final& final : finals) {
+RecordKeyScan::RecordKeyScan(const std::vector<std::filesystem::path>& folders, const DataValues& dataValues)
+{
+    Impl impl;
+    impl.Build(folders);
+    impl.AddBaseReaders();
+    impl.FollowReads();
+    problems = impl.problems;
+    for (const Impl::Final& final : impl.finals) {
         bool literal = std::all_of(final.pattern.begin(), final.pattern.end(),
                                    [](const Term& term) { return term.kind == Term::Literal; });
         if (literal) {
@@ -1843,8 +1932,8 @@ RecordKeyScan::RecordKeyScan(const std::vector<std::filesystem::path>& folders, 
             continue;
         }
         Family& family = families[ScanRender(final.pattern)];
-        bool any = std::any_of(final.pattern.begin(), final.pattern.end(), [](const Term& term) { return term.kind == Term::Any; });
-        if (any) {
+        if (std::any_of(final.pattern.begin(), final.pattern.end(), [](const Term& term) { return term.kind == Term::Any; })) {
+            family.pattern.clear();
             for (const Term& term : final.pattern)
                 family.pattern += term.kind == Term::Literal ? term.text : "*";
             continue;
@@ -1859,68 +1948,13 @@ RecordKeyScan::RecordKeyScan(const std::vector<std::filesystem::path>& folders, 
         }
         family.keys = members;
     }
-
-    // The command lines and list names the sources name outside a registration.
-    std::map<std::string, size_t> registrars = {{"RegisterCommand", 0}, {"RegisterContextCommand", 0}, {"RegisterClientCommand", 0},
-                                                {"RegisterInfoProc", 0}, {"RegisterVerifyProc", 0}, {"Attach", 1}};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [name, index] : std::map<std::string, size_t>(registrars)) {
-            auto calls = impl.callsByName.find(name);
-            for (size_t c = 0; calls != impl.callsByName.end() && c < calls->second.size(); ++c) {
-                const Call& call = calls->second[c];
-                if (index >= call.args.size() || call.args[index].second != call.args[index].first + 1)
-                    continue;
-                int32_t param = -1;
-                int32_t owner = impl.ParamOwner(call.file, call.args[index].first, impl.At(call.file, call.args[index].first).text, param);
-                if (owner >= 0 && !impl.callables[static_cast<size_t>(owner)].name.empty())
-                    grew = registrars.emplace(impl.callables[static_cast<size_t>(owner)].name, static_cast<size_t>(param)).second || grew;
-            }
-        }
-    }
+    impl.FindCommandLiterals(exactLiterals, lineWords);
     // An enum value the code gives something ("widget->hideCondition = UICondition::UserVarSet").
     for (int32_t f = 0; f < static_cast<int32_t>(impl.files.size()); ++f)
         for (int32_t t = 2; t + 2 < static_cast<int32_t>(impl.files[static_cast<size_t>(f)].tokens.size()); ++t)
             if (impl.Is(f, t - 1, "=") && impl.At(f, t).kind == TokenKind::Ident && impl.Is(f, t + 1, "::") &&
                 impl.At(f, t + 2).kind == TokenKind::Ident)
                 assignedValues.insert(impl.At(f, t).text + "::" + impl.At(f, t + 2).text);
-    static const std::set<std::string> kComparisons = {"StringEqualsNoCase", "StringEquals", "StringStartsWithNoCase",
-                                                       "StringStartsWith",   "compare",      "rfind",
-                                                       "find",               "starts_with",  "ends_with"};
-    for (int32_t f = 0; f < static_cast<int32_t>(impl.files.size()); ++f) {
-        const SourceFile& file = impl.files[static_cast<size_t>(f)];
-        for (int32_t t = 0; t < static_cast<int32_t>(file.tokens.size()); ++t) {
-            const Token& token = file.tokens[static_cast<size_t>(t)];
-            if (token.kind != TokenKind::String || token.text.empty() || token.text.find("\\n") != std::string::npos)
-                continue;
-            int32_t scope = impl.scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)];
-            if (scope >= 0 && impl.scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind == ScopeKind::Init &&
-                file.inside[static_cast<size_t>(t)] == impl.scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].open)
-                continue;
-            if (impl.Is(f, t - 1, "==") || impl.Is(f, t - 1, "!=") || impl.Is(f, t + 1, "==") || impl.Is(f, t + 1, "!="))
-                continue;
-            int32_t around = file.inside[static_cast<size_t>(t)];
-            if (around > 0 && impl.Is(f, around, "(")) {
-                const std::string& callee = impl.At(f, around - 1).text;
-                if (registrars.count(callee) || kComparisons.count(callee))
-                    continue;
-            }
-            size_t blank = token.text.find(' ');
-            if (blank == std::string::npos) {
-                exactLiterals.insert(token.text);
-            } else if (blank > 0 && blank + 1 < token.text.size()) {
-                // A "serverCommand" line hands the rest on as a request line of its own.
-                std::istringstream words(token.text);
-                for (std::string word; words >> word;) {
-                    std::transform(word.begin(), word.end(), word.begin(),
-                                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                    lineWords.insert(word);
-                    if (word != "servercommand")
-                        break;
-                }
-            }
-        }
-    }
 }
 
 std::set<std::string> RecordKeyScan::KeysReadIn(const std::string& fileEnding, const std::string& function,

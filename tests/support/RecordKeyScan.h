@@ -13,26 +13,31 @@
 // "GetString", "GetStringList", "GetStringViews", "GetIntList", "GetFloatList", "FindField"),
 // the database's "GetEntryFieldString", and every function or lambda that hands one of its own
 // parameters on to a reading call (a wrapper, found by the scan, as is a wrapper handed to a
-// function and called there through its parameter). A call without arguments, or with true or
-// false first, is a user var's or the text parser's getter of the same name, not a record's.
+// function and called there through its parameter). A call without arguments, with true or false
+// first, or with a number or a pointer where a wrapper takes its key, is another function of a
+// reader's name.
 //
-// A key argument resolves when it is a literal, a constant or array of literals, a local
-// initialised from such and never changed, a parameter of the enclosing function, or "+" of
-// these. Any other key (a table's names joined to a prefix, a function's result) is declared
-// where it is made, by a comment just before the statement that reads it:
+// A key argument resolves when it is a literal, a constant or array of literals (an X-macro list
+// of names too), a local initialised from such and never changed, a parameter of the enclosing
+// function, a call of a function whose every return resolves, a choice "c ? a : b" of these, or
+// "+" of them. Any other key (a table's names joined to a prefix) is declared where it is made,
+// by a comment just before the statement that reads it:
 //
-//   // Record keys: "DamageMult" + DamageType.
+//   // Keys asked for: "DamageMult" + DamageType.
 //   for (int32_t t = 0; t < DamageType::kCount; ++t)
 //       damageMult[t] = e.GetFloat("DamageMult" + GetDamageTypeName(t), 0.0f);
 //
-// The declaration lists every key the statement's unresolved reading calls ask for: patterns
-// parted by ";", each the terms joined by "+". A term is a literal ("Chance"), a choice of
-// literals ({"Start", "End"}), an enum name table (DamageType: its every name), a run of one
-// (CharacterStat[Strength..Spirit], by names), numbers (2..100), an array of literals (kNames),
-// a parameter of the enclosing function (key: the caller's argument), names(table) for a
-// parameter that names an enum table, or * for a name the shipped data gives. A reading call
-// the scan can neither resolve nor find declared is a problem, as is a declaration that covers
-// no unresolved call: nothing is skipped.
+// or, for a function that makes keys, before its definition ("// Keys made: key + DifficultyLevel.").
+// A declaration lists every key the statement's unresolved reading calls ask for (or the function
+// returns): patterns parted by ";", each the terms joined by "+". A term is a literal ("Chance"), a
+// choice of literals ({"Start", "End"}), an enum name table (DamageType: its every name), a run of
+// one (CharacterStat[Strength..Spirit], by names), numbers (2..100), an array of literals (kNames),
+// a parameter of the enclosing function (key: the caller's argument), names(table) for a parameter
+// that names an enum table, @Source for the names a source of the shipped data gives (the values
+// of a record key, "@HelpTopic", of records of one type, "@Class.Name", or the words of a model
+// event, "@playDatabaseSound"), or * for a name the data gives that no source lists. A reading call
+// the scan can neither resolve nor find declared is a problem, as is a declaration that covers no
+// unresolved call: nothing is skipped.
 class RecordKeyScan {
 public:
     // One family of keys: its name as the content check shows it, the keys it holds, and, for a
@@ -62,7 +67,7 @@ public:
     const std::vector<std::string>& GetProblems() const { return problems; }
 
     // Whether the sources run a command line of the command themselves: a literal that is the
-    // name (case kept), or the name in any case and its arguments after a blank, outside the
+    // name (case kept), or the name in any case and a blank, its arguments following, outside the
     // name's registration (a table row, a Register or Attach call), a comparison and a log line.
     bool RunsCommand(const std::string& name) const;
     // Whether the sources name a list provider outside its registration.
