@@ -127,8 +127,9 @@ TEST_F(ContentRoads, TheShippedGameTakesEveryRoadTheProgramBuildsOrSaysWhyItIsLe
         ADD_FAILURE() << problem;
     // The program reads keys by the thousand, and by families of them.
     EXPECT_GT(counts.taken[0] + counts.leftOff[0], 1000);
+    // A family's name shows where its names go ("DamageMult<DamageType>"); no key holds a "<".
     auto families = std::count_if(roads.begin(), roads.end(), [](const ContentRoad& road) {
-        return road.kind == ContentRoadKind::Key && (road.keys.size() != 1 || !road.pattern.empty());
+        return road.kind == ContentRoadKind::Key && road.name.find('<') != std::string::npos;
     });
     EXPECT_GT(families, 50);
     for (int32_t kind = 0; kind < kContentRoadKindCount; ++kind)
