@@ -32,8 +32,9 @@ constexpr float kOperationsTargetCells = 1.9f;
 // The groups a character's worth is counted over: the pack up to the stash's last bag.
 constexpr int32_t kOperationsCarriedBags = 15;
 // A free cell is looked for ring by ring round the player's, this many rings out, for the kinds
-// movement tests: a body beside its lifestone, hemmed in by the stone and its pedestals, finds
-// the nearest free cell two rings out.
+// movement tests, where the eight neighbours alone would do: a body beside its lifestone, hemmed
+// in by the stone and its pedestals, finds no free neighbour, but the nearest free cell two rings
+// out.
 constexpr int32_t kOperationsStandRings = 3;
 constexpr int32_t kOperationsMoveKindMask = 5;
 

@@ -52,18 +52,11 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The power drinks give a set amount of power, none a share of the drinker's most."},
     {ContentRoadKind::Key, "StatusEffectUseLevel",
      "No item lays a status effect on its user, so none needs the item's level for it."},
-    {ContentRoadKind::Key, "UseStatChanges",
-     "No item changes its user's stats for good when used."},
-    {ContentRoadKind::Key, "Disappear",
-     "No item hides its user when used."},
+    {ContentRoadKind::Key, "UseStatChanges", "No item changes its user's stats for good when used."},
+    {ContentRoadKind::Key, "Disappear", "No item hides its user when used."},
     {ContentRoadKind::Key, "CanForceUse",
      "No item is used from its slot on another creature: each usable item works on its bearer."},
-    {ContentRoadKind::Key, "OnlySpawnFromKills",
-     "Every find may come from a chest as well as from a kill."},
-    {ContentRoadKind::Key, "Artifact",
-     "The adventure has no artifacts: its rarest finds are its unique items."},
-    {ContentRoadKind::Key, "Set",
-     "The adventure has no item sets: no item names one."},
+    {ContentRoadKind::Key, "OnlySpawnFromKills", "Every find may come from a chest as well as from a kill."},
     {ContentRoadKind::Key, "Consumable",
      "The program keeps the flag, but no rule asks it, so an item setting it would change nothing."},
     {ContentRoadKind::Key, "CovenantCurrency",
@@ -71,8 +64,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "DisappearSoundName",
      "No item sounds as it fades from the ground: dropped things go quietly."},
     {ContentRoadKind::Key, "FadeOnPickup", "No item fades as it is picked up: each goes straight into the pack."},
-    {ContentRoadKind::Key, "FullBonusStatusEffect",
-     "The adventure has no item sets, so no item gives a bonus for a whole set worn."},
     {ContentRoadKind::Key, "GambleChance",
      "The program keeps the value, but no rule asks it: a gambler draws the odds of its own stock."},
     {ContentRoadKind::Key, "InstantUse",
@@ -87,11 +78,11 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The power potions give a set amount for their own level; none grows with the drinker's."},
     {ContentRoadKind::Key, "MustStayInInventory", "The items that must stay with their bearer say so with \"NoDrop\"."},
     {ContentRoadKind::Key, "PartialBonusStatusEffect",
-     "The adventure has no item sets, so no item gives a bonus for part of a set worn."},
+     "The one item set gives its ward only when both its pieces are worn; no item gives a bonus for part of a set."},
     {ContentRoadKind::Key, "PickupText",
      "No item sends a message of its own when picked up: the pick-up is told as every other."},
     {ContentRoadKind::Key, "Quality",
-     "The items' rarity comes from their affixes, and the one unique item says so with \"Unique\"."},
+     "The items' rarity comes from their affixes, and the set, unique and artifact items say so with their own keys."},
     {ContentRoadKind::Key, "RandomDirection", "Every item lies on the ground facing the way it fell."},
     {ContentRoadKind::Key, "TimeOnGround",
      "Every item lies on the ground for the time the game's tuning gives its rarity; none keeps a time of "
@@ -103,10 +94,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     // ---- Skills ----
     {ContentRoadKind::Key, "StatReq", nullptr, "None"},
     {ContentRoadKind::Key, "UpgradeItemType", nullptr, "None"},
-    {ContentRoadKind::Key, "WeaponType",
-     "No skill asks for a weapon in hand; the shield bash asks only for a shield.", "None"},
-    {ContentRoadKind::Key, "RequiredEnemyStatus",
-     "No skill asks that its target be in a state first.", "Normal"},
+    {ContentRoadKind::Key, "WeaponType", "No skill asks for a weapon in hand; the shield bash asks only for a shield.",
+     "None"},
+    {ContentRoadKind::Key, "RequiredEnemyStatus", "No skill asks that its target be in a state first.", "Normal"},
     {ContentRoadKind::Key, "ApplyStatsOnIncrease",
      "The passive skills lend their stats while known; none adds them to the owner for good."},
     {ContentRoadKind::Key, "AlertHateMult",
@@ -206,10 +196,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No skill needs a moving target: the hamstring needs one thrown off balance instead."},
 
     // ---- Status effects ----
-    {ContentRoadKind::Key, "CantUseSpells",
-     "The stun stops every skill at once; no effect silences spells alone."},
-    {ContentRoadKind::Key, "DamageBreaks",
-     "No effect ends at the first blow its bearer takes."},
+    {ContentRoadKind::Key, "CantUseSpells", "The stun stops every skill at once; no effect silences spells alone."},
+    {ContentRoadKind::Key, "DamageBreaks", "No effect ends at the first blow its bearer takes."},
     {ContentRoadKind::Key, "PlayLostEffectSound",
      "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
     {ContentRoadKind::Key, "AlwaysPlayLostEffectSound",
@@ -240,8 +228,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The healing and harming effects change health by set amounts (\"HealthChange\"), never by a share of "
      "the bearer's most."},
     {ContentRoadKind::Key, "InformOthers", "No effect's healing is told to the creatures that hate the one healed."},
-    {ContentRoadKind::Key, "ItemSetEffect",
-     "The adventure has no item sets, so no effect waits on a whole set being worn."},
     {ContentRoadKind::Key, "LifeSteal", "No effect turns a share of the bearer's blows into health for it."},
     {ContentRoadKind::Key, "MustFocus", "No effect ends when its bearer moves or uses a skill."},
     {ContentRoadKind::Key, "MustHaveNoEnemy", "No effect holds only while its bearer has no enemy."},
@@ -274,14 +260,14 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No effect regenerates power, so none needs to be held to the classes that may regenerate it."},
 
     // ---- Creatures ----
-    {ContentRoadKind::Key, "HiddenWhenDead",
-     "The creatures leave their corpses in sight until they fade."},
+    {ContentRoadKind::Key, "HiddenWhenDead", "The creatures leave their corpses in sight until they fade."},
     {ContentRoadKind::Key, "RandomItems",
      "A creature that sets out with items has the ones its record lists; none draws them at random."},
     {ContentRoadKind::Key, "UseSkillPoints",
      "A creature's skills come with its type and level; none spends skill points on them."},
     {ContentRoadKind::Key, "Trap",
-     "No creature is a trap: traps are the records of chests, doors and plates, and a plate counts as one " "by itself."},
+     "No creature is a trap: traps are the records of chests, doors and plates, and a plate counts as one "
+     "by itself."},
     {ContentRoadKind::Key, "AttackMult",
      "The creatures' attack comes from their class, type and level alone; no actor scales it."},
     {ContentRoadKind::Key, "AttackSound",
@@ -344,12 +330,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No object marks the maps only while it is solid: the doors mark the maps the same open or shut."},
 
     // ---- Objects of the levels and what the client shows of them ----
-    {ContentRoadKind::Key, "SimpleName",
-     "Every gate is named by the level it leads to or by its kind."},
-    {ContentRoadKind::Key, "FakeAttach",
-     "Every attachment hangs on its owner and moves with it."},
-    {ContentRoadKind::Key, "HideFromMiniMap",
-     "Every creature and object shows on the mini-map."},
+    {ContentRoadKind::Key, "SimpleName", "Every gate is named by the level it leads to or by its kind."},
+    {ContentRoadKind::Key, "FakeAttach", "Every attachment hangs on its owner and moves with it."},
+    {ContentRoadKind::Key, "HideFromMiniMap", "Every creature and object shows on the mini-map."},
     {ContentRoadKind::Key, "ShowAltHelp",
      "Nothing hides from the mini-map, so nothing needs its name shown in spite of that."},
     {ContentRoadKind::Key, "UseOnlyWhenSolid",
@@ -378,22 +361,17 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "QuestSolvedBit", nullptr, "-1"},
     {ContentRoadKind::Key, "DuplicatesAllowed",
      "No quest may run twice alike at once: a second one ends as it starts."},
-    {ContentRoadKind::Key, "AlwaysAdd",
-     "Every quest keeps the checks for a like quest and for unique creatures."},
-    {ContentRoadKind::Key, "AlwaysHigherLevel",
-     "No quest asks to stand above the first player's level."},
+    {ContentRoadKind::Key, "AlwaysAdd", "Every quest keeps the checks for a like quest and for unique creatures."},
+    {ContentRoadKind::Key, "AlwaysHigherLevel", "No quest asks to stand above the first player's level."},
     {ContentRoadKind::Key, "DefaultLevel",
      "Every quest takes its level from where it is set; none is fixed to a level of its own."},
     {ContentRoadKind::Key, "HasUniqueMonster",
      "No quest asks that its level allow unique creatures: a quest that brings one spawns it."},
-    {ContentRoadKind::Key, "EntitiesAlreadySpawned",
-     "The monster-spotting and rescue quests spawn their own targets."},
+    {ContentRoadKind::Key, "EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
     {ContentRoadKind::Key, "MonsterSpawnChanceMult",
      "No quest makes its creatures more common on its level: it spawns them itself."},
-    {ContentRoadKind::Key, "UnlockClass",
-     "Every class is open to a new profile, so no rescue unlocks one."},
-    {ContentRoadKind::Key, "Unlocks",
-     "Every class and adventure is open to a new profile: none waits to be unlocked."},
+    {ContentRoadKind::Key, "UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
+    {ContentRoadKind::Key, "Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
     {ContentRoadKind::Key, "AnnounceSound",
      "The quests announced to the world are announced in words; none plays a sound with it."},
     {ContentRoadKind::Key, "AutoSolveQuest",
@@ -498,8 +476,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The program keeps the flag, but no rule asks it, so a monster type setting it would change nothing.", "1"},
     {ContentRoadKind::Key, "RecruitEffectSuffix",
      "Every kind of recruit takes the one basic or hero recruit effect; none has an effect of its own."},
-    {ContentRoadKind::Key, "MinSize",
-     "No archetype sizes its creatures at random: each is drawn at its model's size.", "1"},
+    {ContentRoadKind::Key, "MinSize", "No archetype sizes its creatures at random: each is drawn at its model's size.",
+     "1"},
     {ContentRoadKind::Key, "MaxSize", "No archetype sizes its creatures at random: each is drawn at its model's size."},
     {ContentRoadKind::Key, "RandomSize",
      "No archetype sizes its creatures at random: each is drawn at its model's size."},
@@ -774,7 +752,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::List, "getWorldNames",
      "There is one adventure, so no screen lists the adventures to choose from."},
 
-    // ---- Conditions: each condition a shipped menu's widget shows, hides, lights or selects by, or the program's own code sets ----
+    // ---- Conditions: each condition a shipped menu's widget shows, hides, lights or selects by, or the program's own
+    // code sets ----
     {ContentRoadKind::Condition, "AdventureTimed",
      "No shipped screen shows anything while the adventure's time bonus runs."},
     {ContentRoadKind::Condition, "AtWar",
@@ -802,8 +781,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "ChampionMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "ClassWonAdventure", "No shipped screen marks the classes an adventure was won with."},
-    {ContentRoadKind::Condition, "ConfirmWin",
-     "No shipped widget waits on the confirm-win flag: the win's confirmation is its own window."},
     {ContentRoadKind::Condition, "CovenantPoints", "The condition never holds, so no shipped screen names it."},
     {ContentRoadKind::Condition, "EliteMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
@@ -885,7 +862,7 @@ constexpr ContentSwitch kContentSwitches[] = {
 };
 
 constexpr const char* kContentRoadKindNames[kContentRoadKindCount] = {"Record key", "Unlock kind", "Command", "List",
-                                                                     "Condition"};
+                                                                      "Condition"};
 
 // A value that differs from the key's off value: numbers compare as numbers, words without regard
 // to case.
@@ -979,8 +956,8 @@ ContentRoadCounts CheckContentRoads(ContentLint& lint, std::span<const ContentRo
                     if (ContentKeyMatches(key, road.pattern))
                         keys.push_back(key);
             int32_t onlyType = road.kind == ContentRoadKind::UnlockKind ? DatabaseEntryType::Unlock : -1;
-            const DatabaseEntry* setter = keys.empty() ? nullptr
-                                                       : ContentRoadSetter(database, keys, row ? row->off : "0", onlyType);
+            const DatabaseEntry* setter =
+                keys.empty() ? nullptr : ContentRoadSetter(database, keys, row ? row->off : "0", onlyType);
             if (setter)
                 taker = std::string(setter->GetName()) + " sets it";
         } else if (road.named) {

@@ -38,11 +38,14 @@ PlayerCovenantClient* ViewCovenantMirror()
     return player ? player->GetCovenant() : nullptr;
 }
 
-// What only the player's own mirror knows: the host's alerts, the offers waiting on an answer and
-// the NPC the player targets that could join (the update's last recruit record).
+// What only the player's own mirror knows: the host's alerts, the offers waiting on an answer,
+// the NPC the player targets that could join (the update's last recruit record) and whether the
+// covenant is defeated. A won world ends every covenant of the list, the player's among them, so
+// the list's flag would read a win as a loss.
 void ViewOwnFlags(UiCovenantFacts& out)
 {
     const PlayerCovenantClient* mirror = ViewCovenantMirror();
+    out.defeated = mirror->eliminated;
     out.beingRaided = mirror->GetAlertFlag(0);
     out.beingAttacked = mirror->GetAlertFlag(1);
     out.hasPendingDiplomacy = mirror->FindCovenantRecord() != -1;

@@ -356,7 +356,8 @@ public:
     // ---- Under the cursor ----
     // The entity under the cursor; -1 for none.
     virtual int32_t GetHoveredEntity() const { return -1; }
-    // The local player's interaction for the entity (the cursor's choice).
+    // The local player's interaction for the entity (the cursor's choice); 0 for one whose tooltip
+    // is kept (a secret, or one hidden with its owners).
     virtual int32_t GetInteractionFor(int32_t /*entity*/) const { return 0; }
     // The entity's tooltip; false when it shows none (secret, or hidden with its owners). placed
     // tells whether the tooltip stands above the entity; x, y is the entity's screen position.

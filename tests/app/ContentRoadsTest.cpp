@@ -34,7 +34,8 @@ std::vector<std::string> ShippedDataValues(const std::string& source)
                 continue;
             const auto* model = dynamic_cast<const ModelResource*>(gResourceManager->Get(row));
             for (int32_t i = 0; model && i < model->GetAnimationCount(); ++i)
-                for (const auto* events : {&model->GetAnimation(i)->clientEvents, &model->GetAnimation(i)->serverEvents})
+                for (const auto* events :
+                     {&model->GetAnimation(i)->clientEvents, &model->GetAnimation(i)->serverEvents})
                     for (const AnimationEvent& event : *events)
                         if (StringEqualsNoCase(event.command, source) && !event.arguments.empty())
                             values.push_back(event.arguments.front());
@@ -56,8 +57,8 @@ std::vector<std::string> ShippedDataValues(const std::string& source)
 }
 
 // The roads of the running program: the keys and families its sources read, the keys the unlock
-// judge reads from an unlock record, and the commands, list providers and conditions it has registered, each marked named
-// when a shipped menu, a key binding or the program's own code names it.
+// judge reads from an unlock record, and the commands, list providers and conditions it has registered, each marked
+// named when a shipped menu, a key binding or the program's own code names it.
 std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint::Named& menus)
 {
     std::vector<ContentRoad> roads;
@@ -78,7 +79,10 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
                 break;
         }
     for (const std::string& name : gCommandSystem->GetCommandNames())
-        roads.push_back({ContentRoadKind::Command, name, {}, "",
+        roads.push_back({ContentRoadKind::Command,
+                         name,
+                         {},
+                         "",
                          menus.commands.count(name) || bound.count(name) || scan.RunsCommand(name)});
     for (const std::string& name : gCommandSystem->GetInfoProcNames())
         roads.push_back({ContentRoadKind::List, name, {}, "", menus.lists.count(name) || scan.NamesListProvider(name)});
@@ -86,7 +90,10 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
     const EnumTable* conditions = EnumTable::Find("UICondition");
     for (int32_t value = 1; conditions && value < conditions->GetCount(); ++value) {
         const std::string& name = conditions->GetName(value);
-        roads.push_back({ContentRoadKind::Condition, name, {}, "",
+        roads.push_back({ContentRoadKind::Condition,
+                         name,
+                         {},
+                         "",
                          menus.conditions.count(name) || scan.AssignsEnumValue("UICondition", name)});
     }
     return roads;
@@ -134,7 +141,8 @@ TEST_F(ContentRoads, TheShippedGameTakesEveryRoadTheProgramBuildsOrSaysWhyItIsLe
     EXPECT_GT(families, 50);
     for (int32_t kind = 0; kind < kContentRoadKindCount; ++kind)
         std::printf("%s roads: %d taken, %d left off with a reason\n",
-                    GetContentRoadKindName(static_cast<ContentRoadKind>(kind)), counts.taken[kind], counts.leftOff[kind]);
+                    GetContentRoadKindName(static_cast<ContentRoadKind>(kind)), counts.taken[kind],
+                    counts.leftOff[kind]);
     std::printf("(record key roads include %d families of keys)\n", static_cast<int>(families));
 }
 
@@ -144,15 +152,15 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
-    folder.Write("PlantedSource/Planted.cpp",
-                 "void PlantedRead(const DatabaseEntry& entry)\n"
-                 "{\n"
-                 "    entry.GetInt(\"PlantedUnreasonedKey\");\n"
-                 "    std::string made = MakeSomeKey();\n"
-                 "    entry.GetFloat(made, 0.0f);\n"
-                 "}\n");
+    folder.Write("PlantedSource/Planted.cpp", "void PlantedRead(const DatabaseEntry& entry)\n"
+                                              "{\n"
+                                              "    entry.GetInt(\"PlantedUnreasonedKey\");\n"
+                                              "    std::string made = MakeSomeKey();\n"
+                                              "    entry.GetFloat(made, 0.0f);\n"
+                                              "}\n");
     ASSERT_TRUE(app.StartUp());
-    gCommandSystem->RegisterCommand("plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
+    gCommandSystem->RegisterCommand(
+        "plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
     gCommandSystem->RegisterInfoProc("getPlantedList", [](std::vector<ListEntry>&) {});
     EnumTable* conditions = EnumTable::Find("UICondition");
     ASSERT_NE(conditions, nullptr);

@@ -314,6 +314,20 @@ protected:
         return false;
     }
 
+    // The cursor rested a moment where the client's own pick answers with the entity; whether the
+    // client then hovers over it.
+    bool RestCursorOn(const EntityClient& entity)
+    {
+        Frames(2);
+        int32_t x = 0;
+        int32_t y = 0;
+        if (!FindPickPoint(entity, x, y))
+            return false;
+        PushMotion(x, y);
+        Frames(2);
+        return gClientApp->GetHoverEntity() == &entity;
+    }
+
     // A left click where the client's own pick answers with the entity; a fatal failure when no
     // point of its box does.
     void ClickOn(const EntityClient& entity)

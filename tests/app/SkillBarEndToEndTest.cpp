@@ -87,16 +87,7 @@ protected:
         ClearTheStage();
         goblin = AddGoblin(offset);
         EntityClient* shown = goblin ? MirrorOf(*goblin) : nullptr;
-        if (!shown)
-            return nullptr;
-        Frames(2);
-        int32_t x = 0;
-        int32_t y = 0;
-        if (!FindPickPoint(*shown, x, y))
-            return nullptr;
-        PushMotion(x, y);
-        Frames(2);
-        return gClientApp->GetHoverEntity() == shown ? shown : nullptr;
+        return shown && RestCursorOn(*shown) ? shown : nullptr;
     }
 
     // The Cleave dragged from the skills window onto the bar's third place, the window shut again.
@@ -1022,6 +1013,37 @@ TEST_P(RangedHeroEndToEnd, TheBarAsksForNoEnemyWhileTwoGoblinsStrikeTheHero)
         Frame();
     }
     EXPECT_LT(first->health + second->health, both) << "the bar's key wounded neither goblin";
+}
+
+// A goblin that fought the hero, then held far off, still the foe he fights on his own; none chosen
+// by a click and the cursor on nothing: the skill's key says the foe is out of range. It did
+// nothing and said nothing, the use held for a walk up to a foe no click had chosen.
+TEST_P(RangedHeroEndToEnd, TheBarsKeyOnTheFoeFoughtFarOffSaysItIsOutOfRange)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + GetParam().skill + "$$")) << GetParam().skill;
+    ClearTheStage();
+    Actor* goblin = AddGoblin(Vector2{50.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_TRUE(CursorOnNothing());
+    FramesUntil([&] { return Local()->opponentNumber == goblin->entityNumber; }, 200);
+    ASSERT_EQ(Local()->opponentNumber, goblin->entityNumber) << "the hero never fought the goblin";
+    const WorldPos far = HostPlayer()->position.Offset(Vector2{0.0f, -600.0f});
+    auto heldFar = [&](int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            goblin->StopMoving();
+            goblin->SetPosition(far);
+            Frame();
+        }
+    };
+    heldFar(10);
+    ASSERT_EQ(Local()->GetInteractionMode(), PlayerClient::kModeAutoAttack) << "the hero fights the goblin no more";
+    ASSERT_EQ(Local()->GetInteractionTarget(), nullptr) << "a foe was chosen";
+    gTextEvents->RemoveAll();
+    Push(SDL_SCANCODE_3, true);
+    Push(SDL_SCANCODE_3, false);
+    heldFar(4);
+    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    EXPECT_EQ(told ? told->text : std::string("nothing"), "$$OutOfRange$$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RangedHeroEndToEnd,

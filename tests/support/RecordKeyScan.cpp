@@ -33,7 +33,7 @@ bool ScanIsIdentChar(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
 }
 
-constexpr const char* kScanPunctuation[] = {"::", "->", "++", "--", "&&", "||", "==", "!=", "<=", ">=",
+constexpr const char* kScanPunctuation[] = {"::", "->", "++", "--", "&&", "||", "==", "!=", "<=",  ">=",
                                             "+=", "-=", "*=", "/=", "%=", "|=", "&=", "^=", "<<=", "..."};
 
 // One file as tokens. Preprocessor lines are left out, but one naming a reader is kept aside:
@@ -126,7 +126,8 @@ void ScanTokenize(const std::string& text, SourceFile& file)
             while (end < n && ScanIsIdentChar(text[end]))
                 ++end;
             // A literal's prefix (u8"", L"") belongs to the literal.
-            if (end < n && text[end] == '"' && (text.compare(i, end - i, "u8") == 0 || text.compare(i, end - i, "L") == 0)) {
+            if (end < n && text[end] == '"' &&
+                (text.compare(i, end - i, "u8") == 0 || text.compare(i, end - i, "L") == 0)) {
                 i = end;
                 continue;
             }
@@ -134,10 +135,12 @@ void ScanTokenize(const std::string& text, SourceFile& file)
             i = end;
             continue;
         }
-        if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+        if (std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
             size_t end = i;
-            while (end < n && (ScanIsIdentChar(text[end]) || text[end] == '.' || text[end] == '\'' ||
-                               ((text[end] == '+' || text[end] == '-') && (text[end - 1] == 'e' || text[end - 1] == 'E'))))
+            while (end < n &&
+                   (ScanIsIdentChar(text[end]) || text[end] == '.' || text[end] == '\'' ||
+                    ((text[end] == '+' || text[end] == '-') && (text[end - 1] == 'e' || text[end - 1] == 'E'))))
                 ++end;
             push(TokenKind::Number, text.substr(i, end - i));
             i = end;
@@ -172,10 +175,10 @@ void ScanTokenize(const std::string& text, SourceFile& file)
 bool ScanIsKeyword(const std::string& word)
 {
     static const std::set<std::string> kKeywords = {
-        "return", "case",    "else",     "delete",  "new",       "throw",    "goto",      "co_return", "co_await",
-        "co_yield", "sizeof", "alignof", "decltype", "typeid",   "operator", "do",        "if",        "while",
-        "for",    "switch",  "default",  "public",  "private",   "protected", "using",    "namespace", "typedef",
-        "template", "friend", "static_assert", "break", "continue", "true",   "false",     "nullptr",   "this"};
+        "return",   "case",   "else",          "delete",   "new",      "throw",     "goto",  "co_return", "co_await",
+        "co_yield", "sizeof", "alignof",       "decltype", "typeid",   "operator",  "do",    "if",        "while",
+        "for",      "switch", "default",       "public",   "private",  "protected", "using", "namespace", "typedef",
+        "template", "friend", "static_assert", "break",    "continue", "true",      "false", "nullptr",   "this"};
     return kKeywords.count(word) != 0;
 }
 
@@ -368,13 +371,15 @@ struct RecordKeyScan::Impl {
     bool Declaration(const Call& call) const;
     std::optional<Patterns> Resolve(int32_t fileIndex, int32_t begin, int32_t end, int32_t depth) const;
     std::optional<Patterns> ResolveName(int32_t fileIndex, int32_t at, int32_t depth, bool subscripted) const;
-    std::optional<Patterns> ResolveLocal(int32_t fileIndex, const Local& local, int32_t depth, bool subscripted = false) const;
+    std::optional<Patterns> ResolveLocal(int32_t fileIndex, const Local& local, int32_t depth,
+                                         bool subscripted = false) const;
     std::optional<Patterns> ArrayElements(int32_t fileIndex, int32_t nameToken) const;
     bool Changed(int32_t fileIndex, const Local& local) const;
     bool TakesUnchanged(int32_t fileIndex, int32_t open, int32_t argument) const;
     std::optional<Patterns> MacroElements(int32_t fileIndex, int32_t open) const;
     int32_t ParamOwner(int32_t fileIndex, int32_t at, const std::string& name, int32_t& index) const;
-    std::optional<Patterns> ParseMarker(int32_t fileIndex, const Marker& marker, int32_t position, std::string& error) const;
+    std::optional<Patterns> ParseMarker(int32_t fileIndex, const Marker& marker, int32_t position,
+                                        std::string& error) const;
     // The template's patterns with the callee's parameters replaced by the call's arguments.
     template <class Keys>
     std::optional<Patterns> Substitute(const Keys& keys, int32_t callee, int32_t fileIndex,
@@ -609,7 +614,8 @@ int32_t RecordKeyScan::Impl::ClassifyBrace(int32_t f, int32_t brace, int32_t par
         return -1;
     }
     if (j < 0 || previous.text == ";" || previous.text == "{" || previous.text == "}" ||
-        (previous.kind == TokenKind::Ident && (previous.text == "else" || previous.text == "do" || previous.text == "try"))) {
+        (previous.kind == TokenKind::Ident &&
+         (previous.text == "else" || previous.text == "do" || previous.text == "try"))) {
         kind = ScopeKind::Block;
         if (j >= 0 && previous.kind == TokenKind::Ident && previous.text == "namespace")
             kind = ScopeKind::AnonymousNamespace;
@@ -706,8 +712,8 @@ void RecordKeyScan::Impl::FindLocals(int32_t f)
         local.scope = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)];
         for (int32_t k = t - 1; k >= 0; --k) {
             const Token& word = file.tokens[static_cast<size_t>(k)];
-            if (word.kind == TokenKind::Punct && (word.text == ";" || word.text == "{" || word.text == "}" ||
-                                                  word.text == "(" || word.text == ","))
+            if (word.kind == TokenKind::Punct &&
+                (word.text == ";" || word.text == "{" || word.text == "}" || word.text == "(" || word.text == ","))
                 break;
             local.type = word.text + " " + local.type;
             local.isConst = local.isConst || word.text == "const" || word.text == "constexpr";
@@ -718,14 +724,15 @@ void RecordKeyScan::Impl::FindLocals(int32_t f)
             if (value <= 0)
                 continue;
         }
-        const std::string& after = file.tokens[static_cast<size_t>(std::min<size_t>(value, file.tokens.size() - 1))].text;
+        const std::string& after =
+            file.tokens[static_cast<size_t>(std::min<size_t>(value, file.tokens.size() - 1))].text;
         if (after == "=") {
             // To the ";" or "," that ends the declarator.
             int32_t end = value + 1;
             while (end < static_cast<int32_t>(file.tokens.size())) {
                 const Token& word = file.tokens[static_cast<size_t>(end)];
-                if (word.kind == TokenKind::Punct && (word.text == ";" || word.text == "," || word.text == ")" ||
-                                                      word.text == "}"))
+                if (word.kind == TokenKind::Punct &&
+                    (word.text == ";" || word.text == "," || word.text == ")" || word.text == "}"))
                     break;
                 if (word.kind == TokenKind::Punct && (word.text == "(" || word.text == "[" || word.text == "{"))
                     end = file.match[static_cast<size_t>(end)];
@@ -764,9 +771,11 @@ void RecordKeyScan::Impl::FindLocals(int32_t f)
         locals[static_cast<size_t>(f)].push_back(local);
         // A namespace's or a class's constant is seen from other files too.
         int32_t scope = local.scope;
-        ScopeKind kind = scope < 0 ? ScopeKind::Namespace : scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind;
+        ScopeKind kind =
+            scope < 0 ? ScopeKind::Namespace : scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind;
         if (kind == ScopeKind::Namespace || kind == ScopeKind::AnonymousNamespace || kind == ScopeKind::Class)
-            constants.emplace(local.name, std::make_pair(f, static_cast<int32_t>(locals[static_cast<size_t>(f)].size()) - 1));
+            constants.emplace(local.name,
+                              std::make_pair(f, static_cast<int32_t>(locals[static_cast<size_t>(f)].size()) - 1));
     }
 }
 
@@ -784,7 +793,8 @@ void RecordKeyScan::Impl::FindCalls(int32_t f)
         int32_t start = t + 2;
         for (int32_t k = t + 2; k <= close; ++k) {
             const Token& word = file.tokens[static_cast<size_t>(k)];
-            if (k < close && word.kind == TokenKind::Punct && (word.text == "(" || word.text == "[" || word.text == "{")) {
+            if (k < close && word.kind == TokenKind::Punct &&
+                (word.text == "(" || word.text == "[" || word.text == "{")) {
                 k = file.match[static_cast<size_t>(k)];
                 continue;
             }
@@ -808,8 +818,9 @@ void RecordKeyScan::Impl::FindMarkers(int32_t f)
         size_t made = text.find(kMade);
         if (asked == std::string::npos && made == std::string::npos)
             continue;
-        Marker marker{line, asked != std::string::npos ? text.substr(asked + kAsked.size()) : text.substr(made + kMade.size()),
-                      -1, -1};
+        Marker marker{
+            line, asked != std::string::npos ? text.substr(asked + kAsked.size()) : text.substr(made + kMade.size()),
+            -1, -1};
         marker.made = asked == std::string::npos;
         // The declaration may run on over the comment lines after it.
         int32_t last = line;
@@ -819,7 +830,8 @@ void RecordKeyScan::Impl::FindMarkers(int32_t f)
             last = next->first;
         }
         // The statement after the comment: to its ";", or to the end of the block it opens.
-        auto first = std::find_if(file.tokens.begin(), file.tokens.end(), [&](const Token& token) { return token.line > last; });
+        auto first =
+            std::find_if(file.tokens.begin(), file.tokens.end(), [&](const Token& token) { return token.line > last; });
         if (first == file.tokens.end()) {
             problems.push_back(file.path + ":" + std::to_string(line) + ": a key declaration before no statement");
             continue;
@@ -834,7 +846,9 @@ void RecordKeyScan::Impl::FindMarkers(int32_t f)
             }
             if (word.kind == TokenKind::Punct && word.text == "{") {
                 int32_t close = file.match[static_cast<size_t>(end)];
-                ScopeKind kind = scopes[static_cast<size_t>(f)][static_cast<size_t>(scopeOf[static_cast<size_t>(f)][static_cast<size_t>(end)])].kind;
+                ScopeKind kind = scopes[static_cast<size_t>(f)]
+                                       [static_cast<size_t>(scopeOf[static_cast<size_t>(f)][static_cast<size_t>(end)])]
+                                           .kind;
                 if (kind == ScopeKind::Init || kind == ScopeKind::Lambda) {
                     end = close + 1;
                     continue;
@@ -854,7 +868,6 @@ void RecordKeyScan::Impl::FindMarkers(int32_t f)
         markers[static_cast<size_t>(f)].push_back(std::move(marker));
     }
 }
-
 
 // ---- Following a key ----
 
@@ -890,7 +903,8 @@ bool RecordKeyScan::Impl::NotText(int32_t f, const std::pair<int32_t, int32_t>& 
     if (types.empty())
         return false;
     for (std::string type : types) {
-        std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(type.begin(), type.end(), type.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::istringstream words(type);
         for (std::string word; words >> word;)
             if (word == "char" || word.find("string") != std::string::npos || word == "auto" ||
@@ -947,13 +961,13 @@ int32_t RecordKeyScan::Impl::ParamOwner(int32_t f, int32_t at, const std::string
 // address taken, or handed to a call that might change it.
 bool RecordKeyScan::Impl::Changed(int32_t f, const Local& local) const
 {
-    static const std::set<std::string> kChanging = {"append", "assign",  "clear",   "erase",        "insert",
-                                                    "push_back", "pop_back", "replace", "resize", "swap",
-                                                    "emplace_back", "operator"};
+    static const std::set<std::string> kChanging = {"append", "assign",    "clear",        "erase",
+                                                    "insert", "push_back", "pop_back",     "replace",
+                                                    "resize", "swap",      "emplace_back", "operator"};
     static const std::set<std::string> kAssigning = {"=", "+=", "-=", "*=", "/=", "%=", "|=", "&=", "^=", "<<="};
-    static const std::set<std::string> kBaseReaders = {"GetString",      "GetInt",     "GetFloat",
-                                                       "GetStringList",  "GetStringViews", "GetIntList",
-                                                       "GetFloatList",   "FindField",  "GetEntryFieldString"};
+    static const std::set<std::string> kBaseReaders = {"GetString",     "GetInt",         "GetFloat",
+                                                       "GetStringList", "GetStringViews", "GetIntList",
+                                                       "GetFloatList",  "FindField",      "GetEntryFieldString"};
     const SourceFile& file = files[static_cast<size_t>(f)];
     int32_t end = local.scope >= 0 ? scopes[static_cast<size_t>(f)][static_cast<size_t>(local.scope)].close
                                    : static_cast<int32_t>(file.tokens.size());
@@ -964,7 +978,8 @@ bool RecordKeyScan::Impl::Changed(int32_t f, const Local& local) const
             continue;
         if (t + 1 < end) {
             const Token& next = At(f, t + 1);
-            if (next.kind == TokenKind::Punct && (kAssigning.count(next.text) || next.text == "++" || next.text == "--"))
+            if (next.kind == TokenKind::Punct &&
+                (kAssigning.count(next.text) || next.text == "++" || next.text == "--"))
                 return true;
             if (next.text == "." && t + 2 < end && kChanging.count(At(f, t + 2).text))
                 return true;
@@ -1098,7 +1113,8 @@ std::optional<Patterns> RecordKeyScan::Impl::ArrayElements(int32_t f, int32_t op
     return out;
 }
 
-std::optional<Patterns> RecordKeyScan::Impl::ResolveLocal(int32_t f, const Local& local, int32_t depth, bool subscripted) const
+std::optional<Patterns> RecordKeyScan::Impl::ResolveLocal(int32_t f, const Local& local, int32_t depth,
+                                                          bool subscripted) const
 {
     if (local.valueBegin < 0 || local.valueEnd <= local.valueBegin || depth > 8)
         return std::nullopt;
@@ -1181,7 +1197,8 @@ std::optional<Patterns> RecordKeyScan::Impl::Resolve(int32_t f, int32_t begin, i
             peeled = true;
         } else if (end - begin > 4 && Is(f, begin, "std") && Is(f, begin + 1, "::") &&
                    (Is(f, begin + 2, "string") || Is(f, begin + 2, "string_view")) &&
-                   (Is(f, begin + 3, "(") || Is(f, begin + 3, "{")) && file.match[static_cast<size_t>(begin + 3)] == end - 1) {
+                   (Is(f, begin + 3, "(") || Is(f, begin + 3, "{")) &&
+                   file.match[static_cast<size_t>(begin + 3)] == end - 1) {
             begin += 4;
             --end;
             peeled = true;
@@ -1266,7 +1283,8 @@ std::optional<Patterns> RecordKeyScan::Impl::Resolve(int32_t f, int32_t begin, i
         bool any = false;
         for (int32_t id : makers->second) {
             const Callable& maker = callables[static_cast<size_t>(id)];
-            if (!maker.made || !Visible(maker, f, name) || args.size() < maker.required || args.size() > maker.params.size())
+            if (!maker.made || !Visible(maker, f, name) || args.size() < maker.required ||
+                args.size() > maker.params.size())
                 continue;
             std::optional<Patterns> value = Substitute(*maker.made, id, f, args);
             if (!value)
@@ -1335,7 +1353,9 @@ std::optional<Patterns> RecordKeyScan::Impl::ParseMarker(int32_t f, const Marker
         int depth = 0;
         for (char c : whole) {
             quoted = c == '"' ? !quoted : quoted;
-            depth += !quoted && (c == '{' || c == '[' || c == '(') ? 1 : !quoted && (c == '}' || c == ']' || c == ')') ? -1 : 0;
+            depth += !quoted && (c == '{' || c == '[' || c == '(')   ? 1
+                     : !quoted && (c == '}' || c == ']' || c == ')') ? -1
+                                                                     : 0;
             if (c == by && !quoted && depth == 0)
                 pieces.emplace_back();
             else
@@ -1412,8 +1432,9 @@ std::optional<Patterns> RecordKeyScan::Impl::ParseMarker(int32_t f, const Marker
                         constant = ResolveLocal(f, local, 0);
                 auto range = constants.equal_range(termText);
                 for (auto it = range.first; !constant && it != range.second; ++it)
-                    constant = ResolveLocal(it->second.first,
-                                            locals[static_cast<size_t>(it->second.first)][static_cast<size_t>(it->second.second)], 0);
+                    constant = ResolveLocal(
+                        it->second.first,
+                        locals[static_cast<size_t>(it->second.first)][static_cast<size_t>(it->second.second)], 0);
                 if (!constant) {
                     error = "names no parameter, constant or array of literals " + termText;
                     return std::nullopt;
@@ -1455,7 +1476,8 @@ std::optional<Patterns> RecordKeyScan::Impl::Substitute(const Keys& keys, int32_
                 for (const Pattern& named : *value) {
                     std::string error;
                     std::optional<Term> table = named.size() == 1 && named[0].kind == Term::Literal
-                                                    ? ParseTableTerm(named[0].text, error) : std::nullopt;
+                                                    ? ParseTableTerm(named[0].text, error)
+                                                    : std::nullopt;
                     if (!table)
                         return std::nullopt;
                     tables.push_back({*table});
@@ -1591,7 +1613,9 @@ std::string ScanRender(const Pattern& pattern)
     for (const Term& term : pattern) {
         switch (term.kind) {
         case Term::Literal: out += term.text; break;
-        case Term::Table: out += "<" + term.text + (term.from.empty() ? "" : " " + term.from + ".." + term.to) + ">"; break;
+        case Term::Table:
+            out += "<" + term.text + (term.from.empty() ? "" : " " + term.from + ".." + term.to) + ">";
+            break;
         case Term::Numbers: out += "<" + std::to_string(term.low) + ".." + std::to_string(term.high) + ">"; break;
         case Term::Data: out += "<@" + term.text + ">"; break;
         case Term::Any: out += "<*>"; break;
@@ -1685,7 +1709,8 @@ bool RecordKeyScan::Impl::FollowCall(const std::string& name, const Call& call, 
 {
     keys.clear();
     for (int32_t reader : readers) {
-        std::optional<Patterns> asked = Substitute(callables[static_cast<size_t>(reader)].keys, reader, call.file, call.args);
+        std::optional<Patterns> asked =
+            Substitute(callables[static_cast<size_t>(reader)].keys, reader, call.file, call.args);
         if (!asked) {
             keys.clear();
             break;
@@ -1696,8 +1721,9 @@ bool RecordKeyScan::Impl::FollowCall(const std::string& name, const Call& call, 
         return true;
     Marker* marker = MarkerOf(call.file, call.at);
     if (!marker) {
-        roundProblems.push_back(Where(call.file, call.at) + ": " + name +
-                                "(...) asks for a key the scan cannot follow and no \"Keys asked for:\" comment declares");
+        roundProblems.push_back(
+            Where(call.file, call.at) + ": " + name +
+            "(...) asks for a key the scan cannot follow and no \"Keys asked for:\" comment declares");
         return false;
     }
     marker->used = true;
@@ -1723,19 +1749,21 @@ bool RecordKeyScan::Impl::TakeKeys(const Call& call, const Patterns& keys)
     for (const Pattern& pattern : keys) {
         if (!ScanHasParam(pattern)) {
             std::string function;
-            for (int32_t s = scopeOf[static_cast<size_t>(call.file)][static_cast<size_t>(call.at)]; s >= 0 && function.empty();
+            for (int32_t s = scopeOf[static_cast<size_t>(call.file)][static_cast<size_t>(call.at)];
+                 s >= 0 && function.empty();
                  s = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)].parent) {
                 const Scope& scope = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)];
                 if (scope.kind == ScopeKind::Function)
                     function = callables[static_cast<size_t>(scope.callable)].name;
             }
-            finals.push_back({pattern, Where(call.file, call.at), files[static_cast<size_t>(call.file)].path + "#" + function});
+            finals.push_back(
+                {pattern, Where(call.file, call.at), files[static_cast<size_t>(call.file)].path + "#" + function});
             continue;
         }
         int32_t owner = -1;
         for (const Term& term : pattern)
             if (term.kind == Term::Param && (owner < 0 || callables[static_cast<size_t>(term.callable)].bodyOpen >
-                                                               callables[static_cast<size_t>(owner)].bodyOpen))
+                                                              callables[static_cast<size_t>(owner)].bodyOpen))
                 owner = term.callable;
         grew = callables[static_cast<size_t>(owner)].keys.insert(pattern).second || grew;
     }
@@ -1789,7 +1817,8 @@ bool RecordKeyScan::Impl::FollowHandOff(const std::string& name, int32_t f, int3
             parameter.file = function.file;
             parameter.anyArity = true;
             parameter.visibleFrom = function.bodyOpen;
-            parameter.visibleTo = files[static_cast<size_t>(function.file)].match[static_cast<size_t>(function.bodyOpen)];
+            parameter.visibleTo =
+                files[static_cast<size_t>(function.file)].match[static_cast<size_t>(function.bodyOpen)];
             slot->second = static_cast<int32_t>(callables.size());
             callablesByName[parameter.name].push_back(slot->second);
             callables.push_back(std::move(parameter));
@@ -1858,9 +1887,9 @@ void RecordKeyScan::Impl::FollowReads()
 // comparison and a log line.
 void RecordKeyScan::Impl::FindCommandLiterals(std::set<std::string>& exact, std::set<std::string>& words) const
 {
-    std::map<std::string, size_t> registrars = {{"RegisterCommand", 0},  {"RegisterContextCommand", 0},
+    std::map<std::string, size_t> registrars = {{"RegisterCommand", 0},       {"RegisterContextCommand", 0},
                                                 {"RegisterClientCommand", 0}, {"RegisterInfoProc", 0},
-                                                {"RegisterVerifyProc", 0}, {"Attach", 1}};
+                                                {"RegisterVerifyProc", 0},    {"Attach", 1}};
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& [name, index] : std::map<std::string, size_t>(registrars)) {
@@ -1870,18 +1899,21 @@ void RecordKeyScan::Impl::FindCommandLiterals(std::set<std::string>& exact, std:
                 if (index >= call.args.size() || call.args[index].second != call.args[index].first + 1)
                     continue;
                 int32_t param = -1;
-                int32_t owner = ParamOwner(call.file, call.args[index].first, At(call.file, call.args[index].first).text, param);
+                int32_t owner =
+                    ParamOwner(call.file, call.args[index].first, At(call.file, call.args[index].first).text, param);
                 if (owner >= 0 && !callables[static_cast<size_t>(owner)].name.empty())
-                    grew = registrars.emplace(callables[static_cast<size_t>(owner)].name, static_cast<size_t>(param)).second ||
+                    grew = registrars.emplace(callables[static_cast<size_t>(owner)].name, static_cast<size_t>(param))
+                               .second ||
                            grew;
             }
         }
     }
-    static const std::set<std::string> kComparisons = {"StringEqualsNoCase", "StringEquals", "StringStartsWithNoCase",
-                                                       "StringStartsWith",   "compare",      "rfind",
-                                                       "find",               "starts_with",  "ends_with"};
+    static const std::set<std::string> kComparisons = {
+        "StringEqualsNoCase", "StringEquals", "StringStartsWithNoCase", "StringStartsWith", "compare", "rfind", "find",
+        "starts_with",        "ends_with"};
     auto lower = [](std::string word) {
-        std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(word.begin(), word.end(), word.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return word;
     };
     for (int32_t f = 0; f < static_cast<int32_t>(files.size()); ++f) {
@@ -1932,7 +1964,8 @@ RecordKeyScan::RecordKeyScan(const std::vector<std::filesystem::path>& folders, 
             continue;
         }
         Family& family = families[ScanRender(final.pattern)];
-        if (std::any_of(final.pattern.begin(), final.pattern.end(), [](const Term& term) { return term.kind == Term::Any; })) {
+        if (std::any_of(final.pattern.begin(), final.pattern.end(),
+                        [](const Term& term) { return term.kind == Term::Any; })) {
             family.pattern.clear();
             for (const Term& term : final.pattern)
                 family.pattern += term.kind == Term::Literal ? term.text : "*";
@@ -1976,7 +2009,8 @@ std::set<std::string> RecordKeyScan::KeysReadIn(const std::string& fileEnding, c
 bool RecordKeyScan::RunsCommand(const std::string& name) const
 {
     std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return exactLiterals.count(name) != 0 || lineWords.count(lower) != 0;
 }
 

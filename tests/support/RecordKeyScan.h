@@ -62,7 +62,8 @@ public:
     const std::map<std::string, Family>& GetFamilies() const { return families; }
     // The keys read by name in the function of the file (a path ending): the roads of one reader;
     // with only, those no other function reads.
-    std::set<std::string> KeysReadIn(const std::string& fileEnding, const std::string& function, bool only = false) const;
+    std::set<std::string> KeysReadIn(const std::string& fileEnding, const std::string& function,
+                                     bool only = false) const;
     // Each "file:line: what" the scan could not account for.
     const std::vector<std::string>& GetProblems() const { return problems; }
 
