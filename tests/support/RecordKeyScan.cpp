@@ -385,6 +385,10 @@ struct RecordKeyScan::Impl {
     std::optional<Patterns> Substitute(const Keys& keys, int32_t callee, int32_t fileIndex,
                                        const std::vector<std::pair<int32_t, int32_t>>& args) const;
     std::vector<std::pair<int32_t, int32_t>> SplitArgs(int32_t fileIndex, int32_t open) const;
+    // The places of the punctuation at the top of [begin, end), brackets stepped over whole; none
+    // when a bracket is left open.
+    std::optional<std::vector<int32_t>> TopLevel(int32_t fileIndex, int32_t begin, int32_t end,
+                                                 std::initializer_list<const char*> marks) const;
     void BindMadeKeys();
     std::optional<Term> ParseTableTerm(const std::string& text, std::string& error) const;
     Marker* MarkerOf(int32_t fileIndex, int32_t token);
@@ -1209,47 +1213,30 @@ std::optional<Patterns> RecordKeyScan::Impl::Resolve(int32_t f, int32_t begin, i
         }
     }
     // "condition ? a : b" asks for either.
-    for (int32_t t = begin; t < end; ++t) {
-        if (Is(f, t, "(") || Is(f, t, "[") || Is(f, t, "{")) {
-            t = file.match[static_cast<size_t>(t)];
-            if (t < 0)
+    std::optional<std::vector<int32_t>> choices = TopLevel(f, begin, end, {"?", ":"});
+    if (!choices)
+        return std::nullopt;
+    if (!choices->empty() && Is(f, choices->front(), "?")) {
+        int32_t open = 0;
+        for (int32_t colon : *choices) {
+            open += Is(f, colon, "?") ? 1 : -1;
+            if (open > 0)
+                continue;
+            std::optional<Patterns> yes = Resolve(f, choices->front() + 1, colon, depth + 1);
+            std::optional<Patterns> no = Resolve(f, colon + 1, end, depth + 1);
+            if (!yes || !no)
                 return std::nullopt;
-            continue;
+            yes->insert(yes->end(), no->begin(), no->end());
+            return yes;
         }
-        if (!Is(f, t, "?"))
-            continue;
-        int32_t colon = -1;
-        int32_t nested = 0;
-        for (int32_t k = t + 1; k < end && colon < 0; ++k) {
-            if (Is(f, k, "(") || Is(f, k, "[") || Is(f, k, "{"))
-                k = file.match[static_cast<size_t>(k)];
-            else if (Is(f, k, "?"))
-                ++nested;
-            else if (Is(f, k, ":") && nested-- == 0)
-                colon = k;
-        }
-        if (colon < 0)
-            return std::nullopt;
-        std::optional<Patterns> yes = Resolve(f, t + 1, colon, depth + 1);
-        std::optional<Patterns> no = Resolve(f, colon + 1, end, depth + 1);
-        if (!yes || !no)
-            return std::nullopt;
-        yes->insert(yes->end(), no->begin(), no->end());
-        return yes;
+        return std::nullopt;
     }
+    std::optional<std::vector<int32_t>> pluses = TopLevel(f, begin, end, {"+"});
     std::vector<std::pair<int32_t, int32_t>> parts;
     int32_t start = begin;
-    for (int32_t t = begin; t < end; ++t) {
-        if (Is(f, t, "(") || Is(f, t, "[") || Is(f, t, "{")) {
-            t = file.match[static_cast<size_t>(t)];
-            if (t < 0)
-                return std::nullopt;
-            continue;
-        }
-        if (Is(f, t, "+")) {
-            parts.emplace_back(start, t);
-            start = t + 1;
-        }
+    for (int32_t plus : pluses.value_or(std::vector<int32_t>{})) {
+        parts.emplace_back(start, plus);
+        start = plus + 1;
     }
     parts.emplace_back(start, end);
     if (parts.size() > 1) {
@@ -1490,6 +1477,24 @@ std::optional<Patterns> RecordKeyScan::Impl::Substitute(const Keys& keys, int32_
         result.insert(result.end(), joined.begin(), joined.end());
     }
     return result;
+}
+
+std::optional<std::vector<int32_t>> RecordKeyScan::Impl::TopLevel(int32_t f, int32_t begin, int32_t end,
+                                                                  std::initializer_list<const char*> marks) const
+{
+    std::vector<int32_t> found;
+    for (int32_t t = begin; t < end; ++t) {
+        if (Is(f, t, "(") || Is(f, t, "[") || Is(f, t, "{")) {
+            t = files[static_cast<size_t>(f)].match[static_cast<size_t>(t)];
+            if (t < 0)
+                return std::nullopt;
+            continue;
+        }
+        for (const char* mark : marks)
+            if (Is(f, t, mark))
+                found.push_back(t);
+    }
+    return found;
 }
 
 std::vector<std::pair<int32_t, int32_t>> RecordKeyScan::Impl::SplitArgs(int32_t f, int32_t open) const
