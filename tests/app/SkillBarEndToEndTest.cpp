@@ -127,10 +127,9 @@ protected:
     }
 };
 
-// A class's button on the new-character screen and the first skill for enemies it knows.
+// A class chosen on the new-character screen and the first skill for enemies it knows.
 struct ClassSkill {
     const char* record;
-    int x;
     const char* skill;
     // The shot's least range keeps out a goblin standing beside the hero.
     bool tooNearBeside = false;
@@ -145,7 +144,7 @@ protected:
             GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
         ASSERT_NO_FATAL_FAILURE(StartShippedGame());
         ClickAtUi(320, 196);
-        ClickAtUi(GetParam().x, 171);
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", GetParam().record));
         EnterTheWorld();
         ASSERT_TRUE(HostPlayer() && Local());
     }
@@ -684,9 +683,9 @@ TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ClassSkillBarEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"},
-                                         ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
-                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         testing::Values(ClassSkill{"ClassWarden", "SkillWardenCleave"},
+                                         ClassSkill{"ClassEmberwright", "SkillEmberwrightCinderBolt"},
+                                         ClassSkill{"ClassOutrider", "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 // A hero of a class whose power ebbs away out of a fight.
@@ -731,7 +730,7 @@ TEST_P(RestedHeroEndToEnd, TheRightButtonHeldOnAFoeFromAnEmptyPowerBarFightsAsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RestedHeroEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"}),
+                         testing::Values(ClassSkill{"ClassWarden", "SkillWardenCleave"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 // A hero's shot on the bar, at its first level and at its third, its key pressed in every frame
@@ -870,8 +869,8 @@ TEST_P(ShotEndToEnd, ItsKeyOnAGoblinBesideTheHeroShootsOrTellsWhyNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShotEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot", true},
-                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         testing::Values(ClassSkill{"ClassWarden", "SkillWardenAimedShot", true},
+                                         ClassSkill{"ClassOutrider", "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 namespace {
@@ -1047,6 +1046,6 @@ TEST_P(RangedHeroEndToEnd, TheBarsKeyOnTheFoeFoughtFarOffSaysItIsOutOfRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RangedHeroEndToEnd,
-                         testing::Values(ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
-                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         testing::Values(ClassSkill{"ClassEmberwright", "SkillEmberwrightCinderBolt"},
+                                         ClassSkill{"ClassOutrider", "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });

@@ -41,7 +41,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MakeProfile(profile));
         ASSERT_NO_FATAL_FAILURE(FillNewCharacter(hero, "Ashguard"));
-        ASSERT_NO_FATAL_FAILURE(Press("NewCharacter::Rivals3"));
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Rivals", "3"));
         Press("NewCharacter::Start");
         ASSERT_TRUE(WaitForTheGame()) << "Start took the character into a world";
         ASSERT_NE(HostCovenant(), nullptr);
