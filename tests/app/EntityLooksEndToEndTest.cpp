@@ -32,13 +32,16 @@ protected:
         ASSERT_EQ(gClientApp->GetHoverEntity(), &entity);
     }
 
-    // Pixels of the entity's drawn box, a little wider each way, changed between two pictures.
-    static int ChangedAround(const EntityClient& entity, const TargaImage& a, const TargaImage& b)
+    // Pixels of a drawn box, a little wider each way, changed between two pictures.
+    static int ChangedAround(const ScreenBox& box, const TargaImage& a, const TargaImage& b)
     {
-        ScreenBox box = Client::GetEntityDrawnBox(entity);
         return ChangedPixels(a, b, static_cast<int>(std::min(box.x1, box.x2)) - 8, static_cast<int>(std::min(box.y1, box.y2)) - 8,
                              static_cast<int>(std::max(box.x1, box.x2)) + 8, static_cast<int>(std::max(box.y1, box.y2)) + 8,
                              40);
+    }
+    static int ChangedAround(const EntityClient& entity, const TargaImage& a, const TargaImage& b)
+    {
+        return ChangedAround(Client::GetEntityDrawnBox(entity), a, b);
     }
 };
 
@@ -240,11 +243,7 @@ TEST_F(EntityLooksEndToEnd, AGoblinBehindALifestoneIsNotDrawnUntilItStandsInSigh
     delete goblin;
     Frames(3);
     TargaImage without = Screenshot();
-    auto changed = [&box](const TargaImage& a, const TargaImage& b) {
-        return ChangedPixels(a, b, static_cast<int>(std::min(box.x1, box.x2)) - 4, static_cast<int>(std::min(box.y1, box.y2)) - 4,
-                             static_cast<int>(std::max(box.x1, box.x2)) + 4, static_cast<int>(std::max(box.y1, box.y2)) + 4, 30);
-    };
-    EXPECT_LT(changed(withGoblin, without), 10) << "the goblin behind the stone was drawn (" << withGoblinShot << ")";
+    EXPECT_LT(ChangedAround(box, withGoblin, without), 10) << "the goblin behind the stone was drawn (" << withGoblinShot << ")";
 
     // Beside the hero, in sight, the same goblin is drawn.
     goblin = AddGoblin(HostPlayer()->position.DeltaTo(behind));
@@ -255,13 +254,8 @@ TEST_F(EntityLooksEndToEnd, AGoblinBehindALifestoneIsNotDrawnUntilItStandsInSigh
     hold(beside, 10);
     ASSERT_TRUE(gGameClient->GetSight().IsVisibleToPlayer(shown->position));
     EXPECT_EQ(shown->GetAlpha(), 1.0f);
-    const ScreenBox besideBox = Client::GetEntityDrawnBox(*shown);
     TargaImage inSight = Screenshot();
-    EXPECT_GT(ChangedPixels(without, inSight, static_cast<int>(std::min(besideBox.x1, besideBox.x2)),
-                            static_cast<int>(std::min(besideBox.y1, besideBox.y2)), static_cast<int>(std::max(besideBox.x1, besideBox.x2)),
-                            static_cast<int>(std::max(besideBox.y1, besideBox.y2)), 30),
-              100)
-        << "the goblin in sight is drawn";
+    EXPECT_GT(ChangedAround(*shown, without, inSight), 100) << "the goblin in sight is drawn";
     KeepFailedFrame("entitylooks-behindthestone");
 }
 

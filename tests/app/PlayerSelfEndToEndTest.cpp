@@ -48,6 +48,28 @@ protected:
         return OffscreenShotGame::ChangedPixels(before, after, x1, y1, x2 + 1, y2 + 1, 45);
     }
 
+    // An item of the record carried by the host's player in its first bag and laid in the bar's
+    // box, as a drag from the pack leaves it, once the client has it.
+    void PutOnTheBar(PlayerClient& player, const char* record, int32_t box)
+    {
+        Player& host = *HostPlayer();
+        std::unique_ptr<ItemBase> item = std::make_unique<Item>();
+        item->SetEntryByName(record);
+        ASSERT_NE(item->GetEntry(), nullptr) << record;
+        int32_t id = item->GetEntry()->GetId();
+        ASSERT_TRUE(host.inventory->AddItem(item, InventoryGroupIndex::Bag1));
+        int32_t cell = -1;
+        for (int32_t slot = 0; slot < host.inventory->GetSlotCount(InventoryGroupIndex::Bag1) && cell < 0; ++slot) {
+            const ItemBase* held = host.inventory->GetItem(InventoryGroupIndex::Bag1, slot);
+            cell = held && held->GetEntry() && held->GetEntry()->GetId() == id ? slot : -1;
+        }
+        ASSERT_GE(cell, 0);
+        Frames(4);
+        ASSERT_TRUE(player.SetQuickUse(box, {UIUseSlot::kKindItem, InventoryGroupIndex::Bag1, cell, id}));
+        gUISystem->NotifyPlayerChanged();
+        Frames(2);
+    }
+
     static SoundInstance* LowHealthChannel(int32_t owner)
     {
         for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
@@ -154,23 +176,9 @@ TEST_F(PlayerSelfEndToEnd, ADraughtDrunkByItsBarKeyRaisesItsIconBesideThePlayerO
     PlayerClient* player = Join();
     ASSERT_NE(player, nullptr);
     Player& host = *HostPlayer();
-    std::unique_ptr<ItemBase> draught = std::make_unique<Item>();
-    draught->SetEntryByName("HealingDraught");
-    ASSERT_NE(draught->GetEntry(), nullptr);
-    int32_t draughtId = draught->GetEntry()->GetId();
-    ASSERT_TRUE(host.inventory->AddItem(draught, InventoryGroupIndex::Bag1));
-    int32_t cell = -1;
-    for (int32_t slot = 0; slot < host.inventory->GetSlotCount(InventoryGroupIndex::Bag1) && cell < 0; ++slot) {
-        const ItemBase* held = host.inventory->GetItem(InventoryGroupIndex::Bag1, slot);
-        cell = held && held->GetEntry() && held->GetEntry()->GetId() == draughtId ? slot : -1;
-    }
-    ASSERT_GE(cell, 0);
     host.health = std::max(host.maxHealth / 2, 1);
-    Frames(4);
-    // The bar's second box holds the draught, as a drag from the pack leaves it.
-    ASSERT_TRUE(player->SetQuickUse(1, {UIUseSlot::kKindItem, InventoryGroupIndex::Bag1, cell, draughtId}));
-    gUISystem->NotifyPlayerChanged();
-    Frames(2);
+    // The bar's second box holds the draught.
+    ASSERT_NO_FATAL_FAILURE(PutOnTheBar(*player, "HealingDraught", 1));
     auto* box = dynamic_cast<UIUseSlot*>(gUISystem->FindWidgetByPath("InGame::UseSlot1"));
     ASSERT_NE(box, nullptr);
     const UISlotBase* held = box->GetContent();
@@ -223,21 +231,7 @@ TEST_F(PlayerSelfEndToEnd, ADraughtAndBreadUsedByTheirBarKeysAreHeardWithTheirRe
                         {"TravelBread", 2, SDL_SCANCODE_3, "Sounds/Items/eat.wav"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.record);
-        std::unique_ptr<ItemBase> item = std::make_unique<Item>();
-        item->SetEntryByName(row.record);
-        ASSERT_NE(item->GetEntry(), nullptr);
-        int32_t id = item->GetEntry()->GetId();
-        ASSERT_TRUE(host.inventory->AddItem(item, InventoryGroupIndex::Bag1));
-        int32_t cell = -1;
-        for (int32_t slot = 0; slot < host.inventory->GetSlotCount(InventoryGroupIndex::Bag1) && cell < 0; ++slot) {
-            const ItemBase* held = host.inventory->GetItem(InventoryGroupIndex::Bag1, slot);
-            cell = held && held->GetEntry() && held->GetEntry()->GetId() == id ? slot : -1;
-        }
-        ASSERT_GE(cell, 0);
-        Frames(4);
-        ASSERT_TRUE(player->SetQuickUse(row.box, {UIUseSlot::kKindItem, InventoryGroupIndex::Bag1, cell, id}));
-        gUISystem->NotifyPlayerChanged();
-        Frames(2);
+        ASSERT_NO_FATAL_FAILURE(PutOnTheBar(*player, row.record, row.box));
         Tap(row.key);
         int32_t heard = 0;
         for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
