@@ -333,6 +333,13 @@ bool UISystem::IsHelpButton(const UIMenu* menu) const
     return std::find(helpButtonMenus.begin(), helpButtonMenus.end(), menu) != helpButtonMenus.end();
 }
 
+bool UISystem::IsGameScreenShown() const
+{
+    return std::any_of(menus.begin(), menus.end(), [this](const UIMenu* menu) {
+        return menu->alwaysOnBottom && menu != helpBottomMenu && menu->IsShown();
+    });
+}
+
 // The help box menus are shown only for their own draw, never between calls.
 void UISystem::DrawHelpMenu(UIMenu* menu, float seconds)
 {
