@@ -113,3 +113,19 @@ TEST_F(ModelViewerInGame, AClickOnAnEditorsViewIsNoWalkAndTheHelpButtonStandsAsi
     }
     EXPECT_GT(buttonBlue(), 50) << "back on the game's own screen, the button is there";
 }
+
+// The model list's figures stay in their rows: the buttons above the list and the panel beside
+// it look the same whether the list shows figures or none (a figure taller than its row was drawn
+// over the folder buttons above the list).
+TEST_F(ModelViewerInGame, TheListsFiguresStayInTheirRows)
+{
+    TypeOnConsole("modelEditor 1");
+    Frames(2);
+    TargaImage figures = Screenshot();
+    TypeOnConsole("setUserVar ModelEditorModelDir /nowhere");
+    Frames(2);
+    TargaImage none = Screenshot();
+    EXPECT_GT(ChangedPixels(figures, none, 436, 364, 468, 470, 40), 200) << "the figures are drawn in the list";
+    // The folder buttons' row, over the list.
+    EXPECT_EQ(ChangedPixels(figures, none, 436, 340, 634, 362, 40), 0);
+}
