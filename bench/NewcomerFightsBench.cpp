@@ -34,6 +34,7 @@
 #include "server/quests/Quest.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/widgets/UIDropDownBox.h"
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "world/World.h"
@@ -133,8 +134,8 @@ public:
         if (!ClickWidget("Main::NewGame"))
             return "no New game on the title";
         Frames(2);
-        if (!ClickWidget("NewCharacter::Class" + className) || !ClickWidget("NewCharacter::Difficulty" + difficulty) ||
-            !ClickWidget("NewCharacter::Covenant"))
+        if (!ChooseInBox("NewCharacter::Classes", "Class" + className) ||
+            !ClickWidget("NewCharacter::Difficulty" + difficulty) || !ClickWidget("NewCharacter::Covenant"))
             return "the new-character screen lacks the class, the difficulty or the covenant's field";
         TypeKeys("ash");
         if (!ClickWidget("NewCharacter::Start"))
@@ -262,6 +263,25 @@ private:
         if (!widget)
             return false;
         ClickOn(*widget);
+        return true;
+    }
+
+    // The drop-down box opened by a click, then its choice of that value taken by a click on its
+    // row; false when the box offers no such choice in sight.
+    bool ChooseInBox(const std::string& path, const std::string& value)
+    {
+        auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath(path));
+        if (!box)
+            return false;
+        ClickOn(*box);
+        auto chosen = std::find_if(box->choices.begin(), box->choices.end(),
+                                   [&value](const ListEntry& row) { return row.value == value; });
+        auto row = static_cast<int32_t>(chosen - box->choices.begin());
+        if (!box->IsOpen() || chosen == box->choices.end() || row < box->GetFirstVisible() || row > box->GetLastVisible())
+            return false;
+        Vector2 at = box->GetScreenPosition();
+        float rowTop = at.y + box->baseSize[1] * static_cast<float>(1 + row - box->GetFirstVisible());
+        Click(static_cast<int32_t>(at.x + box->baseSize[0] / 2), static_cast<int32_t>(rowTop + box->baseSize[1] / 2));
         return true;
     }
 

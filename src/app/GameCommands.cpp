@@ -52,6 +52,20 @@ void GameCommandsSetUpWorld(bool resume, const std::string& characterName)
                             ParseInt(GameCommandsVar("NumCovenants")), characterName);
 }
 
+// A saved character is loaded before any screen closes: one that cannot be read leaves the
+// player on the screen that named it, told why.
+bool GameCommandsLoadCharacter(const std::string& name)
+{
+    if (Client::StartClient(true, name))
+        return true;
+    DebugSystem::Print(kPrintWarning, "Couldn't load the character %s\n", name.c_str());
+    if (gUserVarSystem)
+        gUserVarSystem->SetLastError("$$ErrorCharacterLoad$$", "");
+    return false;
+}
+
+// A new character, or the saved character named after the mode, which sets out as it stands in a
+// new world.
 void GameCommandsStart(const GameCommandArgs& args)
 {
     const std::string& mode = args[0];
@@ -64,15 +78,19 @@ void GameCommandsStart(const GameCommandArgs& args)
         DebugSystem::Print(kPrintWarning, "A game is already in progress: end it before starting another\n");
         return;
     }
+    bool saved = args.size() > 1 && !args[1].empty();
+    std::string name = saved ? args[1] : GameCommandsVar("PlayerName");
+    if (saved && !GameCommandsLoadCharacter(name))
+        return;
     // The busy cursor stands while the game is set up, and the streams wait under it.
     if (gUISystem) {
         gUISystem->ShowBusyCursor();
         gUISystem->CloseAllMenus();
     }
-    if (!Client::StartClient(false, GameCommandsVar("PlayerName")))
+    if (!saved && !Client::StartClient(false, name))
         return;
     if (both)
-        GameCommandsSetUpWorld(false, GameCommandsVar("PlayerName"));
+        GameCommandsSetUpWorld(false, name);
     Client::Connect();
     if (gUISystem)
         gUISystem->ShowGameMenus();
@@ -154,12 +172,8 @@ void GameCommandsResumeGame()
         DebugSystem::Print(kPrintWarning, "No saved character to resume\n");
         return;
     }
-    if (!Client::StartClient(true, name)) {
-        DebugSystem::Print(kPrintWarning, "Couldn't load the character %s\n", name.c_str());
-        if (gUserVarSystem)
-            gUserVarSystem->SetLastError("$$ErrorCharacterLoad$$", "");
+    if (!GameCommandsLoadCharacter(name))
         return;
-    }
     if (gUISystem)
         gUISystem->CloseAllMenus();
     GameCommandsSetUpWorld(true, name);
@@ -173,8 +187,11 @@ void GameCommandsResumeGame()
 void InstallGameCommands(Application& app)
 {
     app.AddStartUpHook(StartUpStep::Game, [] {
-        gCommandSystem->RegisterCommand("start", &GameCommandsStart,
-                                        "Starts a game: both (client and world host) or client", "mode", "s");
+        gCommandSystem->RegisterCommand(
+            "start", &GameCommandsStart,
+            "Starts a game: both (client and world host) or client; a saved character named after it sets out "
+            "in a new world",
+            "mode character", "sS");
         gCommandSystem->RegisterCommand(
             "resumeGame", [](const GameCommandArgs&) { GameCommandsResumeGame(); },
             "Resumes the game of the character named by resumeGameChar", "", "");

@@ -7,6 +7,7 @@
 #include "client/PlayerCovenantClient.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/EngineEnums.h"
 #include "core/FileSystem.h"
 #include "core/NameGenerator.h"
 #include "core/RandomSystem.h"
@@ -150,9 +151,13 @@ void CharacterSetUp::WriteParsedValues(const PlayerClient& character)
     const QuestDefinition* last = CharacterSetUpLastStoryQuest();
     if (!last || last->questSolvedBit < 0)
         return;
+    // A world sets its story bits from its own difficulty value, and the first difficulty a
+    // character can beat is Normal, not the easiest world.
+    // Mended: the bits were read from the easiest world's, so a won Normal world counted as Champion.
     for (int32_t i = 0; i < static_cast<int32_t>(std::size(kDifficultyNames)); ++i)
         CharacterSetUpSetVar(std::string("ParsedCharacterBeat") + kDifficultyNames[i],
-                             character.GetCharacterFlag(last->questSolvedBit + i) ? "1" : "0");
+                             character.GetCharacterFlag(last->questSolvedBit + WorldDifficultyLevel::Normal + i) ? "1"
+                                                                                                                  : "0");
 }
 
 void CharacterSetUp::ListAvailableCharacters(std::vector<ListEntry>& rows)

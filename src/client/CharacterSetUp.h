@@ -11,7 +11,8 @@ class PlayerClient;
 class PlayerCovenantClient;
 
 namespace CharacterSetUp {
-// The difficulties a character can beat, in order; each has its "ParsedCharacterBeat<name>" var.
+// The difficulties a character can beat: the world difficulties from Normal up, in order; each has
+// its "ParsedCharacterBeat<name>" var.
 inline constexpr const char* kDifficultyNames[] = {"Normal", "Champion", "Elite", "Legendary"};
 
 // "randomPlayerName", "deleteCharacter", "parseCharacter", "updateParsedCharacter", the name

@@ -146,14 +146,18 @@ void ClientMapSource::AddTravelPins(std::vector<MapPin>& pins, bool teleportMode
     PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
     if (player && player->returnPoint.level >= 0)
         pins.push_back(ClientMapSourceGatePin(player->returnPoint, 1, kPinSize, "$$WorldMapPlayersGate$$", -1));
-    for (int32_t i = 0; player && i < player->GetKnownGateCount(); ++i) {
-        const ItemPtrEntry* entry = player->GetItemList(0).Get(i);
-        WorldPos gate = entry && entry->flag ? ClientMapSourceLevelGate(entry->number) : WorldPos{-1, 0.0f, 0.0f, true};
+    // The player's gate list names each known gate and says whether it is open; its row i is the
+    // gate list's entry i, which holds the gate's level.
+    std::vector<ListEntry> known;
+    if (player)
+        player->BuildKnownGateList(known);
+    for (int32_t i = 0; i < static_cast<int32_t>(known.size()); ++i) {
+        const ItemPtrEntry* entry = known[static_cast<size_t>(i)].enabled ? player->GetItemList(0).Get(i) : nullptr;
+        WorldPos gate = entry ? ClientMapSourceLevelGate(entry->number) : WorldPos{-1, 0.0f, 0.0f, true};
         if (gate.level < 0)
             continue;
-        std::string name = gWorld ? gWorld->GetLevelName(entry->number) : std::string();
-        pins.push_back(ClientMapSourceGatePin(gate, 1, travelSize,
-                                              StringFormat("%s $$Gate$$%s", name.c_str(), travelHint), i));
+        pins.push_back(ClientMapSourceGatePin(
+            gate, 1, travelSize, StringFormat("%s $$Gate$$%s", known[static_cast<size_t>(i)].name.c_str(), travelHint), i));
     }
     if (gWorld && gWorld->GetLevel(0) && gGameData) {
         GameData::LevelPosition gate = gGameData->GetGatePosition(0);

@@ -189,6 +189,9 @@ void GameClient::ResetForNewWorld()
     // Mended: the new world's first update ran none of the start steps, so the rain stayed with
     // the last world's body, the new town was not shown on the map and the unlocks stayed new.
     started = false;
+    // Mended: the won world's win stayed pending, and the new world was won at its first frame.
+    victoryPending = false;
+    victoryHeld = false;
 }
 
 EntityClient* GameClient::GetEntity(int32_t number) const

@@ -3,6 +3,7 @@
 
 #include "client/CharacterSetUp.h"
 #include "client/ClientApp.h"
+#include "client/ClientMessages.h"
 #include "client/ClientSight.h"
 #include "client/ClientUi.h"
 #include "client/GameClient.h"
@@ -35,14 +36,6 @@ constexpr uint32_t kPlayerClientKeptTargetFlag = 0x200;
 bool PlayerClientFacesTarget(int32_t mode)
 {
     return mode == 5 || mode == 6 || (mode >= 8 && mode <= 11) || (mode >= 15 && mode <= 22) || mode == 24;
-}
-
-// Either mouse button down for longer than a click. A button is down already when its press is
-// handled, so "down" alone would end the walk-up of every click; the approach mode's own refusal
-// reads the held aim instead, which begins only after the press has chosen its target.
-bool PlayerClientButtonHeld()
-{
-    return gInputSystem && (gInputSystem->IsMouseHeld(0) || gInputSystem->IsMouseHeld(1));
 }
 
 ClientUi* PlayerClientUi()
@@ -143,6 +136,14 @@ void PlayerClient::PrepareItemLists()
             itemLists[static_cast<size_t>(list)].DeleteAll();
         itemLists[static_cast<size_t>(list)].EnsureLoaded(records);
     }
+}
+
+// A button is down already when its press is handled, so "down" alone would end the walk-up of
+// every click; the approach mode's own refusal reads the held aim instead, which begins only after
+// the press has chosen its target.
+bool PlayerClient::IsButtonHeld()
+{
+    return gInputSystem && (gInputSystem->IsMouseHeld(0) || gInputSystem->IsMouseHeld(1));
 }
 
 // ---- The link --------------------------------------------------------------------------------------
@@ -445,13 +446,21 @@ void PlayerClient::Update(float seconds)
     UpdateModes();
     // A button held past a click fights or steers from where the hero stands: the chase a click
     // began, or a use out of reach asked for, ends with the mode.
+    bool held = IsButtonHeld();
+    if (!held)
+        toldHeldOutOfRange = false;
     if (EntityClient* chased = GetChasedTarget()) {
-        if (!PlayerClientButtonHeld()) {
+        if (!held) {
             Follow(chased);
         } else {
             DropMode();
             if (followEntity.GetAs<EntityClient>() == chased)
                 StopMoving();
+            // Once a hold: the held use is asked again every frame it is ready.
+            if (pendingSkill >= 0 && !toldHeldOutOfRange && gGameClient) {
+                gGameClient->GetMessages().ShowMessage("$$OutOfRange$$", false);
+                toldHeldOutOfRange = true;
+            }
         }
     }
     walkedThisFrame = Move(seconds);

@@ -493,6 +493,8 @@ private:
     // The held button's step of the frame: the move target follows the cursor.
     void UpdateAim();
     void StopAiming();
+    // Either mouse button down for longer than a click.
+    static bool IsButtonHeld();
     // The recruit slots a walk goes over: "MaxRecruits", or the covenant's own when it has more.
     int32_t GetRecruitWalkSlots() const;
     // The recruit's creature when the client holds it; null otherwise.
@@ -532,6 +534,8 @@ private:
     bool movePending = false;
     // Set by a press on the ground: the walk it starts says so if it finds no way.
     bool tellNoWay = false;
+    // A held button's use out of range was said so in this hold.
+    bool toldHeldOutOfRange = false;
     PathRecord path;
     // The last point of the path reached: the cells are counted on from it.
     WorldPos pathPoint;

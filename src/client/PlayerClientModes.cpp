@@ -445,7 +445,10 @@ bool PlayerClient::Move(float seconds)
         if (!found && tellNoWay && gGameClient)
             gGameClient->GetMessages().ShowMessage("$$NoWayThere$$", false);
         tellNoWay = false;
+        // A failed plan drops the move: the sight is centred on the move target, and left on the
+        // refused spot it blacked out the player's own place.
         if (!found) {
+            moveTarget = position;
             StopMoving();
             return false;
         }
@@ -521,6 +524,10 @@ bool PlayerClient::HandleClick(int32_t button, bool down, int32_t x, int32_t y)
             StartAiming(0);
         return true;
     }
+    // A button held past a click is no press on the ground: the held click on a foe the host took
+    // away walked the player to the cursor.
+    if (IsButtonHeld())
+        return true;
     SetMoveTarget(Client::ScreenToWorld(x, y, true));
     tellNoWay = true;
     SetInteractionMode(false, 0, true);

@@ -32,17 +32,19 @@ constexpr float kOperationsTargetCells = 1.9f;
 // The groups a character's worth is counted over: the pack up to the stash's last bag.
 constexpr int32_t kOperationsCarriedBags = 15;
 // A free cell is looked for ring by ring round the player's, this many rings out, for the kinds
-// movement tests: a body beside its lifestone, hemmed in by the stone and its pedestals, finds
-// the nearest free cell two rings out.
+// movement tests, where the eight neighbours alone would do: a body beside its lifestone, hemmed
+// in by the stone and its pedestals, finds no free neighbour, but the nearest free cell two rings
+// out.
 constexpr int32_t kOperationsStandRings = 3;
 constexpr int32_t kOperationsMoveKindMask = 5;
 
-// The cells of the square ring this many cells out, clockwise from the one straight up (+y): the
-// first ring's lie in the eight directions' order.
-std::vector<Vector2> OperationsRing(int32_t ring)
+// Visits the cells of the square ring this many cells out, clockwise from the one straight up
+// (+y): the first ring's lie in the eight directions' order. Visited, not listed: a player boxed in
+// looks again every frame.
+template <typename Visit>
+void ForEachOperationsRingCell(int32_t ring, Visit visit)
 {
-    std::vector<Vector2> cells;
-    auto add = [&cells](int32_t x, int32_t y) { cells.push_back({static_cast<float>(x), static_cast<float>(y)}); };
+    auto add = [&visit](int32_t x, int32_t y) { visit(Vector2{static_cast<float>(x), static_cast<float>(y)}); };
     for (int32_t x = 0; x < ring; ++x)
         add(x, ring);
     for (int32_t y = ring; y > -ring; --y)
@@ -53,7 +55,6 @@ std::vector<Vector2> OperationsRing(int32_t ring)
         add(-ring, y);
     for (int32_t x = -ring; x < 0; ++x)
         add(x, ring);
-    return cells;
 }
 
 ClientUi* OperationsUi()
@@ -209,7 +210,7 @@ bool PlayerClient::FindStandableCell(WorldPos& cell, int32_t& direction) const
     for (int32_t ring = 1; ring <= kOperationsStandRings; ++ring) {
         bool found = false;
         float nearest = 0.0f;
-        for (const Vector2& offset : OperationsRing(ring)) {
+        ForEachOperationsRingCell(ring, [&](const Vector2& offset) {
             WorldPos next = SnapToWorldGrid(here.Offset(Vector2{offset.x * size.x, offset.y * size.y}));
             float distance = position.Distance2D(next);
             // A later cell wins only when strictly nearer: ties keep the lower direction.
@@ -219,7 +220,7 @@ bool PlayerClient::FindStandableCell(WorldPos& cell, int32_t& direction) const
                 cell = next;
                 direction = AngleToDirection(Vector2Angle(offset));
             }
-        }
+        });
         if (found)
             return true;
     }
@@ -238,7 +239,7 @@ bool PlayerClient::IsAliveTarget(const EntityClient& entity)
 void PlayerClient::BuildKnownGateList(std::vector<ListEntry>& rows) const
 {
     const ItemPtrList& known = itemLists[0];
-    for (int32_t i = 0; i < known.GetCount(); ++i) {
+    for (int32_t i = 0; i < GetKnownGateCount(); ++i) {
         const ItemPtrEntry* entry = const_cast<ItemPtrList&>(known).Get(i);
         ListEntry row;
         row.name = gWorld ? gWorld->GetLevelName(entry->number) : std::string();

@@ -93,6 +93,13 @@ bool PlayerClient::UseSkill(int32_t tree, int32_t index, EntityClient* target)
             // Walk up and attack; the frame sends the use once the target is in range.
             if (target && target != GetInteractionTarget())
                 SetTarget(target, false);
+            // The foe fought on the hero's own is no target a walk follows: the attack mode drops
+            // at once without one, and the use waited without a word.
+            if (chosen != GetInteractionTarget()) {
+                if (gGameClient)
+                    gGameClient->GetMessages().ShowMessage("$$OutOfRange$$", false);
+                return false;
+            }
             SetInteractionMode(true, kModeAttack, true);
             pendingTree = tree;
             pendingSkill = index;

@@ -67,8 +67,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"Disappear", "No item hides its user when used."},
     {"CanForceUse", "No item is used from its slot on another creature: each usable item works on its bearer."},
     {"OnlySpawnFromKills", "Every find may come from a chest as well as from a kill."},
-    {"Artifact", "The adventure has no artifacts: its rarest finds are its unique items."},
-    {"Set", "The adventure has no item sets: no item names one."},
+    {"Artifact", nullptr},
+    {"Set", nullptr},
 
     // ---- Skills ----
     {"BasicSkill", nullptr},
@@ -176,6 +176,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {"MonsterSpawnChanceMult", "No quest makes its creatures more common on its level: it spawns them itself."},
     {"UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
     {"Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
+    {"WonAllAdventures", "The game ships one adventure, whose first win AdventuresWon already rewards."},
+    {"WonAdventureWithAllChars",
+     "With one adventure shipped, winning it with every class is what WonWithAllChars already rewards."},
 };
 
 // A value that differs from the key's off value: numbers compare as numbers, words without regard

@@ -402,7 +402,8 @@ int32_t ClientUiGameView::GetHoveredEntity() const
 
 int32_t ClientUiGameView::GetInteractionFor(int32_t entity) const
 {
-    const EntityClient* shown = gGameClient ? gGameClient->GetEntity(entity) : nullptr;
+    // The cursor keeps what the tooltip keeps: a secret door showed the use hand.
+    const EntityClient* shown = ClientUiGameViewTold(entity);
     return shown ? shown->GetClickAction(true, false) : 0;
 }
 

@@ -15,7 +15,6 @@
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/RulesEnums.h"
-#include "rules/covenants/DiplomacyText.h"
 #include "ui/widgets/UISkillSlotRecruit.h"
 
 #include <algorithm>
@@ -38,11 +37,14 @@ PlayerCovenantClient* ViewCovenantMirror()
     return player ? player->GetCovenant() : nullptr;
 }
 
-// What only the player's own mirror knows: the host's alerts, the offers waiting on an answer and
-// the NPC the player targets that could join (the update's last recruit record).
+// What only the player's own mirror knows: the host's alerts, the offers waiting on an answer,
+// the NPC the player targets that could join (the update's last recruit record) and whether the
+// covenant is defeated. A won world ends every covenant of the list, the player's among them, so
+// the list's flag would read a win as a loss.
 void ViewOwnFlags(UiCovenantFacts& out)
 {
     const PlayerCovenantClient* mirror = ViewCovenantMirror();
+    out.defeated = mirror->eliminated;
     out.beingRaided = mirror->GetAlertFlag(0);
     out.beingAttacked = mirror->GetAlertFlag(1);
     out.hasPendingDiplomacy = mirror->FindCovenantRecord() != -1;
@@ -70,7 +72,6 @@ bool ClientUiGameView::GetCovenant(int32_t index, UiCovenantFacts& out) const
     for (int32_t slot = 0; slot < kMaxCovenantTraits; ++slot)
         out.traits.push_back(covenant->GetTraitId(slot));
     out.name = covenant->GetShownName();
-    out.description = DiplomacyText::CovenantLine(*covenant);
     out.coloredName = MakeColorCode(out.colorIndex) + out.name + MakeColorCode(kNormalTextColor);
     return true;
 }
@@ -172,6 +173,12 @@ int32_t ClientUiGameView::GetTradeRouteIncome(int32_t covenant, int32_t partner)
 int32_t ClientUiGameView::GetTradePartner() const
 {
     return gGameClient ? gGameClient->selectedCovenant : -1;
+}
+
+float ClientUiGameView::GetOfferSecondsLeft(int32_t covenant) const
+{
+    const PlayerCovenantClient* mirror = ViewCovenantMirror();
+    return mirror && gGameClient ? mirror->GetOfferSecondsLeft(covenant, gGameClient->clock) : -1.0f;
 }
 
 float ClientUiGameView::GetRelation(int32_t from, int32_t to) const

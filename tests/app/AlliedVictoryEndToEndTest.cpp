@@ -7,6 +7,11 @@
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
+#include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
+#include "world/World.h"
+#include "rules/GameData.h"
+#include "core/EngineEnums.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
 
@@ -137,6 +142,52 @@ TEST_F(AlliedVictoryEndToEnd, AWonWorldPlayedOnRunsAndItsRewardChestOpens)
     EXPECT_FALSE(chest->IsClosed()) << "the reward chest opens";
     EXPECT_GT(gWorldHost->GetStepCount(), steps) << "the won world runs";
     EXPECT_FALSE(gWorldHost->IsPaused());
+}
+
+// The win screen offers the winner a new world. Its level, the first, opens no harder world, but
+// the story's last quest solved in this Normal world does: the Champion world is offered, and the
+// hero sets out in it with its name, level and covenant, the won world and its screen gone.
+TEST_F(AlliedVictoryEndToEnd, AWinnerWhoEndedTheStorySetsOutFromTheWinScreenInTheChampionWorld)
+{
+    ASSERT_EQ(gWorld->GetDifficulty(), WorldDifficultyLevel::Normal);
+    Quest* story = gGame->GetQuests().StartQuest(gGameData->GetQuestDefinitions().FindIndex("QuestStoryUrns"), nullptr, -1);
+    ASSERT_NE(story, nullptr);
+    story->SetSolvedBit(*HostPlayer());
+    int32_t level = HostPlayer()->GetStat(CharacterStat::Level);
+    std::string name = HostPlayer()->playerName;
+    for (Covenant* rival : rivals)
+        gGame->AnnounceDiplomacy(rival->index, own->index, CovenantTreaty::Alliance, true);
+    FramesUntil([] { return Shown("AlliedVictory"); }, 20);
+    ClickAt(kAcceptX, kAcceptY);
+    FramesUntil([] { return Shown("WinGame"); }, 40);
+    ASSERT_TRUE(Shown("WinGame"));
+    UIWidget* newWorld = gUISystem->FindWidgetByPath("WinGame::NewWorld");
+    ASSERT_NE(newWorld, nullptr) << "the win screen offers a new world";
+    ClickOn(*newWorld);
+    ASSERT_TRUE(Shown("NewWorld"));
+    EXPECT_FALSE(Shown("WinGame"));
+    UIWidget* champion = gUISystem->FindWidgetByPath("NewWorld::WorldChampion");
+    UIWidget* elite = gUISystem->FindWidgetByPath("NewWorld::WorldElite");
+    ASSERT_TRUE(champion && elite);
+    EXPECT_TRUE(champion->IsVisible()) << "the Normal world's story ended opens the Champion world";
+    EXPECT_FALSE(elite->IsVisible());
+    ClickOn(*champion);
+    ClickOn(*gUISystem->FindWidgetByPath("NewWorld::StartHere"));
+    FramesUntil([] { return gWorld->GetDifficulty() == WorldDifficultyLevel::Champion && Shown("InGame"); }, 60);
+    EXPECT_EQ(gWorld->GetDifficulty(), WorldDifficultyLevel::Champion);
+    EXPECT_TRUE(Shown("InGame"));
+    EXPECT_FALSE(Shown("NewWorld"));
+    EXPECT_FALSE(gGame->IsGameOver()) << "the won world gave way to a running one";
+    ASSERT_NE(HostPlayer(), nullptr);
+    EXPECT_EQ(HostPlayer()->playerName, name);
+    EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::Level), level);
+    EXPECT_EQ(HostCovenant(), own) << "its covenant came along";
+    int32_t standing = 0;
+    for (int32_t i = 0; i < gGame->GetCovenantCount(); ++i)
+        standing += gGame->GetCovenant(i) && gGame->GetCovenant(i) != own && !gGame->GetCovenant(i)->eliminated;
+    EXPECT_GT(standing, 0) << "new rivals stand";
+    Frames(20);
+    EXPECT_FALSE(Shown("WinGame")) << "the new world is not won";
 }
 
 // The player's covenant falls: the client shows the loss, and at no frame the allied-victory

@@ -1,4 +1,4 @@
-// ClassChoiceEndToEndTest -- the shipped new-character screen offscreen, driven by clicks: each playable class's button puts its own hero in the frame and sets out with that class's trees, power and look; Random sets out with one of the playable classes, never with itself; without a profile, the best level played on the machine offers hardcore.
+// ClassChoiceEndToEndTest -- the shipped new-character screen offscreen, driven by clicks: each playable class chosen in the class box puts its own hero in the frame and sets out with that class's trees, power and look; Random sets out with one of the playable classes, never with itself; without a profile, the best level played on the machine offers hardcore.
 #include "OffscreenShots.h"
 
 #include "core/Database.h"
@@ -12,10 +12,13 @@
 #include "rules/skills/SkillTree.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/widgets/UIModelWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -24,7 +27,6 @@ namespace {
 
 struct ClassButton {
     const char* record;
-    int x;
     const char* model;
     const char* firstTree;
 };
@@ -38,12 +40,16 @@ protected:
         StartShippedGame();
     }
 
-    // From the title: New game, the class's button, the covenant named, Start.
-    void SetOutAs(int classX)
+    // From the title: New game, the class chosen in the box (or Random pressed), the covenant
+    // named, Start.
+    void SetOutAs(const std::string& record)
     {
         ClickAt(320, 196);
         ASSERT_TRUE(Shown("NewCharacter"));
-        ClickAt(classX, 171);
+        if (record == "ClassRandom")
+            ClickOn(*gUISystem->FindWidgetByPath("NewCharacter::ClassRandom"));
+        else
+            ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", record));
         ClickAt(330, 133);
         TypeKeys("Ashguard");
         ClickAt(440, 408);
@@ -61,14 +67,61 @@ protected:
 
 class ClassButtonEndToEnd : public ClassChoiceEndToEnd, public testing::WithParamInterface<ClassButton> {};
 
+// Two classes added to a copy of the shipped data, in a file of their own: one of the game's own
+// kind, and one the players open for themselves.
+constexpr const char* kPlantedClasses = R"(
+ClassStormcaller
+{
+    Type Class
+    Base ClassOutrider
+    Name "Stormcaller"
+    OfficialClass 1
+    PlayerClass 1
+}
+ClassHermit
+{
+    Type Class
+    Base ClassWarden
+    Name "Hermit"
+    OfficialClass 0
+    PlayerClass 1
+    Unlocks 1
+}
+)";
+
+class PlantedClassEndToEnd : public OffscreenShotGame {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("EMBERLODE_GAME_DIR"))
+            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+        std::filesystem::path database = folder.Path() / "Assets" / "Database";
+        std::ofstream(database / "planted.dbr") << kPlantedClasses;
+        std::ofstream(database / "database.dbl", std::ios::app) << "planted.dbr\n";
+        StartShippedGame();
+    }
+
+    // The values of the class box's choices, as the screen offers them now.
+    static std::vector<std::string> Offered()
+    {
+        std::vector<std::string> values;
+        if (auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("NewCharacter::Classes")))
+            for (const ListEntry& choice : box->choices)
+                values.push_back(choice.value);
+        return values;
+    }
+};
+
 } // namespace
 
 TEST_P(ClassButtonEndToEnd, EachPlayableClassSetsOutWithItsOwnHeroTreesAndPower)
 {
     const ClassButton& button = GetParam();
-    ASSERT_NO_FATAL_FAILURE(SetOutAs(button.x));
+    ASSERT_NO_FATAL_FAILURE(SetOutAs(button.record));
     EXPECT_EQ(gUserVarSystem->GetStringByName("PlayerClass"), button.record);
-    EXPECT_EQ(gUserVarSystem->GetStringByName("NewCharModel"), button.model) << "the frame shows the chosen hero";
+    auto* hero = dynamic_cast<UIModelWidget*>(gUISystem->FindWidgetByPath("NewCharacter::ClassModel"));
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->modelName, button.model) << "the frame shows the chosen hero";
     const Player& player = *HostPlayer();
     EXPECT_EQ(ClassRecordOf(player), button.record);
     EXPECT_EQ(player.modelName, button.model);
@@ -82,7 +135,7 @@ TEST_P(ClassButtonEndToEnd, EachPlayableClassSetsOutWithItsOwnHeroTreesAndPower)
 // tree for.
 TEST_P(ClassButtonEndToEnd, ItsSkillsWindowFramesItsTreesAndNoEmptyColumn)
 {
-    ASSERT_NO_FATAL_FAILURE(SetOutAs(GetParam().x));
+    ASSERT_NO_FATAL_FAILURE(SetOutAs(GetParam().record));
     Tap(SDL_SCANCODE_S);
     Frames(2);
     ASSERT_TRUE(Shown("Skills"));
@@ -106,15 +159,15 @@ TEST_P(ClassButtonEndToEnd, ItsSkillsWindowFramesItsTreesAndNoEmptyColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ClassButtonEndToEnd,
-                         testing::Values(ClassButton{"ClassEmberwright", 300, "models/emberwright.mdl",
+                         testing::Values(ClassButton{"ClassEmberwright", "models/emberwright.mdl",
                                                      "$$SkillTreeEmberwrightFlame$$"},
-                                         ClassButton{"ClassOutrider", 430, "models/outrider.mdl",
+                                         ClassButton{"ClassOutrider", "models/outrider.mdl",
                                                      "$$SkillTreeOutriderHunt$$"}),
                          [](const testing::TestParamInfo<ClassButton>& info) { return std::string(info.param.record); });
 
 TEST_F(ClassChoiceEndToEnd, RandomSetsOutWithAPlayableClassAndNeverItself)
 {
-    ASSERT_NO_FATAL_FAILURE(SetOutAs(530));
+    ASSERT_NO_FATAL_FAILURE(SetOutAs("ClassRandom"));
     EXPECT_EQ(gUserVarSystem->GetStringByName("PlayerClass"), "ClassRandom");
     const std::set<std::string> playable = {"ClassWarden", "ClassEmberwright", "ClassOutrider"};
     EXPECT_EQ(playable.count(ClassRecordOf(*HostPlayer())), 1u) << ClassRecordOf(*HostPlayer());
@@ -132,11 +185,44 @@ TEST_F(ClassChoiceEndToEnd, RandomSetsOutWithAPlayableClassAndNeverItself)
 TEST_F(ClassChoiceEndToEnd, WithoutAProfileTheBestLevelPlayedHereOffersHardcore)
 {
     ASSERT_EQ(gGameClient->GetProfiles().GetCurrent(), nullptr) << "no profile made or chosen";
-    ASSERT_NO_FATAL_FAILURE(SetOutAs(300));
+    ASSERT_NO_FATAL_FAILURE(SetOutAs("ClassEmberwright"));
     ASSERT_NO_FATAL_FAILURE(SaveAtLevelAndBeginAnother(30));
     UIWidget* hardcore = gUISystem->FindWidgetByPath("NewCharacter::Hardcore");
     ASSERT_NE(hardcore, nullptr);
     EXPECT_TRUE(hardcore->IsVisible()) << "the best level played here opens the challenge";
     ASSERT_NO_FATAL_FAILURE(StartHardcoreMorrow());
     EXPECT_TRUE(HostPlayer()->GetCharacterFlag(CharacterFlag::kStaysDead)) << "the host made it hardcore";
+}
+
+// A class added to the data is offered by the new-character screen with no change to the screen,
+// its hero in the frame; one the players open for themselves is offered once the profile has
+// opened it, and sets out.
+TEST_F(PlantedClassEndToEnd, AClassAddedToTheDataIsOfferedAndALockedOneOnceTheProfileOpensIt)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeProfile("Tess"));
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"ClassWarden", "ClassEmberwright", "ClassOutrider", "ClassStormcaller"}))
+        << "the game's classes, the added one among them, and not the locked one";
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassStormcaller"));
+    Frames(2);
+    EXPECT_EQ(gUserVarSystem->GetStringByName("PlayerClass"), "ClassStormcaller");
+    auto* hero = dynamic_cast<UIModelWidget*>(gUISystem->FindWidgetByPath("NewCharacter::ClassModel"));
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->modelName, "models/outrider.mdl") << "the added class's own hero in the frame";
+
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Shown("Main"));
+    TypeOnConsole("unlock ClassHermit");
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    EXPECT_EQ(Offered(), (std::vector<std::string>{"ClassWarden", "ClassEmberwright", "ClassOutrider", "ClassStormcaller",
+                                                   "ClassHermit"}))
+        << "the profile has opened it";
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassHermit"));
+    ClickAt(330, 133);
+    TypeKeys("Ashguard");
+    ClickAt(440, 408);
+    ASSERT_TRUE(WaitForTheGame());
+    EXPECT_EQ(HostPlayer()->GetClass()->GetEntry()->GetName(), "ClassHermit");
 }

@@ -136,12 +136,10 @@ TEST_F(ClearOfEachOtherNewCharacter, EachClassesHeroStandsClearOfItsStorysWords)
     UiRect around = RectOf(*frame);
     for (const char* name : {"ClassWarden", "ClassEmberwright", "ClassOutrider"}) {
         SCOPED_TRACE(name);
-        UIWidget* button = gUISystem->FindWidgetByPath(std::string("NewCharacter::") + name);
-        ASSERT_NE(button, nullptr);
-        ClickOn(*button);
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", name));
         Frames(3);
         TargaImage hero = Screenshot();
-        TypeOnConsole("setUserVar NewCharModel none");
+        TypeOnConsole("setUserVar PlayerClass none");
         Frames(2);
         TargaImage empty = Screenshot();
         auto changed = [&](const UiRect& r) {

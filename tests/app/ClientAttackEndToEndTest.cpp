@@ -598,3 +598,59 @@ TEST_F(ClientAttackEndToEnd, ABoltRefusedAfterItsHeldCastWasCutShortIsNotCastByI
         frame();
     EXPECT_FALSE(bolt->reuseTimer.running) << "the refused bolt was cast by itself once resolve came back";
 }
+
+// The left button held on a goblin beyond the strike's reach: the hold, past a click, strikes from
+// where the hero stands, so he stands, and he is told the goblin is out of range; the host then
+// takes the goblin away and the cursor moves on to open ground, and while the button stays held the
+// hero walks nowhere. He stood as long as the button was held, without a blow or a word (on a
+// rival's stone, five minutes), and once the goblin was gone each frame's held click, finding
+// nothing under the button, was taken for a press on the ground and walked him to the cursor.
+TEST_F(ClientAttackEndToEnd, AButtonHeldOnAFoeOutOfReachSaysSoAndWalksTheHeroNowhere)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterWithAnUnhurtHero(hero));
+    ClearTheStage();
+    Actor* goblin = AddGoblin(Vector2{240.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    goblin->flags |= EntityFlag::Invulnerable;
+    const int32_t number = goblin->entityNumber;
+    const WorldPos spot = goblin->position;
+    const EntityClient* shown = MirrorOf(*goblin);
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(shown && FindPickPoint(*shown, x, y));
+    PushMotion(x, y);
+    Frame();
+    gTextEvents->RemoveAll();
+    PushButton(true, x, y);
+    float nearest = hero->position.Distance2D(spot);
+    std::string told = "nothing";
+    for (int frame = 0; frame < 60; ++frame) {
+        goblin->StopMoving();
+        goblin->SetPosition(spot);
+        Frame();
+        nearest = std::min(nearest, Local()->GetPosition().Distance2D(spot));
+        if (const TextEvents::Record* line = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId))
+            told = line->text;
+    }
+    EXPECT_EQ(told, "$$OutOfRange$$");
+    EXPECT_FALSE(Local()->IsMoving()) << "the hero still walks with the button held";
+    EXPECT_GT(nearest, 1.5f * 32.0f + hero->radius + goblin->radius) << "the held button walked the hero up";
+
+    gGame->RemoveEntity(goblin);
+    delete goblin;
+    FramesUntil([number] { return gGameClient->GetEntity(number) == nullptr; });
+    ASSERT_EQ(gGameClient->GetEntity(number), nullptr) << "the client still shows the goblin";
+    const WorldPos from = Local()->GetPosition();
+    PushMotion(320, 40);
+    float walked = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frame();
+        walked = std::max(walked, Local()->GetPosition().Distance2D(from));
+    }
+    PushButton(false, 320, 40);
+    Frames(2);
+    EXPECT_LT(walked, 4.0f) << "the hero walked towards the cursor with the button held";
+}

@@ -104,10 +104,18 @@ TEST_F(ClientServicesEndToEnd, AJoinedGamePlaysTheLevelsTrackShowsTheHostsMessag
     // "start" shows the busy cursor while the game is set up, and the music waits under it too.
     TypeLine("start both");
     ASSERT_EQ(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy) << "no busy cursor while the game is set up";
+    // The level's track takes the channel in the first frame, its new stream replacing the
+    // theme's; stopped in the next, still under the busy cursor, it is not refilled.
+    std::string titleTrack = PlayingTrack();
+    for (int i = 0; i < 4 && PlayingTrack() == titleTrack; ++i)
+        Frame();
+    ASSERT_NE(PlayingTrack(), titleTrack);
+    ASSERT_EQ(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy);
     ALuint waiting = StreamingSource();
     ASSERT_NE(waiting, 0u);
     alSourceStop(waiting);
     Frame();
+    ASSERT_EQ(gUISystem->GetCurrentCursor(), UISystem::kCursorBusy);
     EXPECT_EQ(StateOf(waiting), AL_STOPPED) << "refilled while the game is set up";
     Tap(SDL_SCANCODE_GRAVE);
     for (int i = 0; i < 40 && !(gClientApp->IsActive() && gClientApp->GetLocalPlayer()->GetBody()); ++i)

@@ -294,7 +294,7 @@ TEST_F(FirstHourScreens, TheGameMenuOpenedTwiceLeavesNoClickOnTheWorldHeldOnceCl
     }
 }
 
-// The rivals row of the new-character screen: the number clicked shows as chosen, and the world
+// The rivals box of the new-character screen: the number chosen shows in the box, and the world
 // started with it holds that many rival covenants, on the host and in the client's mirror.
 TEST_F(FirstHourScreens, TheNumberOfRivalsChosenIsTheNumberTheWorldMakes)
 {
@@ -303,14 +303,12 @@ TEST_F(FirstHourScreens, TheNumberOfRivalsChosenIsTheNumberTheWorldMakes)
         ASSERT_TRUE(Shown("Main"));
         ClickAt(320, 196);
         ASSERT_TRUE(Shown("NewCharacter"));
-        std::string button = "NewCharacter::Rivals" + std::to_string(rivals);
-        ClickOnWidget(button.c_str());
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Rivals", std::to_string(rivals)));
         ASSERT_EQ(gUserVarSystem->GetStringByName("NumCovenants"), std::to_string(rivals));
-        for (int other = 3; other <= 6; ++other) {
-            UIWidget* widget = gUISystem->FindWidgetByPath(("NewCharacter::Rivals" + std::to_string(other)).c_str());
-            ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(widget->EvaluateCondition(widget->selectedCondition), other == rivals) << other;
-        }
+        auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("NewCharacter::Rivals"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->IsOpen());
+        EXPECT_EQ(box->GetShownText(), std::to_string(rivals) + " $$NumCovenantsCovenants$$");
         ClickAt(330, 133);
         TypeKeys("ash");
         ClickAt(440, 408);

@@ -51,12 +51,12 @@ protected:
 TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
 {
     const UiGameView& view = gUISystem->GetGameView();
-    // The new-character screen's class buttons choose the class being made.
+    // The new-character screen's class box chooses the class being made.
     ClickAtUi(320, 196);
-    ClickAtUi(188, 171);
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassWarden"));
     EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassWarden"));
     // The emberwright, as her second skill costs power: LowMana watches it.
-    ClickAtUi(309, 171);
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassEmberwright"));
     EXPECT_EQ(view.GetClassIndex(), gGameData->FindCharacterClassIndex("ClassEmberwright"));
     EnterTheWorld();
     ASSERT_NE(Local(), nullptr);

@@ -9,6 +9,7 @@
 #include "core/StringUtil.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Chest.h"
+#include "entities/Door.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
@@ -368,6 +369,33 @@ TEST_F(ItemLabelsEndToEnd, OnlyWhatAClickTakesIsOfferedToBePickedUp)
         EXPECT_EQ(tip.find("$$LeftClickToPickUp$$") != std::string::npos, row.offered) << tip;
         EXPECT_EQ(gUISystem->GetCurrentCursor() == kGraspingHand, row.offered) << gUISystem->GetCurrentCursor();
         ASSERT_EQ(thing->IsPlayingAnimation("fall"), !row.offered && row.entity != shown->entityNumber);
+    }
+}
+
+// A door set beside the hero, the cursor on it: a plain door tells of itself and the cursor offers
+// the use hand, a secret one neither. Over the secret door the cursor showed the use hand while its
+// tooltip kept the secret.
+TEST_F(ItemLabelsEndToEnd, ASecretDoorShowsNeitherItsTooltipNorTheUseHand)
+{
+    constexpr int32_t kUseHand = 4;
+    ClearTheStage();
+    const WorldPos beside = HostPlayer()->position.Offset(Vector2{100.0f, 0.0f});
+    for (const char* record : {"Door", "DoorSecret"}) {
+        SCOPED_TRACE(record);
+        bool tells = std::string(record) == "Door";
+        auto* door = new Door();
+        door->SetEntry(gDatabase->FindEntryByName(record));
+        door->SetPosition(beside);
+        ASSERT_NE(gGame->AddEntity(door), -1);
+        door->OnPlaced();
+        const EntityClient* shown = MirrorOf(*door);
+        ASSERT_TRUE(shown && RestCursorOn(*shown)) << "the cursor is not on the door";
+        EXPECT_EQ(ReadTooltip().text.empty(), !tells) << ReadTooltip().text;
+        EXPECT_EQ(gUISystem->GetCurrentCursor() == kUseHand, tells) << gUISystem->GetCurrentCursor();
+        PushMotion(639, 479);
+        gGame->RemoveEntity(door);
+        delete door;
+        Frames(4);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
+#include "client/ClientSight.h"
 #include "client/SkillListClient.h"
 #include "rules/skills/SkillDefinition.h"
 #include "client/TradeWindow.h"
@@ -380,7 +381,14 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              ASSERT_GE(at.x, 0.0f) << "a side of the town with open ground beyond it on the screen";
              ClickAtUi(static_cast<int32_t>(at.x), static_cast<int32_t>(at.y));
          },
-         "$$NoWayThere$$", [&] { return host->position.level == 0; }},
+         "$$NoWayThere$$", [&] {
+             // The refused walk leaves the hero's own place the one he sees from: the sight
+             // centred on the refused spot blacked him out.
+             WorldPos standing = Local()->GetPosition();
+             EXPECT_LT(Local()->GetMoveTarget().Distance2D(standing), 1.0f) << "the move target stayed on the refused spot";
+             EXPECT_TRUE(gGameClient->GetSight().IsVisibleToPlayer(standing)) << "the hero's place is out of sight";
+             return host->position.level == 0;
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

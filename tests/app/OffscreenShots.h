@@ -26,6 +26,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIDropDownBox.h"
 
 #include <algorithm>
 #include <array>
@@ -314,6 +315,20 @@ protected:
         return false;
     }
 
+    // The cursor rested a moment where the client's own pick answers with the entity; whether the
+    // client then hovers over it.
+    bool RestCursorOn(const EntityClient& entity)
+    {
+        Frames(2);
+        int32_t x = 0;
+        int32_t y = 0;
+        if (!FindPickPoint(entity, x, y))
+            return false;
+        PushMotion(x, y);
+        Frames(2);
+        return gClientApp->GetHoverEntity() == &entity;
+    }
+
     // A left click where the client's own pick answers with the entity; a fatal failure when no
     // point of its box does.
     void ClickOn(const EntityClient& entity)
@@ -337,6 +352,24 @@ protected:
     {
         auto [x, y] = CentreOf(widget);
         ClickAtUi(x, y, which);
+    }
+
+    // A drop-down box opened by a click, then its choice of that value taken by a click on its
+    // row; a fatal failure when the box offers no such choice in sight.
+    void ChooseInBox(const char* path, const std::string& value)
+    {
+        auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath(path));
+        ASSERT_NE(box, nullptr) << path;
+        ClickOn(*box);
+        ASSERT_TRUE(box->IsOpen()) << path;
+        auto chosen = std::find_if(box->choices.begin(), box->choices.end(),
+                                   [&value](const ListEntry& row) { return row.value == value; });
+        ASSERT_NE(chosen, box->choices.end()) << value << " is no choice of " << path;
+        auto row = static_cast<int32_t>(chosen - box->choices.begin());
+        ASSERT_TRUE(row >= box->GetFirstVisible() && row <= box->GetLastVisible()) << value << " is out of sight";
+        float rowTop = box->GetScreenPosition().y + box->baseSize[1] * static_cast<float>(1 + row - box->GetFirstVisible());
+        ClickAtUi(static_cast<int32_t>(box->GetScreenPosition().x + box->baseSize[0] / 2),
+                  static_cast<int32_t>(rowTop + box->baseSize[1] / 2));
     }
 
     // The tooltip the interface shows for the cursor's place now.

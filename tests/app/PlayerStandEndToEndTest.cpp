@@ -1,4 +1,4 @@
-// PlayerStandEndToEndTest -- the shipped game offscreen after "start both": loot and a corpse at the player's feet leave it standing where it is, and so does a living creature against it; a chest the world host sets down on it moves it one step to a free cell, and the host's player follows.
+// PlayerStandEndToEndTest -- the shipped game offscreen after "start both": loot and a corpse at the player's feet leave it standing where it is, and so does a living creature against it; a chest the world host sets down on it moves it one step to a free cell, and the host's player follows; hemmed in by chests on every neighbouring cell, it steps to the nearest free cell further out.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
@@ -97,4 +97,21 @@ TEST_F(PlayerStandEndToEnd, ThingsAtThePlayersFeetLeaveItStandingAndAChestSetDow
     Frames(20);
     EXPECT_LT(Apart(player->GetPosition(), stepped), 0.5f) << "one step, then it stands";
     EXPECT_LT(Apart(hostPlayer->position, stepped), 1.0f) << "the host's player stands where the client put it";
+
+    // Hemmed in, every neighbouring cell under a chest too (as beside a lifestone and its
+    // pedestals): the step reaches past the eight neighbours to the nearest free cell further out.
+    const WorldPos cell = PlayerClient::SnapToWorldGrid(stepped);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            auto* hem = new Chest();
+            hem->SetEntry(gDatabase->FindEntryByName("Chest"));
+            hem->SetPosition(cell.Offset(Vector2{dx * 32.0f, dy * 32.0f}));
+            ASSERT_NE(gGame->AddEntity(hem), -1);
+        }
+    for (int i = 0; i < 20 && Apart(player->GetPosition(), stepped) < 0.5f; ++i)
+        Frame();
+    WorldPos out = player->GetPosition();
+    EXPECT_GE(Apart(out, cell), 2.0f * 32.0f - 1.0f) << "the player stayed among the chests";
+    EXPECT_LE(Apart(out, cell), 2.0f * 32.0f * std::sqrt(2.0f) + 1.0f) << "past the second ring";
+    EXPECT_TRUE(player->CanMoveTo(out, 5));
 }

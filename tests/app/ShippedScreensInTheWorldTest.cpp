@@ -646,7 +646,7 @@ TEST_P(ShippedWordsOnScreen, EveryTooltipOfTheScreensBeforeTheGameStandsWhollyOn
         ASSERT_NE(menu, nullptr) << name;
         TypeOnConsole(std::string("showMenu ") + name);
         for (UIWidget* widget : menu->GetWidgets()) {
-            if (widget->highlightText.empty() || !widget->IsVisible())
+            if ((widget->highlightText.empty() && !widget->HasHighlightTextSource()) || !widget->IsVisible())
                 continue;
             float cx = widget->GetScreenPosition().x + widget->size[0] / 2.0f;
             float cy = widget->GetScreenPosition().y + widget->size[1] / 2.0f;
@@ -672,7 +672,8 @@ TEST_P(ShippedWordsOnScreen, EveryTooltipOfTheScreensBeforeTheGameStandsWhollyOn
         }
         TypeOnConsole(std::string("hideMenu ") + name);
     }
-    EXPECT_EQ(tooltips, 7) << "the four classes', the hardcore and loner choices' and the class story's";
+    EXPECT_EQ(tooltips, 6) << "the class box's and Random's, the hardcore and loner choices', the class story's and the "
+                              "profile's records'";
 }
 
 // A label's words wider than its box break into lines inside it: the hardcore choice's help, a

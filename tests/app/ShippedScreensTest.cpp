@@ -135,7 +135,7 @@ TEST_F(ShippedScreens, FromTheTitleANewCharacterEntersTheWorldAndTheGameMenuLeav
     // The covenants' difficulty is the setting the rivals are made with.
     ClickAt(398, 207);
     EXPECT_EQ(Var("CovenantDifficultyLevel"), "Hard");
-    ClickAt(262, 275);
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Rivals", "4"));
     EXPECT_EQ(Var("NumCovenants"), "4");
     // Hardcore is not offered before a character of the profile has come far enough.
     ClickAt(208, 308);

@@ -87,16 +87,7 @@ protected:
         ClearTheStage();
         goblin = AddGoblin(offset);
         EntityClient* shown = goblin ? MirrorOf(*goblin) : nullptr;
-        if (!shown)
-            return nullptr;
-        Frames(2);
-        int32_t x = 0;
-        int32_t y = 0;
-        if (!FindPickPoint(*shown, x, y))
-            return nullptr;
-        PushMotion(x, y);
-        Frames(2);
-        return gClientApp->GetHoverEntity() == shown ? shown : nullptr;
+        return shown && RestCursorOn(*shown) ? shown : nullptr;
     }
 
     // The Cleave dragged from the skills window onto the bar's third place, the window shut again.
@@ -136,10 +127,9 @@ protected:
     }
 };
 
-// A class's button on the new-character screen and the first skill for enemies it knows.
+// A class chosen on the new-character screen and the first skill for enemies it knows.
 struct ClassSkill {
     const char* record;
-    int x;
     const char* skill;
     // The shot's least range keeps out a goblin standing beside the hero.
     bool tooNearBeside = false;
@@ -154,7 +144,7 @@ protected:
             GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
         ASSERT_NO_FATAL_FAILURE(StartShippedGame());
         ClickAtUi(320, 196);
-        ClickAtUi(GetParam().x, 171);
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", GetParam().record));
         EnterTheWorld();
         ASSERT_TRUE(HostPlayer() && Local());
     }
@@ -693,9 +683,9 @@ TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ClassSkillBarEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"},
-                                         ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
-                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         testing::Values(ClassSkill{"ClassWarden", "SkillWardenCleave"},
+                                         ClassSkill{"ClassEmberwright", "SkillEmberwrightCinderBolt"},
+                                         ClassSkill{"ClassOutrider", "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 // A hero of a class whose power ebbs away out of a fight.
@@ -740,7 +730,7 @@ TEST_P(RestedHeroEndToEnd, TheRightButtonHeldOnAFoeFromAnEmptyPowerBarFightsAsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, RestedHeroEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenCleave"}),
+                         testing::Values(ClassSkill{"ClassWarden", "SkillWardenCleave"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 // A hero's shot on the bar, at its first level and at its third, its key pressed in every frame
@@ -879,8 +869,8 @@ TEST_P(ShotEndToEnd, ItsKeyOnAGoblinBesideTheHeroShootsOrTellsWhyNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShotEndToEnd,
-                         testing::Values(ClassSkill{"ClassWarden", 188, "SkillWardenAimedShot", true},
-                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         testing::Values(ClassSkill{"ClassWarden", "SkillWardenAimedShot", true},
+                                         ClassSkill{"ClassOutrider", "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });
 
 namespace {
@@ -1024,7 +1014,38 @@ TEST_P(RangedHeroEndToEnd, TheBarAsksForNoEnemyWhileTwoGoblinsStrikeTheHero)
     EXPECT_LT(first->health + second->health, both) << "the bar's key wounded neither goblin";
 }
 
+// A goblin that fought the hero, then held far off, still the foe he fights on his own; none chosen
+// by a click and the cursor on nothing: the skill's key says the foe is out of range. It did
+// nothing and said nothing, the use held for a walk up to a foe no click had chosen.
+TEST_P(RangedHeroEndToEnd, TheBarsKeyOnTheFoeFoughtFarOffSaysItIsOutOfRange)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + GetParam().skill + "$$")) << GetParam().skill;
+    ClearTheStage();
+    Actor* goblin = AddGoblin(Vector2{50.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    ASSERT_TRUE(CursorOnNothing());
+    FramesUntil([&] { return Local()->opponentNumber == goblin->entityNumber; }, 200);
+    ASSERT_EQ(Local()->opponentNumber, goblin->entityNumber) << "the hero never fought the goblin";
+    const WorldPos far = HostPlayer()->position.Offset(Vector2{0.0f, -600.0f});
+    auto heldFar = [&](int32_t frames) {
+        for (int32_t frame = 0; frame < frames; ++frame) {
+            goblin->StopMoving();
+            goblin->SetPosition(far);
+            Frame();
+        }
+    };
+    heldFar(10);
+    ASSERT_EQ(Local()->GetInteractionMode(), PlayerClient::kModeAutoAttack) << "the hero fights the goblin no more";
+    ASSERT_EQ(Local()->GetInteractionTarget(), nullptr) << "a foe was chosen";
+    gTextEvents->RemoveAll();
+    Push(SDL_SCANCODE_3, true);
+    Push(SDL_SCANCODE_3, false);
+    heldFar(4);
+    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    EXPECT_EQ(told ? told->text : std::string("nothing"), "$$OutOfRange$$");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, RangedHeroEndToEnd,
-                         testing::Values(ClassSkill{"ClassEmberwright", 300, "SkillEmberwrightCinderBolt"},
-                                         ClassSkill{"ClassOutrider", 430, "SkillOutriderQuickShot"}),
+                         testing::Values(ClassSkill{"ClassEmberwright", "SkillEmberwrightCinderBolt"},
+                                         ClassSkill{"ClassOutrider", "SkillOutriderQuickShot"}),
                          [](const testing::TestParamInfo<ClassSkill>& info) { return std::string(info.param.record); });

@@ -1,4 +1,4 @@
-// StoryVoiceEndToEndTest -- the shipped game offscreen on the null sound device, driven by SDL clicks: the class's story is read aloud on the new-character screen and falls silent as it closes; the interface page's box silences the storyteller and keeps the choice; a forced voice speaks anyway; a won adventure earns the shipped award, which the win screen reports.
+// StoryVoiceEndToEndTest -- the shipped game offscreen on the null sound device, driven by SDL clicks: the class's story is read aloud on the new-character screen and falls silent as it closes; the interface page's box silences the storyteller and keeps the choice; a forced voice speaks anyway; a won adventure earns the shipped award, which the win screen reports; the shipped awards climb from a win's score and level and the classes it was won with.
 #include "app/OffscreenShots.h"
 
 #include "audio/SoundInstance.h"
@@ -14,6 +14,7 @@
 #include "ui/UIWidget.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,39 @@ protected:
     {
         SoundInstance* channel = gSoundSystem->FindOwnerChannel(-1, kSoundSlotDialog);
         return channel && channel->IsActive() ? channel->GetResource() : -1;
+    }
+
+    // A new character of the class chosen on the new-character screen, whose run ends in a win
+    // with the score and level given; then left from the win screen for the title.
+    void WinAs(const char* record, int32_t score, int32_t level)
+    {
+        ClickAt(320, 196);
+        ASSERT_TRUE(Shown("NewCharacter"));
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", record));
+        ClickAt(330, 133);
+        TypeKeys("Ashguard");
+        ClickAt(440, 408);
+        ASSERT_TRUE(WaitForTheGame());
+        HostPlayer()->stats.Set(CharacterStat::Score, score);
+        HostPlayer()->stats.Set(CharacterStat::Level, level);
+        FramesUntil([score, level] {
+            return Local()->GetStat(CharacterStat::Score) == score && Local()->GetStat(CharacterStat::Level) == level;
+        });
+        TypeOnConsole("adventureWon");
+        FramesUntil([] { return Shown("WinGame"); });
+        ASSERT_TRUE(Shown("WinGame"));
+        ClickOn(*gUISystem->FindWidgetByPath("WinGame::Leave"));
+        ASSERT_TRUE(Shown("Main"));
+    }
+
+    // The shipped awards past the first that the profile holds, in the order of their records.
+    static std::vector<std::string> Ladder()
+    {
+        std::vector<std::string> held;
+        for (const char* award : {"SilverStandardAward", "GoldStandardAward", "ThreeRoadsAward", "VeteranAward", "RenownAward"})
+            if (gGameClient->GetProfiles().IsUnlocked(award))
+                held.emplace_back(award);
+        return held;
     }
 
     static int32_t SoundNamed(const char* path)
@@ -122,6 +156,31 @@ TEST_F(StoryVoiceEndToEnd, AWonAdventureEarnsTheShippedAwardAndTheWinScreenRepor
     std::string description;
     award->BuildDescription(description, false);
     EXPECT_EQ(description.rfind("$$FirstVictoryAward$$\n", 0), 0u) << description;
+}
+
+// The profile's ladder on the shipped records: a bronze win at level 10 earns only the first
+// award; a gold one at level 30 climbs to silver, gold, the veteran's and, with those, renown in
+// one evaluation; the third class to win adds the three roads.
+TEST_F(StoryVoiceEndToEnd, TheShippedAwardsClimbWithTheWinsScoresLevelsAndClasses)
+{
+    TypeOnConsole("setUserVar NewUserName Tamsin");
+    TypeOnConsole("newUser");
+    ASSERT_NO_FATAL_FAILURE(WinAs("ClassWarden", 3000, 10));
+    EXPECT_TRUE(gGameClient->GetProfiles().IsUnlocked("FirstVictoryAward"));
+    EXPECT_EQ(Ladder(), std::vector<std::string>{}) << "a bronze trophy's score, at level 10";
+
+    ASSERT_NO_FATAL_FAILURE(WinAs("ClassEmberwright", 12000, 30));
+    EXPECT_EQ(Ladder(), (std::vector<std::string>{"SilverStandardAward", "GoldStandardAward", "VeteranAward", "RenownAward"}));
+
+    ASSERT_NO_FATAL_FAILURE(WinAs("ClassOutrider", 100, 2));
+    EXPECT_EQ(Ladder(), (std::vector<std::string>{"SilverStandardAward", "GoldStandardAward", "ThreeRoadsAward",
+                                                  "VeteranAward", "RenownAward"}))
+        << "each class has won; the best run of the adventure is still the gold one";
+    const UnlockClient* veteran = gGameClient->GetProfiles().FindUnlock("VeteranAward");
+    ASSERT_NE(veteran, nullptr);
+    std::string text;
+    veteran->BuildDescription(text, true);
+    EXPECT_EQ(gLocSystem->Translate(text), "Win an adventure with a hero of level 30 or more.");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "client/CharacterSetUp.h"
 #include "client/PlayerClientWorld.h"
 
+#include "core/EngineEnums.h"
 #include "core/NameGenerator.h"
 #include "rules/CharacterFlags.h"
 
@@ -106,8 +107,9 @@ TEST_F(CharacterSetUpCommands, DeletingACharacterTakesItsFourFilesAndForgetsItAs
 
 TEST_F(CharacterSetUpCommands, AParsedCharacterShowsItsLevelAndTheDifficultiesItBeat)
 {
-    // The story chain loops back from its third record; its last record is still found.
-    SaveCharacter("Cora", 17, {10 + 1, 10 + 3});
+    // The story chain loops back from its third record; its last record is still found. A world
+    // sets the story's bits from its own difficulty value.
+    SaveCharacter("Cora", 17, {10 + WorldDifficultyLevel::Champion, 10 + WorldDifficultyLevel::Legendary});
     vars.SetStringByName("PlayerName", "Cora");
     ASSERT_TRUE(commands.Execute("parseCharacter"));
     EXPECT_EQ(Var("ParsedCharacterLevel"), "17");

@@ -43,6 +43,10 @@ TEST_F(PlayerClientFrame, TheSightGridsCentreWhereTheFramesWalkLeftTheMoveTarget
     ASSERT_NE(far, nullptr);
     const WorldPos before = gameClient->GetSight().GetCurrentCentre();
     ASSERT_GT(before.Distance2D(far->position), 100.0f);
+    // This world's level has no walkable cell, and a walk no way leads on drops its move: the
+    // player walks through everything.
+    hostPlayer->flags |= EntityFlag::IgnoresObstacles;
+    ClientFrame(50);
     player->SetTarget(far, true);
     ASSERT_TRUE(player->SetInteractionMode(true, PlayerClient::kModeApproach, true));
     ClientFrame(0);

@@ -3,6 +3,7 @@
 
 #include "client/ClientProfiles.h"
 #include "client/UserProfile.h"
+#include "core/EnumTable.h"
 #include "covenants/Covenant.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
@@ -40,7 +41,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(MakeProfile(profile));
         ASSERT_NO_FATAL_FAILURE(FillNewCharacter(hero, "Ashguard"));
-        ASSERT_NO_FATAL_FAILURE(Press("NewCharacter::Rivals3"));
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Rivals", "3"));
         Press("NewCharacter::Start");
         ASSERT_TRUE(WaitForTheGame()) << "Start took the character into a world";
         ASSERT_NE(HostCovenant(), nullptr);
@@ -93,6 +94,13 @@ protected:
         });
     }
 
+    // A menu condition as the shipped menus' widgets read it.
+    static bool Holds(const char* condition)
+    {
+        UIWidget probe;
+        return probe.EvaluateCondition(EnumTable::LookupIn("UICondition", condition));
+    }
+
     std::string Saved(const char* file) const
     {
         std::filesystem::path path = folder.Path() / "User/chars" / file;
@@ -123,13 +131,25 @@ TEST_F(AdventureEnd, AWonAdventureFromTheLastRivalsFallToTheTitleAndBack)
 
     ASSERT_TRUE(FramesUntil(40, [] { return Shown("ConfirmWin"); })) << "the host asks for the player's word";
     KeepStep("won-1-confirm");
+    // "Not yet" puts the question off; the game menu asks it again while the win waits.
+    Press("ConfirmWin::No");
+    Frames(30);
+    EXPECT_FALSE(Shown("ConfirmWin")) << "put off";
     EXPECT_FALSE(gGame->IsGameOver()) << "nothing ends before the answer";
+    for (int i = 0; i < 4 && !Shown("GameMenu"); ++i)
+        Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Shown("GameMenu"));
+    Press("GameMenu::ClaimVictory");
+    ASSERT_TRUE(FramesUntil(10, [] { return Shown("ConfirmWin"); })) << "asked again from the game menu" << AtStep();
+    EXPECT_FALSE(Shown("GameMenu"));
     Press("ConfirmWin::Yes");
     ASSERT_TRUE(FramesUntil(40, [] { return Shown("WinGame"); })) << "the win screen" << AtStep();
     TargaImage won = KeepStep("won-2-winscreen");
     EXPECT_GT(GoldPixels(won, 150, 128, 490, 152), 60) << "the win screen's heading" << AtStep();
     EXPECT_FALSE(Shown("InGame")) << "the win screen stands alone";
     EXPECT_FALSE(Shown("LoseGame")) << "a won world's ended covenants are no fall";
+    EXPECT_FALSE(Holds("LostGame")) << "the list's covenants all ended, the player's own not defeated";
+    EXPECT_TRUE(Holds("CanReturnToGame"));
     EXPECT_EQ(HostCovenant()->worldResults.Get(Covenant::kWorldsWon), 1);
     EXPECT_FALSE(gWorldHost->IsPaused()) << "a won world is not held still as a lost one is";
     const UserProfile* profile = gGameClient->GetProfiles().GetCurrent();
@@ -163,6 +183,8 @@ TEST_F(AdventureEnd, AWonAdventureFromTheLastRivalsFallToTheTitleAndBack)
     EXPECT_FALSE(Shown("ConfirmWin"));
     EXPECT_FALSE(Shown("WinGame")) << "a world is won once";
     EXPECT_TRUE(Shown("InGame"));
+    EXPECT_FALSE(Holds("LostGame")) << "the won world taken up again";
+    EXPECT_TRUE(Holds("CanReturnToGame"));
 }
 
 // The player's house falls to a rival's blow: the loss screen shows over an ended game, and its

@@ -178,7 +178,7 @@ protected:
         for (int i = 0; i < 24; ++i)
             Tap(SDL_SCANCODE_BACKSPACE);
         TypeKeys(hero);
-        ClickAt(186, 171);
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassWarden"));
         ClickAt(230, 207);
         ClickAt(330, 133);
         TypeKeys(covenant);

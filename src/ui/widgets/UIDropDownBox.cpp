@@ -64,8 +64,12 @@ UIDropDownBox::~UIDropDownBox()
 void UIDropDownBox::Fill()
 {
     choices.clear();
-    if (!infoProc.empty() && gCommandSystem)
-        gCommandSystem->CallInfoProc(infoProc, choices);
+    std::vector<ListEntry> rows;
+    for (const std::string& infoProc : infoProcs) {
+        if (gCommandSystem)
+            gCommandSystem->CallInfoProc(infoProc, rows);
+        choices.insert(choices.end(), rows.begin(), rows.end());
+    }
     for (ListEntry& choice : choices)
         if (choice.value.empty())
             choice.value = choice.name;
@@ -251,7 +255,7 @@ bool UIDropDownBox::ReadProperty(const std::string& key, TextParser& parser)
         maxSize[0] = ReadLayoutFloat(parser, file);
         maxSize[1] = ReadLayoutFloat(parser, file);
     } else if (StringEqualsNoCase(key, "infoProc")) {
-        infoProc = parser.ReadString(false);
+        infoProcs.push_back(parser.ReadString(false));
     } else if (StringEqualsNoCase(key, "refreshEachFrame")) {
         refreshEachFrame = parser.GetBool(false);
     } else if (StringEqualsNoCase(key, "addSelectCommand")) {
@@ -274,7 +278,7 @@ void UIDropDownBox::CopyFrom(const UIWidget& source)
     std::copy(std::begin(other->baseSize), std::end(other->baseSize), baseSize);
     std::copy(std::begin(other->maxSize), std::end(other->maxSize), maxSize);
     arrowSize = other->arrowSize;
-    infoProc = other->infoProc;
+    infoProcs = other->infoProcs;
     choices.clear();
     for (const ListEntry& choice : other->choices)
         choices.push_back(choice);

@@ -52,7 +52,10 @@ public:
     float baseSize[2] = {0.0f, 0.0f};
     float maxSize[2] = {0.0f, 0.0f};
     float arrowSize = 0.0f;
-    std::string infoProc;
+    // The list providers that fill the choices, in the order of their "infoProc" lines: a box may
+    // offer the rows of two lists, as the new-character screen offers the game's classes and then
+    // those of the profile's own.
+    std::vector<std::string> infoProcs;
     std::vector<ListEntry> choices;
     UIScrollBar* scrollBar = nullptr;
     bool refreshEachFrame = false;

@@ -3,6 +3,8 @@
 
 #include "client/EntityClient.h"
 #include "core/ColorSystem.h"
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/StringUtil.h"
@@ -105,6 +107,8 @@ bool UIModelWidget::ReadProperty(const std::string& key, TextParser& parser)
         zoom = ReadLayoutFloat(parser, file);
     } else if (StringEqualsNoCase(key, "modelUserVar")) {
         modelVar = ReadVarPair(parser);
+    } else if (StringEqualsNoCase(key, "modelRecordUserVar")) {
+        recordVar = ReadVarPair(parser);
     } else if (StringEqualsNoCase(key, "skinUserVar")) {
         skinVar = ReadVarPair(parser);
     } else if (StringEqualsNoCase(key, "scaleUserVar")) {
@@ -202,11 +206,19 @@ void UIModelWidget::ResolveTags()
     tagsResolved = loaded != nullptr;
 }
 
+std::string UIModelWidget::GetWantedModel() const
+{
+    if (!ModelVarReady(recordVar))
+        return modelVar.GetString();
+    const DatabaseEntry* record = gDatabase ? gDatabase->FindEntryByName(recordVar.GetString()) : nullptr;
+    return record ? record->GetString("ModelName") : std::string();
+}
+
 void UIModelWidget::ApplyModel()
 {
-    if (!ModelVarReady(modelVar) || modelVar.GetString() == modelName)
+    if ((!ModelVarReady(modelVar) && !ModelVarReady(recordVar)) || GetWantedModel() == modelName)
         return;
-    modelName = modelVar.GetString();
+    modelName = GetWantedModel();
     if (modelName.empty() || !ModelFileExists(modelName, true)) {
         modelEntity->FreeModel();
     } else {

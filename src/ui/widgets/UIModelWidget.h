@@ -73,6 +73,9 @@ public:
     // How the renderer lights the model: unlit without the widget's own lights.
     std::unique_ptr<ModelEntity> modelLight;
     UserVarRef modelVar;
+    // Names a database record whose "ModelName" is shown in place of the model var's: the
+    // new-character screen's hero follows whichever class the player chooses.
+    UserVarRef recordVar;
     std::string modelName;
     UserVarRef skinVar;
     std::string skinName;
@@ -94,6 +97,7 @@ public:
     std::vector<Light> lights;
 
 private:
+    std::string GetWantedModel() const;
     void ApplyModel();
     void ApplySkin();
     void ApplyScale();

@@ -172,6 +172,22 @@ TEST_F(MonsterTypes, KillScoreCountsLevelsAboveTheStartByRarity)
 
 // The fields a creature's client mirror takes from its archetype; a missing class or skill is
 // logged and left out.
+// The record's radius is the body at the scale its model is drawn at; a type's size is a scale of
+// the model's own, so the body grows by size over that scale: 10 x 1.5 / 0.5.
+class MonsterBodies : public RecordWorld {};
+
+TEST_F(MonsterBodies, ABodyGrowsToTheTypesSizeFromTheScaleItsRecordDrawsItAt)
+{
+    LoadRecords(kMonsterTypeTuning, Records({
+        "Kin: Type MonsterArchetype; InitChance 1; SpawnChance 5",
+        "Small: Type Actor; Scale 0.5; Radius 10",
+        "Giant: Type MonsterType; Archetype Kin; Definition Small; MinLevel 1; MaxLevel 20; Size 1.5",
+    }));
+    const MonsterType* giant = gameData.FindMonsterType("Giant");
+    ASSERT_NE(giant, nullptr);
+    EXPECT_FLOAT_EQ(giant->GetBodyRadius(), 30.0f);
+}
+
 TEST_F(MonsterTypes, ArchetypesCarryTheClientFieldsAndLevelValues)
 {
     const MonsterArchetype& dressed = *gameData.FindArchetype("Dressed");

@@ -19,6 +19,7 @@ AllTypes { Type Skill | DamageMultAll 2 | DamageMultFire 5 | StatMultArmor 1.5 |
 Ranged { Type Skill | NeedsEnemy 1 | CombatOnly 1 | Power 5 | MinRange 2 | MaxRange 10 | LineOfSightDegrees 90 |
     RequiredEntityState-One Block | RequiredEntityState-One Dodge | RequiredEntityState-All HasEnemies }
 Fight { Type Skill | CombatOnly 1 }
+Swing { Type Skill | NeedsEnemy 1 | LineOfSightDegrees 120 }
 Arrow { Type Skill | DamageType Poison | ProjMinDamage 1 | ProjMaxDamage 3 | ProjDamageType Cold }
 Tree { Type SkillTree | Skill Bolt | Skill Missing | Skill Later }
 SteepIncrements { Type Skill | Power 30000000 | StatChangeArmor -30000000 }
@@ -196,6 +197,13 @@ TEST_F(SkillDefinitionTest, SightConeIsHalfTheAngleEitherSideOfTheFacing)
     EXPECT_TRUE(ranged.IsTargetInRangeAndSight(&user, &foe));
     foe.position = {0.0f, -5.0f};
     EXPECT_FALSE(ranged.IsTargetInRangeAndSight(&user, &foe));
+    // A foe on the user's own spot lies in no direction, so within every cone, whatever the facing.
+    const SkillDefinition& swing = Skill("Swing");
+    foe.position = user.position;
+    for (int32_t direction = 0; direction < 8; ++direction) {
+        user.direction = direction;
+        EXPECT_TRUE(swing.IsTargetInRangeAndSight(&user, &foe)) << direction;
+    }
 }
 
 } // namespace

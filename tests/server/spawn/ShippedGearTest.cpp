@@ -1,4 +1,4 @@
-// ShippedGearTest -- the shipped gear creatures and skills hand out: the goblin warlord wields the maul it starts with, a warden's tempering reworks the weapon in its hand from its second level on, and its provisioning fills its pack.
+// ShippedGearTest -- the shipped gear creatures and skills hand out: the goblin warlord wields the maul it starts with, a warden's tempering reworks the weapon in its hand from its second level on, and its provisioning fills its pack; the Hearthward set's ward holds while both its pieces are worn.
 #include "server/WorldSaveWorld.h"
 
 #include "core/CommandSystem.h"
@@ -53,15 +53,14 @@ protected:
         return false;
     }
 
-    Item* Wield(const char* name, int32_t level)
+    Item* Wield(const char* name, int32_t level, int32_t location = EquipedLocation::HandPrimary)
     {
         auto item = std::make_unique<Item>();
         item->SetEntry(database.FindEntryByName(name));
         item->SetLevel(level);
         Item* raw = item.get();
         std::unique_ptr<ItemBase> owned(item.release());
-        EXPECT_TRUE(player->inventory->PlaceItem(owned, InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary,
-                                                 kPlaceAnyGroup));
+        EXPECT_TRUE(player->inventory->PlaceItem(owned, InventoryGroupIndex::Equipment, location, kPlaceAnyGroup));
         return raw;
     }
 
@@ -202,4 +201,21 @@ TEST_F(ShippedGear, ALevelsGiftComesTheFirstTimeTheLevelIsReachedAndAFullPackLea
     for (const auto& [number, line] : game->GetPlayerLines())
         told += number == player->entityNumber && line.find("$$NoRoomInInventory$$") != std::string::npos ? 1 : 0;
     EXPECT_EQ(told, 1);
+}
+
+// Either Hearthward piece alone is plain cloth; worn together they give the set's ward (its cold
+// resistance, which neither piece has), and taking one off ends it.
+TEST_F(ShippedGear, TheHearthwardSetsWardHoldsWhileBothItsPiecesAreWorn)
+{
+    MakeWarden();
+    auto cold = [&] {
+        player->Update(0.05f);
+        return player->GetStat(CharacterStat::ResistanceCold);
+    };
+    Wield("HearthwardMantle", 5, EquipedLocation::Back);
+    int32_t mantle = cold();
+    Wield("HearthwardHood", 5, EquipedLocation::Head);
+    EXPECT_EQ(cold(), mantle + 10) << "both pieces";
+    player->inventory->RemoveAt(InventoryGroupIndex::Equipment, EquipedLocation::Head);
+    EXPECT_EQ(cold(), mantle) << "the hood taken off";
 }

@@ -1,4 +1,4 @@
-// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), the chests and creatures of every level dropping as many items as their records' chances say, every jewel of the drop table made with its affix, and the charms a warden's draw of fortune deals.
+// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), the chests and creatures of every level dropping as many items as their records' chances say, every jewel of the drop table made with its affix, every rarity a roll reaches made at every level, and the charms a warden's draw of fortune deals.
 #include "server/WorldSaveWorld.h"
 
 #include "entities/Actor.h"
@@ -196,6 +196,25 @@ TEST_F(ShippedLoot, AJewelTheTableDropsIsMadeWithTheAffixItMustHave)
     ASSERT_GT(made, 0) << "the shipped drops hold jewels";
     EXPECT_LT(lost * 100, made + lost) << lost << " of " << made + lost << " jewels lost";
     RecordProperty("jewels", std::to_string(lost) + " of " + std::to_string(made + lost) + " lost");
+}
+
+// Mended: a roll that reached the set, unique or artifact table at a level none of its records
+// covered made no item, and the drop was lost (about one ordinary drop in eight hundred, and a
+// unique monster's drops several times as often). A roll begun at each of those rarities, at every
+// base level a drop is rolled at, makes its item.
+TEST_F(ShippedLoot, EveryRarityARollReachesIsMadeAtEveryLevel)
+{
+    constexpr int32_t kMakesPerLevel = 20;
+    for (int32_t rarity : {ItemRarity::Set, ItemRarity::Unique, ItemRarity::Artifact})
+        for (int32_t level = 1; level <= 100; ++level) {
+            SpawnSystem::ItemRequest request;
+            request.baseLevel = level;
+            request.minRarity = rarity;
+            int32_t lost = 0;
+            for (int32_t i = 0; i < kMakesPerLevel; ++i)
+                lost += spawn.GenerateItem(request) == nullptr;
+            EXPECT_EQ(lost, 0) << "rarity " << rarity << " at level " << level;
+        }
 }
 
 // The warden's draw of fortune through the game's own item draws: the charm in the first bag's
