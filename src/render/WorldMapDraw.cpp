@@ -608,7 +608,8 @@ void WorldMap::DrawZoneNames(const std::array<float, 4>& legend)
 
 // The marks drawn over the names, each as the box it covers in interface units: the player's
 // framed square, the gates' and the covenants' pins. A name over them hid where the player stood
-// and where its gate was; the creatures' small dots may lie under a name.
+// and where its gate was; the people's small dots may lie under a name, which stays near its
+// square's middle among them.
 void WorldMap::AddMarkRects(std::vector<std::array<float, 4>>& out) const
 {
     for (const MapPin& pin : pins) {

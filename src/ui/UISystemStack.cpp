@@ -44,8 +44,9 @@ void UISystem::BuildActiveMenuList(bool includeInputMenus, std::vector<UIMenu*>&
         if (StackShownFullScreen(*it))
             return;
     }
-    // The help topics' buttons go aside with the game's own screen when an editor takes its place.
-    bool helpButtons = !helpButtonMenus.empty() && IsGameScreenShown();
+    // In a game the help topics' buttons go aside with the game's own screen when an editor takes
+    // its place.
+    bool helpButtons = !helpButtonMenus.empty() && (!GetGameView().IsGameRunning() || IsGameScreenShown());
     for (UIMenu* menu : menus) {
         if (menu->pushed || menu->subMenu || menu->alwaysOnTop || menu->alwaysOnBottom ||
             !StackIsCandidate(menu, includeInputMenus) || (!helpButtons && IsHelpButton(menu)))
