@@ -19,6 +19,7 @@
 #include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIText.h"
 #include "ui/widgets/UITextureList.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cctype>
