@@ -223,6 +223,12 @@ void Player::ApplySkillGiftLevels(const CharacterSettings& settings)
 
 void Player::ApplyLoadedCharacter(CharacterSettings& settings)
 {
+    // Mended: the stats were recalculated before the skill list was built for the class, so the
+    // passives counted for nothing: the health, and the lifestone's with its maximum, were
+    // clamped to a maximum too low at every resume. The saved maximum holds until the zero step
+    // has built the skills.
+    maxHealth = std::max(settings.maxHealth, 0);
+    health = std::clamp(settings.health, 0, maxHealth);
     SetClass(settings.classIndex, false);
     PlayerRecordCopyInto(stats, settings.stats);
     // The class word of the stats follows the class the record names.
@@ -255,8 +261,6 @@ void Player::ApplyLoadedCharacter(CharacterSettings& settings)
         for (int32_t index : settings.recruitIndices)
             if (Sentient* recruit = covenant->GetRecruitActor(index))
                 AddToParty(recruit, GetPartyLimit());
-    RecalculateStats(false);
-    health = std::clamp(settings.health, 0, maxHealth);
     if (settings.hasPosition)
         Warp(settings.position);
     Update(0.0f);

@@ -1,4 +1,4 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture, lies over another text, runs off the screen or is broken inside a word, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture, lies over another text, runs off the screen, is broken inside a word or is a list's row cut short with dots, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
@@ -11,7 +11,9 @@
 #include "resources/shaders/ShaderTextures.h"
 #include "resources/textures/TextureResource.h"
 #include "client/ItemClient.h"
+#include "covenants/ActorCovenant.h"
 #include "ui/widgets/UIItemSlot.h"
+#include "ui/widgets/UIList.h"
 #include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIText.h"
 
@@ -118,6 +120,8 @@ struct Drawn {
     // A scrolling text box: how many lines its words make, and its height.
     int32_t heldLines = -1;
     float height = 0.0f;
+    // A list's row drawn shortened with dots to the list's width, the row's own words not so.
+    bool cutShort = false;
 };
 
 // Records one frame of the screen text, naming each drawer; the world map's own names (drawn
@@ -141,6 +145,10 @@ public:
                 drawn.heldLines = static_cast<int32_t>(box->lines.size());
                 drawn.height = widget->size[1];
             }
+            if (const auto* list = dynamic_cast<const UIList*>(widget); list && drawn.words.ends_with("..."))
+                drawn.cutShort = std::none_of(list->rows.begin(), list->rows.end(), [](const auto& row) {
+                    return gLocSystem->Translate(row->name).ends_with("...");
+                });
         }
         for (const Box& line : lines)
             if (!line.IsEmpty())
@@ -354,6 +362,8 @@ private:
         const Drawn& drawn = all[i];
         const std::string name = Named(drawn);
         BrokenWord(drawn);
+        if (drawn.cutShort)
+            Fault("cut short to its list's width: " + name);
         for (const Box& line : drawn.lines) {
             if (line.x0 < -kSlack || line.y0 < -kSlack || line.x1 > 640.0f + kSlack || line.y1 > 480.0f + kSlack)
                 Fault("off the screen: " + name + " " + SweepDescribe(line));
@@ -869,6 +879,34 @@ protected:
         relations->SwitchTo(UIRelationsMenu::kTradeRequestPage);
         Measure("CovenantRelations trade request");
         CloseWindows();
+
+        // The player's covenant named with words and lines as long as the new-character screen
+        // lets them be, and a rival's offer of several terms waiting on it: the cards, the names at
+        // the charts' lines' ends, the offer's own page and the trade window with its terms.
+        Covenant* own = gGame->GetCovenant(HostPlayer()->covenantIndex);
+        ASSERT_NE(own, nullptr);
+        std::string named = own->name;
+        own->name = "Cinderfold Lodge of Ash";
+        Offer offer;
+        offer.type = ActorCovenant::kTradeOffer;
+        offer.entries = {{1, TradeOfferKind::Influence, 290},
+                         {0, TradeOfferKind::LeaderMoney, 12345},
+                         {2, TradeOfferKind::TradeRoute, TradeRouteType::Medium},
+                         {2, TradeOfferKind::NonAggressionPact, 0}};
+        gGame->GetCovenant(1)->SendOffer(*own, offer);
+        Frames(4);
+        Tap(SDL_SCANCODE_R);
+        ASSERT_TRUE(relations->IsShown());
+        Measure("CovenantRelations, a long covenant name, an offer waiting");
+        for (const char* page : {"ShowRelations", "ShowPowerCompare", "ShowInfluenceCompare"}) {
+            relations->HandleMenuCommand(page);
+            Measure(std::string("CovenantRelations, a long covenant name, ") + page);
+        }
+        CloseWindows();
+        ByKey(SDL_SCANCODE_T, "Trade, an offer waiting");
+        gGame->GetCovenant(1)->ClearOfferTo(own->index, true);
+        own->name = named;
+        Frames(4);
     }
 
     // The screens of a game: the in-game screen, the windows of its keys, the traders, the
@@ -992,6 +1030,13 @@ TEST_P(ScreenSweep, TooltipsStandClearOfWhatTheyTellOf)
          {"Character::Export", "CharacterExport::Sheet", "CharacterExport::Forum", "CharacterExport::Mail"}, "", true, true},
         {"a help topic's button, pressed", [] { Run("addHelpTopic Welcome"); }, "WelcomeButton",
          {"helpTopic::Title", "helpTopic::Panel"}, "", true, false},
+        {"a part of the power chart",
+         [this] {
+             Tap(SDL_SCANCODE_R);
+             dynamic_cast<UIRelationsMenu*>(gUISystem->FindMenu("CovenantRelations"))->HandleMenuCommand("ShowPowerCompare");
+         },
+         "RelationsPowerCompare::Power4", {"RelationsPowerCompare::Power4", "RelationsPowerCompare::Power3"},
+         "$$PowerPartHelp$$", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

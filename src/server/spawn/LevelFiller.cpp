@@ -56,10 +56,11 @@ WorldPos FillerTileCentre(int32_t level, int32_t cellX, int32_t cellY)
     return spot;
 }
 
-// The "ObjectType" line of the model file; none when the model cannot be loaded.
+// The "ObjectType" line of the model file; none when the model cannot be loaded. A name no file
+// holds is not loaded: it may come from a save, and waiting on it would end the program.
 std::optional<std::string> FillerModelObjectType(std::string_view modelName)
 {
-    if (!gResourceManager)
+    if (!gResourceManager || !gResourceManager->CanLoad(modelName))
         return std::nullopt;
     ResourceHandle handle;
     gResourceManager->Load(modelName, handle);
