@@ -717,9 +717,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::List, "getTradePlayerMoneyInfluence",
      "The trade window lists the player's influence and crystals among all its money "
      "(\"getTradePlayerAllMoney\")."},
-    {ContentRoadKind::List, "getUserWorldNames", "There is one adventure, so no screen lists the unlocked ones apart."},
-    {ContentRoadKind::List, "getWorldNames",
-     "There is one adventure, so no screen lists the adventures to choose from."},
+    {ContentRoadKind::List, "getUserWorldNames",
+     "The new-character screen lists every adventure through getWorldNames, the players' own among them, so a "
+     "list of only those would name them twice."},
 
     // ---- Conditions: each condition a shipped menu's widget shows, hides, lights or selects by, or the program's own
     // code sets ----
