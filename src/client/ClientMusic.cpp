@@ -241,6 +241,7 @@ void ClientMusic::PlayNpcChatVoice(const std::string& text)
     EntityClient* speaker = link && gGameClient ? gGameClient->GetEntity(link->GetChatPartner()) : nullptr;
     if (!speaker)
         return;
+    // Keys asked for: @ChatText.
     std::string soundName = gDatabase ? gDatabase->GetEntryFieldString("DialogSoundSystem", VoiceKey(text)) : "";
     if (soundName.empty() || !gResourceManager)
         return;
