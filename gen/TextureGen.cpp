@@ -246,7 +246,8 @@ Image CheckTick()
     return image;
 }
 
-// The open list behind drop-down choices and the closed box's face.
+// The open list behind drop-down choices and the closed box's face, wide enough that their ring
+// stays thin across the widest box (stretched from 128 pixels it grew past the words' inset).
 bool AddDropDownParts(ArchiveWriter& archive)
 {
     const FrameStyle box = {kBronzeDark, kBronzeLight, {0.08f, 0.06f, 0.04f, 0.95f}, {0.14f, 0.1f, 0.06f, 0.95f}, 1, true};
@@ -255,8 +256,8 @@ bool AddDropDownParts(ArchiveWriter& archive)
     return AddImage(archive, "Textures/UI/checkbox_uncheck.tga", Frame(16, 16, box)) &&
            AddImage(archive, "Textures/UI/checkbox.tga", CheckTick()) &&
            AddImage(archive, "Textures/UI/scrollbar_downarrow.tga", ScrollArrow(1)) &&
-           AddImage(archive, "Textures/UI/dropdown_bg.tga", Frame(128, 16, box)) &&
-           AddImage(archive, "Textures/UI/dropdown_menu.tga", Frame(128, 64, list));
+           AddImage(archive, "Textures/UI/dropdown_bg.tga", Frame(256, 16, box)) &&
+           AddImage(archive, "Textures/UI/dropdown_menu.tga", Frame(256, 64, list));
 }
 
 // A square frame of the colour, `width` pixels thick, over a clear middle.

@@ -182,7 +182,12 @@ void Player::ApplyNewCharacter(const CharacterSettings& settings)
     SetCharacterFlag(CharacterFlag::kStaysDead, settings.hardcore);
     SetCharacterFlag(CharacterFlag::kLoner, settings.loner);
     PlayerRecordGiveStartingLives(stats);
+    // The skills are built before the stats are worked out, as a loaded character's are, and the
+    // new hero begins whole. Mended: his passives counted for nothing at first, so he and his
+    // lifestone, whose most is his, began short of their most.
+    Update(0.0f);
     RecalculateStats(false);
+    health = maxHealth;
 }
 
 // The stat rises by the amount; the skill of that stat is given each level it passes on the way.

@@ -166,8 +166,15 @@ bool PosixPlatformSystem::InstallFatalSignalHandlers()
     action.sa_sigaction = OnFatalSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    for (FatalSignal& fatal : gFatalSignals)
-        installed = sigaction(fatal.number, &action, &fatal.previous) == 0 && installed;
+    for (FatalSignal& fatal : gFatalSignals) {
+        struct sigaction previous {};
+        bool set = sigaction(fatal.number, &action, &previous) == 0;
+        // A second install keeps what the first found: with this handler as its own previous
+        // action, a fault would be written and met again for ever.
+        if (set && !((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction == OnFatalSignal))
+            fatal.previous = previous;
+        installed = set && installed;
+    }
     return installed;
 }
 

@@ -533,7 +533,9 @@ void ResourceManager::LoadRow(const PendingLoad& pending)
     FinishLoad(pending.row, object, missing, bytes);
 }
 
-// The same choices as BuildObject's, without reading anything.
+// The same choices as BuildObject's, without reading anything. So a file that is there but will
+// not read (a damaged archive entry, one past the size limit) answers true: only a name no file
+// holds is known to be missing, which is what a save or a datagram can bring.
 bool ResourceManager::CanLoad(std::string_view name)
 {
     // A name loaded already needs no look on disk: the world save asks this of every object.

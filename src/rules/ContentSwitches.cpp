@@ -556,24 +556,10 @@ constexpr ContentSwitch kContentSwitches[] = {
      "Never asked: the gold band, the last, has no next trophy whose score would bound it."},
 
     // ---- Unlock kinds: the conditions the unlock judge reads from an unlock record ----
-    {ContentRoadKind::UnlockKind, "AllGoldTrophies",
-     "The adventure's awards are won by wins and kill counts; none asks for gold trophies in every "
-     "adventure."},
-    {ContentRoadKind::UnlockKind, "AtLeastOneUnlock",
-     "No award waits on one of several other unlocks: each stands on its own condition."},
-    {ContentRoadKind::UnlockKind, "AtLeastSilverTrophies",
-     "The adventure's awards are won by wins and kill counts; none asks for silver trophies or better."},
-    {ContentRoadKind::UnlockKind, "RequiresUnlock",
-     "No award waits on another unlock: each stands on its own condition."},
-    {ContentRoadKind::UnlockKind, "StatNormal",
-     "The kill-count awards count fun statistics (\"Kills\"); none counts a character stat."},
-    {ContentRoadKind::UnlockKind, "TotalScore",
-     "The adventure's awards are won by wins and kill counts; none by a total score."},
     {ContentRoadKind::UnlockKind, "WonAdventureWithAllChars",
      "There is one adventure and the awards ask for a win, not for it won with every class."},
     {ContentRoadKind::UnlockKind, "WonAllAdventures",
      "There is one adventure, so the first-victory award asks for one win."},
-    {ContentRoadKind::UnlockKind, "WonWithAllChars", "No award asks for a win with every class."},
 
     // ---- Commands: each registered console command a menu, a key binding or the program's own code runs ----
     {ContentRoadKind::Command, "ClientSkipPlayerQuest",
@@ -602,8 +588,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "calculateSkillLevel",
      "A developer's tool for working out a skill's level into a user var, typed at the console; no screen "
      "needs it."},
-    {ContentRoadKind::Command, "calculateUserVar",
-     "A developer's tool for working a user var out, typed at the console; no screen needs it."},
     {ContentRoadKind::Command, "cheat_lock",
      "A developer's tool for taking an unlock back, typed at the console; no player is offered it."},
     {ContentRoadKind::Command, "clearMap",
@@ -627,9 +611,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "itself."},
     {ContentRoadKind::Command, "help", "The console's own list of commands, typed at the console."},
     {ContentRoadKind::Command, "moveWidgetY", "No shipped screen moves a widget by a typed line."},
-    {ContentRoadKind::Command, "newWorld",
-     "A new world is set up by the new-character screens' own commands; this console shortcut is offered "
-     "by no screen."},
     {ContentRoadKind::Command, "nextTarget", "No key cycles targets: the player picks a foe with the mouse."},
     {ContentRoadKind::Command, "nextTextEvent",
      "The news lines scroll by themselves; no screen steps through them by hand."},
@@ -639,9 +620,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "openBrowser", "The game links to no web page, so no screen opens a browser."},
     {ContentRoadKind::Command, "orderGame",
      "The game links to no web page, so no screen sends the player to order it."},
-    {ContentRoadKind::Command, "parseCharacter",
-     "The new-character screens set the character up through their own commands; reading a character back "
-     "in is left to the console."},
     {ContentRoadKind::Command, "prevTextEvent",
      "The news lines scroll by themselves; no screen steps through them by hand."},
     {ContentRoadKind::Command, "printResourceInfo",
@@ -691,9 +669,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No screen or key swaps weapon sets: the equipment window shows the one set."},
     {ContentRoadKind::Command, "uncompressTexture",
      "A developer's tool for uncompressing a texture, typed at the console; no player needs it."},
-    {ContentRoadKind::Command, "updateParsedCharacter",
-     "The new-character screens set the character up through their own commands; this step of reading one "
-     "back in is left to the console."},
     {ContentRoadKind::Command, "useCurrentPowerup",
      "The charms are used from the quick-use bar's keys; none uses a current one."},
     {ContentRoadKind::Command, "useEntity",
@@ -704,15 +679,11 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::List, "getAntiAliasingModes", "The video options offer no choice of smoothing."},
     {ContentRoadKind::List, "getAvailableScreenFrequencies",
      "The video options offer no choice of refresh rate: the window keeps the desktop's."},
-    {ContentRoadKind::List, "getClassNames",
-     "The class screen offers the classes through its own buttons, not a list."},
     {ContentRoadKind::List, "getFilteringQualityTypes",
      "The video options set the filtering with the anisotropy slider, not from a list of qualities."},
     {ContentRoadKind::List, "getGateList", "The gates are chosen on the world map, not from a list."},
     {ContentRoadKind::List, "getKeyboardTypes",
      "The options offer no choice of keyboard: the keys screen binds the keys one by one."},
-    {ContentRoadKind::List, "getNumCovenantOptions",
-     "The new-character screen offers the rivals' number with its own buttons, not a list."},
     {ContentRoadKind::List, "getScreenshotTypes", "The options offer no choice of screenshot format."},
     {ContentRoadKind::List, "getShadowTypes", "The video options offer no choice of shadows."},
     {ContentRoadKind::List, "getSoundDevices",
@@ -737,11 +708,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::List, "getTradePlayerMoneyInfluence",
      "The trade window lists the player's influence and crystals among all its money "
      "(\"getTradePlayerAllMoney\")."},
-    {ContentRoadKind::List, "getUserClassNames",
-     "Every class is open to a new profile, so no screen lists the unlocked ones apart."},
-    {ContentRoadKind::List, "getUserWorldNames", "There is one adventure, so no screen lists the unlocked ones apart."},
-    {ContentRoadKind::List, "getWorldNames",
-     "There is one adventure, so no screen lists the adventures to choose from."},
+    {ContentRoadKind::List, "getUserWorldNames",
+     "The new-character screen lists every adventure through getWorldNames, the players' own among them, so a "
+     "list of only those would name them twice."},
 
     // ---- Conditions: each condition a shipped menu's widget shows, hides, lights or selects by, or the program's own
     // code sets ----

@@ -9,6 +9,7 @@
 #include "covenants/Covenant.h"
 #include "core/system/GraphicsSystem.h"
 #include "entities/Actor.h"
+#include "entities/Chest.h"
 #include "entities/Player.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
@@ -85,7 +86,8 @@ TEST_F(EntityLooksEndToEnd, TheMouseRestingOnAMonsterShowsItsNameAndTheAttackHin
 // The host's placement flag travels with the entity: a monster's tooltip is framed above a square
 // 64 pixels over its feet on the screen, a covenant's home (whose flag the covenant cleared) has
 // no square and is framed at the help box's own place; either way the frame stands wholly on the
-// screen, and with the world's labels.
+// screen, and with the world's labels. A chest, drawn lower than the square, has its tooltip just
+// over it as drawn (found by its pixels): over the square it floated a hand's breadth above it.
 TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHelpBoxsPlace)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -95,6 +97,8 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         const char* what;
         std::function<Entity*()> make;
         bool placed;
+        // Drawn lower than the square over the feet.
+        bool low = false;
     };
     const Case cases[] = {
         // A step off the player where a frame centred on it, taller by the hint lines, keeps clear
@@ -109,17 +113,35 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
              return stone;
          },
          false},
+        {"a chest",
+         [] {
+             auto* chest = new Chest();
+             chest->SetEntry(gDatabase->FindEntryByName("Chest"));
+             chest->SetPosition(HostPlayer()->position.Offset(Vector2{-110.0f, -110.0f}));
+             if (gGame->AddEntity(chest) != -1)
+                 return static_cast<Entity*>(chest);
+             delete chest;
+             return static_cast<Entity*>(nullptr);
+         },
+         true, true},
     };
     auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
     ASSERT_NE(under, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TargaImage bare;
+        if (c.low) {
+            ClearTheStage();
+            Frames(4);
+            bare = Screenshot();
+        }
         Entity* host = c.make();
         ASSERT_NE(host, nullptr);
         FramesUntil([host] { return Local() && Local()->GetPosition().Distance2D(host->position) < 200.0f; }, 60);
         Frames(4);
         EntityClient* shown = MirrorOf(*host);
         ASSERT_NE(shown, nullptr);
+        TargaImage drawn = c.low ? Screenshot() : TargaImage();
         int32_t x = 0;
         int32_t y = 0;
         ASSERT_NO_FATAL_FAILURE(HoverOn(*shown, x, y));
@@ -132,6 +154,20 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         EXPECT_FALSE(text.empty());
         EXPECT_TRUE(gUISystem->IsWorldTooltip());
         Vector2 feet = Client::GetTargetScreenInfo(shown->position);
+        if (c.low) {
+            // The chest's topmost drawn row near its feet, in the 640 x 480 units.
+            int top = 480;
+            for (int py = std::max(0, static_cast<int>(feet.y) - 80); py <= static_cast<int>(feet.y) + 4; ++py)
+                for (int px = static_cast<int>(feet.x) - 30; px <= static_cast<int>(feet.x) + 30 && top == 480; ++px)
+                    if (ChangedPixels(bare, drawn, px, py, px + 1, py + 1, 60) > 0)
+                        top = py;
+            ASSERT_LT(top, static_cast<int>(feet.y)) << "the chest is drawn";
+            ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);
+            UIHelp::PlacedBox frame = under->GetPlacedBoxes().front();
+            EXPECT_LE(frame.bottom, static_cast<float>(top) + 1.0f) << "over the chest, not on it";
+            EXPECT_GT(frame.bottom, static_cast<float>(top) - 30.0f) << "just over the chest drawn from y " << top;
+            continue;
+        }
         EXPECT_NEAR(position[0], c.placed ? feet.x : 0.0f, 0.5f);
         EXPECT_NEAR(position[1], c.placed ? feet.y - 64.0f : 0.0f, 0.5f);
         EXPECT_EQ(extent[0], c.placed ? 32.0f : 0.0f);
@@ -259,10 +295,10 @@ TEST_F(EntityLooksEndToEnd, AGoblinBehindALifestoneIsNotDrawnUntilItStandsInSigh
     KeepFailedFrame("entitylooks-behindthestone");
 }
 
-// A townsperson high on the left of the screen: its tooltip, framed above it and centred on it,
-// reaches the top-left corner, where the hero's effects stand as icons. The frame is drawn under
-// the in-game screen, so it went under the icons; it keeps clear of them as of the screen's other
-// pictures, and the ground under the icons stays as it was.
+// A townsperson high on the left of the screen: its tooltip (which tells no foe's hint), framed
+// above it and centred on it, reaches the top-left corner, where the hero's effects stand as
+// icons. The frame is drawn under the in-game screen, so it went under the icons; it keeps clear
+// of them as of the screen's other pictures, and the ground under the icons stays as it was.
 TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -290,6 +326,10 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_NO_FATAL_FAILURE(HoverOn(*person, x, y));
+    // No foe: the right button's hint, a skill to strike with, is not told under it.
+    std::string told = ReadTooltip().text;
+    EXPECT_NE(told.find("$$LeftClickToTalk$$"), std::string::npos) << told;
+    EXPECT_EQ(told.find("$$RightClickToSelectOnly$$"), std::string::npos) << told;
     auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
     ASSERT_NE(under, nullptr);
     ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);

@@ -755,8 +755,9 @@ TEST_F(ShippedScreensSaveResume, AResumedHeroKeepsTheHealthHisPassiveGivesHimAnd
     ASSERT_TRUE(toughness && toughness->GetLevel() > 0) << "a new Warden's toughness counts";
     auto* stone = const_cast<Entity*>(HostCovenant()->GetHomeEntity());
     ASSERT_NE(stone, nullptr);
-    // Grown back whole, as a stone left alone grows, and mirrored so for the save.
-    stone->health = stone->maxHealth;
+    // A new hero and his stone begin whole, his passives counted. Mended: both began short of
+    // their most, the stats worked out before his skills were built.
+    ASSERT_EQ(stone->health, stone->maxHealth) << "a new stone begins whole";
     std::array<int32_t, 4> saved = {HostPlayer()->health, HostPlayer()->maxHealth, stone->health, stone->maxHealth};
     ASSERT_EQ(saved[0], saved[1]) << "saved at full health";
     Frames(2);
