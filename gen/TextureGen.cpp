@@ -681,7 +681,10 @@ bool AddEditorTiles(ArchiveWriter& archive)
 
 bool AddTiles(ArchiveWriter& archive)
 {
-    const Color earthTints[5] = {{0.52f, 0.38f, 0.24f, 1.0f},
+    // The first earth is the trodden road out of a level, pale as dry dust so that it reads
+    // against the meadow by its brightness as well as its hue: at night and in rain the hues go
+    // and the brightness stays. The others are bare patches in the meadow, darker, no road.
+    const Color earthTints[5] = {{0.78f, 0.66f, 0.46f, 1.0f},
                                  {0.48f, 0.36f, 0.25f, 1.0f},
                                  {0.56f, 0.42f, 0.27f, 1.0f},
                                  {0.44f, 0.33f, 0.22f, 1.0f},
