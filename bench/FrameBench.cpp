@@ -13,6 +13,7 @@
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/DebugSystem.h"
+#include "core/RandomSystem.h"
 #include "core/SafePointer.h"
 #include "core/system/GraphicsSystem.h"
 #include "entities/Entity.h"
@@ -60,6 +61,10 @@ constexpr int kMonsters = 30;
 constexpr double kSlowFrameMs = 50.0;
 constexpr double kWidth = 800.0;
 constexpr double kHeight = 600.0;
+// Every run plays the same world, so that a count compares between runs and commits. In a world
+// of the clock's seed the fight's hero was set down boxed in by walls and foes one run in six or
+// so, and what that state costs showed in those runs alone; this world is one of them.
+constexpr uint32_t kWorldSeed = 4007923618u;
 
 // Every draw call the game has passed to the library so far.
 uint64_t DrawCalls()
@@ -291,7 +296,10 @@ public:
     // A new game through the console's own command, run until the client mirrors its player.
     bool EnterTheWorld()
     {
-        if (!started || !ExecuteCommandLine("start both"))
+        if (!started)
+            return false;
+        gRandomSystem->Seed(kWorldSeed);
+        if (!ExecuteCommandLine("start both"))
             return false;
         for (int i = 0; i < 400 && !Joined(); ++i)
             RunDrawnFrame();

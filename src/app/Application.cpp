@@ -760,6 +760,7 @@ int RunApplication()
     gApplication = &app;
     InstallSystems(app, std::string(), DisplayChoice::kWindow);
     PosixPlatformSystem::InstallQuitSignalHandlers();
+    PosixPlatformSystem::InstallFatalSignalHandlers();
     int exitCode = RunApplication(app);
     PosixPlatformSystem::SetHastyExitHook(nullptr);
     gRunInstanceLock = nullptr;

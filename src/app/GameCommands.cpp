@@ -8,9 +8,12 @@
 #include "core/DebugSystem.h"
 #include "core/EngineEnums.h"
 #include "core/FileSystem.h"
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "server/WorldHost.h"
+#include "world/World.h"
 #include "ui/UISystem.h"
 
 #include <algorithm>
@@ -35,6 +38,13 @@ std::string GameCommandsVar(const char* name)
     return gUserVarSystem ? gUserVarSystem->GetStringByName(name) : std::string();
 }
 
+std::string GameCommandsAdventure()
+{
+    std::string name = GameCommandsVar("WorldName");
+    const DatabaseEntry* entry = gDatabase && !name.empty() ? gDatabase->FindEntryByName(name) : nullptr;
+    return entry && entry->GetType() == DatabaseEntryType::Adventure ? name : std::string();
+}
+
 // The world is made as "newWorld" makes one, from the new-game screen's vars and the rivals'
 // starting level, or loaded from the character's save. A world a lost game left running ends
 // first: the next one is its own.
@@ -44,6 +54,10 @@ void GameCommandsSetUpWorld(bool resume, const std::string& characterName)
         return;
     if (gWorldHost->IsActive())
         gWorldHost->EndServer();
+    // A new world plays the adventure the new-character screen chose; a name that is no adventure
+    // falls back to the game's own, as the world's reading does. A saved world names its own.
+    if (!resume && gWorld)
+        gWorld->SetAdventureName(GameCommandsAdventure());
     // Mended: the rivals always started at level 0, with no purse, recruits or goods.
     int32_t rivalsLevel = std::clamp(ParseInt(GameCommandsVar("CovenantStartingLevel")), 0, kRivalsMaxStartingLevel);
     // The covenants' difficulty, chosen on the new-character screen, is the game's difficulty too.

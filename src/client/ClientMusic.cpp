@@ -163,7 +163,10 @@ void ClientMusic::SetMusicOverride(int32_t recordId, float volume)
     if (recordId != musicOverrideId) {
         musicOverrideId = recordId;
         const DatabaseEntry* record = gDatabase ? gDatabase->GetEntryByIndex(recordId) : nullptr;
-        musicOverrideName = record ? record->GetString("Music") : std::string();
+        // Only a music record names a track: a creature's "Music" names its music record, and a
+        // host's id of one would have the record's name loaded as a file that is nowhere.
+        bool music = record && record->GetType() == DatabaseEntryType::Music;
+        musicOverrideName = music ? record->GetString("Music") : std::string();
     }
     musicOverrideVolume = volume;
 }
@@ -238,6 +241,7 @@ void ClientMusic::PlayNpcChatVoice(const std::string& text)
     EntityClient* speaker = link && gGameClient ? gGameClient->GetEntity(link->GetChatPartner()) : nullptr;
     if (!speaker)
         return;
+    // Keys asked for: @ChatText.
     std::string soundName = gDatabase ? gDatabase->GetEntryFieldString("DialogSoundSystem", VoiceKey(text)) : "";
     if (soundName.empty() || !gResourceManager)
         return;

@@ -1,6 +1,7 @@
 // ClientResourceTable -- the client's copy of the world host's resource name table: each slot's name and the client's own handle of it, named by model indices and sound slots.
 #include "client/ClientResourceTable.h"
 
+#include "core/DebugSystem.h"
 #include "resources/ResourceManager.h"
 
 bool ClientResourceTable::AreValid(const std::vector<NetResourceEntry>& entries)
@@ -22,8 +23,15 @@ void ClientResourceTable::Apply(const std::vector<NetResourceEntry>& entries)
             continue;
         slot.name = entry.name;
         slot.handle.Reset();
-        if (gResourceManager && !entry.name.empty())
+        if (!gResourceManager || entry.name.empty())
+            continue;
+        // A host of another version (or a damaged datagram) may name what no file here holds:
+        // loaded, it would end the game the first time it was drawn or heard.
+        if (gResourceManager->CanLoad(entry.name))
             gResourceManager->Load(entry.name, slot.handle);
+        else
+            DebugSystem::Print(kPrintWarning, "Refused the world host's resource %s: no file holds it\n",
+                               entry.name.c_str());
     }
 }
 

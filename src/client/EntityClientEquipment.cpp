@@ -86,6 +86,7 @@ void EntityClient::ShowItemSkin(int32_t location, const DatabaseEntry* item)
 {
     if (!classRecord)
         return;
+    // Keys asked for: "SkinTextureName" + @Class.Name.
     std::string texture = item ? item->GetString("SkinTextureName" + EquipmentClassSuffix(*classRecord)) : std::string();
     if (!isNpc || summoned) {
         int32_t surface = classRecord->skinSurfaces[static_cast<size_t>(location)];

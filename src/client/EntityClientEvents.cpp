@@ -159,6 +159,7 @@ void EntityClient::OnDatabaseSoundEvent(Event& event)
     int type = record ? record->GetType() : -1;
     if (type != DatabaseEntryType::Item && type != DatabaseEntryType::Money && type != DatabaseEntryType::QuestItem)
         return;
+    // Keys asked for: @playDatabaseSound.
     PlaySoundFile(record->GetString(event.params.ReadString()), false);
 }
 

@@ -148,6 +148,10 @@ bool EntityOverlays::ShowsHealthBar(const EntityClient& entity, const OverlayFra
         return false;
     if (entity.health > 0 && entity.health < entity.maxHealth)
         return true;
+    // A rival's stone grows back between blows, often to full: its bar stays while the two
+    // covenants fight, so that the player striking it sees it hold, fall or grow back.
+    if (entity.isLifeStone && !entity.IsDead() && EntityOverlaysAtWar(entity, frame.playerCovenant))
+        return true;
     if (entity.IsMonster() && !entity.givesQuests && !entity.IsDead() && !entity.isVendor)
         return true;
     if (entity.isNpc && !entity.IsDead() && entity.covenantIndex != -1)
@@ -205,6 +209,12 @@ void EntityOverlays::DrawBars(const EntityClient& entity, const OverlayFrame& fr
         bar(y, GetHealthFill(entity), GetHealthBarColour(entity, frame));
     if (timer)
         bar(y + kTimerGap / scale, GetTimerFill(entity), kTimerColour);
+    // A stone's health runs to hundreds, a blow's to a few: the bar alone does not move for them,
+    // its number under it does. The player's own stone is never struck by the player.
+    if (health && entity.isLifeStone && !EntityOverlaysOfCovenant(entity, frame.playerCovenant)) {
+        std::string number = StringFormat("%d/%d", entity.health, entity.maxHealth);
+        canvas.DrawText(number, top.x, y + height + canvas.MeasureTextHeight(number), kHealthNumberColour, 1.0f);
+    }
 }
 
 bool OverlayCanvas::IsExperienceText(const std::string& text) const

@@ -56,6 +56,7 @@ public:
     static constexpr float kMinBarAlpha = 0.4f;
     static constexpr int32_t kBarBackgroundColour = 10;
     static constexpr int32_t kTimerColour = 8;
+    static constexpr int32_t kHealthNumberColour = 0;
     static constexpr uint32_t kFlagNoBar = 0x2;
     static constexpr uint32_t kFlagQuestTarget = 0x200;
 
@@ -65,7 +66,7 @@ public:
     // numbers' from the interface).
     OverlayFrame GatherFrame() const;
 
-    // The texts, then the bars, of one entity.
+    // The texts, then the bars (a rival's lifestone's with its health in figures under it), of one entity.
     static void Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
     static void DrawTexts(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
     static void DrawBars(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);

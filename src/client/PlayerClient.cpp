@@ -8,6 +8,7 @@
 #include "client/ClientUi.h"
 #include "client/GameClient.h"
 #include "client/PlayerCovenantClient.h"
+#include "client/SkillListClient.h"
 #include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
 #include "core/MessageBuffer.h"
@@ -16,6 +17,7 @@
 #include "rules/CharacterFlags.h"
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
+#include "rules/skills/SkillDefinition.h"
 #include "world/World.h"
 #include "world/WorldGateRecords.h"
 
@@ -456,8 +458,11 @@ void PlayerClient::Update(float seconds)
             DropMode();
             if (followEntity.GetAs<EntityClient>() == chased)
                 StopMoving();
-            // Once a hold: the held use is asked again every frame it is ready.
-            if (pendingSkill >= 0 && !toldHeldOutOfRange && gGameClient) {
+            // Once a hold: the held use is asked again every frame it is ready. A use held again
+            // after another refusal (a swing still playing) is not out of range.
+            const SkillClient* waiting = FindClientSkill(pendingTree, pendingSkill);
+            if (waiting && !toldHeldOutOfRange && gGameClient &&
+                waiting->GetUseRefusal(stats, GetSkillTarget(), statusFlags) == SkillUse::OutOfRangeOrSight) {
                 gGameClient->GetMessages().ShowMessage("$$OutOfRange$$", false);
                 toldHeldOutOfRange = true;
             }

@@ -38,12 +38,13 @@ constexpr int32_t kOperationsCarriedBags = 15;
 constexpr int32_t kOperationsStandRings = 3;
 constexpr int32_t kOperationsMoveKindMask = 5;
 
-// The cells of the square ring this many cells out, clockwise from the one straight up (+y): the
-// first ring's lie in the eight directions' order.
-std::vector<Vector2> OperationsRing(int32_t ring)
+// Visits the cells of the square ring this many cells out, clockwise from the one straight up
+// (+y): the first ring's lie in the eight directions' order. Visited, not listed: a player boxed in
+// looks again every frame.
+template <typename Visit>
+void ForEachOperationsRingCell(int32_t ring, Visit visit)
 {
-    std::vector<Vector2> cells;
-    auto add = [&cells](int32_t x, int32_t y) { cells.push_back({static_cast<float>(x), static_cast<float>(y)}); };
+    auto add = [&visit](int32_t x, int32_t y) { visit(Vector2{static_cast<float>(x), static_cast<float>(y)}); };
     for (int32_t x = 0; x < ring; ++x)
         add(x, ring);
     for (int32_t y = ring; y > -ring; --y)
@@ -54,7 +55,6 @@ std::vector<Vector2> OperationsRing(int32_t ring)
         add(-ring, y);
     for (int32_t x = -ring; x < 0; ++x)
         add(x, ring);
-    return cells;
 }
 
 ClientUi* OperationsUi()
@@ -210,7 +210,7 @@ bool PlayerClient::FindStandableCell(WorldPos& cell, int32_t& direction) const
     for (int32_t ring = 1; ring <= kOperationsStandRings; ++ring) {
         bool found = false;
         float nearest = 0.0f;
-        for (const Vector2& offset : OperationsRing(ring)) {
+        ForEachOperationsRingCell(ring, [&](const Vector2& offset) {
             WorldPos next = SnapToWorldGrid(here.Offset(Vector2{offset.x * size.x, offset.y * size.y}));
             float distance = position.Distance2D(next);
             // A later cell wins only when strictly nearer: ties keep the lower direction.
@@ -220,7 +220,7 @@ bool PlayerClient::FindStandableCell(WorldPos& cell, int32_t& direction) const
                 cell = next;
                 direction = AngleToDirection(Vector2Angle(offset));
             }
-        }
+        });
         if (found)
             return true;
     }

@@ -141,6 +141,9 @@ public:
     struct PendingOffer {
         int32_t type = 0;
         std::vector<TradeOfferEntry> entries;
+        // When its maker withdraws it, on the game clock, once the world host has said.
+        bool lapseKnown = false;
+        TimeStamp lapses;
     };
     // Kept as that covenant's pending offer, in place of an earlier one, and noted in its record;
     // an index outside 0..kMaxCovenants-1 is dropped.
@@ -149,6 +152,11 @@ public:
     void ExpireOffer(int32_t covenantIndex);
     // Null when that covenant has no pending offer.
     const PendingOffer* GetPendingOffer(int32_t covenantIndex) const;
+    // The world host's word on when that covenant's pending offer lapses; nothing without one.
+    void SetOfferLapse(int32_t covenantIndex, const TimeStamp& lapses);
+    // Game seconds until that covenant's pending offer lapses (0 once due); -1 when it has none or
+    // its lapse is not known.
+    float GetOfferSecondsLeft(int32_t covenantIndex, const TimeStamp& now) const;
     // The player chose to ignore the covenant's offers; the flags grow to cover the index.
     void SetIgnored(int32_t covenantIndex);
     bool IsIgnored(int32_t covenantIndex) const;

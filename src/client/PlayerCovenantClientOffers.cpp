@@ -1,6 +1,8 @@
 // PlayerCovenantClient -- the offers rival covenants made to the player and wait on, and the covenants whose offers the player ignores.
 #include "client/PlayerCovenantClient.h"
 
+#include <algorithm>
+
 void PlayerCovenantClient::ReceiveOffer(int32_t covenantIndex, int32_t type,
                                         const std::vector<TradeOfferEntry>& entries)
 {
@@ -39,6 +41,24 @@ const PlayerCovenantClient::PendingOffer* PlayerCovenantClient::GetPendingOffer(
     if (covenantIndex < 0 || static_cast<size_t>(covenantIndex) >= pendingOffers.size())
         return nullptr;
     return pendingOffers[static_cast<size_t>(covenantIndex)].get();
+}
+
+void PlayerCovenantClient::SetOfferLapse(int32_t covenantIndex, const TimeStamp& lapses)
+{
+    if (covenantIndex < 0 || static_cast<size_t>(covenantIndex) >= pendingOffers.size() ||
+        !pendingOffers[static_cast<size_t>(covenantIndex)])
+        return;
+    PendingOffer& offer = *pendingOffers[static_cast<size_t>(covenantIndex)];
+    offer.lapseKnown = true;
+    offer.lapses = lapses;
+}
+
+float PlayerCovenantClient::GetOfferSecondsLeft(int32_t covenantIndex, const TimeStamp& now) const
+{
+    const PendingOffer* offer = GetPendingOffer(covenantIndex);
+    if (!offer || !offer->lapseKnown)
+        return -1.0f;
+    return std::max(0.0f, TimeStamp::Difference(now, offer->lapses).GetTotalSeconds());
 }
 
 void PlayerCovenantClient::SetIgnored(int32_t covenantIndex)

@@ -277,6 +277,15 @@ void TradeWindow::ReceiveOffer(const Args& args)
         own->ReceiveOffer(from, incomingType, incoming);
 }
 
+// Mended: with two covenants' offers waiting, the lists showed the last one heard above the Yes
+// that answers the selected covenant's.
+const std::vector<TradeOfferEntry>& TradeWindow::GetAnsweredOffer() const
+{
+    const PlayerCovenantClient* own = GetLocalCovenant();
+    const PlayerCovenantClient::PendingOffer* pending = own ? own->GetPendingOffer(client.selectedCovenant) : nullptr;
+    return pending ? pending->entries : incoming;
+}
+
 void TradeWindow::ReceiveOfferedGoods(const Args& args)
 {
     if (args.size() < 4 || ParseInt(args[0]) != incomingFrom)
@@ -435,6 +444,18 @@ void TradeWindow::RegisterAnswerCommands()
                 trade->ReceiveOfferedGoods(args);
         },
         "Names an item of the goods a covenant offers", "covenantIndex side value name", "iiis", 0);
+    gClientApp->RegisterClientCommand(
+        "offerTimeLeft",
+        [](const Args& args) {
+            PlayerCovenantClient* own = GetLocalCovenant();
+            if (!own || !gGameClient)
+                return;
+            TimeStamp lapses = gGameClient->clock;
+            lapses.seconds += static_cast<float>(std::max(TradeWindowArg(args, 1), 0));
+            lapses.Normalize();
+            own->SetOfferLapse(TradeWindowArg(args, 0), lapses);
+        },
+        "Says how long a covenant's offer to the player still waits", "covenantIndex seconds", "ii", 0);
     ClientCommandTable::Attach(*gClientApp, "offerExpired", [](const Args& args) {
         if (PlayerCovenantClient* own = GetLocalCovenant())
             own->ExpireOffer(TradeWindowArg(args, 0));
@@ -468,6 +489,9 @@ void TradeWindow::RegisterAnswerCommands()
                     covenant = TradeWindowDefaultPartner(own);
                 if (!TradeWindowCanDealWith(covenant, own))
                     return;
+                // A deal is built with one covenant: its goods and terms mean nothing to the next.
+                if (covenant != gGameClient->selectedCovenant)
+                    gGameClient->GetTrade().Clear();
                 gGameClient->selectedCovenant = covenant;
                 gGameClient->GetMessages().SetDiplomacyResponse(covenant, kTradeListeningResponse);
             },

@@ -32,6 +32,9 @@ public:
 
     const std::vector<TradeOfferEntry>& GetOffer() const { return offer; }
     const std::vector<TradeOfferEntry>& GetIncoming() const { return incoming; }
+    // The offer the window lists as theirs: the selected covenant's waiting offer, which Yes and
+    // No answer; else the last offer heard.
+    const std::vector<TradeOfferEntry>& GetAnsweredOffer() const;
     int32_t GetIncomingType() const { return incomingType; }
 
     // What the side holds: the player's (or its covenant's) for side 0, the selected

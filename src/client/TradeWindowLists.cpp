@@ -121,7 +121,7 @@ void TradeWindow::RegisterLists()
          [](const TradeWindow& t, int32_t side, std::vector<ListEntry>& rows) { t.ListOffer(t.offer, side, rows); }},
         {"getIncomingTradePlayerOffer", "getIncomingTradeOtherOffer",
          [](const TradeWindow& t, int32_t side, std::vector<ListEntry>& rows) {
-             t.ListOffer(t.incoming, side, rows);
+             t.ListOffer(t.GetAnsweredOffer(), side, rows);
          }},
     };
     for (const SideList& list : kSideLists) {

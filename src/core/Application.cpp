@@ -39,6 +39,8 @@ constexpr SystemSlot kDestroyOrder[] = {
 static_assert(sizeof kDestroyOrder / sizeof kDestroyOrder[0] == kSystemSlotCount, "every slot is destroyed once");
 
 constexpr const char* kLogFileName = "log.txt";
+// The run before's log, kept beside this run's: the next start must not write over a game that died.
+constexpr const char* kPreviousLogFileName = "log.old.txt";
 
 } // namespace
 
@@ -154,6 +156,7 @@ void Application::OpenLog()
     std::string path = folder + "/" + kLogFileName;
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
+    std::filesystem::rename(path, folder + "/" + kPreviousLogFileName, ignored);
     if (!wanted) {
         gDebugSystem->DropPendingLogLines();
         // "logfile" turned on later opens it there.

@@ -219,6 +219,22 @@ bool CommandSystem::IsCommand(std::string_view name) const
     return commands.find(name) != commands.end();
 }
 
+std::vector<std::string> CommandSystem::GetCommandNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, command] : commands)
+        names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> CommandSystem::GetInfoProcNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, proc] : infoProcs)
+        names.push_back(name);
+    return names;
+}
+
 void CommandSystem::RegisterInfoProc(std::string_view name, InfoProc proc)
 {
     infoProcs[std::string(name)] = std::move(proc);

@@ -75,6 +75,9 @@ public:
     // Whether a provider or a check of that name is registered (for the menu lint).
     bool HasInfoProc(std::string_view name) const { return infoProcs.count(name) != 0; }
     bool HasVerifyProc(std::string_view name) const { return verifyProcs.count(name) != 0; }
+    // Every command's and every list provider's name, in name order (for the content check).
+    std::vector<std::string> GetCommandNames() const;
+    std::vector<std::string> GetInfoProcNames() const;
 
 private:
     struct Command {

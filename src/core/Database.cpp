@@ -419,6 +419,15 @@ std::string Database::GetEntryFieldString(std::string_view entryName, std::strin
     return entry ? entry->GetString(key) : std::string();
 }
 
+std::vector<std::string> Database::GetKeyNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(keys.size());
+    for (const auto& [name, id] : keys)
+        names.push_back(name);
+    return names;
+}
+
 uint32_t Database::InternKey(std::string_view key)
 {
     auto found = keys.find(key);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include <vector>
 
 // "Database/database.dbl" lists the sub-database files, relative to "Database/", in load
 // order; a file's position in that order is the high word of its entries' ids. A
@@ -52,6 +53,8 @@ public:
     const DatabaseEntry* GetNextEntryOfType(int32_t type, const DatabaseEntry* after = nullptr) const;
     // The text of a field of a named entry, following its bases; empty when either is missing.
     std::string GetEntryFieldString(std::string_view entryName, std::string_view key) const;
+    // Every key some record gives, as first written (for the content check).
+    std::vector<std::string> GetKeyNames() const;
 
     int32_t GetEntryCount() const { return static_cast<int32_t>(entries.size()); }
     int32_t GetSubDatabaseCount() const { return static_cast<int32_t>(fileFirstEntry.size()); }

@@ -4,7 +4,10 @@
 #include "core/CommandSystem.h"
 #include "core/StringUtil.h"
 
+#include <atomic>
 #include <cstdarg>
+#include <cstring>
+#include <unistd.h>
 
 DebugSystem* gDebugSystem = nullptr;
 
@@ -14,6 +17,10 @@ constexpr int kWarningColor = 5;
 constexpr int kErrorColor = 1;
 // A run that never decides on its log file must not grow without bound.
 constexpr size_t kMaxPendingLogLines = 20000;
+
+// The open log file's descriptor, -1 while none is: all that a signal handler may read of the log.
+std::atomic<int> gLogDescriptor{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Lines printed before the debug system exists, replayed once it does.
 std::mutex gEarlyLock;
@@ -150,6 +157,7 @@ bool DebugSystem::OpenLogFile(const std::string& path)
     logFile = fopen(path.c_str(), "we");
     if (!logFile)
         return false;
+    gLogDescriptor.store(fileno(logFile));
     fputs(logHeader.c_str(), logFile);
     for (const std::string& line : pendingLogLines)
         fputs(line.c_str(), logFile);
@@ -169,9 +177,21 @@ void DebugSystem::CloseLogFile()
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
     if (logFile) {
+        // Let go before the descriptor is closed and may be handed to another file.
+        int descriptor = fileno(logFile);
+        gLogDescriptor.compare_exchange_strong(descriptor, -1);
         fclose(logFile);
         logFile = nullptr;
     }
+}
+
+void DebugSystem::WriteInHaste(const char* text)
+{
+    int descriptor = gLogDescriptor.load();
+    if (descriptor < 0)
+        return;
+    if (write(descriptor, text, strlen(text)) >= 0)
+        fsync(descriptor);
 }
 
 void DebugSystem::Flush()

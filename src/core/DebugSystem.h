@@ -44,6 +44,9 @@ public:
     // Pushes buffered log lines to disk, e.g. before a fatal exit; held lines are let out
     // first, filtered by the developer setting as it stands.
     void Flush();
+    // Writes the text straight to the open log file and syncs it, past the buffer and the lock:
+    // safe in a signal handler. Lines still in the buffer ("logfile" 1) stay there.
+    static void WriteInHaste(const char* text);
     // Where the log goes once a mode above 0 is set while no file is open (the log was not
     // wanted at start-up and is turned on later).
     void SetLogFilePath(const std::string& path);

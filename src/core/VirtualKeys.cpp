@@ -230,6 +230,15 @@ void VirtualKeys::WriteBindings(std::string& out) const
     }
 }
 
+std::vector<std::string> VirtualKeys::GetCommandLines() const
+{
+    std::vector<std::string> lines;
+    for (const Action& action : actions)
+        if (!action.command.empty())
+            lines.push_back(action.command);
+    return lines;
+}
+
 void VirtualKeys::RegisterCommands()
 {
     if (!gCommandSystem)

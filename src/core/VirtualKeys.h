@@ -67,6 +67,8 @@ public:
     void ReadBinding(TextParser& parser, std::string_view path);
     // Appends one "VirtualKey" line per action.
     void WriteBindings(std::string& out) const;
+    // The command line of every action that has one (for the content check).
+    std::vector<std::string> GetCommandLines() const;
     // "bind".
     void RegisterCommands();
 

@@ -1,10 +1,12 @@
 // ActorCovenant -- the rival's trading: offers made, composed, balanced, received and answered, resent and withdrawn; deals carried out and watched; item-buy offers; its goods handed over and taken.
 #include "covenants/ActorCovenant.h"
 
+#include "core/LocSystem.h"
 #include "core/MathUtil.h"
 #include "core/RandomSystem.h"
 #include "covenants/CovenantHost.h"
 #include "covenants/OfferValuation.h"
+#include "entities/GameServices.h"
 #include "entities/Inventory.h"
 #include "entities/Sentient.h"
 #include "rules/Formulas.h"
@@ -32,6 +34,8 @@ constexpr int32_t kActorCovenantLargestRoute = TradeRouteType::kCount - 1;
 constexpr int32_t kActorCovenantGiftMultiplier = 11;
 constexpr int32_t kActorCovenantDemandMultiplier = 12;
 constexpr int32_t kActorCovenantTradeMultiplier = 13;
+// The player's own news: the message log, with its alert.
+constexpr int32_t kActorCovenantLapseMessageKind = 1;
 // The third-covenant actions in the order they are weighed.
 constexpr int32_t kActorCovenantActions[] = {TradeOfferAction::ProposePeace, TradeOfferAction::JointWar,
                                              TradeOfferAction::MakePeace, TradeOfferAction::CancelRoute,
@@ -150,8 +154,17 @@ void ActorCovenant::WithdrawOffer(int32_t other, bool ignored)
         ChangeRelation(other, Roll("RelationChangeMinDemandRejected", "RelationChangeMaxDemandRejected"), false);
     if (ignored)
         ChangeRelation(other, Roll("RelationChangeMinTradeIgnored", "RelationChangeMaxTradeIgnored"), false);
-    if (Covenant* to = gCovenantHost ? gCovenantHost->GetCovenant(other) : nullptr)
-        to->OnOfferExpired(*this);
+    Covenant* to = gCovenantHost ? gCovenantHost->GetCovenant(other) : nullptr;
+    if (!to)
+        return;
+    to->OnOfferExpired(*this);
+    // Left unanswered through every resend: the player whose covenant it waited on hears that it
+    // lapsed, else it went from the screens without a word (after a save, unseen).
+    const Entity* player = ignored ? to->GetPlayer() : nullptr;
+    if (player && gGameServices)
+        gGameServices->SendMessageTo(player->entityNumber,
+                                     MakeLocToken("OfferLapsed", "%s", gCovenantHost->GetCovenantText(index).c_str()),
+                                     kActorCovenantLapseMessageKind);
 }
 
 // ---- Making an offer -----------------------------------------------------------------------------------

@@ -1,14 +1,22 @@
 // Covenant -- attacks on a member, a guard or the home (war on the attacker's covenant, the defenders roused, the home's fall) and the covenant's elimination.
 #include "covenants/Covenant.h"
 
+#include "core/LocSystem.h"
 #include "covenants/CovenantHost.h"
 #include "entities/Actor.h"
 #include "rules/RulesEnums.h"
+
+#include <cmath>
 
 namespace {
 
 // A hit this close to the house sets the covenant thinking again at once.
 constexpr float kCovenantAttacksHomeRange = 200.0f;
+// How long one striker's blows on the home are summed before they are set against its growth;
+// a pause of twice that starts the sum again.
+constexpr float kCovenantAttacksWatchSeconds = 20.0f;
+// Said where refusals are: the player acts, and what the act does not do is told there.
+constexpr int32_t kCovenantAttacksNoticeKind = 5;
 
 } // namespace
 
@@ -47,10 +55,38 @@ void Covenant::OnMemberAttacked(Entity& victim, Entity* attacker, int32_t damage
         Eliminate(attacker, true, true);
         return;
     }
-    if (!own)
-        ForEachDefender([attacker, damage](Actor& defender) {
-            defender.AddHate(attacker, static_cast<float>(damage), 0);
-        });
+    if (own)
+        return;
+    ForEachDefender([attacker, damage](Actor& defender) {
+        defender.AddHate(attacker, static_cast<float>(damage), 0);
+    });
+    WatchHomeBlows(*attacker, damage);
+}
+
+// The stone grows back every minute by its sturdiest member's health, so a weak striker's blows
+// are healed as they land and the stone seems untouched: the striker is told, with both rates.
+void Covenant::WatchHomeBlows(Entity& attacker, int32_t damage)
+{
+    TimeStamp now = GetGameTime();
+    float since = TimeStamp::Difference(homeBlows.start, now).GetTotalSeconds();
+    if (homeBlows.attacker != attacker.entityNumber || since > 2.0f * kCovenantAttacksWatchSeconds || since < 0.0f) {
+        homeBlows = {attacker.entityNumber, now, 0};
+        since = 0.0f;
+    }
+    homeBlows.damage += damage;
+    if (since < kCovenantAttacksWatchSeconds)
+        return;
+    // As the step grows it: halved while the stone is below half.
+    float growth = static_cast<float>(GetBestMemberValue(kBestRegeneration));
+    if (GetHomeMaxHealth() < 1 || GetHomeHealthRatio() < 0.5f)
+        growth *= 0.5f;
+    float blows = static_cast<float>(homeBlows.damage) * 60.0f / since;
+    homeBlows = {attacker.entityNumber, now, 0};
+    auto* striker = dynamic_cast<Sentient*>(&attacker);
+    if (striker && blows <= growth)
+        striker->SendMessage(MakeLocToken("LifestoneOutgrowsBlows", "%d %d", static_cast<int32_t>(std::lround(blows)),
+                                          static_cast<int32_t>(std::lround(growth))),
+                             kCovenantAttacksNoticeKind);
 }
 
 void Covenant::Eliminate(Entity*, bool killMembers, bool credit)

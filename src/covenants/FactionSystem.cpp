@@ -69,6 +69,7 @@ void FactionSystem::ReadFactions()
             if (name.empty())
                 continue;
             int32_t otherIndex = GetOrAddFaction(name);
+            // Keys asked for: "Reputation" + @ReputationWith.
             SetReputation(own, otherIndex, entry->GetFloat("Reputation" + otherName, 0.0f));
         }
     }

@@ -84,6 +84,13 @@ void PlayerCovenant::ReceiveOffer(Covenant& from, const Offer& offer)
     std::vector<std::string> lines(1, StringFormat("offerToPlayer %d %d", offer.type, from.index));
     AppendTradeOfferEntries(lines.front(), offer.entries);
     ListOfferedGoods(from, offer, lines);
+    // How long it still waits: its maker resends it on a clock that runs across saves, and
+    // withdraws it once the resends are spent.
+    const PendingOffer* waiting = from.GetPendingOfferRecord(index);
+    if (waiting && waiting->running && waiting->interval > 0.0f && waiting->Matches(offer)) {
+        float left = waiting->remaining + static_cast<float>(waiting->resendsLeft) * waiting->interval;
+        lines.push_back(StringFormat("offerTimeLeft %d %d", from.index, static_cast<int32_t>(std::ceil(left))));
+    }
     // Heard whole or not at all: the terms without the names of the goods, or the names without
     // the terms, would be a different deal. Its maker is told: its window went on listening.
     // A player's covenant only when its own request made the offer: the peace a deal binds a

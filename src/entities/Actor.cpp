@@ -61,6 +61,7 @@ float ActorDifficultyFactor(int32_t which)
 }
 
 // The damage table is built at every hit.
+// Keys made: "DamagePercent" + DamageType.
 const std::string& ActorDamagePercentKey(int32_t type)
 {
     static const DamageTypeKeys kKeys("DamagePercent");
@@ -198,6 +199,7 @@ void Actor::SetUpFromMonsterType(const MonsterType* type, int32_t level, bool lo
         factionIndex = gGameServices->GetOrAddFaction(factionName);
     npc = definition->npc;
     alpha = DefFloat("Alpha", 1.0f);
+    // Keys asked for: "BaseResistance" + DamageType.
     for (int32_t k = 0; k < DamageType::kCount; ++k) {
         std::string key = "BaseResistance" + GetDamageTypeName(k);
         resistanceBonus[static_cast<size_t>(k)] = DefInt(key) + type->GetInt(key);

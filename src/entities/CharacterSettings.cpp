@@ -85,7 +85,7 @@ bool CharacterSettings::ReadNew(MessageBuffer& buffer, bool withSkillBonuses)
 
 bool CharacterSettings::ReadLoaded(MessageBuffer& buffer, const ItemPtrList& gateRecords)
 {
-    buffer.ReadInt();  // the maximum health: recomputed from the stats
+    maxHealth = buffer.ReadInt();
     health = buffer.ReadInt();
     classIndex = buffer.ReadInt();
     if (const char* refused = CharacterRecordLimits::CheckClass(classIndex))

@@ -20,7 +20,7 @@ class MessageBuffer;
 //   int marker (0 new, else loaded); string name.
 //   New: int class; with "UseNewCharSkillBonuses" an int count (0..60) of {int stat, int level};
 //        int hardcore (character flag 65); int loner (flag 66).
-//   Loaded: int maximum health (recomputed, so dropped); int health; int class; stats and
+//   Loaded: int maximum health (held until the stats are recalculated); int health; int class; stats and
 //        statistics each as a count and values; the inventory; six quest records; the character
 //        flags (count, words); int same-world marker and, when set, the player gate and the
 //        raid gate positions and the explored levels; int difficulty, uint world word; int
@@ -59,6 +59,7 @@ struct CharacterSettings {
     bool hardcore = false;
     bool loner = false;
     // Loaded characters.
+    int32_t maxHealth = 0;
     int32_t health = 0;
     std::vector<int32_t> stats;
     std::vector<int32_t> statistics;

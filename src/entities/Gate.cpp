@@ -202,6 +202,7 @@ void Gate::UseDepth(Player& player)
     int32_t below = gWorld->GetDownwardGateTarget(player.position.level);
     Vector2 start{0.0f, 0.0f};
     // A level with no way down leads nowhere: no journey, no level gained, no keys lost.
+    // Keys asked for: "StartPosition" + @Object.GateName.
     if (below < 0 || !gWorld->GetLevelStartPosition(below, gateName, start))
         return;
     Travel(player, WorldPos{below, start.x, start.y, true});

@@ -396,6 +396,7 @@ void Player::GetCombatEffect(int32_t kind, std::string& out) const
     const EnumTable* kinds = EnumTable::Find("AttackSoundType");
     if (!record || !kinds || kind < 0 || kind >= AttackSoundType::kCount)
         return;
+    // Keys asked for: "CombatEffect" + AttackSoundType.
     out = record->GetString("CombatEffect" + kinds->GetName(kind));
 }
 

@@ -182,7 +182,12 @@ void Player::ApplyNewCharacter(const CharacterSettings& settings)
     SetCharacterFlag(CharacterFlag::kStaysDead, settings.hardcore);
     SetCharacterFlag(CharacterFlag::kLoner, settings.loner);
     PlayerRecordGiveStartingLives(stats);
+    // The skills are built before the stats are worked out, as a loaded character's are, and the
+    // new hero begins whole. Mended: his passives counted for nothing at first, so he and his
+    // lifestone, whose most is his, began short of their most.
+    Update(0.0f);
     RecalculateStats(false);
+    health = maxHealth;
 }
 
 // The stat rises by the amount; the skill of that stat is given each level it passes on the way.
@@ -223,6 +228,12 @@ void Player::ApplySkillGiftLevels(const CharacterSettings& settings)
 
 void Player::ApplyLoadedCharacter(CharacterSettings& settings)
 {
+    // Mended: the stats were recalculated before the skill list was built for the class, so the
+    // passives counted for nothing: the health, and the lifestone's with its maximum, were
+    // clamped to a maximum too low at every resume. The saved maximum holds until the zero step
+    // has built the skills.
+    maxHealth = std::max(settings.maxHealth, 0);
+    health = std::clamp(settings.health, 0, maxHealth);
     SetClass(settings.classIndex, false);
     PlayerRecordCopyInto(stats, settings.stats);
     // The class word of the stats follows the class the record names.
@@ -255,8 +266,6 @@ void Player::ApplyLoadedCharacter(CharacterSettings& settings)
         for (int32_t index : settings.recruitIndices)
             if (Sentient* recruit = covenant->GetRecruitActor(index))
                 AddToParty(recruit, GetPartyLimit());
-    RecalculateStats(false);
-    health = std::clamp(settings.health, 0, maxHealth);
     if (settings.hasPosition)
         Warp(settings.position);
     Update(0.0f);

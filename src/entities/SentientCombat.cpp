@@ -101,6 +101,7 @@ void Sentient::ReceiveEvent(Event& event, bool queue)
 
 // "AttackSound" or "CombatEffect" + the kind's name; the bare stem for a kind outside the table.
 // Spelt once: every swing asks for both.
+// Keys made: "AttackSound" + AttackSoundType; "CombatEffect" + AttackSoundType; "AttackSound"; "CombatEffect".
 const std::string& Sentient::AttackSoundKey(bool effect, int32_t kind)
 {
     using Keys = std::array<std::string, AttackSoundType::kCount + 1>;

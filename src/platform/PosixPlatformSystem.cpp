@@ -68,6 +68,40 @@ void OnQuitSignal(int signalNumber)
     gQuitRequested.store(true);
 }
 
+// The faults that end the program, each with the log line its handler writes: no formatting
+// there, as a signal handler may not allocate.
+struct FatalSignal {
+    int number;
+    const char* line;
+    struct sigaction previous;
+};
+FatalSignal gFatalSignals[] = {
+    {SIGSEGV, "^c001Fatal signal SIGSEGV: the game ends\n", {}},
+    {SIGBUS, "^c001Fatal signal SIGBUS: the game ends\n", {}},
+    {SIGFPE, "^c001Fatal signal SIGFPE: the game ends\n", {}},
+    {SIGILL, "^c001Fatal signal SIGILL: the game ends\n", {}},
+    {SIGABRT, "^c001Fatal signal SIGABRT: the game ends\n", {}},
+};
+// Room for the handler when the thread's own stack is what overflowed.
+constexpr size_t kFatalSignalStackBytes = 64 * 1024;
+alignas(16) char gFatalSignalStack[kFatalSignalStackBytes];
+
+void OnFatalSignal(int signalNumber, siginfo_t* info, void*)
+{
+    for (FatalSignal& fatal : gFatalSignals) {
+        if (fatal.number != signalNumber)
+            continue;
+        DebugSystem::WriteInHaste(fatal.line);
+        // The earlier action (the default, or a sanitizer's report) takes over: a fault happens
+        // again as its instruction runs again, and a signal sent (abort's own, a kill) is sent
+        // again, to arrive once this handler returns.
+        sigaction(signalNumber, &fatal.previous, nullptr);
+        if (info->si_code <= 0)
+            raise(signalNumber);
+        return;
+    }
+}
+
 struct ThreadStart {
     PlatformSystem::ThreadEntry entry;
     void* argument;
@@ -120,6 +154,28 @@ bool PosixPlatformSystem::InstallQuitSignalHandlers(SignalClock clock)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+bool PosixPlatformSystem::InstallFatalSignalHandlers()
+{
+    stack_t stack{};
+    stack.ss_sp = gFatalSignalStack;
+    stack.ss_size = kFatalSignalStackBytes;
+    bool installed = sigaltstack(&stack, nullptr) == 0;
+    struct sigaction action {};
+    action.sa_sigaction = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (FatalSignal& fatal : gFatalSignals) {
+        struct sigaction previous {};
+        bool set = sigaction(fatal.number, &action, &previous) == 0;
+        // A second install keeps what the first found: with this handler as its own previous
+        // action, a fault would be written and met again for ever.
+        if (set && !((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction == OnFatalSignal))
+            fatal.previous = previous;
+        installed = set && installed;
+    }
+    return installed;
 }
 
 void PosixPlatformSystem::SetHastyExitHook(HastyExitHook hook)

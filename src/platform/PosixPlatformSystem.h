@@ -29,6 +29,11 @@ public:
     // kForcedExitAfterMs after the first, on the clock given (null: the monotonic clock), ends
     // the program through EndInHaste(130).
     static bool InstallQuitSignalHandlers(SignalClock clock = nullptr);
+    // SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT then leave one last line in the log (written
+    // and synced in the handler, which touches nothing but the log's descriptor) before the
+    // action that was there before takes the signal: the process still dies of it. The calling
+    // thread's handler runs on a stack of its own, so a stack overflow is told as well.
+    static bool InstallFatalSignalHandlers();
     static void SetHastyExitHook(HastyExitHook hook);
     // Runs the hasty-exit hook once and ends the process with the code, skipping the static
     // destructors: another thread may still be using what they would free.

@@ -43,8 +43,9 @@ void Camera::SetProjection(const WorldPos3& eye, const WorldPos3& lookAt, WorldV
     Renderer::SetViewMatrix(camera);
     GraphicsDevice& device = view.GetDevice();
     device.SetModelViewMatrix(camera.modelView);
-    // Sprites face this camera, and beams turn their width across its view.
+    // Sprites face this camera, and beams turn their width across the line of sight from it.
     view.GetEffects().SetBillboardAxes(left * -1.0f, up);
+    view.GetEffects().SetCameraPosition(camera.position);
     view.GetEffects().SetCameraLevel(lookAt.level);
     Renderer::SetWorldProjection(view, zoom);
     view.BuildViewPlanes(zoom);

@@ -533,6 +533,30 @@ void ResourceManager::LoadRow(const PendingLoad& pending)
     FinishLoad(pending.row, object, missing, bytes);
 }
 
+// The same choices as BuildObject's, without reading anything. So a file that is there but will
+// not read (a damaged archive entry, one past the size limit) answers true: only a name no file
+// holds is known to be missing, which is what a save or a datagram can bring.
+bool ResourceManager::CanLoad(std::string_view name)
+{
+    // A name loaded already needs no look on disk: the world save asks this of every object.
+    {
+        CriticalSectionGuard guard(lock);
+        int32_t row = FindEntry(name, HashStringNoCase(name));
+        if (row >= 0 && entries[row].loaded)
+            return !entries[row].missing;
+    }
+    std::string working(name);
+    const ResourceType* type = FindType(working);
+    auto opens = [&] { return type && type->readsFile && gFileSystem && gFileSystem->FileExists(working); };
+    if (!opens() && type && !type->alternativeExtension.empty()) {
+        working.erase(static_cast<size_t>(FindExtensionPos(working, 0)));
+        working += '.';
+        working += type->alternativeExtension;
+        type = FindType(working);
+    }
+    return opens() || (type && (!type->readsFile || type->fallback));
+}
+
 // Outside the lock: reads the file (or its alternative) and runs the factory or the fallback.
 Resource* ResourceManager::BuildObject(const std::string& name, int32_t loadArgument, uint8_t*& bytes, bool& missing)
 {

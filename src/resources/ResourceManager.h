@@ -64,6 +64,10 @@ public:
 
     // Makes out refer to the named resource (releasing what it held); an empty name clears it.
     void Load(std::string_view name, ResourceHandle& out, int32_t loadArgument = 0);
+    // Whether a load of the name comes to its file (or its alternative's), its factory or a stand-in,
+    // rather than to a missing row, on which Get ends the program. A name read from a save or a
+    // datagram is asked this before it is loaded.
+    bool CanLoad(std::string_view name);
     void AddRef(int32_t handle);
     // Does not clear the caller's handle. A ResourceHandle is given up with its Reset.
     void Release(int32_t handle);

@@ -93,6 +93,7 @@ void CharacterClass::Load(const DatabaseEntry* newEntry)
     male = GetBool("Male");
     modelName = entry->GetString("ModelName");
     const EnumTable* locations = EnumTable::Find("EquipedLocation");
+    // Keys asked for: "SkinSurface" + EquipedLocation.
     for (size_t i = 0; i < skinSurfaces.size(); ++i)
         skinSurfaces[i] = locations ? entry->GetInt("SkinSurface" + locations->GetName(static_cast<int32_t>(i)), -1) : -1;
     baseSpeed = real("BaseSpeed");

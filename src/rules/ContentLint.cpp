@@ -8,7 +8,6 @@
 #include "core/LocSystem.h"
 #include "core/StringUtil.h"
 #include "core/TextParser.h"
-#include "rules/ContentSwitches.h"
 #include "rules/GameData.h"
 #include "rules/RulesEnums.h"
 #include "rules/covenants/CovenantLint.h"
@@ -310,5 +309,4 @@ void ContentLint::RunKindChecks(const std::vector<ExtraKindCheck>& extraChecks)
              entry = database.GetNextEntryOfType(kind.entryType, entry))
             kind.check(*this, *entry);
     }
-    CheckContentSwitches(*this);
 }

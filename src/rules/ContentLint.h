@@ -14,9 +14,10 @@ class LocSystem;
 
 // Most faults show as the warnings and errors the loading logs: a Base or Type that names no
 // entry, an unknown enum name, a record that fails to load. On top of those the lint finds
-// every "$$Key$$" token in the listed database files whose key the language lacks, runs the
-// per-kind checks of ContentLint.cpp, where a record kind adds its own with one table line, and
-// holds the records to the switches of ContentSwitches.cpp.
+// every "$$Key$$" token in the listed database files whose key the language lacks and runs the
+// per-kind checks of ContentLint.cpp, where a record kind adds its own with one table line. The
+// roads the program builds, which only the whole program can list, are held to the content by
+// CheckContentRoads (ContentSwitches.cpp).
 class ContentLint {
 public:
     // A later subsystem's check of every entry of one type ("BaseOnly" ones left out): the

@@ -1,208 +1,805 @@
-// ContentSwitches -- the record keys the rules read to switch a step on or to choose a branch, each set by a shipped record or left off for a stated reason.
+// ContentSwitches -- the roads the program builds (the record keys it reads, its console commands, the menus' lists and conditions, the unlock kinds), each taken by the shipped content or left off for a stated reason.
 #include "rules/ContentSwitches.h"
 
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/NoCaseLess.h"
 #include "core/StringUtil.h"
 #include "rules/ContentLint.h"
 
+#include <map>
+#include <set>
 #include <string>
 
 namespace {
 
+// Each road of the program that the shipped adventure leaves off, with the reason; a key whose
+// off value is not 0 has a row without one. Every other road some record, menu, key binding or
+// the program's own code takes.
 constexpr ContentSwitch kContentSwitches[] = {
     // ---- The game's tuning ----
-    {"AutoTarget", nullptr},
-    {"ConfirmWin", nullptr},
-    {"UsesSaveGames", nullptr},
-    {"UsingCovenants", nullptr},
-    {"UseNewCharSkillBonuses", nullptr},
-    {"ShowSelectedEntityIcon", nullptr},
-    {"ShowStatusEffectDetails", nullptr},
-    {"LevelUpOnDungeonDepth", nullptr},
-    {"ClearKeysOnDungeonDepth", nullptr},
-    {"LevelsBetweenSkillPointRaises", nullptr},
-    {"WinConditionCovenantsEliminated", nullptr},
-    {"BonusBigPainScore", nullptr},
-    {"BonusCloseCallScore", nullptr},
-    {"BonusFirstBloodScore", nullptr},
-    {"BonusNearDeathScore", nullptr},
-    {"BonusOverkillScore", nullptr},
-    {"ScoreForSecret", nullptr},
-    {"WinConditionAllQuestsSolved",
+    {ContentRoadKind::Key, "WinConditionAllQuestsSolved",
      "The adventure is won by putting down the rival covenants, not by solving every quest."},
-    {"EitherButtonToUseItem", "The left click picks an item up and moves it; the right click uses it."},
-    {"ForceWin", nullptr},
-    {"LimitedLives", nullptr},
-    {"ShowLineOfSight", nullptr},
-    {"ShowDescriptionHint",
+    {ContentRoadKind::Key, "EitherButtonToUseItem",
+     "The left click picks an item up and moves it; the right click uses it."},
+    {ContentRoadKind::Key, "ShowDescriptionHint",
      "No client creature carries a description to read, so a hint sending the player to one would promise nothing."},
-    {"ShowRightClickHint", nullptr},
-
     // ---- Classes ----
-    {"Male", nullptr},
-    {"PowerDirection", nullptr},
-    {"PowerGainOnBlockOrParry", nullptr},
-    {"PowerGainOnKill", nullptr},
+    {ContentRoadKind::Key, "CanDrainPower",
+     "No class's power regeneration runs below nothing, so none drains power with it."},
+    {ContentRoadKind::Key, "MaxPowerOnLevelUp",
+     "A level gained fills health; no class refills its power with it as well."},
+    {ContentRoadKind::Key, "PlayerName",
+     "The player classes take the name the player types; no class record gives one of its own."},
+    {ContentRoadKind::Key, "PowerGainOnCrushingBlow",
+     "The classes gain power on a hit, a critical hit, a block or parry, a kill and damage taken; none for "
+     "a crushing blow."},
+    {ContentRoadKind::Key, "PowerGainOnDeepWounds",
+     "The classes gain power on a hit, a critical hit, a block or parry, a kill and damage taken; none for "
+     "deep wounds."},
+    {ContentRoadKind::Key, "PowerPerInt",
+     "Every class sets its greatest power outright (\"MaxPower\"); none grows it with intelligence."},
+    {ContentRoadKind::Key, "PowerPerSpr",
+     "Every class sets its greatest power outright (\"MaxPower\"); none grows it with spirit."},
+    {ContentRoadKind::Key, "PowerRegen",
+     "The classes regenerate power by their \"BasePowerRegen\" rate; none adds a set amount each tick."},
+    {ContentRoadKind::Key, "SpecialClass",
+     "No class is kept apart as special: every player class is offered on the class screen."},
 
     // ---- Items and their affixes ----
-    {"AlwaysIdentified", nullptr},
-    {"AlwaysMagic", nullptr},
-    {"ModifiersAllowed", nullptr},
-    {"CanBeUsed", nullptr},
-    {"OnUseSkill", nullptr},
-    {"UseEffectName", nullptr},
-    {"ItemTimer", nullptr},
-    {"ShowSkillHint", nullptr},
-    {"HealthGainPercent", nullptr},
-    {"TeleportHome", nullptr},
-    {"NoDrop", nullptr},
-    {"ForcedItemSlot", nullptr, "-1"},
-    {"Unique", nullptr},
-    {"Prefix", nullptr},
-    {"AvailableAtMaxLevel", nullptr},
-    {"PowerGainPercent", "The power drinks give a set amount of power, none a share of the drinker's most."},
-    {"StatusEffectUseLevel", "No item lays a status effect on its user, so none needs the item's level for it."},
-    {"UseStatChanges", "No item changes its user's stats for good when used."},
-    {"Disappear", "No item hides its user when used."},
-    {"CanForceUse", "No item is used from its slot on another creature: each usable item works on its bearer."},
-    {"OnlySpawnFromKills", "Every find may come from a chest as well as from a kill."},
-    {"Artifact", nullptr},
-    {"Set", nullptr},
+    {ContentRoadKind::Key, "ForcedItemSlot", nullptr, "-1"},
+    {ContentRoadKind::Key, "PowerGainPercent",
+     "The power drinks give a set amount of power, none a share of the drinker's most."},
+    {ContentRoadKind::Key, "StatusEffectUseLevel",
+     "No item lays a status effect on its user, so none needs the item's level for it."},
+    {ContentRoadKind::Key, "UseStatChanges", "No item changes its user's stats for good when used."},
+    {ContentRoadKind::Key, "Disappear", "No item hides its user when used."},
+    {ContentRoadKind::Key, "CanForceUse",
+     "No item is used from its slot on another creature: each usable item works on its bearer."},
+    {ContentRoadKind::Key, "OnlySpawnFromKills", "Every find may come from a chest as well as from a kill."},
+    {ContentRoadKind::Key, "Consumable",
+     "The program keeps the flag, but no rule asks it, so an item setting it would change nothing."},
+    {ContentRoadKind::Key, "CovenantCurrency",
+     "The covenants' crystals and influence are counted by the covenants, not carried as items."},
+    {ContentRoadKind::Key, "DisappearSoundName",
+     "No item sounds as it fades from the ground: dropped things go quietly."},
+    {ContentRoadKind::Key, "FadeOnPickup", "No item fades as it is picked up: each goes straight into the pack."},
+    {ContentRoadKind::Key, "GambleChance",
+     "The program keeps the value, but no rule asks it: a gambler draws the odds of its own stock."},
+    {ContentRoadKind::Key, "InstantUse",
+     "No item is used the moment it is picked up: the potions and food wait in the pack until used."},
+    {ContentRoadKind::Key, "MaxHealthGainPerLevel",
+     "The health potions heal a set amount for their own level; none grows with the drinker's."},
+    {ContentRoadKind::Key, "MaxPowerGainPerLevel",
+     "The power potions give a set amount for their own level; none grows with the drinker's."},
+    {ContentRoadKind::Key, "MinHealthGainPerLevel",
+     "The health potions heal a set amount for their own level; none grows with the drinker's."},
+    {ContentRoadKind::Key, "MinPowerGainPerLevel",
+     "The power potions give a set amount for their own level; none grows with the drinker's."},
+    {ContentRoadKind::Key, "MustStayInInventory", "The items that must stay with their bearer say so with \"NoDrop\"."},
+    {ContentRoadKind::Key, "PartialBonusStatusEffect",
+     "The one item set gives its ward only when both its pieces are worn; no item gives a bonus for part of a set."},
+    {ContentRoadKind::Key, "PickupText",
+     "No item sends a message of its own when picked up: the pick-up is told as every other."},
+    {ContentRoadKind::Key, "Quality",
+     "The items' rarity comes from their affixes, and the set, unique and artifact items say so with their own keys."},
+    {ContentRoadKind::Key, "RandomDirection", "Every item lies on the ground facing the way it fell."},
+    {ContentRoadKind::Key, "TimeOnGround",
+     "Every item lies on the ground for the time the game's tuning gives its rarity; none keeps a time of "
+     "its own."},
+    {ContentRoadKind::Key, "WeaponSpeed", "No affix quickens its weapon's blows: the affixes add stats and damage."},
 
     // ---- Skills ----
-    {"BasicSkill", nullptr},
-    {"NeedsEnemy", nullptr},
-    {"AllEnemies", nullptr},
-    {"ExtraEnemies", nullptr},
-    {"StatusEffectOnSelf", nullptr},
-    {"StatusEffect", nullptr},
-    {"StatReq", nullptr, "None"},
-    {"StatChangeDisarmTrap", nullptr},
-    {"RequiresShield", nullptr},
-    {"AddItemInList", nullptr},
-    {"UpgradeItemType", nullptr, "None"},
-    {"MinRange", nullptr},
-    {"MaxRange", nullptr},
-    {"LineOfSightDegrees", nullptr},
-    {"MaxDamage", nullptr},
-    {"ProjMaxDamage", nullptr},
-    {"ProjNormalAttack", nullptr},
-    {"ProjStatusEffect", nullptr},
-    {"PowerAdded", nullptr},
-    {"HealPercent", nullptr},
-    {"MaxMonstersToSpawn", nullptr},
-    {"WindDistance", nullptr},
-    {"ShutDoorDistance", nullptr},
-    {"WeaponType", "No skill asks for a weapon in hand; the shield bash asks only for a shield.", "None"},
-    {"RequiredEnemyStatus", "No skill asks that its target be in a state first.", "Normal"},
-    {"ApplyStatsOnIncrease", "The passive skills lend their stats while known; none adds them to the owner for good."},
-    {"AlertHateMult", "No skill calls a faction against the user's target, so none weighs the call by its damage."},
-    {"CombatOnly", nullptr},
-    {"RequiredEntityState-All", nullptr},
-    {"DamageMultAll", nullptr},
-    {"Linked", nullptr},
-    {"HaltsPowerDrop", nullptr},
-    {"DispelEffectName", nullptr},
-    {"EnhanceStatusEffect",
-     "No passive skill strengthens a status effect by name: each that sharpens names the skills it sharpens, or "
-     "sharpens all."},
-    {"PowerAddedOnKill",
-     "No skill pays power for a killing blow alone: a kill's power is its class's gain for any kill."},
-    {"ReduceAllHate", "No skill makes a foe forget whom it hates: each draws hate to its user or leaves it as it was."},
-    {"DamagePerExtraRage",
-     "No skill turns the power held beyond its cost into damage: each strikes as hard at any power."},
+    {ContentRoadKind::Key, "StatReq", nullptr, "None"},
+    {ContentRoadKind::Key, "UpgradeItemType", nullptr, "None"},
+    {ContentRoadKind::Key, "WeaponType", "No skill asks for a weapon in hand; the shield bash asks only for a shield.",
+     "None"},
+    {ContentRoadKind::Key, "RequiredEnemyStatus", "No skill asks that its target be in a state first.", "Normal"},
+    {ContentRoadKind::Key, "ApplyStatsOnIncrease",
+     "The passive skills lend their stats while known; none adds them to the owner for good."},
+    {ContentRoadKind::Key, "AlertHateMult",
+     "No skill calls a faction against the user's target, so none weighs the call by its damage."},
+    {ContentRoadKind::Key, "AlertFaction",
+     "No skill calls a faction down on its user's target: the war cries rally the user's own side."},
+    {ContentRoadKind::Key, "AlwaysWorks",
+     "Every skill that asks for a foe meets the ordinary refusals and rolls; none is made to work whatever "
+     "befalls it."},
+    {ContentRoadKind::Key, "AreaEffect", "No skill shows a model over the ground around its user."},
+    {ContentRoadKind::Key, "Blink", "No skill hops its user a short way at random."},
+    {ContentRoadKind::Key, "CastingAnimation",
+     "The rites show their call through the one gesture of \"Animation\"; none loops a pose while it is "
+     "called up."},
+    {ContentRoadKind::Key, "ComparePointsMult",
+     "No creature spends skill points, so no skill weighs its price against another's for one."},
+    {ContentRoadKind::Key, "DamagePerExtraRage", "No skill spends resolve or focus beyond its cost for a harder blow."},
+    {ContentRoadKind::Key, "DefendingDynamicStatChange<DynamicStat>",
+     "No skill changes how its user's combat values stand when the user is the one struck."},
+    {ContentRoadKind::Key, "DefendingDynamicStatMult<DynamicStat>",
+     "No skill scales its user's combat values for the blows the user takes."},
+    {ContentRoadKind::Key, "DontLookAtTarget", "Every skill aimed at a creature turns its user to face it."},
+    {ContentRoadKind::Key, "DynamicStatMult<DynamicStat>",
+     "The skills change combat values by set amounts; none scales one by a factor."},
+    {ContentRoadKind::Key, "EnemyEvent",
+     "No skill sends its victim an event of its own: a victim learns of a blow through the hit itself."},
+    {ContentRoadKind::Key, "EnhanceStatusEffect", "No skill strengthens the effects that other skills lay."},
+    {ContentRoadKind::Key, "ExplosionDamage", "No skill bursts around its user when used."},
+    {ContentRoadKind::Key, "ExplosionDamageType",
+     "No skill bursts around its user, so none names the kind of such a burst's damage."},
+    {ContentRoadKind::Key, "ExplosionRange",
+     "No skill bursts around its user, so none sets how far such a burst reaches."},
+    {ContentRoadKind::Key, "HardCodedLocation",
+     "Every skill's button stands where its tree and tier place it on the skills window."},
+    {ContentRoadKind::Key, "LinkedEnd", "No skill ends a chain of linked skills, as none is linked."},
+    {ContentRoadKind::Key, "MinMonsterRarity",
+     "The one summoning skill raises plain skeletons; it asks for no rarer kind."},
+    {ContentRoadKind::Key, "MonsterArchetype",
+     "The one summoning skill names its creature by monster type, not by archetype."},
+    {ContentRoadKind::Key, "MonstersToSpawn",
+     "The one summoning skill raises a number drawn from a range; none asks for a fixed number."},
+    {ContentRoadKind::Key, "NoAttackers",
+     "No skill is refused while a foe is near: the healing and warding rites may be used in a fight."},
+    {ContentRoadKind::Key, "NoiseRange", "No skill makes a noise that draws the creatures around its target."},
+    {ContentRoadKind::Key, "PowerAddedOnKill",
+     "The skills that give power give it with each hit, never only on a killing blow."},
+    {ContentRoadKind::Key, "ProjAdditionalDir",
+     "Every shot flies at what it was loosed at; no skill looses more shots in other directions."},
+    {ContentRoadKind::Key, "ProjMagicAttack",
+     "The skills' missiles hit as ordinary attacks; none hits as a magic attack."},
+    {ContentRoadKind::Key, "ProjectileDamage", "No skill hands its own damage table to its missile."},
+    {ContentRoadKind::Key, "ProjectileOnKill", "No skill looses its missile only when a blow kills."},
+    {ContentRoadKind::Key, "RadiusDamage",
+     "No skill hands its missile a burst of the skill's damage around where it lands."},
+    {ContentRoadKind::Key, "RandomHateVictim",
+     "Every skill that stirs hate aims it at its target, never at a creature drawn at random."},
+    {ContentRoadKind::Key, "ReduceAllHate", "No skill calms every creature that hates its user."},
+    {ContentRoadKind::Key, "ReverseProjectile", "No skill draws its missile back from the target to the user."},
+    {ContentRoadKind::Key, "SaveForToughEnemies",
+     "The monsters use their skills on any foe; none keeps one for tough enemies."},
+    {ContentRoadKind::Key, "SilentHateChange",
+     "The skills that stir hate do it openly with \"HateChange\"; none stirs it unnoticed."},
+    {ContentRoadKind::Key, "StartingSkillLevel",
+     "A new hero's first skills come from each tree's \"StartingSkills\"; no skill sets a level of its own "
+     "to start at."},
+    {ContentRoadKind::Key, "StopAttacking", "No skill that is switched on stops its user's attacks."},
+    {ContentRoadKind::Key, "Suicide", "No skill kills its own user."},
+    {ContentRoadKind::Key, "TargetEffect",
+     "No skill shows a model of its own on its target: the hits show the combat effects of their kind."},
+    {ContentRoadKind::Key, "Teleport", "No skill carries its user away at once: journeys are made through gates."},
+    {ContentRoadKind::Key, "TryToDisappear", "No skill hides its user out of a fight."},
+    {ContentRoadKind::Key, "TurnLeft", "No skill turns its user aside: each faces its target or stands as it is."},
+    {ContentRoadKind::Key, "TurnRight", "No skill turns its user aside: each faces its target or stands as it is."},
+    {ContentRoadKind::Key, "UseAllRage",
+     "Every skill costs its set price; none spends all its user's resolve or focus."},
+    {ContentRoadKind::Key, "UseCheckChance",
+     "The program keeps the value, but no rule asks it, so a skill setting it would change nothing."},
+    {ContentRoadKind::Key, "UseCheckTime",
+     "The program keeps the value, but no rule asks it, so a skill setting it would change nothing."},
+    {ContentRoadKind::Key, "VictimMustMove",
+     "No skill needs a moving target: the hamstring needs one thrown off balance instead."},
 
     // ---- Status effects ----
-    {"Aura", nullptr},
-    {"BasicRegen", nullptr},
-    {"CantUseSkills", nullptr},
-    {"CantUseSpells", "The stun stops every skill at once; no effect silences spells alone."},
-    {"Strength", nullptr},
-    {"DamageBreaks", "No effect ends at the first blow its bearer takes."},
-    {"PlayLostEffectSound",
+    {ContentRoadKind::Key, "CantUseSpells", "The stun stops every skill at once; no effect silences spells alone."},
+    {ContentRoadKind::Key, "DamageBreaks", "No effect ends at the first blow its bearer takes."},
+    {ContentRoadKind::Key, "PlayLostEffectSound",
      "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
-    {"AlwaysPlayLostEffectSound",
+    {ContentRoadKind::Key, "AlwaysPlayLostEffectSound",
      "No two effects share a group, so none ends while another of its group still holds its bearer."},
-    {"VictimShader", nullptr},
-    {"VictimShaderOnChild", "The burning tint lies on the bearer's body alone; what hangs on it keeps its own look."},
+    {ContentRoadKind::Key, "VictimShaderOnChild",
+     "The burning tint lies on the bearer's body alone; what hangs on it keeps its own look."},
+    {ContentRoadKind::Key, "AbsorbAllDamage",
+     "The wards soak a set amount of damage (\"AbsorbDamage\"); none takes every blow."},
+    {ContentRoadKind::Key, "AbsorbDamageAwayFromPlayer",
+     "No effect soaks damage only while its bearer is far from the first player."},
+    {ContentRoadKind::Key, "AbsorbDamagePercent", "The wards soak a set amount of damage, never a share of each blow."},
+    {ContentRoadKind::Key, "AttackedBreaks",
+     "No effect ends when its bearer is attacked: each runs its time or is cured."},
+    {ContentRoadKind::Key, "CombinedStatusEffect", "No two effects join into a third when they meet on one bearer."},
+    {ContentRoadKind::Key, "DamageOnHitPercent", "No effect hurts its bearer by a share of each blow it takes."},
+    {ContentRoadKind::Key, "EffectTagName",
+     "The effects that show a model show it at the bearer's feet; none hangs it on a tag of the bearer's "
+     "model."},
+    {ContentRoadKind::Key, "ExtraMaxDamagePercent<DamageType>",
+     "The one effect that adds damage to blows adds elemental damage with "
+     "\"ExtraMaxDamagePercentElemental\"; none names a single kind."},
+    {ContentRoadKind::Key, "ExtraMinDamagePercent<DamageType>",
+     "The one effect that adds damage to blows adds elemental damage with "
+     "\"ExtraMinDamagePercentElemental\"; none names a single kind."},
+    {ContentRoadKind::Key, "FreezeAnim",
+     "The program keeps the flag, but no rule asks it, so an effect setting it would change nothing."},
+    {ContentRoadKind::Key, "HealthChangePercent",
+     "The healing and harming effects change health by set amounts (\"HealthChange\"), never by a share of "
+     "the bearer's most."},
+    {ContentRoadKind::Key, "InformOthers", "No effect's healing is told to the creatures that hate the one healed."},
+    {ContentRoadKind::Key, "LifeSteal", "No effect turns a share of the bearer's blows into health for it."},
+    {ContentRoadKind::Key, "MustFocus", "No effect ends when its bearer moves or uses a skill."},
+    {ContentRoadKind::Key, "MustHaveNoEnemy", "No effect holds only while its bearer has no enemy."},
+    {ContentRoadKind::Key, "MustPartiallyFocus", "No effect ends when its bearer uses a skill."},
+    {ContentRoadKind::Key, "OnHitEffectModelName",
+     "No effect shows a model where its bearer's blows land: the retribution's flash marks whoever strikes "
+     "its bearer instead."},
+    {ContentRoadKind::Key, "OnHitSkill",
+     "No effect fires a skill at what its bearer strikes: the one effect with a skill fires it at whoever "
+     "strikes the bearer."},
+    {ContentRoadKind::Key, "OnlyWhenBeingRaided",
+     "The traits' effects hold at all times; none waits for the covenant to be raided."},
+    {ContentRoadKind::Key, "OnlyWhenRaiding",
+     "The traits' effects hold at all times; none waits for the covenant to raid."},
+    {ContentRoadKind::Key, "PowerBurnPerHitPercent", "No effect burns the power of what its bearer strikes."},
+    {ContentRoadKind::Key, "PowerChange",
+     "No effect gives or drains power over time: resolve, embers and focus come and go with each class's "
+     "own rules."},
+    {ContentRoadKind::Key, "PowerChangePercent", "No effect regenerates a share of its bearer's power."},
+    {ContentRoadKind::Key, "PowerLeechPerHit", "No effect drains power from what its bearer strikes."},
+    {ContentRoadKind::Key, "RemoveOnEvent",
+     "No effect ends at a named event of its bearer: each runs its time or is cured."},
+    {ContentRoadKind::Key, "SkillUseBreaks", "No effect ends when its bearer finishes using a skill."},
+    {ContentRoadKind::Key, "Untargetable",
+     "No effect keeps its bearer from being clicked: the thief's stealth only fades it."},
+    {ContentRoadKind::Key, "WhenKilledSkill", "No effect fires a skill when its bearer kills."},
+    {ContentRoadKind::Key, "WhenMissedSkill", "No effect fires a skill when a blow at its bearer misses."},
+    {ContentRoadKind::Key, "isPowerRegen",
+     "No effect regenerates power, so none needs to be held to the classes that may regenerate it."},
 
     // ---- Creatures ----
-    {"Npc", nullptr},
-    {"GivesQuests", nullptr},
-    {"CanBeEscorted", nullptr},
-    {"CanBeHurt", nullptr},
-    {"CanBeRaised", nullptr},
-    {"HideChance", nullptr},
-    {"LightIntensity", nullptr},
-    {"HiddenWhenDead", "The creatures leave their corpses in sight until they fade."},
-    {"RandomItems", "A creature that sets out with items has the ones its record lists; none draws them at random."},
-    {"UseSkillPoints", "A creature's skills come with its type and level; none spends skill points on them."},
-    {"Trap", "No creature is a trap: traps are the records of chests, doors and plates, and a plate counts as one "
-             "by itself."},
+    {ContentRoadKind::Key, "HiddenWhenDead", "The creatures leave their corpses in sight until they fade."},
+    {ContentRoadKind::Key, "RandomItems",
+     "A creature that sets out with items has the ones its record lists; none draws them at random."},
+    {ContentRoadKind::Key, "UseSkillPoints",
+     "A creature's skills come with its type and level; none spends skill points on them."},
+    {ContentRoadKind::Key, "Trap",
+     "No creature is a trap: traps are the records of chests, doors and plates, and a plate counts as one "
+     "by itself."},
+    {ContentRoadKind::Key, "AttackMult",
+     "The creatures' attack comes from their class, type and level alone; no actor scales it."},
+    {ContentRoadKind::Key, "AttackSound",
+     "Every blow names its kind, so no record needs the bare stem a blow of no kind would fall back on."},
+    {ContentRoadKind::Key, "AttackSound<AttackSoundType>",
+     "No record names a kind of blow's sound yet, though the generated \"Sounds/Combat/hit.snd\" is there to "
+     "be named: the blows land silent."},
+    {ContentRoadKind::Key, "BaseResistance<DamageType>",
+     "The creatures resist damage as their class and level give; no actor or monster type adds a "
+     "resistance of its own."},
+    {ContentRoadKind::Key, "CombatEffect",
+     "Every blow names its kind, so no record needs the bare stem a blow of no kind would fall back on."},
+    {ContentRoadKind::Key, "DamagePercent<DamageType>",
+     "The creatures' blows deal the physical damage of their class and weapon; none turns a share of it "
+     "into another kind."},
+    {ContentRoadKind::Key, "DefenseMult",
+     "The creatures' defence comes from their class, type and level alone; no actor scales it."},
+    {ContentRoadKind::Key, "HateName",
+     "No monster type hates whoever sends a named signal: the plates that signal only spring their traps."},
+    {ContentRoadKind::Key, "NumRandomSkills",
+     "No creature spends skill points, so none draws skills at random to spend them on."},
+    {ContentRoadKind::Key, "OnHateSound",
+     "No creature cries out when it starts to hate someone: the monsters' sounds are their blows and "
+     "deaths."},
+    {ContentRoadKind::Key, "OnSightSound",
+     "No creature cries out when it sights a foe: the monsters' sounds are their blows and deaths."},
+    {ContentRoadKind::Key, "RandomSkill", "No creature spends skill points, so none has skills to draw them for."},
+    {ContentRoadKind::Key, "RequiredSkill", "No creature spends skill points, so none has skills it must raise first."},
+    {ContentRoadKind::Key, "SimpleDefenseOnly",
+     "Every creature may block, parry or dodge by its stats; none is held to the simple defence roll."},
+    {ContentRoadKind::Key, "SpecialKill", "No monster type's death is counted as a special kill."},
+    {ContentRoadKind::Key, "StartingSkillPoints", "No creature spends skill points, so none starts with any."},
+    {ContentRoadKind::Key, "HideKills", "Every covenant's deaths are told in the news."},
+    {ContentRoadKind::Key, "GivesExperience",
+     "No chest a covenant's adventurers open gives them experience: the level chests hold loot."},
+    {ContentRoadKind::Key, "DontAnimate",
+     "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
+    {ContentRoadKind::Key, "DontDrawIcons", "Every creature may show the quest and state marks over its head."},
+    {ContentRoadKind::Key, "NoBlip", "Every creature and object shows its mark on the maps."},
+    {ContentRoadKind::Key, "NoShadow",
+     "Every creature and object casts a shadow when the video options ask for shadows."},
+    {ContentRoadKind::Key, "NpcGhost",
+     "The revenge quests' ghosts do not carry the flag yet, so the client names one as it would a living "
+     "townsperson."},
+    {ContentRoadKind::Key, "NpcRenegade",
+     "The renegades' actor record does not carry the flag yet, so the client gives a renegade no "
+     "renegade's title or colour."},
+    {ContentRoadKind::Key, "NpcThief",
+     "The thief's actor record does not carry the flag yet, so the client gives the thief no thief's title "
+     "or colour."},
+    {ContentRoadKind::Key, "Talks",
+     "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
+    {ContentRoadKind::Key, "UseDefaultMapShader",
+     "No object marks the maps with its area's own colour: the props' models name their map marks."},
+    {ContentRoadKind::Key, "UseMapShaderWhenSolid",
+     "No object marks the maps only while it is solid: the doors mark the maps the same open or shut."},
 
     // ---- Objects of the levels and what the client shows of them ----
-    {"CanAttack", nullptr},
-    {"Stash", nullptr},
-    {"PlayerStash", nullptr},
-    {"TownGate", nullptr},
-    {"Secret", nullptr},
-    {"TeleportStart", nullptr},
-    {"TeleportEnd", nullptr},
-    {"TriggerChance", nullptr},
-    {"Silent", nullptr},
-    {"FlickerTime", nullptr},
-    {"SpawnGate", nullptr},
-    {"UniqueMonstersAllowed", nullptr},
-    {"SimpleName", "Every gate is named by the level it leads to or by its kind."},
-    {"FakeAttach", "Every attachment hangs on its owner and moves with it."},
-    {"HideFromMiniMap", "Every creature and object shows on the mini-map."},
-    {"ShowAltHelp", "Nothing hides from the mini-map, so nothing needs its name shown in spite of that."},
-    {"UseOnlyWhenSolid", "The doors answer a click open or shut; no usable object stops answering once open."},
-    {"BlocksSight", nullptr},
-    {"MapShader", nullptr},
-    {"Explosion", nullptr},
-    {"ExplosionProjectile", nullptr},
-    {"LobSpeed", nullptr},
-    {"DirectionChangeChance", "The missiles fly straight at what they were loosed at; none wanders off its line."},
+    {ContentRoadKind::Key, "SimpleName", "Every gate is named by the level it leads to or by its kind."},
+    {ContentRoadKind::Key, "FakeAttach", "Every attachment hangs on its owner and moves with it."},
+    {ContentRoadKind::Key, "HideFromMiniMap", "Every creature and object shows on the mini-map."},
+    {ContentRoadKind::Key, "ShowAltHelp",
+     "Nothing hides from the mini-map, so nothing needs its name shown in spite of that."},
+    {ContentRoadKind::Key, "UseOnlyWhenSolid",
+     "The doors answer a click open or shut; no usable object stops answering once open."},
+    {ContentRoadKind::Key, "DirectionChangeChance",
+     "The missiles fly straight at what they were loosed at; none wanders off its line."},
+    {ContentRoadKind::Key, "Beam", "No projectile spawns a beam: every missile flies as one body."},
+    {ContentRoadKind::Key, "BeamAttack", "No projectile strikes as a beam: every missile flies as one body."},
+    {ContentRoadKind::Key, "CanHitTorches", "No missile puts out the torches it flies past."},
+    {ContentRoadKind::Key, "ConeDegrees", "No projectile sweeps a cone: the missiles strike what they reach."},
+    {ContentRoadKind::Key, "ConstantDamage", "No projectile hurts again and again as it lasts: each strikes once."},
+    {ContentRoadKind::Key, "DamageTime",
+     "No projectile hurts again and again as it lasts, so none needs a time between its hurts."},
+    {ContentRoadKind::Key, "DestTag", "No projectile is a beam, so none names the tag a beam ends at."},
+    {ContentRoadKind::Key, "HitsEverything", "The bursts of the missiles spare their shooter's friends."},
+    {ContentRoadKind::Key, "StartsAtTarget", "Every missile flies from its shooter to its target."},
+    {ContentRoadKind::Key, "UseOriginalPositions",
+     "Every missile flies at where its target is, not at where it was when loosed."},
+    {ContentRoadKind::Key, "NpcList",
+     "No object lists the town's people for the player: they are found in the streets."},
 
     // ---- Quests, factions and the profile ----
-    {"AboveGroundOnly", nullptr},
-    {"HasWorldLevel", nullptr},
-    {"HasDestWorldLevel", nullptr},
-    {"ArmorReward", nullptr},
-    {"WeaponReward", nullptr},
-    {"Boss", nullptr},
-    {"DefaultMonster", nullptr},
-    {"EventOnly", nullptr},
-    {"MinLevel", nullptr},
-    {"MaxTime", nullptr},
-    {"QuestSolvedBit", nullptr, "-1"},
-    {"ForceLevel", nullptr},
-    {"DefaultArea", nullptr},
-    {"HideLevel", nullptr},
-    {"ReturnToMonster", nullptr},
-    {"CanPickupExtra", "Every quest wants only as many of its items as it asks for: one more is left lying, with the "
-                       "word that all are in."},
-    {"Optional", "The adventure is won by putting down the rival covenants, not by solving every quest, so no quest "
-                 "need stand aside from such a win."},
-    {"GhostRevengeChance", nullptr},
-    {"RevengeChance", nullptr},
-    {"CanGoToWar", nullptr},
-    {"StatName", nullptr},
-    {"DuplicatesAllowed", "No quest may run twice alike at once: a second one ends as it starts."},
-    {"AlwaysAdd", "Every quest keeps the checks for a like quest and for unique creatures."},
-    {"AlwaysHigherLevel", "No quest asks to stand above the first player's level."},
-    {"DefaultLevel", "Every quest takes its level from where it is set; none is fixed to a level of its own."},
-    {"HasUniqueMonster", "No quest asks that its level allow unique creatures: a quest that brings one spawns it."},
-    {"EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
-    {"MonsterSpawnChanceMult", "No quest makes its creatures more common on its level: it spawns them itself."},
-    {"UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
-    {"Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
-    {"WonAllAdventures", "The game ships one adventure, whose first win AdventuresWon already rewards."},
-    {"WonAdventureWithAllChars",
-     "With one adventure shipped, winning it with every class is what WonWithAllChars already rewards."},
+    {ContentRoadKind::Key, "QuestSolvedBit", nullptr, "-1"},
+    {ContentRoadKind::Key, "DuplicatesAllowed",
+     "No quest may run twice alike at once: a second one ends as it starts."},
+    {ContentRoadKind::Key, "AlwaysAdd", "Every quest keeps the checks for a like quest and for unique creatures."},
+    {ContentRoadKind::Key, "AlwaysHigherLevel", "No quest asks to stand above the first player's level."},
+    {ContentRoadKind::Key, "DefaultLevel",
+     "Every quest takes its level from where it is set; none is fixed to a level of its own."},
+    {ContentRoadKind::Key, "HasUniqueMonster",
+     "No quest asks that its level allow unique creatures: a quest that brings one spawns it."},
+    {ContentRoadKind::Key, "EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
+    {ContentRoadKind::Key, "MonsterSpawnChanceMult",
+     "No quest makes its creatures more common on its level: it spawns them itself."},
+    {ContentRoadKind::Key, "UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
+    {ContentRoadKind::Key, "Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
+    {ContentRoadKind::Key, "AnnounceSound",
+     "The quests announced to the world are announced in words; none plays a sound with it."},
+    {ContentRoadKind::Key, "AutoSolveQuest",
+     "The program keeps the flag, but no rule asks it, so a quest setting it would change nothing."},
+    {ContentRoadKind::Key, "CanPickupExtra",
+     "Every quest stops counting its items once it has as many as it asks for."},
+    {ContentRoadKind::Key, "CanSolveFromClient",
+     "The program keeps the flag, but no rule asks it, so a quest setting it would change nothing."},
+    {ContentRoadKind::Key, "EffectModelName",
+     "The thieves and the world events that call up creatures show no model where they appear."},
+    {ContentRoadKind::Key, "EndOnSuccess",
+     "No world event ends everywhere at its first success: each runs to its end or its time."},
+    {ContentRoadKind::Key, "ItemReward",
+     "The quests that reward with an item draw one by kind (\"ArmorReward\", \"WeaponReward\"); none names a "
+     "fixed item."},
+    {ContentRoadKind::Key, "LegendChance", "The unique-monster quest always draws a unique creature, never a legend."},
+    {ContentRoadKind::Key, "LevelBonus", "No quest sends the player deeper than its own level."},
+    {ContentRoadKind::Key, "MaxSyncTries",
+     "No quest tries again for a level in step with another's: each takes the first level it draws."},
+    {ContentRoadKind::Key, "MinGameTime", "Every quest may be drawn from a world's first minute."},
+    {ContentRoadKind::Key, "MonsterRarityMultiplier", "No quest makes rarer creatures more common on its level."},
+    {ContentRoadKind::Key, "NoEventsNearPlayer",
+     "The world events act whether or not a player stands near their target."},
+    {ContentRoadKind::Key, "Optional",
+     "No quest is marked optional in the quest window: the story's steps and the town's quests read alike."},
+    {ContentRoadKind::Key, "OverthrowAttemptChance",
+     "The program keeps the chance, but no world event rolls it, so a quest setting it would change "
+     "nothing."},
+    {ContentRoadKind::Key, "OverthrowFailureWarChance",
+     "The program keeps the chance, but no world event rolls it, so a quest setting it would change "
+     "nothing."},
+    {ContentRoadKind::Key, "QuestItemNamePlural",
+     "Every quest item's name takes the language's plural ending; none needs a plural of its own."},
+    {ContentRoadKind::Key, "StartSuccess", "Every world event starts with no successes counted."},
+    {ContentRoadKind::Key, "SuccessMult",
+     "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
+
+    // ---- The world, its areas and its spawning ----
+    {ContentRoadKind::Key, "AreaNorth",
+     "The world layout places every area by its section's lists; no area names one to lie beside it."},
+    {ContentRoadKind::Key, "AreaSouth",
+     "The world layout places every area by its section's lists; no area names one to lie beside it."},
+    {ContentRoadKind::Key, "AreaWest",
+     "The world layout places every area by its section's lists; no area names one to lie beside it."},
+    {ContentRoadKind::Key, "AreaEast",
+     "The world layout places every area by its section's lists; no area names one to lie beside it."},
+    {ContentRoadKind::Key, "BaseSize",
+     "The program keeps a section's base size, but no step of the layout reads it, so a section setting it "
+     "would change nothing."},
+    {ContentRoadKind::Key, "LockedSize",
+     "The program keeps a section's locked size, but no step of the layout reads it, so a section setting "
+     "it would change nothing."},
+    {ContentRoadKind::Key, "DefaultMapShader",
+     "The props mark the maps through their models' own map marks; no area sets a mark for the models that "
+     "ask for their area's."},
+    {ContentRoadKind::Key, "MaxQuestItemsPerBlock",
+     "No area scatters quest items of its own: the item quests lay theirs where they send the player."},
+    {ContentRoadKind::Key, "QuestItemChancePerBlock",
+     "No area scatters quest items of its own: the item quests lay theirs where they send the player."},
+    {ContentRoadKind::Key, "MinDesiredMonsterLevelOffset",
+     "No area wants creatures below the level's own: the desired creatures come at the level's monster "
+     "level."},
+    {ContentRoadKind::Key, "NpcSpawnChance",
+     "No area spawns townspeople in the wilds: the town's people live in the town."},
+    {ContentRoadKind::Key, "StartPosition<@Object.GateName>",
+     "No area sets where a traveller through a named gate arrives: the one named pair of gates joins two "
+     "spots of the same level's pieces."},
+    {ContentRoadKind::Key, "PlayerStatusEffect",
+     "The adventure lays no effect on its players for the whole of the game."},
+    {ContentRoadKind::Key, "ItemNormalChance", nullptr, ""},
+    {ContentRoadKind::Key, "MonsterNormalIncreasedMagicChance", nullptr, ""},
+    {ContentRoadKind::Key, "MonsterNormalLevelIncrease", nullptr, ""},
+    {ContentRoadKind::Key, "MonsterCommonLevelIncrease", nullptr, ""},
+    {ContentRoadKind::Key, "MonsterNormalEffectModel",
+     "The plain creatures show no model that marks them out: only the rarer ones do."},
+    {ContentRoadKind::Key, "MonsterCommonEffectModel",
+     "The common creatures show no model that marks them out: only the rarer ones do."},
+    {ContentRoadKind::Key, "MonsterUncommonEffectModel",
+     "The uncommon creatures show no model that marks them out: only the rarer ones do."},
+    {ContentRoadKind::Key, "KilledIntensity", nullptr, ""},
+    {ContentRoadKind::Key, "PlayerGetsCreditForAllKills",
+     "The first player hears only of its own and its party's kills, not of every kill in the world."},
+
+    // ---- Entities, behaviours, covenants and the client's tuning ----
+    {ContentRoadKind::Key, "Hidden", "No entity starts hidden from the players."},
+    {ContentRoadKind::Key, "HideModel", "Every entity that has a model shows it."},
+    {ContentRoadKind::Key, "InitDirection", "Every entity faces the way its area piece or its spawner sets it."},
+    {ContentRoadKind::Key, "UseStatusEffect", "No object lays an effect on whoever uses it."},
+    {ContentRoadKind::Key, "Enhancement",
+     "The creatures' enhancements come from the spawn system's rolls; no actor or monster type names one "
+     "of its own."},
+    {ContentRoadKind::Key, "HideSurface",
+     "No creature switches off a surface of its model: each shows its whole body."},
+    {ContentRoadKind::Key, "QuestItemAmount", "Every monster quest item drops one at a time."},
+    {ContentRoadKind::Key, "TraitS",
+     "The program keeps the flag, but no rule asks it, so a monster type setting it would change nothing.", "1"},
+    {ContentRoadKind::Key, "RecruitEffectSuffix",
+     "Every kind of recruit takes the one basic or hero recruit effect; none has an effect of its own."},
+    {ContentRoadKind::Key, "MinSize", "No archetype sizes its creatures at random: each is drawn at its model's size.",
+     "1"},
+    {ContentRoadKind::Key, "MaxSize", "No archetype sizes its creatures at random: each is drawn at its model's size."},
+    {ContentRoadKind::Key, "RandomSize",
+     "No archetype sizes its creatures at random: each is drawn at its model's size."},
+    {ContentRoadKind::Key, "SkinSurface",
+     "No archetype lays a skin picture on its creatures' bodies: each creature wears its model's own skin.", "-1"},
+    {ContentRoadKind::Key, "SkinTexture",
+     "No archetype lays a skin picture on its creatures' bodies: each creature wears its model's own skin."},
+    {ContentRoadKind::Key, "BaseMonsterType",
+     "Every monster type counts under its own archetype in the bestiary; none counts under another type's."},
+    {ContentRoadKind::Key, "UseVendorLevel", "Every vendor stocks goods of the player's level, not its own."},
+    {ContentRoadKind::Key, "ChaseGiveUpSound", "No creature calls out when it gives up a chase."},
+    {ContentRoadKind::Key, "DontInterruptPatrol", "Every wandering creature breaks off its round when a foe comes."},
+    {ContentRoadKind::Key, "DontMove", "Every idle creature may wander and turn to face its foes."},
+    {ContentRoadKind::Key, "DontRunWhenHateEnemy", "The creatures that retreat run from any foe, hated or not."},
+    {ContentRoadKind::Key, "DontRunWhenTargeted",
+     "The creatures that retreat or wander run whether or not they are the one targeted."},
+    {ContentRoadKind::Key, "EatEffect", "The corpse-eaters show no model while they feed."},
+    {ContentRoadKind::Key, "IdleSoundAnimation", "No idle creature plays an animation with its call."},
+    {ContentRoadKind::Key, "MinOptimalRange",
+     "The creatures that keep their distance retreat by their least range alone."},
+    {ContentRoadKind::Key, "ProjAnim", "No ranged creature names an animation of its own for its shots."},
+    {ContentRoadKind::Key, "RaiseEntity",
+     "The creatures that raise the dead raise the fallen about them; none names a record to raise."},
+    {ContentRoadKind::Key, "ShowSurface", "No corpse-eater shows a hidden surface of its model while it feeds."},
+    {ContentRoadKind::Key, "VictimEffect", "The corpse-eaters show no model on the corpse they feed on."},
+    {ContentRoadKind::Key, "WhenHidden", "No creature retreats because it is hidden."},
+    {ContentRoadKind::Key, "AdventureData",
+     "The adventurers' journeys take the shared default tuning; no archetype needs its own."},
+    {ContentRoadKind::Key, "AvoidLeaderData",
+     "Every archetype's keeping clear of its leader takes the shared default tuning."},
+    {ContentRoadKind::Key, "DestroyCorpseData",
+     "Every archetype's destroying of corpses takes the shared default tuning."},
+    {ContentRoadKind::Key, "EatCorpseData", "Every archetype's eating of corpses takes the shared default tuning."},
+    {ContentRoadKind::Key, "FollowLeaderData",
+     "Every archetype's following of its leader takes the shared default tuning."},
+    {ContentRoadKind::Key, "IdleData", "Every archetype's idling takes the shared default tuning."},
+    {ContentRoadKind::Key, "JumpData", "Every archetype's jumping takes the shared default tuning."},
+    {ContentRoadKind::Key, "LifestoneRegenData",
+     "Every archetype's tending of a lifestone takes the shared default tuning."},
+    {ContentRoadKind::Key, "MeleeData", "Every archetype fights in melee with the shared default tuning."},
+    {ContentRoadKind::Key, "PrayData", "Every archetype's praying takes the shared default tuning."},
+    {ContentRoadKind::Key, "RaiseDeadData", "Every archetype's raising of the dead takes the shared default tuning."},
+    {ContentRoadKind::Key, "RangedData", "Every archetype fights at range with the shared default tuning."},
+    {ContentRoadKind::Key, "ReturnHomeData", "Every archetype goes home with the shared default tuning."},
+    {ContentRoadKind::Key, "SleepData", "Every archetype sleeps with the shared default tuning."},
+    {ContentRoadKind::Key, "SpawnerData", "Every archetype's spawning takes the shared default tuning."},
+    {ContentRoadKind::Key, "SuicideData", "Every archetype's dying by its own hand takes the shared default tuning."},
+    {ContentRoadKind::Key, "TeleportData", "Every archetype's teleporting takes the shared default tuning."},
+    {ContentRoadKind::Key, "TeleportRaidData",
+     "Every archetype's teleporting to a raid takes the shared default tuning."},
+    {ContentRoadKind::Key, "UseSkillData", "Every archetype uses its skills with the shared default tuning."},
+    {ContentRoadKind::Key, "SecondName", "No covenant takes a display name other than its own."},
+    {ContentRoadKind::Key, "RelationChangeMinNonAggression", nullptr, ""},
+    {ContentRoadKind::Key, "DemandChanceStartX", nullptr, ""},
+    {ContentRoadKind::Key, "GiftChanceStartX", nullptr, ""},
+    {ContentRoadKind::Key, "GiftChanceStartY", nullptr, ""},
+    {ContentRoadKind::Key, "RumorChanceEndY", nullptr, ""},
+    {ContentRoadKind::Key, "RumorChanceStartX", nullptr, ""},
+    {ContentRoadKind::Key, "TradeChanceStartX", nullptr, ""},
+    {ContentRoadKind::Key, "SpaceBetweenTextLines", nullptr, ""},
+    {ContentRoadKind::Key, "RescueSound", "No rescued townsperson has a sound of its own for its rescue."},
+    {ContentRoadKind::Key, "RescueTextFile", "No rescued townsperson has a story file of its own."},
+    {ContentRoadKind::Key, "TextureNameX",
+     "The game tuning names no cross picture yet, so the world map draws its legend's swatches as plain "
+     "squares."},
+    {ContentRoadKind::Key, "TextureNamePlus",
+     "The game tuning names no plus picture yet, so the world map draws the covenants' pins as plain "
+     "squares."},
+    {ContentRoadKind::Key, "TextureNameMinus",
+     "Nothing the program draws takes the stock minus picture, so the game tuning names none."},
+    {ContentRoadKind::Key, "TextureNameMissingTile",
+     "Nothing the program draws takes the stock missing-tile picture, so the game tuning names none."},
+    {ContentRoadKind::Key, "TextureNameEmptyTile",
+     "Nothing the program draws takes the stock empty-tile picture, so the game tuning names none."},
+    {ContentRoadKind::Key, "TextureNameGradiantWhite",
+     "Nothing the program draws takes the stock gradient picture, so the game tuning names none."},
+    {ContentRoadKind::Key, "StartGameCommand", "No command line is run as a game starts beyond those the menus run."},
+    {ContentRoadKind::Key, "WorldMapKeyFontName", "The world map's key is written in the default font."},
+    {ContentRoadKind::Key, "precache",
+     "The client loads what it shows when first shown; the game tuning lists nothing to load before."},
+    {ContentRoadKind::Key, "AwardTrophy",
+     "No shipped screen shows the trophy conditions or the trophy scores that the award flag opens, so the "
+     "adventure sets none."},
+    {ContentRoadKind::Key, "TrophyMinScore",
+     "Never asked: the gold band, the last, has no next trophy whose score would bound it."},
+
+    // ---- Unlock kinds: the conditions the unlock judge reads from an unlock record ----
+    {ContentRoadKind::UnlockKind, "WonAdventureWithAllChars",
+     "There is one adventure and the awards ask for a win, not for it won with every class."},
+    {ContentRoadKind::UnlockKind, "WonAllAdventures",
+     "There is one adventure, so the first-victory award asks for one win."},
+
+    // ---- Commands: each registered console command a menu, a key binding or the program's own code runs ----
+    {ContentRoadKind::Command, "ClientSkipPlayerQuest",
+     "The quest window gives a quest up with \"ClientDeclineQuest\"; the skip lines are offered by no "
+     "screen."},
+    {ContentRoadKind::Command, "ClientSkipQuest",
+     "The quest window gives a quest up with \"ClientDeclineQuest\"; the skip lines are offered by no "
+     "screen."},
+    {ContentRoadKind::Command, "EditorLoadArea",
+     "The area editor opens an area through its picker; loading one by name is left to the console."},
+    {ContentRoadKind::Command, "War",
+     "The relations screen declares war through \"declareWar\"; this shortcut for the covenant in view is "
+     "offered by no screen."},
+    {ContentRoadKind::Command, "addHelpTopic",
+     "The help topics open in the order the \"HelpTopics\" record gives; no screen adds one by hand."},
+    {ContentRoadKind::Command, "bind",
+     "The keys screen binds keys through its own fields; binding by typed line is left to the console."},
+    {ContentRoadKind::Command, "buildCtxs",
+     "A developer's tool for rebuilding the texture caches, typed at the console: the caches build "
+     "themselves at start-up."},
+    {ContentRoadKind::Command, "buildRtxs",
+     "A developer's tool for rebuilding the texture caches, typed at the console: the caches build "
+     "themselves at start-up."},
+    {ContentRoadKind::Command, "buildTgas",
+     "A developer's tool for writing textures back out, typed at the console; no player needs it."},
+    {ContentRoadKind::Command, "calculateSkillLevel",
+     "A developer's tool for working out a skill's level into a user var, typed at the console; no screen "
+     "needs it."},
+    {ContentRoadKind::Command, "cheat_lock",
+     "A developer's tool for taking an unlock back, typed at the console; no player is offered it."},
+    {ContentRoadKind::Command, "clearMap",
+     "A developer's tool for forgetting the explored map, typed at the console; no player is offered it."},
+    {ContentRoadKind::Command, "clientForceFood",
+     "A party member is fed through \"forceFood\"; this typed form is offered by no screen."},
+    {ContentRoadKind::Command, "clientForcePotion",
+     "A party member is given a potion through \"forcePotion\"; this typed form is offered by no screen."},
+    {ContentRoadKind::Command, "compressTexture",
+     "A developer's tool for compressing a texture, typed at the console; no player needs it."},
+    {ContentRoadKind::Command, "convertTexture",
+     "A developer's tool for converting a texture, typed at the console; no player needs it."},
+    {ContentRoadKind::Command, "convertTextureDirectory",
+     "A developer's tool for converting a folder of textures, typed at the console; no player needs it."},
+    {ContentRoadKind::Command, "deleteUserSaveAdventure",
+     "No shipped screen deletes a profile's saved adventure on its own."},
+    {ContentRoadKind::Command, "entityInfo",
+     "A developer's tool that prints an entity to the log, typed at the console."},
+    {ContentRoadKind::Command, "generateTextures",
+     "A developer's tool that writes the generated textures, typed at the console; the game makes them "
+     "itself."},
+    {ContentRoadKind::Command, "help", "The console's own list of commands, typed at the console."},
+    {ContentRoadKind::Command, "moveWidgetY", "No shipped screen moves a widget by a typed line."},
+    {ContentRoadKind::Command, "nextTarget", "No key cycles targets: the player picks a foe with the mouse."},
+    {ContentRoadKind::Command, "nextTextEvent",
+     "The news lines scroll by themselves; no screen steps through them by hand."},
+    {ContentRoadKind::Command, "npcDirectKick", "No shipped screen dismisses a recruit by number."},
+    {ContentRoadKind::Command, "npcRemove",
+     "A party member is sent home through \"removeNpc\"; this typed form is offered by no screen."},
+    {ContentRoadKind::Command, "openBrowser", "The game links to no web page, so no screen opens a browser."},
+    {ContentRoadKind::Command, "orderGame",
+     "The game links to no web page, so no screen sends the player to order it."},
+    {ContentRoadKind::Command, "prevTextEvent",
+     "The news lines scroll by themselves; no screen steps through them by hand."},
+    {ContentRoadKind::Command, "printResourceInfo",
+     "A developer's tool that prints a resource to the log, typed at the console."},
+    {ContentRoadKind::Command, "printmem", "A developer's tool that prints the memory counts, typed at the console."},
+    {ContentRoadKind::Command, "randomEnchantment",
+     "A developer's tool that rolls an enchantment, typed at the console."},
+    {ContentRoadKind::Command, "randomModifier", "A developer's tool that rolls an affix, typed at the console."},
+    {ContentRoadKind::Command, "refreshWidget", "No shipped screen refreshes a widget by a typed line."},
+    {ContentRoadKind::Command, "reloadCollision",
+     "A developer's tool that reloads the models' footprints, typed at the console."},
+    {ContentRoadKind::Command, "reloadExtension",
+     "A developer's tool that reloads every resource of a kind, typed at the console."},
+    {ContentRoadKind::Command, "reloadMenus", "A developer's tool that reloads the menus, typed at the console."},
+    {ContentRoadKind::Command, "reloadShaders", "A developer's tool that reloads the shaders, typed at the console."},
+    {ContentRoadKind::Command, "resetAllHelpTopics", "No shipped screen offers to show the help topics again."},
+    {ContentRoadKind::Command, "resetNpcIntro", "No shipped screen asks a townsperson to introduce itself again."},
+    {ContentRoadKind::Command, "resetTextEvent", "The news lines scroll by themselves; no screen resets them by hand."},
+    {ContentRoadKind::Command, "selectBestAdventure", "There is one adventure, so no screen chooses the best one."},
+    {ContentRoadKind::Command, "selectFirstRecruit", "No key steps through the recruits."},
+    {ContentRoadKind::Command, "selectLifestone",
+     "No screen selects a covenant's lifestone by number: the lifestones are clicked in the world."},
+    {ContentRoadKind::Command, "selectNextRecruit", "No key steps through the recruits."},
+    {ContentRoadKind::Command, "selectPartyMember", "No key selects a party member by number."},
+    {ContentRoadKind::Command, "selectPlayer", "No key selects the player's own hero."},
+    {ContentRoadKind::Command, "selectPrevRecruit", "No key steps through the recruits."},
+    {ContentRoadKind::Command, "selectWidget", "No screen selects a widget by typed line: a click selects one."},
+    {ContentRoadKind::Command, "sellHighlightedItem",
+     "The trade window sells with a click on the item; no key sells the one under the cursor."},
+    {ContentRoadKind::Command, "sendCommandToMenu", "No screen sends another menu a command line: each runs its own."},
+    {ContentRoadKind::Command, "setCovenantDir", "No shipped screen sets the covenant's folder."},
+    {ContentRoadKind::Command, "setFocus", "No screen moves the keyboard's focus by typed line: a click gives it."},
+    {ContentRoadKind::Command, "setUIMode", "No shipped screen sets the interface's mode by a typed line."},
+    {ContentRoadKind::Command, "shiftPowerupsDown",
+     "The charms stay in the front slots they were put in; no key shifts them along."},
+    {ContentRoadKind::Command, "shiftPowerupsUp",
+     "The charms stay in the front slots they were put in; no key shifts them along."},
+    {ContentRoadKind::Command, "showHistory", "No shipped screen shows an item's history."},
+    {ContentRoadKind::Command, "showRescueText",
+     "The rescued townspeople have no rescue text of their own for a screen to show."},
+    {ContentRoadKind::Command, "stopNpcChatSound", "The host never sends it: a chat line's voice plays to its end."},
+    {ContentRoadKind::Command, "stopRaid", "No shipped screen calls a raid off."},
+    {ContentRoadKind::Command, "stopSharedAdventure", "No shipped screen calls a shared adventure off."},
+    {ContentRoadKind::Command, "suggestTrade",
+     "The trade window builds each offer by hand; no screen asks the other covenant to suggest one."},
+    {ContentRoadKind::Command, "switchItemSetClient",
+     "No screen or key swaps weapon sets: the equipment window shows the one set."},
+    {ContentRoadKind::Command, "uncompressTexture",
+     "A developer's tool for uncompressing a texture, typed at the console; no player needs it."},
+    {ContentRoadKind::Command, "useCurrentPowerup",
+     "The charms are used from the quick-use bar's keys; none uses a current one."},
+    {ContentRoadKind::Command, "useEntity",
+     "A click uses an entity through the client's own requests; no screen sends this one."},
+    {ContentRoadKind::Command, "visitWebsite", "The game links to no web page, so no screen sends the player to one."},
+
+    // ---- Lists: each list provider a shipped menu names, or the program's own code ----
+    {ContentRoadKind::List, "getAntiAliasingModes", "The video options offer no choice of smoothing."},
+    {ContentRoadKind::List, "getAvailableScreenFrequencies",
+     "The video options offer no choice of refresh rate: the window keeps the desktop's."},
+    {ContentRoadKind::List, "getFilteringQualityTypes",
+     "The video options set the filtering with the anisotropy slider, not from a list of qualities."},
+    {ContentRoadKind::List, "getGateList", "The gates are chosen on the world map, not from a list."},
+    {ContentRoadKind::List, "getKeyboardTypes",
+     "The options offer no choice of keyboard: the keys screen binds the keys one by one."},
+    {ContentRoadKind::List, "getScreenshotTypes", "The options offer no choice of screenshot format."},
+    {ContentRoadKind::List, "getShadowTypes", "The video options offer no choice of shadows."},
+    {ContentRoadKind::List, "getSoundDevices",
+     "The sound options offer no choice of device: the game plays through the default one."},
+    {ContentRoadKind::List, "getSpeakerTypes", "The sound options offer no choice of speakers."},
+    {ContentRoadKind::List, "getTextureQualityTypes", "The video options offer no choice of texture quality."},
+    {ContentRoadKind::List, "getTradeOtherCrystals",
+     "The trade window lists the other covenant's crystals among all its money (\"getTradeOtherAllMoney\")."},
+    {ContentRoadKind::List, "getTradeOtherGold",
+     "The trade window lists the other covenant's gold among all its money (\"getTradeOtherAllMoney\")."},
+    {ContentRoadKind::List, "getTradeOtherInfluence",
+     "The trade window lists the other covenant's influence among all its money (\"getTradeOtherAllMoney\")."},
+    {ContentRoadKind::List, "getTradeOtherMoneyInfluence",
+     "The trade window lists the other covenant's influence and crystals among all its money "
+     "(\"getTradeOtherAllMoney\")."},
+    {ContentRoadKind::List, "getTradePlayerCrystals",
+     "The trade window lists the player's crystals among all its money (\"getTradePlayerAllMoney\")."},
+    {ContentRoadKind::List, "getTradePlayerGold",
+     "The trade window lists the player's gold among all its money (\"getTradePlayerAllMoney\")."},
+    {ContentRoadKind::List, "getTradePlayerInfluence",
+     "The trade window lists the player's influence among all its money (\"getTradePlayerAllMoney\")."},
+    {ContentRoadKind::List, "getTradePlayerMoneyInfluence",
+     "The trade window lists the player's influence and crystals among all its money "
+     "(\"getTradePlayerAllMoney\")."},
+    {ContentRoadKind::List, "getUserWorldNames",
+     "The new-character screen lists every adventure through getWorldNames, the players' own among them, so a "
+     "list of only those would name them twice."},
+
+    // ---- Conditions: each condition a shipped menu's widget shows, hides, lights or selects by, or the program's own
+    // code sets ----
+    {ContentRoadKind::Condition, "AdventureTimed",
+     "No shipped screen shows anything while the adventure's time bonus runs."},
+    {ContentRoadKind::Condition, "AtWar",
+     "No shipped screen lights a mark for a war: the relations screen shows each treaty in its list."},
+    {ContentRoadKind::Condition, "BeingRaided", "No shipped screen lights a mark for a raid on the player's house."},
+    {ContentRoadKind::Condition, "BelowDifficultyMinLevel",
+     "The world difficulties are offered by what the profile has won (\"CanPlayChampion\" and the like), not "
+     "by the character's level."},
+    {ContentRoadKind::Condition, "BestTrophyBronze", "No shipped screen shows the trophies an adventure has brought."},
+    {ContentRoadKind::Condition, "BestTrophyGold", "No shipped screen shows the trophies an adventure has brought."},
+    {ContentRoadKind::Condition, "BestTrophySilver", "No shipped screen shows the trophies an adventure has brought."},
+    {ContentRoadKind::Condition, "BossMonster",
+     "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
+    {ContentRoadKind::Condition, "CanPlayLonerChallenge",
+     "The new-character screen offers the loner choice to every profile."},
+    {ContentRoadKind::Condition, "CanResumeGame",
+     "The main screen always offers the saved characters' screen, where a resume is chosen."},
+    {ContentRoadKind::Condition, "CanReturnToGame", "The game menu always offers the way back to the game."},
+    {ContentRoadKind::Condition, "CanSkipSelectedPlayerQuest",
+     "The quest window declines a quest by its slot (\"ClientDeclineQuest\") with no test of whether it may "
+     "be skipped."},
+    {ContentRoadKind::Condition, "CanSkipSelectedQuest",
+     "The quest window declines a quest by its slot (\"ClientDeclineQuest\") with no test of whether it may "
+     "be skipped."},
+    {ContentRoadKind::Condition, "ChampionMonster",
+     "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
+    {ContentRoadKind::Condition, "ClassWonAdventure", "No shipped screen marks the classes an adventure was won with."},
+    {ContentRoadKind::Condition, "CovenantPoints", "The condition never holds, so no shipped screen names it."},
+    {ContentRoadKind::Condition, "EliteMonster",
+     "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
+    {ContentRoadKind::Condition, "EntityHasHealth",
+     "No shipped widget shows or hides by whether the selected creature has health."},
+    {ContentRoadKind::Condition, "EntityHasPower", "No shipped screen shows the selected creature's power."},
+    {ContentRoadKind::Condition, "ExtraTextEvents", "No shipped widget marks news lines waiting beyond those shown."},
+    {ContentRoadKind::Condition, "FriendBeingRaided", "No shipped screen lights a mark for a raid on an ally."},
+    {ContentRoadKind::Condition, "GateMapOn", "No shipped widget waits on the map's gate-choosing mode."},
+    {ContentRoadKind::Condition, "GuardVendor", "No shipped widget shows or hides by the kind of vendor selected."},
+    {ContentRoadKind::Condition, "HasQuestAvailable",
+     "A townsperson with a quest shows its mark over its head; no widget waits on it."},
+    {ContentRoadKind::Condition, "HasStoryVoice",
+     "The story screens offer their voice to every adventure: the one adventure has one."},
+    {ContentRoadKind::Condition, "HaveUserAdventureSave",
+     "No shipped screen offers an adventure the profile saved apart from its characters."},
+    {ContentRoadKind::Condition, "ImportantCovenant", "The relations screen lists every covenant alike."},
+    {ContentRoadKind::Condition, "IsMac", "The game runs on one platform; no screen differs by it."},
+    {ContentRoadKind::Condition, "IsWindows", "The game runs on one platform; no screen differs by it."},
+    {ContentRoadKind::Condition, "ItemSet1", "No shipped screen swaps weapon sets, so none shows which is in hand."},
+    {ContentRoadKind::Condition, "ItemSet2", "No shipped screen swaps weapon sets, so none shows which is in hand."},
+    {ContentRoadKind::Condition, "LegendMonster",
+     "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
+    {ContentRoadKind::Condition, "LonerChallenge", "No shipped screen marks a loner's game once it is under way."},
+    {ContentRoadKind::Condition, "LostGame",
+     "No shipped widget waits on a lost game: the lost game's window is shown by the game itself."},
+    {ContentRoadKind::Condition, "LowMana", "No shipped screen warns of power too low for a skill."},
+    {ContentRoadKind::Condition, "MultiLanguageSupport",
+     "The game ships one language, so no screen offers a choice of it."},
+    {ContentRoadKind::Condition, "NewAwardUnlocked",
+     "No shipped screen lights a mark for a new award: the won game's unlocks report tells of it."},
+    {ContentRoadKind::Condition, "NewBeastiaryUnlocked",
+     "No shipped screen lights a mark for a new bestiary page: the won game's unlocks report tells of it."},
+    {ContentRoadKind::Condition, "NewSuperSecretUnlocked", "No shipped screen lights a mark for a new secret unlock."},
+    {ContentRoadKind::Condition, "NormalVendor", "No shipped widget shows or hides by the kind of vendor selected."},
+    {ContentRoadKind::Condition, "NothingEquipped", "No shipped screen shows a hint for a hero with nothing on."},
+    {ContentRoadKind::Condition, "ParentWidgetSelected",
+     "No shipped widget shows or hides with its parent's selection."},
+    {ContentRoadKind::Condition, "PlayerMage",
+     "The adventure has no mage class; the screens name the classes by their records."},
+    {ContentRoadKind::Condition, "PlayerPriest",
+     "The adventure has no priest class; the screens name the classes by their records."},
+    {ContentRoadKind::Condition, "PlayerRogue",
+     "The adventure has no rogue class; the screens name the classes by their records."},
+    {ContentRoadKind::Condition, "PlayerWarrior",
+     "The adventure has no warrior class; the screens name the classes by their records."},
+    {ContentRoadKind::Condition, "PotentialRecruit",
+     "No shipped widget waits on the selected townsperson being the one who would join."},
+    {ContentRoadKind::Condition, "QuestNotice",
+     "No shipped screen lights a mark for a finished quest: the quest window shows it."},
+    {ContentRoadKind::Condition, "Raiding", "No shipped screen lights a mark while the player's band raids."},
+    {ContentRoadKind::Condition, "ScoreTrophyBronze", "No shipped screen shows the trophy a score has earned."},
+    {ContentRoadKind::Condition, "ScoreTrophyGold", "No shipped screen shows the trophy a score has earned."},
+    {ContentRoadKind::Condition, "ScoreTrophySilver", "No shipped screen shows the trophy a score has earned."},
+    {ContentRoadKind::Condition, "SpecificUnlockUnlocked", "No shipped screen lights a mark for one named unlock."},
+    {ContentRoadKind::Condition, "StatMaxed", "The attribute buttons show by the points left to spend, not by a cap."},
+    {ContentRoadKind::Condition, "SubmenuSelected",
+     "No shipped widget marks the page of a tabbed window it stands on."},
+    {ContentRoadKind::Condition, "TimedQuest", "The quest window shows a timed quest's time left in its text."},
+    {ContentRoadKind::Condition, "TownBeingAttacked", "No shipped screen lights a mark for an attack on the town."},
+    {ContentRoadKind::Condition, "TownBeingSieged", "No shipped screen lights a mark for a siege of the town."},
+    {ContentRoadKind::Condition, "TutorialQuest", "The tutor's quests show in the quest window as any other."},
+    {ContentRoadKind::Condition, "TutorialRecommended", "No shipped screen recommends the tutorial."},
+    {ContentRoadKind::Condition, "UniqueMonster",
+     "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
+    {ContentRoadKind::Condition, "Unlocked",
+     "Every class and adventure is open to a new profile, so no widget waits on an unlock."},
+    {ContentRoadKind::Condition, "UserPoints", "No shipped widget waits on the profile's trophy points."},
+    {ContentRoadKind::Condition, "UserVarDeleteVerification",
+     "The delete questions are answered with their own buttons, not a typed word."},
+    {ContentRoadKind::Condition, "UserVarMatchesDefault", "No shipped screen marks a setting left at its default."},
+    {ContentRoadKind::Condition, "UserVarNotSet",
+     "The shipped screens show by a set user var (\"UserVarSet\") and hide by the same."},
+    {ContentRoadKind::Condition, "ValidDatabaseEntry", "No shipped screen waits on a user var naming a record."},
+    {ContentRoadKind::Condition, "ValidSelectedQuest",
+     "No shipped widget waits on the selected quest slot holding a quest."},
+    {ContentRoadKind::Condition, "WonGame",
+     "No shipped widget waits on a won game: the win's windows are shown by the game itself."},
 };
+
+constexpr const char* kContentRoadKindNames[kContentRoadKindCount] = {"Record key", "Unlock kind", "Command", "List",
+                                                                      "Condition"};
 
 // A value that differs from the key's off value: numbers compare as numbers, words without regard
 // to case.
@@ -215,14 +812,43 @@ bool ContentSwitchIsSet(std::string_view value, std::string_view off)
     return !StringEqualsNoCase(value, off);
 }
 
-// The first listed record that sets the key, following its bases; null when none does.
-const DatabaseEntry* ContentSwitchSetter(const Database& database, const ContentSwitch& row)
+// Whether the key is the pattern with a name of at least one letter for each "*".
+bool ContentKeyMatches(std::string_view key, std::string_view pattern)
 {
-    for (int32_t type = 0; type < DatabaseEntryType::kCount; ++type)
-        for (const DatabaseEntry* entry = database.GetNextEntryOfType(type); entry;
-             entry = database.GetNextEntryOfType(type, entry))
-            if (ContentSwitchIsSet(entry->GetString(row.key), row.off))
-                return entry;
+    size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
+        return StringEqualsNoCase(key, pattern);
+    std::string_view head = pattern.substr(0, star);
+    if (key.size() <= head.size() || !StringEqualsNoCase(key.substr(0, head.size()), head))
+        return false;
+    std::string_view rest = pattern.substr(star + 1);
+    for (size_t from = head.size() + 1; from <= key.size(); ++from)
+        if (ContentKeyMatches(key.substr(from), rest))
+            return true;
+    return false;
+}
+
+// The first record (of the type, when one is given) that sets one of the keys, any of a list's
+// values counting, following its bases; null when none does. "BaseOnly" records count: the
+// tuning records the game finds by name are such.
+const DatabaseEntry* ContentRoadSetter(const Database& database, const std::vector<std::string>& keys,
+                                       std::string_view off, int32_t onlyType)
+{
+    std::vector<std::string_view> values;
+    for (int32_t file = 0; file < database.GetSubDatabaseCount(); ++file)
+        for (int32_t index = 0;; ++index) {
+            const DatabaseEntry* entry = database.GetEntryByIndex(file << 16 | index);
+            if (!entry)
+                break;
+            if (onlyType >= 0 && entry->GetType() != onlyType)
+                continue;
+            for (const std::string& key : keys) {
+                entry->GetStringViews(key, values, true, true);
+                for (std::string_view value : values)
+                    if (ContentSwitchIsSet(value, off))
+                        return entry;
+            }
+        }
     return nullptr;
 }
 
@@ -233,15 +859,62 @@ std::span<const ContentSwitch> GetContentSwitches()
     return kContentSwitches;
 }
 
-void CheckContentSwitches(ContentLint& lint)
+const char* GetContentRoadKindName(ContentRoadKind kind)
 {
-    for (const ContentSwitch& row : GetContentSwitches()) {
-        const DatabaseEntry* setter = ContentSwitchSetter(lint.GetDatabase(), row);
-        if (!setter && !row.reason)
-            lint.ReportText(
-                StringFormat("Switch %s: no record sets it, and no reason says why it is left off", row.key));
-        else if (setter && row.reason)
-            lint.ReportText(StringFormat("Switch %s: %.*s sets it, but its reason says it is left off", row.key,
-                                         static_cast<int>(setter->GetName().size()), setter->GetName().data()));
+    return kContentRoadKindNames[static_cast<int32_t>(kind)];
+}
+
+ContentRoadCounts CheckContentRoads(ContentLint& lint, std::span<const ContentRoad> roads)
+{
+    const Database& database = lint.GetDatabase();
+    // Only keys some record gives can be set: the rest are known off without a look at any record.
+    std::set<std::string, NoCaseLess> given;
+    for (std::string& key : database.GetKeyNames())
+        given.insert(std::move(key));
+    std::map<std::pair<int32_t, std::string>, const ContentSwitch*, std::less<>> rows;
+    for (const ContentSwitch& row : GetContentSwitches())
+        rows[{static_cast<int32_t>(row.kind), StringToLower(row.name)}] = &row;
+    std::set<std::pair<int32_t, std::string>> built;
+    ContentRoadCounts counts;
+    for (const ContentRoad& road : roads) {
+        auto kind = static_cast<int32_t>(road.kind);
+        const char* kindName = GetContentRoadKindName(road.kind);
+        built.insert({kind, StringToLower(road.name)});
+        auto found = rows.find(std::make_pair(kind, StringToLower(road.name)));
+        const ContentSwitch* row = found == rows.end() ? nullptr : found->second;
+        std::string taker;
+        if (road.kind == ContentRoadKind::Key || road.kind == ContentRoadKind::UnlockKind) {
+            std::vector<std::string> keys;
+            for (const std::string& key : road.keys)
+                if (given.count(key))
+                    keys.push_back(key);
+            if (!road.pattern.empty())
+                for (const std::string& key : given)
+                    if (ContentKeyMatches(key, road.pattern))
+                        keys.push_back(key);
+            int32_t onlyType = road.kind == ContentRoadKind::UnlockKind ? DatabaseEntryType::Unlock : -1;
+            const DatabaseEntry* setter =
+                keys.empty() ? nullptr : ContentRoadSetter(database, keys, row ? row->off : "0", onlyType);
+            if (setter)
+                taker = std::string(setter->GetName()) + " sets it";
+        } else if (road.named) {
+            taker = "a shipped menu, key binding or the program's own code names it";
+        }
+        bool reasoned = row && row->reason;
+        if (!taker.empty() && reasoned)
+            lint.ReportText(StringFormat("%s %s: %s, but its reason says it is left off", kindName, road.name.c_str(),
+                                         taker.c_str()));
+        else if (taker.empty() && !reasoned)
+            lint.ReportText(StringFormat("%s %s: nothing shipped takes it, and no reason says why it is left off",
+                                         kindName, road.name.c_str()));
+        if (!taker.empty())
+            ++counts.taken[kind];
+        else if (reasoned)
+            ++counts.leftOff[kind];
     }
+    for (const ContentSwitch& row : GetContentSwitches())
+        if (!built.count({static_cast<int32_t>(row.kind), StringToLower(row.name)}))
+            lint.ReportText(StringFormat("%s %s: the program has no such road, but a row names it",
+                                         GetContentRoadKindName(row.kind), row.name));
+    return counts;
 }

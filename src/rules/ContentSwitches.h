@@ -1,23 +1,56 @@
-// ContentSwitches -- the record keys the rules read to switch a step on or to choose a branch, each set by a shipped record or left off for a stated reason.
+// ContentSwitches -- the roads the program builds (the record keys it reads, its console commands, the menus' lists and conditions, the unlock kinds), each taken by the shipped content or left off for a stated reason.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 class ContentLint;
 
-// A road the code builds is one a player meets only when a record takes it: each key here is set
-// by some record of the game database, or the row says in a sentence why the adventure leaves it
-// off.
+// The kinds of road, in the order the check counts them. An unlock kind is a key of the unlock
+// record's reader: a condition the unlock judge tests, taken only by an "Unlock" record.
+enum class ContentRoadKind : int32_t { Key, UnlockKind, Command, List, Condition };
+constexpr int32_t kContentRoadKindCount = 5;
+
+// One road, as the program's own lists give it: the keys its sources read, the commands, list
+// providers and conditions it registers.
+struct ContentRoad {
+    ContentRoadKind kind = ContentRoadKind::Key;
+    // The key, a family of keys ("DamageMult<DamageType>"), the command, list provider or condition.
+    std::string name;
+    // A key or unlock kind: the keys any of which a record sets to take it (the key itself, or
+    // each of its family's); for a family whose names the data gives, the pattern of its keys
+    // ("NextHelpTopic*", where * is any name).
+    std::vector<std::string> keys;
+    std::string pattern;
+    // A command, list or condition: whether a shipped menu or key binding, or the program's own
+    // code, names it.
+    bool named = false;
+};
+
+// A road the shipped adventure leaves off and why; or, without a reason, a key whose off value
+// is not 0, which a record must still take.
 struct ContentSwitch {
-    const char* key;
-    // Null: a record must set the key.
+    ContentRoadKind kind;
+    const char* name;
     const char* reason;
-    // The value that leaves the step off (the key's default); any other value, or any text, sets it.
+    // A key's value that takes no road (its default): a record with another value, or any text,
+    // takes it.
     const char* off = "0";
 };
 
 std::span<const ContentSwitch> GetContentSwitches();
 
-// Reports a key without a reason that no record sets, and a key with a reason that some record
-// now sets, so that the reason stays true.
-void CheckContentSwitches(ContentLint& lint);
+// "Record key", "Unlock kind", "Command", "List", "Condition".
+const char* GetContentRoadKindName(ContentRoadKind kind);
+
+struct ContentRoadCounts {
+    int32_t taken[kContentRoadKindCount] = {};
+    int32_t leftOff[kContentRoadKindCount] = {};
+};
+
+// Reports a road that nothing takes and no reason excuses; a reason that the content (or a menu,
+// a binding or the code) has since made untrue; and a row for a road the program does not build,
+// so that the table stays the program's.
+ContentRoadCounts CheckContentRoads(ContentLint& lint, std::span<const ContentRoad> roads);

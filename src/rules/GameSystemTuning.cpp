@@ -263,6 +263,7 @@ void ReadByName(const DatabaseEntry& entry, std::string_view prefix, const char*
                 Read read)
 {
     const EnumTable* table = EnumTable::Find(tableName);
+    // Keys asked for: prefix + names(tableName).
     for (size_t i = 0; i < N && table; ++i) {
         const std::string& name = table->GetName(static_cast<int32_t>(i));
         if (!name.empty())
@@ -292,6 +293,7 @@ TownSpot ReadTownSpot(const DatabaseEntry& entry, const std::string& key, const 
     TownSpot spot;
     if (!(text >> spot.level >> spot.x >> spot.y) || spot.level < 0 || !std::isfinite(spot.x) || !std::isfinite(spot.y))
         return fallback;
+    // Keys asked for: "TownFacing" + NpcType.
     spot.facing = std::clamp(entry.GetInt("TownFacing" + key.substr(std::string_view("TownSpot").size()), 0), 0, 7);
     spot.set = true;
     return spot;
@@ -299,14 +301,19 @@ TownSpot ReadTownSpot(const DatabaseEntry& entry, const std::string& key, const 
 
 void ReadScalars(G& tuning, const DatabaseEntry& entry)
 {
+    // Keys asked for: kIntKeys.
     for (const auto& key : kIntKeys)
         tuning.*key.member = entry.GetInt(key.name, tuning.*key.member);
+    // Keys asked for: kFloatKeys.
     for (const auto& key : kFloatKeys)
         tuning.*key.member = entry.GetFloat(key.name, tuning.*key.member);
+    // Keys asked for: kBoolKeys.
     for (const auto& key : kBoolKeys)
         tuning.*key.member = entry.GetInt(key.name, tuning.*key.member ? 1 : 0) != 0;
+    // Keys asked for: kStringKeys.
     for (const auto& key : kStringKeys)
         tuning.*key.member = entry.GetString(key.name, tuning.*key.member);
+    // Keys asked for: kPairKeys.
     for (const auto& key : kPairKeys)
         tuning.*key.member = ParsePair(entry.GetString(key.name), tuning.*key.member);
 }
@@ -324,6 +331,7 @@ void ReadTables(G& tuning, const DatabaseEntry& entry)
     ReadByName(entry, "MonsterDamageMult", "WorldDifficultyLevel", tuning.monsterDamageMult, ReadFloat);
     ReadByName(entry, "MonsterResistanceMult", "WorldDifficultyLevel", tuning.monsterResistanceMult, ReadFloat);
     ReadByName(entry, "MonsterSpeedMult", "WorldDifficultyLevel", tuning.monsterSpeedMult, ReadFloat);
+    // Keys asked for: {"SpawnCategoryXpMult", "SpawnCategoryScoreMult"} + 0..7.
     for (int32_t i = 0; i < kSpawnCategoryCount; ++i) {
         tuning.spawnCategoryXpMult[i] =
             entry.GetFloat("SpawnCategoryXpMult" + std::to_string(i), tuning.spawnCategoryXpMult[i]);
@@ -344,17 +352,21 @@ void ReadTables(G& tuning, const DatabaseEntry& entry)
     ReadByName(entry, "RumorCostPerLevel", "RumorLevel", tuning.rumorCostPerLevel, ReadFloat);
     ReadByName(entry, "RumorChance", "RumorLevel", tuning.rumorChance, ReadFloat);
     ReadByName(entry, "TownSpot", "NpcType", tuning.townSpots, ReadTownSpot);
+    // Keys asked for: "Max" + CharacterStat[BaseStrength..BaseSpirit].
     for (int32_t i = 0; i < kAttributeCount; ++i)
         tuning.attributeCap[i] = entry.GetInt("Max" + GetCharacterStatName(CharacterStat::BaseStrength + i, false),
                                               tuning.attributeCap[i]);
+    // Keys asked for: "PowerWeight" + {"House", "AbsoluteInfluence", "People", "Items", "LifeStone"}.
     for (int32_t i = 0; i < kPowerWeightCount; ++i) {
         std::string key = RulesKeys::kPowerWeight + EnumTable::Find("CovenantStat")->GetName(kPowerWeightStats[i]);
         tuning.powerWeight[i] = entry.GetFloat(key, tuning.powerWeight[i]);
     }
     const EnumTable* worths = EnumTable::Find("ValueEachPoint");
+    // Keys asked for: "ValueEachPoint" + ValueEachPoint.
     for (int32_t i = 0; i < ValueEachPoint::kCount; ++i)
         tuning.valueEachPoint[i] = entry.GetFloat("ValueEachPoint" + worths->GetName(i), tuning.valueEachPoint[i]);
     const EnumTable* routes = EnumTable::Find("TradeRouteType");
+    // Keys asked for: "TradeRoute" + TradeRouteType + {"Start", "MaxPercent", "IncreasePerHour"}.
     for (int32_t kind = 0; kind < TradeRouteType::kCount; ++kind) {
         std::string prefix = "TradeRoute" + routes->GetName(kind);
         TradeRouteTuning& route = tuning.tradeRoutes[kind];
@@ -442,6 +454,7 @@ void DeriveXpTable(G& tuning, const DatabaseEntry* entry)
     tuning.xpNeeded.assign(static_cast<size_t>(tuning.maxLevel) + 1, 0);
     float factor = 1.0f;
     float product = 1.0f;
+    // Keys asked for: "XpFactorLevel" + 2..1000.
     for (int32_t level = 1; level <= tuning.maxLevel; ++level) {
         if (level >= 2) {
             std::string key = RulesKeys::kXpFactorLevel + std::to_string(level);

@@ -69,6 +69,7 @@ void Weather::LoadTuning(const DatabaseEntry* record)
         Reset();
         return;
     }
+    // Keys asked for: kWeatherFloatKeys.
     for (const WeatherFloatKey& key : kWeatherFloatKeys)
         tuning.*key.member = record->GetFloat(key.name, 0.0f);
     int32_t count = record->GetInt("MaxFronts", 0);

@@ -15,7 +15,6 @@
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/RulesEnums.h"
-#include "rules/covenants/DiplomacyText.h"
 #include "ui/widgets/UISkillSlotRecruit.h"
 
 #include <algorithm>
@@ -73,7 +72,6 @@ bool ClientUiGameView::GetCovenant(int32_t index, UiCovenantFacts& out) const
     for (int32_t slot = 0; slot < kMaxCovenantTraits; ++slot)
         out.traits.push_back(covenant->GetTraitId(slot));
     out.name = covenant->GetShownName();
-    out.description = DiplomacyText::CovenantLine(*covenant);
     out.coloredName = MakeColorCode(out.colorIndex) + out.name + MakeColorCode(kNormalTextColor);
     return true;
 }
@@ -175,6 +173,12 @@ int32_t ClientUiGameView::GetTradeRouteIncome(int32_t covenant, int32_t partner)
 int32_t ClientUiGameView::GetTradePartner() const
 {
     return gGameClient ? gGameClient->selectedCovenant : -1;
+}
+
+float ClientUiGameView::GetOfferSecondsLeft(int32_t covenant) const
+{
+    const PlayerCovenantClient* mirror = ViewCovenantMirror();
+    return mirror && gGameClient ? mirror->GetOfferSecondsLeft(covenant, gGameClient->clock) : -1.0f;
 }
 
 float ClientUiGameView::GetRelation(int32_t from, int32_t to) const

@@ -7,6 +7,7 @@
 #include "client/PlayerClient.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/UserVarSystem.h"
 #include "world/World.h"
 
 namespace {
@@ -30,29 +31,33 @@ std::string StoryEntityString(const EntityClient& entity, const char* key)
     return value;
 }
 
-// The adventure the world plays, or will play when none is set up yet.
-const DatabaseEntry* StoryAdventureRecord()
+// The adventure the running world plays; between games, the one the new-character screen has
+// chosen for the next ("WorldName"), whatever world was played last.
+const DatabaseEntry* StoryAdventureRecord(bool running)
 {
     if (!gWorld || !gDatabase)
         return nullptr;
-    const std::string& chosen = gWorld->GetAdventureName();
-    return gDatabase->FindEntryByName(chosen.empty() ? kStoryDefaultAdventure : chosen);
+    std::string chosen = running ? gWorld->GetAdventureName()
+                                 : (gUserVarSystem ? gUserVarSystem->GetStringByName("WorldName") : std::string());
+    const DatabaseEntry* adventure = chosen.empty() ? nullptr : gDatabase->FindEntryByName(chosen);
+    if (!adventure || adventure->GetType() != DatabaseEntryType::Adventure)
+        adventure = gDatabase->FindEntryByName(kStoryDefaultAdventure);
+    return adventure;
 }
 
 } // namespace
 
 std::string ClientUiGameView::GetWorldTextFile() const
 {
-    if (gWorld && !gWorld->GetTextFile().empty())
+    if (IsGameRunning() && gWorld && !gWorld->GetTextFile().empty())
         return gWorld->GetTextFile();
-    // Before a game, on the new-character screen, the story is the one of the adventure it will play.
-    const DatabaseEntry* adventure = StoryAdventureRecord();
+    const DatabaseEntry* adventure = StoryAdventureRecord(IsGameRunning());
     return adventure ? adventure->GetString("TextFile") : std::string();
 }
 
 std::string ClientUiGameView::GetWorldName() const
 {
-    const DatabaseEntry* adventure = StoryAdventureRecord();
+    const DatabaseEntry* adventure = StoryAdventureRecord(IsGameRunning());
     return adventure ? adventure->GetString("Name") : std::string();
 }
 

@@ -4,6 +4,7 @@
 #include "core/ColorCode.h"
 #include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
+#include "core/EnumTable.h"
 #include "core/FileSystem.h"
 #include "core/LocSystem.h"
 #include "core/StringUtil.h"
@@ -70,7 +71,7 @@ bool MenuLintIsFaultLine(const std::string& text)
 
 } // namespace
 
-std::vector<std::string> MenuLint::CheckShippedMenus()
+std::vector<std::string> MenuLint::CheckShippedMenus(Named* named)
 {
     MenuLint lint;
     if (!gFileSystem || !gUISystem || !gDebugSystem) {
@@ -93,6 +94,8 @@ std::vector<std::string> MenuLint::CheckShippedMenus()
     }
     gDebugSystem->SetDeveloper(gUserVarSystem && ParseInt(gUserVarSystem->GetStringByName("developer")) != 0);
     gDebugSystem->SetMaxConsoleLines(oldLines);
+    if (named)
+        *named = lint.named;
     return lint.problems;
 }
 
@@ -152,8 +155,14 @@ void MenuLint::ReadWidgetBlock(const std::string& typeName, TextParser& parser)
         size_t before = gDebugSystem->GetConsoleLines().size();
         bool closed = widget->ReadProperty(token, parser);
         TakeLoggedLines(before);
-        if (closed)
+        if (closed) {
+            const EnumTable* conditions = EnumTable::Find("UICondition");
+            for (int32_t condition : {widget->showCondition, widget->hideCondition, widget->glowCondition,
+                                      widget->blinkCondition, widget->selectedCondition})
+                if (condition != 0 && conditions)
+                    named.conditions.insert(conditions->GetName(condition));
             return;
+        }
     }
     line = start;
     Report(typeName + " block not closed");
@@ -177,6 +186,8 @@ void MenuLint::CheckValues(const std::string& key, const TextParser& parser)
         Report("verifyProc " + value + " is no verify procedure");
     else if (StringEqualsNoCase(key, "infoProc") && !(gCommandSystem && gCommandSystem->HasInfoProc(value)))
         Report("infoProc " + value + " is no list provider");
+    if (StringEqualsNoCase(key, "infoProc"))
+        named.lists.insert(value);
 }
 
 void MenuLint::CheckCommandLine(const std::string& commandLine)
@@ -187,6 +198,9 @@ void MenuLint::CheckCommandLine(const std::string& commandLine)
         return;
     }
     const std::string& command = words.front();
+    named.commands.insert(command);
+    if (StringEqualsNoCase(command, "serverCommand") && words.size() > 1)
+        named.commands.insert(words[1]);
     if (StringEqualsNoCase(command, "menuCommand")) {
         if (words.size() < 2 || !MenuLintIsOneOf(words[1], kMenuLintOwnCommands))
             Report("menuCommand " + (words.size() < 2 ? std::string() : words[1]) + " is no menu command");

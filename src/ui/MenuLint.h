@@ -1,6 +1,9 @@
 // MenuLint -- checks the layout files of "UI" as the game reads them: every keyword known, every command, menu, verify procedure and list provider a widget names registered, every text key in the language, every picture and sound present.
 #pragma once
 
+#include "core/NoCaseLess.h"
+
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,8 +12,17 @@
 // user vars, the language and the file system. Each problem reads "<file> line <n>: <what>".
 class MenuLint {
 public:
-    // Every "mnu" file of "UI", in the order the game loads them.
-    static std::vector<std::string> CheckShippedMenus();
+    // What the layout files name, for the content check: the command of each command line (and
+    // the request a "serverCommand" line hands on), each list provider, each condition.
+    struct Named {
+        std::set<std::string, NoCaseLess> commands;
+        std::set<std::string, NoCaseLess> lists;
+        std::set<std::string, NoCaseLess> conditions;
+    };
+
+    // Every "mnu" file of "UI", in the order the game loads them; what they name into named when
+    // it is given.
+    static std::vector<std::string> CheckShippedMenus(Named* named = nullptr);
 
     // One layout file's text. Every keyword goes through the reader of a scratch menu or widget
     // of the file's kinds, so what the game would log for it (an unknown keyword, an unknown
@@ -18,6 +30,7 @@ public:
     void CheckFile(const std::string& path, std::string_view text);
 
     const std::vector<std::string>& GetProblems() const { return problems; }
+    const Named& GetNamed() const { return named; }
 
 private:
     void ReadWidgetBlock(const std::string& typeName, class TextParser& parser);
@@ -36,4 +49,5 @@ private:
     std::string menuName;
     int32_t line = 0;
     std::vector<std::string> problems;
+    Named named;
 };

@@ -59,7 +59,6 @@ struct UiSettings {
     std::string worldMapKeyFontName;
     float relationsCenter[2] = {0.0f, 0.0f};
     float relationsRadius = 0.0f;
-    float relationPicturePos[2] = {0.0f, 0.0f};
     float relationNamePos[2] = {0.0f, 0.0f};
     bool showItemRarityOutlines = false;
     // The default pictures of the scroll bars: up, down, left, right, the vertical thumb and track,
@@ -326,6 +325,9 @@ private:
     void SetCursor(int32_t cursor);
     void DrawHelpMenu(UIMenu* menu, float seconds);
     bool IsHelpButton(const UIMenu* menu) const;
+    // The in-game screen (a menu under every window, not the help box's) is shown: the help
+    // topics' buttons stand on it.
+    bool IsGameScreenShown() const;
     // The shown window, other than the in-game screen and the help boxes' menus, shows a picture
     // or words at the point, or hides all.
     bool WindowHides(const UIMenu& menu, float x, float y) const;

@@ -56,6 +56,7 @@ void UISystem::LoadHelpTopics()
     record->GetStringList("HelpTopic", helpTopicNames, true, true);
     startHelpTopic = record->GetString("StartHelpTopic");
     nextHelpTopics.assign(helpTopicNames.size(), std::string());
+    // Keys asked for: "NextHelpTopic" + @HelpTopic.
     for (size_t i = 0; i < helpTopicNames.size(); ++i)
         nextHelpTopics[i] = record->GetString("NextHelpTopic" + helpTopicNames[i]);
 }

@@ -3,6 +3,7 @@
 
 #include "core/LocSystem.h"
 #include "core/StringUtil.h"
+#include "core/TimeStamp.h"
 #include "ui/UISystem.h"
 #include "ui/UiGameView.h"
 #include "ui/UiNameTables.h"
@@ -21,6 +22,8 @@ constexpr int32_t kCovenantSourceHas = 38;
 constexpr int32_t kCovenantSourceOffers = 39;
 constexpr int32_t kCovenantSourceRelations = 53;
 constexpr int32_t kCovenantSourceRaiding = 65;
+// The quests' time left is written with the same precision.
+constexpr float kCovenantSourceClockPrecision = 0.05f;
 
 // A name that is already a localisation key stays one key.
 void CovenantSourceKey(const std::string& name, std::string& out)
@@ -108,9 +111,20 @@ void UIWidget::BuildCovenantSourceText(int32_t type, std::string& out) const
         return;
     }
     if (type == kCovenantSourceHas || type == kCovenantSourceOffers) {
-        std::string partner = CovenantSourceColoredName(view, view.GetTradePartner());
-        if (!partner.empty())
-            out += MakeLocToken(type == kCovenantSourceHas ? "XCovenantHas" : "XCovenantOffers", "%s", partner.c_str());
+        int32_t index = view.GetTradePartner();
+        std::string partner = CovenantSourceColoredName(view, index);
+        if (partner.empty())
+            return;
+        // An offer lapses once its maker has resent it enough: how long it still waits is told
+        // with it, as the world host said it.
+        float left = type == kCovenantSourceOffers ? view.GetOfferSecondsLeft(index) : -1.0f;
+        if (left >= 0.0f) {
+            std::string clock = FormatSeconds(left, DurationStyle::Clock, kCovenantSourceClockPrecision);
+            clock.erase(0, clock.find_first_not_of(' '));
+            out += MakeLocToken("XCovenantOffersFor", "%s %s", partner.c_str(), clock.c_str());
+            return;
+        }
+        out += MakeLocToken(type == kCovenantSourceHas ? "XCovenantHas" : "XCovenantOffers", "%s", partner.c_str());
         return;
     }
     int32_t index = GetSourceCovenantIndex();

@@ -63,6 +63,7 @@ std::string ProfileNumTrophies(const UserProfile& profile, const std::string& na
     std::string next;
     ProfileTrophyLevels(named, level, next);
     int32_t count = 0;
+    // Keys asked for: kProfileTrophies + "TrophyMinScore"; * + "TrophyMinScore".
     for (int32_t i = 0; i < profile.GetRecordCount(); ++i)
         count += profile.IsInTrophyBand(i, level, next) ? 1 : 0;
     return StringFormat("%d", count);

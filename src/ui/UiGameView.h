@@ -55,9 +55,7 @@ struct UiCovenantFacts {
     int32_t strength = 0;
     // The traits' indices in the game data's list by trait slot; -1 for an empty slot.
     std::vector<int32_t> traits;
-    // Its name, and its description line as the relations screen shows it.
     std::string name;
-    std::string description;
     // Its name in its colour, back to the text colour after it.
     std::string coloredName;
     // The covenant it raids; -1 for none.
@@ -237,6 +235,9 @@ public:
     virtual int32_t GetTradeRouteIncome(int32_t /*covenant*/, int32_t /*partner*/) const { return 0; }
     // The covenant the trade window deals with; -1 for none.
     virtual int32_t GetTradePartner() const { return -1; }
+    // Game seconds the covenant's offer to the player still waits; -1 when none waits or the
+    // world host has not said.
+    virtual float GetOfferSecondsLeft(int32_t /*covenant*/) const { return -1.0f; }
 
     // ---- The relations screen ----
     // The relation value seen from the first covenant; 0 without a relation record.

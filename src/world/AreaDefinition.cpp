@@ -174,6 +174,7 @@ void AreaDefinition::LoadLists(const DatabaseEntry& entry)
     AreaReadKinds(entry, "ChestSpawn", chestKinds, chestKindTotal);
     AreaReadKinds(entry, "TrapSpawn", trapKinds, trapKindTotal);
     const EnumTable* ranks = EnumTable::Find("MonsterRarity");
+    // Keys asked for: {"MonsterChance", "MonsterNightChance"} + MonsterRarity.
     for (int32_t rank = 0; rank < MonsterRarity::kCount; ++rank) {
         std::string rankName = ranks ? ranks->GetName(rank) : std::string();
         dayRankChances[static_cast<size_t>(rank)] = entry.GetFloat("MonsterChance" + rankName, 0.0f);

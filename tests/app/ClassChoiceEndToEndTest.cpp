@@ -13,6 +13,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/widgets/UIModelWidget.h"
+#include "world/World.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +69,9 @@ protected:
 class ClassButtonEndToEnd : public ClassChoiceEndToEnd, public testing::WithParamInterface<ClassButton> {};
 
 // Two classes added to a copy of the shipped data, in a file of their own: one of the game's own
-// kind, and one the players open for themselves.
-constexpr const char* kPlantedClasses = R"(
+// kind, and one the players open for themselves; and an adventure of the players' own, the game's
+// world under another name with fewer lives.
+constexpr const char* kPlantedContent = R"(
 ClassStormcaller
 {
     Type Class
@@ -87,25 +89,32 @@ ClassHermit
     PlayerClass 1
     Unlocks 1
 }
+Marchland
+{
+    Base World
+    Name "The Marchland"
+    OfficialAdventure 0
+    PlayerLives 5
+}
 )";
 
-class PlantedClassEndToEnd : public OffscreenShotGame {
+class PlantedContentEndToEnd : public OffscreenShotGame {
 protected:
     void SetUp() override
     {
         if (!std::getenv("EMBERLODE_GAME_DIR"))
             GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
         std::filesystem::path database = folder.Path() / "Assets" / "Database";
-        std::ofstream(database / "planted.dbr") << kPlantedClasses;
+        std::ofstream(database / "planted.dbr") << kPlantedContent;
         std::ofstream(database / "database.dbl", std::ios::app) << "planted.dbr\n";
         StartShippedGame();
     }
 
-    // The values of the class box's choices, as the screen offers them now.
-    static std::vector<std::string> Offered()
+    // The values of a box's choices, as the screen offers them now.
+    static std::vector<std::string> Offered(const char* path = "NewCharacter::Classes")
     {
         std::vector<std::string> values;
-        if (auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("NewCharacter::Classes")))
+        if (auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath(path)))
             for (const ListEntry& choice : box->choices)
                 values.push_back(choice.value);
         return values;
@@ -197,7 +206,7 @@ TEST_F(ClassChoiceEndToEnd, WithoutAProfileTheBestLevelPlayedHereOffersHardcore)
 // A class added to the data is offered by the new-character screen with no change to the screen,
 // its hero in the frame; one the players open for themselves is offered once the profile has
 // opened it, and sets out.
-TEST_F(PlantedClassEndToEnd, AClassAddedToTheDataIsOfferedAndALockedOneOnceTheProfileOpensIt)
+TEST_F(PlantedContentEndToEnd, AClassAddedToTheDataIsOfferedAndALockedOneOnceTheProfileOpensIt)
 {
     ASSERT_NO_FATAL_FAILURE(MakeProfile("Tess"));
     ClickAt(320, 196);
@@ -225,4 +234,22 @@ TEST_F(PlantedClassEndToEnd, AClassAddedToTheDataIsOfferedAndALockedOneOnceThePr
     ClickAt(440, 408);
     ASSERT_TRUE(WaitForTheGame());
     EXPECT_EQ(HostPlayer()->GetClass()->GetEntry()->GetName(), "ClassHermit");
+}
+
+// An adventure added to the data is offered beside the game's own with no change to the screen;
+// chosen, the new world plays it, with its own rules, and the world's story names it.
+TEST_F(PlantedContentEndToEnd, AnAdventureAddedToTheDataIsOfferedAndTheNewWorldPlaysIt)
+{
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    EXPECT_EQ(Offered("NewCharacter::Adventures"), (std::vector<std::string>{"World", "Marchland"}));
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Adventures", "Marchland"));
+    EXPECT_EQ(gUISystem->GetGameView().GetWorldName(), "The Marchland") << "the story of the chosen one";
+    ClickAt(330, 133);
+    TypeKeys("Ashguard");
+    ClickAt(440, 408);
+    ASSERT_TRUE(WaitForTheGame());
+    EXPECT_EQ(gWorld->GetAdventureName(), "Marchland");
+    // Its five lives, less the one played, with the Normal world's change of none.
+    EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::Lives), 4);
 }

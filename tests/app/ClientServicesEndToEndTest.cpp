@@ -27,17 +27,22 @@ protected:
         return channel && channel->IsActive() ? gResourceManager->GetName(channel->GetResource()) : std::string();
     }
 
-    // The OpenAL source that streams what plays, 0 for none: at the title, the theme alone.
+    // The OpenAL source that streams what plays, 0 for none: at the title, the theme alone. A
+    // stream run dry under a hold (its buffers spent, stopped) is still the one that plays: a slow
+    // frame spends a track's first buffers. The sound system's own stop rewinds a source to no
+    // type, so the theme's old source is not taken for it.
     static ALuint StreamingSource()
     {
         for (ALuint name = 1; name < (1u << 16); ++name) {
             ALint type = 0;
             ALint state = 0;
+            ALint queued = 0;
             if (!alIsSource(name))
                 continue;
             alGetSourcei(name, AL_SOURCE_TYPE, &type);
             alGetSourcei(name, AL_SOURCE_STATE, &state);
-            if (type == AL_STREAMING && state == AL_PLAYING)
+            alGetSourcei(name, AL_BUFFERS_QUEUED, &queued);
+            if (type == AL_STREAMING && queued > 0 && (state == AL_PLAYING || state == AL_STOPPED))
                 return name;
         }
         return 0;

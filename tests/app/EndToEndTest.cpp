@@ -1,4 +1,4 @@
-// EndToEndTest -- the real executable on a copy of the shipped game folder, stopped by two SIGTERMs; with "developer 1" its start-up report.
+// EndToEndTest -- the real executable on a copy of the shipped game folder, stopped by two SIGTERMs; with "developer 1" its start-up report; killed by a fault, its log kept to the last line and beside the next run's.
 #include "support/TempFolder.h"
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +33,9 @@ pid_t StartGame(const std::filesystem::path& folder, const char* soundDrivers = 
         if (!errors.empty() && (errorFile < 0 || dup2(errorFile, STDERR_FILENO) < 0))
             _exit(126);
         setenv("ALSOFT_DRIVERS", soundDrivers, 1);
+        // A game a test ends by a fault leaves no core file in its folder.
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         execl(EMBERLODE_EXECUTABLE, EMBERLODE_EXECUTABLE, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -312,4 +316,44 @@ TEST(EndToEnd, TheLockOfARunThatEndedWithoutLettingGoIsTakenOver)
         << log;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A game that dies keeps its log: each line was on disk as it was written, the fatal signal adds
+// the last one, and the next start keeps that log as "User/log.old.txt" beside its own.
+TEST(EndToEnd, AGameThatDiesKeepsItsLogToItsLastLineAndTheNextStartKeepsItBeside)
+{
+    TempFolder folder;
+    ASSERT_NO_FATAL_FAILURE(CopyEndToEndGame(folder));
+    pid_t child = StartGame(folder.Path());
+    ASSERT_GT(child, 0);
+    // A new user folder's texture caches are built, a line each, also after the start-up's lines
+    // were flushed: the title's backdrop for its first frame.
+    bool building = WaitForLogLine(folder, child, "Debug system started\n") &&
+                    WaitForLogLine(folder, child, "Created compressed texture Textures/UI/backdrop.ctx\n");
+    kill(child, SIGSEGV);
+    int status = 0;
+    ASSERT_TRUE(WaitForEndToEndExit(child, status));
+    ASSERT_TRUE(building) << folder.Read("User/log.txt");
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "it still dies of the signal";
+    // The signal's line after the last one the game logged before it; the loader may add one more
+    // while the signal ends the process.
+    std::string died = folder.Read("User/log.txt");
+    size_t fatal = died.find("\n^c001Fatal signal SIGSEGV: the game ends\n");
+    EXPECT_LT(died.find("Created compressed texture Textures/UI/backdrop.ctx\n"), fatal) << died;
+    EXPECT_NE(fatal, std::string::npos) << died;
+    for (size_t at = died.find("Created compressed texture "); at != std::string::npos;
+         at = died.find("Created compressed texture ", at + 1))
+        EXPECT_EQ(died.substr(died.find('\n', at) - 4, 5), ".ctx\n") << "a line cut short: " << died.substr(at, 80);
+
+    child = StartGame(folder.Path());
+    ASSERT_GT(child, 0);
+    // Until the last log is set aside, the log read is still the dead game's.
+    for (int i = 0; i < 6000 && !std::filesystem::exists(folder.Path() / "User/log.old.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool started = WaitForLogLine(folder, child, "Debug system started\n");
+    SendTwoSigterms(child);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(started) << folder.Read("User/log.txt");
+    EXPECT_EQ(folder.Read("User/log.old.txt"), died);
+    EXPECT_EQ(folder.Read("User/log.txt").find("Fatal signal"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, and a rival's raid comes to the raided house and strikes it.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -11,11 +11,15 @@
 #include "entities/CombatSystem.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
+#include "resources/fonts/ScreenText.h"
+#include "rules/covenants/CovenantDefinition.h"
 #include "server/Game.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,6 +93,83 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
     EXPECT_EQ(Local()->interactionMode, kUseMode) << "the own stone is used";
     Frames(10);
     EXPECT_GE(home->health, before) << "and never struck";
+}
+
+// The words the screen text draws in one frame, with their boxes.
+class DrawnWords : public ScreenTextWatcher {
+public:
+    void OnText(std::u16string_view shown, const std::vector<Box>& lines) override
+    {
+        for (const Box& line : lines)
+            if (!line.IsEmpty())
+                drawn.emplace_back(WideToNarrow(std::u16string(shown)), line);
+    }
+    void OnRect(int32_t, float, float, float, float, float) override {}
+    std::vector<std::pair<std::string, Box>> drawn;
+};
+
+// A level-one hero's blows on a rival's stone are healed as they land (it grows back each minute by
+// its sturdiest member's health): its health stands in figures under its bar while the two
+// covenants fight, and once the blows have been summed against its growth the player is told, with
+// both rates, that they do not outpace it.
+TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotOutpaceItsGrowth)
+{
+    EnterTheWorld();
+    ASSERT_NE(HostPlayer(), nullptr);
+    Covenant* rival = gGame->GetCovenant(0);
+    ASSERT_TRUE(rival && !rival->IsPlayerCovenant());
+    auto* stone = const_cast<Entity*>(rival->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(StandBeside(*stone), nullptr);
+    // What the stone grows back a minute, as its rules make it: its sturdiest member's health by
+    // the covenant's factor, taken up to a whole number.
+    int32_t sturdiest = 0;
+    for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot)
+        if (const Actor* member = rival->GetRecruitActor(slot))
+            sturdiest = std::max(sturdiest, member->maxHealth);
+    auto growth = static_cast<int32_t>(std::ceil(rival->GetDefinition()->lifestoneRegenMult * sturdiest));
+    ASSERT_GT(growth, 0);
+
+    std::string told;
+    for (int32_t round = 0; round < 120 && told.empty(); ++round) {
+        const EntityClient* shown = gGameClient->GetEntity(stone->entityNumber);
+        ASSERT_NE(shown, nullptr);
+        ClickOn(*shown);
+        Frames(8);
+        HostPlayer()->health = HostPlayer()->maxHealth;
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
+                told = record.text;
+    }
+    int32_t blows = -1;
+    int32_t grows = -1;
+    ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
+        << "a minute of blows that the stone outgrew, and nothing said: " << told;
+    EXPECT_EQ(grows, growth);
+    EXPECT_LE(blows, grows);
+    EXPECT_GE(stone->health * 100, stone->maxHealth * 90) << "the stone stands near whole, as the player was told";
+
+    // Its health in figures, drawn with its bar: gone with the bars.
+    DrawnWords words;
+    gScreenText->SetWatcher(&words);
+    TargaImage shownBars = Screenshot();
+    gScreenText->SetWatcher(nullptr);
+    // The stone grows back while the picture is taken: its health is whatever it was then.
+    auto found = std::find_if(words.drawn.begin(), words.drawn.end(), [stone](const auto& word) {
+        int32_t health = -1;
+        int32_t most = -1;
+        return std::sscanf(word.first.c_str(), "%d/%d", &health, &most) == 2 && most == stone->maxHealth &&
+               health > 0 && health <= most;
+    });
+    ASSERT_NE(found, words.drawn.end()) << "the stone's health of " << stone->maxHealth << " not drawn";
+    gUserVarSystem->SetStringByName("ui_inGameHealthBars", "0");
+    TargaImage noBars = Screenshot();
+    gUserVarSystem->SetStringByName("ui_inGameHealthBars", "1");
+    const ScreenTextWatcher::Box& box = found->second;
+    EXPECT_GT(ChangedPixels(shownBars, noBars, static_cast<int>(box.x0), static_cast<int>(box.y0),
+                            static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1)), 60),
+              15)
+        << "the figures are drawn where they lie";
 }
 
 // A rival's raid reaches the house it raids and fights it: the party, sent off from its own house

@@ -1,19 +1,22 @@
-// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, and a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not.
+// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a long name kept whole, a rival named once, and a deal kept to the rival it was built for.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
 #include "client/PlayerCovenantClient.h"
+#include "client/TradeWindow.h"
 #include "core/ColorSystem.h"
 #include "core/LocSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
+#include "covenants/ActorCovenant.h"
 #include "covenants/Covenant.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "render/TextMeasure.h"
+#include "resources/fonts/ScreenText.h"
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/covenants/DiplomacyText.h"
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -165,6 +169,25 @@ protected:
             count += record.text.rfind("$$Rumor", 0) == 0 &&
                      record.text.find(DiplomacyText::CovenantLine(target)) != std::string::npos;
         return count;
+    }
+
+    // The words the screen text draws while the picture is taken.
+    class DrawnWords : public ScreenTextWatcher {
+    public:
+        void OnText(std::u16string_view shown, const std::vector<Box>&) override
+        {
+            drawn.push_back(WideToNarrow(std::u16string(shown)));
+        }
+        void OnRect(int32_t, float, float, float, float, float) override {}
+        std::vector<std::string> drawn;
+    };
+    std::vector<std::string> WordsDrawn()
+    {
+        DrawnWords words;
+        gScreenText->SetWatcher(&words);
+        Frame();
+        gScreenText->SetWatcher(nullptr);
+        return words.drawn;
     }
 
     // Two of the world's creatures join the player's covenant on the host, as recruiting them would.
@@ -417,4 +440,114 @@ TEST_F(RelationsMenuEndToEnd, ARumourAboutARivalIsPricedOnItsPageRefusedWhileThe
     EXPECT_EQ(store->statistics.Get(CovenantStat::Money), cost * 2) << "the world host took the price";
     EXPECT_GT(RumorLines(*target), before) << "and told how the rumour about the rival went";
     EXPECT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy")) << "the page stays";
+}
+
+// A rival's offer on its own page: R opens on it, its terms in two lists (what the player's covenant
+// would give, what the rival gives; the time it waits is the save and resume test's), and Yes there
+// accepts it, the world host carrying it out. Mended: the page showed only that an offer waited.
+TEST_F(RelationsMenuEndToEnd, ARivalsOfferIsShownOnItsPageAndAcceptedThere)
+{
+    EnterTheWorld();
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    int32_t rival = own == 1 ? 2 : 1;
+    Covenant* mine = gGame->GetCovenant(own);
+    Covenant* maker = gGame->GetCovenant(rival);
+    ASSERT_TRUE(mine && maker);
+    maker->statistics.Set(CovenantStat::Money, 100);
+    int32_t before = mine->statistics.Get(CovenantStat::Money);
+    Offer gift;
+    gift.type = ActorCovenant::kGiftOffer;
+    gift.entries = {{0, TradeOfferKind::CovenantMoney, 5}};
+    maker->SendOffer(*mine, gift);
+    Frames(4);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations() && Relations()->IsShown());
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));
+    Frames(2);
+
+    auto* asked = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeRequest::Asked"));
+    auto* given = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeRequest::Given"));
+    ASSERT_TRUE(asked && given) << "the page lists the terms";
+    EXPECT_TRUE(asked->rows.empty()) << "a gift asks nothing";
+    ASSERT_EQ(given->rows.size(), 1u);
+    EXPECT_EQ(gLocSystem->Translate(given->rows[0]->name).rfind("5 ", 0), 0u) << given->rows[0]->name;
+    TargaImage page = Screenshot();
+    Vector2 at = given->GetScreenPosition();
+    EXPECT_GT(BrightPixels(page, static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.x + given->size[0]),
+                           static_cast<int>(at.y) + 16, 150),
+              15)
+        << "the term is drawn";
+
+    const UIWidget* yes = gUISystem->FindWidgetByPath("RelationsTradeRequest::Accept");
+    ASSERT_NE(yes, nullptr);
+    ClickOn(*yes);
+    Frames(6);
+    EXPECT_EQ(mine->statistics.Get(CovenantStat::Money), before + 5) << "the world host carried the gift out";
+    EXPECT_EQ(maker->GetPendingOffer(own), nullptr);
+    EXPECT_TRUE(given->rows.empty()) << "and it is no longer listed";
+}
+
+// A long covenant name keeps its words whole on the ring ("Cinderfold" broke into "Cinderfo" and
+// "ld"); a rival's page names it once, in its colour (its description line wrote the name a second
+// time under it); a deal built with one rival is gone when the player turns to another, whose goods
+// and terms it never named; and the card's rank lines say in their tooltips what they count.
+TEST_F(RelationsMenuEndToEnd, ARivalIsNamedOnceAndADealStaysWithTheRivalItWasBuiltFor)
+{
+    EnterTheWorld("Cinderfold Lodge of Ash");
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    int32_t first = own == 1 ? 2 : 1;
+    int32_t second = own == 0 || first == 0 ? 3 - first : 0;
+    ASSERT_NE(second, own);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations() && Relations()->IsShown());
+    Frames(2);
+    // The player's covenant's long name keeps its long word whole, over its card and in it.
+    std::vector<std::string> ring = WordsDrawn();
+    EXPECT_EQ(std::count_if(ring.begin(), ring.end(),
+                            [](const std::string& words) { return words.find("Cinderfold") != std::string::npos; }),
+              2);
+
+    // The influence line's tooltip.
+    const UIMenu& card = *Relations()->covenantCards[static_cast<size_t>(first)].card;
+    PushMotion(static_cast<int32_t>(card.position[0] + 80.0f), static_cast<int32_t>(card.position[1] + 7.0f));
+    Frames(3);
+    EXPECT_NE(ReadTooltip().text.find("$$CovenantInfluenceRankHelp$$"), std::string::npos) << ReadTooltip().text;
+
+    PressAt(CardCentre(first)[0], CardCentre(first)[1], SDL_BUTTON_LEFT);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy"));
+    Frames(2);
+    std::string name = gLocSystem->Translate(gGameClient->GetCovenant(first, false)->GetShownName());
+    std::vector<std::string> drawn = WordsDrawn();
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                            [&name](const std::string& words) { return gLocSystem->Translate(words).find(name) != std::string::npos; }),
+              1)
+        << name << " written on its page";
+
+    // A pact put into a deal with the first rival through the trade window's own rows.
+    Tap(SDL_SCANCODE_R);
+    Tap(SDL_SCANCODE_T);
+    ASSERT_TRUE(Shown("Trade"));
+    auto* treaties = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("Trade::PlayerTreaties"));
+    ASSERT_TRUE(treaties && !treaties->rows.empty());
+    Vector2 row = treaties->GetScreenPosition();
+    ClickAt(static_cast<int32_t>(row.x) + 40, static_cast<int32_t>(row.y) + 8);
+    Frames(2);
+    ASSERT_FALSE(gGameClient->GetTrade().GetOffer().empty()) << "a deal built with " << name;
+    Tap(SDL_SCANCODE_ESCAPE);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations()->IsShown());
+    Relations()->SwitchTo(UIRelationsMenu::kMainPage);
+    Frames(2);
+    PressAt(CardCentre(second)[0], CardCentre(second)[1], SDL_BUTTON_LEFT);
+    ASSERT_EQ(Relations()->selectedCovenant, second);
+    Tap(SDL_SCANCODE_R);
+    Tap(SDL_SCANCODE_T);
+    ASSERT_TRUE(Shown("Trade"));
+    Frames(2);
+    EXPECT_TRUE(gGameClient->GetTrade().GetOffer().empty()) << "the deal built for another rival";
+    for (const char* list : {"Trade::PlayerOffer", "Trade::OtherOffer"}) {
+        auto* offer = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath(list));
+        ASSERT_NE(offer, nullptr);
+        EXPECT_TRUE(offer->rows.empty()) << list;
+    }
 }

@@ -1,4 +1,4 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left and lapses with a word.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
@@ -13,6 +13,8 @@
 #include "client/ScreenConversion.h"
 #include "client/UserProfile.h"
 #include "core/EngineEnums.h"
+#include "core/FileSystem.h"
+#include "core/LocSystem.h"
 #include "core/Database.h"
 #include "core/MessageBuffer.h"
 #include "core/StringUtil.h"
@@ -44,8 +46,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,18 +152,22 @@ protected:
 
     // The loose objects the world save keeps (doors, chests, torches and the rest), counted by
     // record: found through each model's own "ObjectType" line, as the running program finds them.
-    static std::map<std::string, int32_t> CountHostObjects()
+    // Those of the model left out are not counted; the first model counted is given back.
+    static std::map<std::string, int32_t> CountHostObjects(const std::string& leftOut = "",
+                                                           std::string* firstModel = nullptr)
     {
         std::map<std::string, int32_t> counts;
         const LevelFiller& filler = gSpawnSystem->GetLevelFiller();
         for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
             const Entity* entity = gGame->GetEntity(number);
             const DatabaseEntry* record = entity && entity->IsFree() && entity->covenantIndex < 0 &&
-                                                  !dynamic_cast<const Gate*>(entity)
+                                                  !dynamic_cast<const Gate*>(entity) && entity->modelName != leftOut
                                               ? filler.FindObjectRecord(entity->modelName)
                                               : nullptr;
             if (record)
                 ++counts[std::string(record->GetName())];
+            if (record && firstModel && firstModel->empty())
+                *firstModel = entity->modelName;
         }
         return counts;
     }
@@ -493,6 +502,65 @@ TEST_F(ShippedScreensSaveResume, AResumedGameKeepsTheRivalsAtTheirWorkAndThePlay
     EXPECT_EQ(heard->entries[0].value, 90);
 }
 
+// A rival's offer waits on a clock that runs across a save: resumed, the offer's page tells the
+// time it still has, five minutes from the rules (put again every minute, four times) less what
+// passed before the save; left unanswered to its end, it lapses with a word in the message log
+// and the notice that an offer waits goes. Mended: it went from the screens without a word.
+TEST_F(ShippedScreensSaveResume, ARivalsOfferWaitsOnAcrossASaveAndLapsesWithAWord)
+{
+    ASSERT_TRUE(StartANewGame());
+    // Out of the town and back: the rivals wake, as in a game under way.
+    WorldPos town = HostPlayer()->position;
+    HostPlayer()->Warp(gGame->GetStartPosition(1));
+    Frames(4);
+    HostPlayer()->Warp(town);
+    Frames(10);
+    ASSERT_TRUE(gGame->IsWorldAwake());
+    int32_t own = HostPlayer()->covenantIndex;
+    Offer gift;
+    gift.type = ActorCovenant::kGiftOffer;
+    gift.entries.push_back({0, TradeOfferKind::LeaderMoney, 90});
+    HostRival(1)->SendOffer(*gGame->GetCovenant(own), gift);
+    // Twenty seconds of the game.
+    Frames(400);
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Shown("CovenantRelations"));
+    ASSERT_TRUE(gUISystem->FindMenu("RelationsTradeRequest")->IsShown()) << "the screen opens on the offer";
+    const UIWidget* label = gUISystem->FindWidgetByPath("RelationsTradeRequest::OfferLabel");
+    ASSERT_NE(label, nullptr);
+    std::string words = gLocSystem->Translate(label->text);
+    int32_t minutes = -1;
+    int32_t seconds = -1;
+    size_t colon = words.rfind(':', words.size() - 2);
+    size_t start = colon;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(words[start - 1])))
+        --start;
+    ASSERT_EQ(std::sscanf(words.c_str() + start, "%d:%d", &minutes, &seconds), 2) << words;
+    int32_t left = minutes * 60 + seconds;
+    EXPECT_LE(left, 280) << words << ": the twenty seconds before the save are spent";
+    EXPECT_GT(left, 200) << words;
+    Tap(SDL_SCANCODE_R);
+    ASSERT_FALSE(Shown("CovenantRelations"));
+
+    // Its resends spent and its last minute run out.
+    auto& waiting = const_cast<PendingOffer&>(*HostRival(1)->GetPendingOfferRecord(own));
+    waiting.resendsLeft = 0;
+    waiting.remaining = 1.0f;
+    bool told = false;
+    for (int i = 0; i < 60 && !told; ++i) {
+        Frames(1);
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            told = told || record.text.rfind("$$OfferLapsed", 0) == 0;
+    }
+    EXPECT_TRUE(told) << "the lapse is said";
+    EXPECT_EQ(HostRival(1)->GetPendingOffer(own), nullptr);
+    Frames(2);
+    EXPECT_EQ(gClientApp->GetPlayerCovenant()->GetPendingOffer(1), nullptr);
+    EXPECT_FALSE(gUISystem->FindWidgetByPath("InGame::OfferWaiting")->IsVisible());
+}
+
 // What the player's covenant earned is the host's to keep: after "saveAndExit" and "resumeGame"
 // its influence and crystals stand as they were, on the host and in the player's mirrors, and the
 // history of every covenant's standing, a sample a game minute, goes on from where it was left.
@@ -676,6 +744,69 @@ TEST_F(ShippedScreensSaveResume, ASaveThatCannotBeWrittenKeepsTheGameAndAMissing
     EXPECT_TRUE(Shown("Main"));
     EXPECT_EQ(gUserVarSystem->GetStringByName("LastError"), "$$ErrorCharacterLoad$$");
     EXPECT_EQ(gUserVarSystem->GetStringByName("LastErrorField"), "");
+}
+
+// A Warden's toughness raises his maximum health, and his lifestone's maximum follows his: saved
+// whole, both come back whole, the hero's and the stone's health with them.
+TEST_F(ShippedScreensSaveResume, AResumedHeroKeepsTheHealthHisPassiveGivesHimAndHisStone)
+{
+    ASSERT_TRUE(StartANewGame());
+    const SkillBase* toughness = HostPlayer()->skillList->FindSkillByName("SkillWardenToughness");
+    ASSERT_TRUE(toughness && toughness->GetLevel() > 0) << "a new Warden's toughness counts";
+    auto* stone = const_cast<Entity*>(HostCovenant()->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    // A new hero and his stone begin whole, his passives counted. Mended: both began short of
+    // their most, the stats worked out before his skills were built.
+    ASSERT_EQ(stone->health, stone->maxHealth) << "a new stone begins whole";
+    std::array<int32_t, 4> saved = {HostPlayer()->health, HostPlayer()->maxHealth, stone->health, stone->maxHealth};
+    ASSERT_EQ(saved[0], saved[1]) << "saved at full health";
+    Frames(2);
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    stone = const_cast<Entity*>(HostCovenant()->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ((std::array<int32_t, 4>{HostPlayer()->health, HostPlayer()->maxHealth, stone->health, stone->maxHealth}),
+              saved)
+        << "the hero's health and maximum, then the stone's";
+}
+
+// A level object whose model the data no longer ships, or whose name a damaged file spells so that
+// no file holds it, is passed over: the world goes on with every other object, the player is told
+// and the file is set aside. Mended: the name reached a load whose failure ends the game.
+TEST_F(ShippedScreensSaveResume, ALevelObjectWhoseModelIsGoneIsPassedOverAndTheWorldGoesOn)
+{
+    ASSERT_TRUE(StartANewGame());
+    std::string model;
+    CountHostObjects("", &model);
+    ASSERT_FALSE(model.empty()) << "the shipped levels lay objects the save keeps";
+    std::map<std::string, int32_t> objects = CountHostObjects(model);
+    std::string path;
+    ASSERT_TRUE(Game::MakeWorldSavePath(HostPlayer()->playerName, path));
+    TypeOnConsole("saveAndExit");
+    ASSERT_TRUE(Shown("Main"));
+
+    // Of the same length, so that the records' lengths still hold; no file of that name is shipped.
+    std::string gone = model;
+    char& last = gone[gone.rfind('.') - 1];
+    last = last == 'q' ? 'z' : 'q';
+    ASSERT_FALSE(gFileSystem->FileExists(gone));
+    std::string bytes = folder.Read("User/" + path);
+    int32_t renamed = 0;
+    for (size_t at = bytes.find(model + '\0'); at != std::string::npos; at = bytes.find(model + '\0', at), ++renamed)
+        bytes.replace(at, model.size(), gone);
+    ASSERT_GT(renamed, 0);
+    folder.Write("User/" + path, bytes);
+    TypeOnConsole("resumeGame");
+    ASSERT_TRUE(WaitForTheGame());
+
+    const std::list<TextEvents::Record>& shown = gTextEvents->GetRecords();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const TextEvents::Record& record) {
+        return record.text == "$$WorldSavePartlyRead$$";
+    })) << "the player is told";
+    Frames(20);
+    EXPECT_EQ(CountHostObjects(), objects) << "every object but those of " << model;
+    EXPECT_TRUE(UserFileExists(path + ".bad")) << "the file read in part is set aside";
 }
 
 } // namespace

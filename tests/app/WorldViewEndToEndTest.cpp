@@ -25,11 +25,14 @@
 #include "render/WorldView.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/AnimationResource.h"
+#include "resources/effects/BeamDefinition.h"
 #include "resources/effects/BeamInstance.h"
 #include "resources/effects/EffectContext.h"
 #include "resources/effects/EffectInstance.h"
 #include "resources/effects/EffectSystem.h"
+#include "resources/effects/FakeEffectHost.h"
 #include "resources/effects/ParticleRenderSurface.h"
+#include "resources/effects/SwipeDefinition.h"
 #include "resources/effects/SwipeInstance.h"
 #include "resources/models/ModelResource.h"
 #include "render/TextEvents.h"
@@ -45,7 +48,10 @@
 
 #include <GL/gl.h>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,11 +175,9 @@ protected:
         int brighter = 0;
         for (int i = 0; i < 20; ++i) {
             float t = from + (1.0f - from) * (static_cast<float>(i) + 0.5f) / 20.0f;
-            Vector2 point = context.WorldToScreen(context.Add(a, way * t));
-            int x = static_cast<int>(point.x * static_cast<float>(after.GetWidth() + 2) / 640.0f);
-            int y = static_cast<int>(point.y * static_cast<float>(after.GetHeight() + 2) / 480.0f) - 2;
-            std::array<int, 3> p = PixelAt(before, x, y);
-            std::array<int, 3> q = PixelAt(after, x, y);
+            std::array<int, 2> at = ScreenPixel(context.Add(a, way * t), after);
+            std::array<int, 3> p = PixelAt(before, at[0], at[1]);
+            std::array<int, 3> q = PixelAt(after, at[0], at[1]);
             brighter += q[0] + q[1] + q[2] - p[0] - p[1] - p[2] > kGlowGain ? 1 : 0;
         }
         return brighter;
@@ -224,6 +228,28 @@ protected:
         return span;
     }
 
+    // A place of the effects' world in a picture's pixels.
+    static std::array<int, 2> ScreenPixel(const EffectPos& at, const TargaImage& image)
+    {
+        Vector2 point = gEffectSystem->GetContext().WorldToScreen(at);
+        return {static_cast<int>(point.x * static_cast<float>(image.GetWidth() + 2) / 640.0f),
+                static_cast<int>(point.y * static_cast<float>(image.GetHeight() + 2) / 480.0f) - 2};
+    }
+
+    // The red, green and blue a picture gained over another round a pixel, the nine pixels' mean.
+    static int Gain(const TargaImage& before, const TargaImage& after, int x, int y)
+    {
+        int sum = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                std::array<int, 3> p = PixelAt(before, x + dx, y + dy);
+                std::array<int, 3> q = PixelAt(after, x + dx, y + dy);
+                sum += q[0] + q[1] + q[2] - p[0] - p[1] - p[2];
+            }
+        return sum / 9;
+    }
+
+    static constexpr float kRootHalf = 0.70710678f;
     static constexpr int kTolerance = 24;
     static constexpr int kChangeTolerance = 60;
     static constexpr int kGlowGain = 90;
@@ -559,6 +585,112 @@ TEST_F(WorldViewEndToEnd, TheHerosKnifeTrailsFromHiltToPointWhenAClickedGoblinIs
     EXPECT_NE(trail->tagIndex2, -1);
     TargaImage during = Screenshot();
     EXPECT_GT(BrightenedBehind(before, during, *trail), 12) << "the trail is not seen";
+}
+
+// The brand's trail fades along its length as its samples do, its colour darkened by their fade
+// as well as blended by it: swept sideways over open grass by two points the test moves, it is
+// bright by its newest sample and dim by its oldest (its picture is the same the whole way along).
+TEST_F(WorldViewEndToEnd, ABrandsTrailDarkensAlongItsLengthAsItsSamplesFade)
+{
+    gUserVarSystem->SetStringByName("drawUI", "0");
+    ClearTheStage();
+    Local()->Teleport(OpenGrass());
+    Frames(6);
+    WorldPos ground = HostPlayer()->position;
+    FakeHost stand;
+    stand.points = {{"Tip", 1}, {"Hilt", 2}};
+    // Upright, left of the hero, moved towards him along the screen's right (+x +y).
+    auto sweep = [&](float along) {
+        float x = ground.x + (along - 130.0f) * kRootHalf;
+        float y = ground.y + (along - 130.0f) * kRootHalf;
+        stand.Place(1, {x, y, 44.0f}, ground.level);
+        stand.Place(2, {x, y, 8.0f}, ground.level);
+    };
+    sweep(0.0f);
+    TargaImage before = Screenshot();
+    gEffectSystem->StartSwipe(&stand, "", "firebrand_swipe.swp", "Tip", "Hilt");
+    ASSERT_FALSE(gEffectSystem->GetLiveSwipes().empty());
+    SwipeInstance* trail = gEffectSystem->GetLiveSwipes().back();
+    ASSERT_EQ(trail->GetOwner(), &stand);
+    for (int i = 1; i <= 6; ++i) {
+        sweep(12.0f * static_cast<float>(i));
+        Frame();
+    }
+    // Held as it is while the picture is taken: let go, it takes no more samples, and with the
+    // game paused it does not fade.
+    gEffectSystem->StopSwipe(&stand, "", "firebrand_swipe.swp", "Tip", "Hilt");
+    gUserVarSystem->SetStringByName("paused", "1");
+    ASSERT_GE(trail->samples.size(), 3u);
+    TargaImage during = Screenshot();
+    // Half way up the band and half way between two samples, the trail's fade is the two samples'
+    // mean. Its shader blends by that fade over its colour darkened by it: the colour added is the
+    // file's colour times the fade twice over.
+    EffectContext& context = gEffectSystem->GetContext();
+    const SwipeDefinition* def = trail->GetDefinition();
+    ASSERT_NE(def, nullptr);
+    float full = 255.0f * (def->color.r + def->color.g + def->color.b);
+    auto check = [&](size_t newer, const char* where) {
+        const SwipeSample& a = *trail->samples[newer];
+        const SwipeSample& b = *trail->samples[newer + 1];
+        EffectPos middle = context.Add(a.point1, (context.Delta(a.point1, a.point2) + context.Delta(a.point1, b.point1) +
+                                                  context.Delta(a.point1, b.point2)) * 0.25f);
+        std::array<int, 2> at = ScreenPixel(middle, during);
+        float fade = (a.alpha + b.alpha) / 2.0f;
+        EXPECT_NEAR(static_cast<float>(Gain(before, during, at[0], at[1])), full * fade * fade, 10.0f + full * 0.05f)
+            << where << ", at a fade of " << fade;
+    };
+    check(0, "by the newest sample");
+    check(trail->samples.size() - 2, "by the oldest sample");
+}
+
+// The flame's beam is as wide as its file says: its start width where it leaves the hand, its own
+// width along its middle and its end width at its tip, each a half-width either side of its line,
+// measured across it on the screen.
+TEST_F(WorldViewEndToEnd, AFlamesBeamTakesItsStartMiddleAndEndWidthsFromItsFile)
+{
+    gUserVarSystem->SetStringByName("drawUI", "0");
+    gUserVarSystem->SetStringByName("zoom", "0.3");
+    ClearTheStage();
+    Local()->Teleport(OpenGrass());
+    Frames(6);
+    WorldPos ground = HostPlayer()->position;
+    FakeHost stand;
+    stand.points["Hand"] = 1;
+    // The hand left of the hero, its first axis (the beam's way) the screen's right.
+    stand.Place(1, {ground.x - 60.0f * kRootHalf, ground.y - 60.0f * kRootHalf, 30.0f}, ground.level);
+    stand.transforms[1].orientation = Matrix3{{{kRootHalf, kRootHalf, 0}, {-kRootHalf, kRootHalf, 0}, {0, 0, 1}}};
+    TargaImage before = Screenshot();
+    gEffectSystem->StartBeam(&stand, "ember_tongue.bem", "Hand");
+    ASSERT_FALSE(gEffectSystem->GetLiveBeams().empty());
+    BeamInstance* beam = gEffectSystem->GetLiveBeams().back();
+    ASSERT_EQ(beam->GetOwner(), &stand);
+    Frames(2);
+    TargaImage during = Screenshot();
+    const BeamDefinition* def = beam->GetDefinition();
+    ASSERT_NE(def, nullptr);
+    EffectContext& context = gEffectSystem->GetContext();
+    // Pixels a unit across the beam spans: the camera's up axis through the client's conversion.
+    const Vector3 up{-0.40824829f, 0.40824829f, 0.81649658f};
+    Vector2 from = context.WorldToScreen(beam->start);
+    Vector2 raised = context.WorldToScreen(context.Add(beam->start, up));
+    float unit = std::hypot(raised.x - from.x, raised.y - from.y) * static_cast<float>(during.GetWidth() + 2) / 640.0f;
+    ASSERT_GT(unit, 2.0f) << "not zoomed in";
+    // The changed pixels of the column through the beam's line at a share of its way.
+    Vector3 way = context.Delta(beam->start, beam->end);
+    auto across = [&](float share) {
+        std::array<int, 2> at = ScreenPixel(context.Add(beam->start, way * share), during);
+        return OffscreenShotGame::ChangedPixels(before, during, at[0], at[1] - 40, at[0] + 1, at[1] + 40, 20);
+    };
+    std::vector<int> middle;
+    for (int i = 0; i <= 20; ++i)
+        middle.push_back(across(0.3f + 0.4f * static_cast<float>(i) / 20.0f));
+    std::nth_element(middle.begin(), middle.begin() + 10, middle.end());
+    auto expected = [unit](float halfWidth) { return 2.0f * halfWidth * unit; };
+    EXPECT_NEAR(static_cast<float>(middle[10]), expected(def->size), expected(def->size) * 0.3f) << "along its middle";
+    EXPECT_NEAR(static_cast<float>(across(0.01f)), expected(def->startSize), expected(def->startSize) * 0.25f)
+        << "at its start";
+    EXPECT_NEAR(static_cast<float>(across(0.99f)), expected(def->endSize), expected(def->endSize) * 0.4f + 1.0f)
+        << "at its tip";
 }
 
 // A tree between the camera and the player (the camera stands off to +x, -y) fades while the

@@ -74,7 +74,8 @@ TEST_F(ClientMusicChoice, TheSameTrackInAnotherCaseOnlyChangesTheVolume)
 
 TEST_F(ClientMusicChoice, AnOverrideReplacesTheLevelsTrackAtItsVolumeUntilItsRecordIsGone)
 {
-    JoinWithMusic("MusicBattle\n{\n    Music \"Music/battle.ogg\"\n}\n");
+    JoinWithMusic("MusicBattle\n{\n    Type Music\n    Music \"Music/battle.ogg\"\n}\n"
+                  "ActorOgre\n{\n    Music MusicBattle\n}\n");
     const DatabaseEntry* record = database.FindEntryByName("MusicBattle");
     ASSERT_NE(record, nullptr);
     Music().SetMusicOverride(record->GetId(), 0.5f);
@@ -89,6 +90,9 @@ TEST_F(ClientMusicChoice, AnOverrideReplacesTheLevelsTrackAtItsVolumeUntilItsRec
     EXPECT_EQ(Music().GetMusicOverrideName(), "Music/battle.ogg");
     // An id without a record is no override: the level's track returns.
     Music().SetMusicOverride(-1, 1.0f);
+    EXPECT_EQ(Music().GetMusicOverrideName(), "");
+    // Nor is a creature's, whose "Music" names its music record and no file.
+    Music().SetMusicOverride(database.FindEntryByName("ActorOgre")->GetId(), 1.0f);
     EXPECT_EQ(Music().GetMusicOverrideName(), "");
     Music().UpdateMusic();
     EXPECT_EQ(PlayingTrack(), "Music/meadow.ogg");

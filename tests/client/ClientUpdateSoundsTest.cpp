@@ -1,4 +1,4 @@
-// ClientUpdateSoundsTest -- the sounds the world host puts in a game update play on the client once each, at their place and owner with their least distance, on the recording sound driver; a record naming a slot the client's table does not hold is passed over.
+// ClientUpdateSoundsTest -- the sounds the world host puts in a game update play on the client once each, at their place and owner with their least distance, on the recording sound driver; a record naming a slot the client's table does not hold, or a name no file holds, is passed over.
 #include "client/ClientServicesWorld.h"
 
 #include "server/Game.h"
@@ -34,6 +34,11 @@ TEST_F(ClientUpdateSounds, EachSoundOfAnUpdatePlaysOnceAtItsOwnerAndAStraySlotIs
     anvil.radius = 500.0f;
     anvil.value = 150.0f;
     gGame->QueueWorldEvent(anvil);
+    // A name no file of the client's holds, as from a host of another version: never loaded, it
+    // cannot end the game when it would be heard.
+    WorldEventRequest unknown = anvil;
+    unknown.name = "Sounds/anvil.flac";
+    gGame->QueueWorldEvent(unknown);
     // A slot far past the host's table, and one with no sound at all.
     GameSoundRecord stray;
     stray.sound = 4000;
@@ -58,6 +63,6 @@ TEST_F(ClientUpdateSounds, EachSoundOfAnUpdatePlaysOnceAtItsOwnerAndAStraySlotIs
     int32_t owned = 0;
     for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i)
         owned += sound->GetChannel(i)->IsActive() && sound->GetChannel(i)->GetOwner() == hostPlayer->entityNumber;
-    EXPECT_EQ(owned, 1) << "the stray slots play nothing";
+    EXPECT_EQ(owned, 1) << "the stray slots and the unknown name play nothing";
     EXPECT_TRUE(app->IsActive()) << "and the update carrying them still applied";
 }

@@ -1,4 +1,4 @@
-// PosixPlatformSystemTest -- byte order, threads, the recursive lock, quit requests, fatal errors and the clipboard.
+// PosixPlatformSystemTest -- byte order, threads, the recursive lock, quit requests, fatal errors and signals, and the clipboard.
 #include "platform/PosixPlatformSystem.h"
 
 #include "core/DebugSystem.h"
@@ -303,6 +303,29 @@ TEST(PlatformCriticalErrorDeathTest, TheLogIsOnDiskWhenTheProcessEnds)
         },
         testing::ExitedWithCode(1), "^Critical Error: Invalid Adventure!\n$");
     EXPECT_EQ(folder.Read("log.txt"), "^c001Critical Error: Invalid Adventure!\n");
+}
+
+// A real fault, not a signal sent: the handler's line follows the last one logged, and the fault,
+// met again once the handler has put the earlier action back, still ends the process.
+TEST(PlatformFatalSignalDeathTest, AFaultLeavesItsLineInTheLogAndStillEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    TempFolder folder;
+    std::string logPath = (folder.Path() / "log.txt").string();
+    EXPECT_DEATH(
+        {
+            auto* debug = new DebugSystem();
+            gDebugSystem = debug;
+            if (!debug->OpenLogFile(logPath) || !PosixPlatformSystem::InstallFatalSignalHandlers())
+                _exit(3);
+            debug->SetLogFileMode(2);
+            DebugSystem::Print(kPrintPlain, "Before the fault\n");
+            int* volatile nowhere = nullptr;
+            *nowhere = 1;
+            _exit(4);
+        },
+        "");
+    EXPECT_EQ(folder.Read("log.txt"), "Before the fault\n^c001Fatal signal SIGSEGV: the game ends\n");
 }
 
 TEST(PlatformCriticalErrorDeathTest, ExitsWithCodeOneAndTellsStandardError)

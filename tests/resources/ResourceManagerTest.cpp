@@ -121,8 +121,12 @@ using ResourceTypes = ResourceWorld;
 TEST_F(ResourceTypes, MissingFileWithoutFallbackEndsTheProgramAtTheFirstGet)
 {
     RegisterProbe("mdl", true);
+    WriteAsset("here.mdl", "model");
+    // A name read from a save or a datagram is asked first whether it would end the program.
+    EXPECT_TRUE(manager->CanLoad("here.mdl"));
     // The extension is the text after the last dot of the file name: "mdl.gone" has no type.
     for (const std::string name : {"gone.mdl", "a.b/c.mdl.gone", "noextension"}) {
+        EXPECT_FALSE(manager->CanLoad(name)) << name;
         ResourceHandle handle;
         manager->Load(name, handle);
         try {
@@ -146,6 +150,7 @@ TEST_F(ResourceTypes, MissingFileWithoutFallbackEndsTheProgramAtTheFirstGet)
         }
     }
     // Dots before the last one are part of the name: a missing text file reads as empty.
+    EXPECT_TRUE(manager->CanLoad("a.b/c.d.txt"));
     ResourceHandle text;
     manager->Load("a.b/c.d.txt", text);
     EXPECT_EQ(TextOf(manager->Get(text)), "");
@@ -181,6 +186,7 @@ TEST_F(ResourceTypes, MissingCacheFileIsBuiltFromItsAlternativeByTheAlternatives
     EXPECT_EQ(GetProbe(b)->content, "CTX-B");
     // With neither file, the fallback is the alternative type's.
     EXPECT_EQ(GetProbe(c)->builtBy, "tga fallback");
+    EXPECT_TRUE(manager->CanLoad("tex/a.ctx") && manager->CanLoad("tex/c.ctx"));
     EXPECT_EQ(CountLogged("Couldn't find tex/c.ctx\n"), 1);
     // Factories are handed the name that was asked for.
     EXPECT_EQ(Built(), (std::vector<std::string>{"tex/a.ctx", "tex/b.ctx"}));

@@ -1,4 +1,6 @@
-// ContentLintTest -- the shipped game folder loads without a problem and takes every switch or says why not, and planted faults of each kind are reported.
+// ContentLintTest -- the shipped game folder loads without a problem, planted faults of each kind are reported, and the roads check holds planted records to the roads they take or the reasons they leave them off.
+#include "core/Database.h"
+#include "core/LocSystem.h"
 #include "rules/ContentSwitches.h"
 #include "rules/PlantedGame.h"
 #include "support/ShippedGame.h"
@@ -24,7 +26,7 @@ TEST(ContentLint, ShippedGameHasNoProblems)
     // The roads the shipped adventure leaves dark, each with its reason, for whoever reads the run.
     for (const ContentSwitch& row : GetContentSwitches())
         if (row.reason)
-            std::printf("Left off: %s: %s\n", row.key, row.reason);
+            std::printf("Left off: %s %s: %s\n", GetContentRoadKindName(row.kind), row.name, row.reason);
 }
 
 TEST(ContentLint, ReportsEachKindOfPlantedFault)
@@ -48,28 +50,63 @@ TEST(ContentLint, ReportsEachKindOfPlantedFault)
     EXPECT_TRUE(Reported(LintGameFolder(folder.Path().string()), "The record GameSystem is missing"));
 }
 
-// A switch that no record sets and no reason excuses is reported, a value at the switch's off
-// value setting nothing; so is a reason that a record has since made untrue.
+// The roads check over a planted database.
+std::vector<std::string> CheckPlantedRoads(const std::string& records, const std::vector<ContentRoad>& roads)
+{
+    TempFolder folder;
+    WritePlantedGame(folder, records);
+    GameFolderFiles game(folder.Path().string());
+    LocSystem loc;
+    Database database;
+    database.Load();
+    ContentLint lint(database, loc);
+    CheckContentRoads(lint, roads);
+    return lint.GetProblems();
+}
+
+// A key that no record sets and no reason excuses is reported, a value at the key's off value
+// setting nothing; so is a reason that a record has since made untrue, a road of another kind
+// that nothing names, and a row for a road the program no longer builds. An unlock kind is
+// taken by an unlock record alone.
 TEST(ContentLint, HoldsTheRecordsToTheSwitchesTheyTakeOrTheReasonsTheyLeaveThemOff)
 {
     std::span<const ContentSwitch> switches = GetContentSwitches();
-    auto needed = std::find_if(switches.begin(), switches.end(), [](const ContentSwitch& row) { return !row.reason; });
-    auto excused = std::find_if(switches.begin(), switches.end(), [](const ContentSwitch& row) { return row.reason; });
+    auto needed = std::find_if(switches.begin(), switches.end(),
+                               [](const ContentSwitch& row) { return !row.reason && row.kind == ContentRoadKind::Key; });
+    auto excused = std::find_if(switches.begin(), switches.end(),
+                                [](const ContentSwitch& row) { return row.reason && row.kind == ContentRoadKind::Key; });
     ASSERT_TRUE(needed != switches.end() && excused != switches.end());
-    std::string neededKey = needed->key;
-    std::string excusedKey = excused->key;
+    std::string neededKey = needed->name;
+    std::string excusedKey = excused->name;
+    std::vector<ContentRoad> roads = {{ContentRoadKind::Key, neededKey, {neededKey}, "", false},
+                                      {ContentRoadKind::Key, excusedKey, {excusedKey}, "", false},
+                                      {ContentRoadKind::Key, "Lit<*>", {}, "Lit*", false},
+                                      {ContentRoadKind::UnlockKind, "PlantedKind", {"PlantedKind"}, "", false},
+                                      {ContentRoadKind::UnlockKind, "PlantedAward", {"PlantedAward"}, "", false},
+                                      {ContentRoadKind::Command, "plantedCommand", {}, "", false},
+                                      {ContentRoadKind::Condition, "PlantedCondition", {}, "", true}};
     auto plant = [&](const std::string& neededValue) {
-        TempFolder folder;
-        WritePlantedGame(folder, "GameSystem\n{\n Type Info\n GameName g\n Version v\n}\n"
-                                 "Plain\n{\n Type Item\n " + neededKey + " " + neededValue + "\n}\n"
-                                 "Lit\n{\n Type Item\n " + excusedKey + " 1\n}\n");
-        return LintGameFolder(folder.Path().string());
+        return CheckPlantedRoads("GameSystem\n{\n Type Info\n GameName g\n Version v\n}\n"
+                                 "Plain\n{\n Type Item\n " + neededKey + " " + neededValue + "\n PlantedKind 5\n"
+                                 " LitByName 1\n}\n"
+                                 "Lit\n{\n Type Item\n " + excusedKey + " 1\n}\n"
+                                 "Award\n{\n Type Unlock\n PlantedAward 1\n}\n",
+                                 roads);
     };
     std::vector<std::string> problems = plant(needed->off);
-    EXPECT_TRUE(
-        Reported(problems, "Switch " + neededKey + ": no record sets it, and no reason says why it is left off"));
-    EXPECT_TRUE(Reported(problems, "Switch " + excusedKey + ": Lit sets it, but its reason says it is left off"));
-    EXPECT_FALSE(Reported(plant("7"), "Switch " + neededKey + ":"));
+    EXPECT_TRUE(Reported(problems, "Record key " + neededKey +
+                                       ": nothing shipped takes it, and no reason says why it is left off"));
+    EXPECT_TRUE(Reported(problems, "Record key " + excusedKey + ": Lit sets it, but its reason says it is left off"));
+    EXPECT_TRUE(Reported(problems, "Unlock kind PlantedKind: nothing shipped takes it"));
+    EXPECT_FALSE(Reported(problems, "Unlock kind PlantedAward"));
+    EXPECT_TRUE(Reported(problems, "Command plantedCommand: nothing shipped takes it"));
+    EXPECT_FALSE(Reported(problems, "Condition PlantedCondition"));
+    EXPECT_FALSE(Reported(problems, "Lit<*>"));
+    // Every other row names a road the planted program does not build.
+    const ContentSwitch& unbuilt = switches.back();
+    EXPECT_TRUE(Reported(problems, std::string(GetContentRoadKindName(unbuilt.kind)) + " " + unbuilt.name +
+                                       ": the program has no such road, but a row names it"));
+    EXPECT_FALSE(Reported(plant("7"), "Record key " + neededKey + ":"));
 }
 
 TEST(ContentLint, ReportsEntityLinksThatLeadNowhere)

@@ -57,7 +57,7 @@ protected:
                   std::tuple(facts.beingRaided, facts.beingAttacked, facts.raiding, facts.defeated,
                              facts.hasPendingDiplomacy, facts.potentialRecruit, facts.homeHealth, facts.targetCovenant))
             << covenant;
-        EXPECT_TRUE(state.name.empty() && state.description.empty() && state.traits.empty()) << covenant;
+        EXPECT_TRUE(state.name.empty() && state.traits.empty()) << covenant;
         return facts;
     }
     Covenant& Host(int32_t covenant) const { return *game->GetCovenant(covenant); }

@@ -106,6 +106,7 @@ void InitBehaviorFromArchetype(BehaviorBase& behavior, const DatabaseEntry* arch
     if (!archetypeEntry || !gDatabase)
         return;
     std::string kind = GetBehaviorName(behavior.GetType());
+    // Keys asked for: kBehaviorFactoryNames + "Data".
     std::string dataName = archetypeEntry->GetString(kind + "Data");
     const DatabaseEntry* data = nullptr;
     if (!dataName.empty()) {

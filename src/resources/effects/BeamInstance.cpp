@@ -134,6 +134,7 @@ void BeamInstance::Draw(EffectSurfaces& surfaces)
     surface.segments = CountSegments(*def);
     surface.minOffset = def->minOffset;
     surface.maxOffset = def->maxOffset;
+    surface.size = def->size;
     surface.startSize = def->startSize;
     surface.endSize = def->endSize;
     surface.color = color;

@@ -17,10 +17,12 @@ public:
     void AddGeometry(ShaderBatch& batch, bool wantNormals) override;
     // Where the joint between segment i and i + 1 lies: on the straight line, pushed by
     // minOffset + r (maxOffset - minOffset) along a random direction, both drawn from the jitter's
-    // stream, which the beam's seed starts: one seed gives one pattern.
+    // stream, which the beam's seed starts: one seed gives one pattern. A maxOffset of 0 or less
+    // keeps every joint on the line.
     Vector3 JointAt(int32_t joint, RandomSystem& jitter) const;
-    // Across the beam and across the view; the camera's right axis when the beam runs along the view.
-    Vector3 SideAxis() const;
+    // Across the segment and across the line of sight to it; the camera's right axis when the
+    // segment runs along that line.
+    Vector3 SideAxis(const Vector3& from, const Vector3& to) const;
 
     Vector3 start;
     Vector3 end;
@@ -28,13 +30,14 @@ public:
     int32_t segments = 1;
     float minOffset = 0.0f;
     float maxOffset = 0.0f;
-    // Full widths at the two ends.
+    // Half-widths, either side of the line: at the inner joints, at the start and at the end.
+    float size = 1.0f;
     float startSize = 1.0f;
     float endSize = 1.0f;
     Color color;
     float alpha = 1.0f;
     uint32_t seed = 0;
-    // The camera's view direction and right axis when the beam was queued.
-    Vector3 view{0.0f, 1.0f, 0.0f};
+    // The camera's place and right axis when the beam was queued.
+    Vector3 eye;
     Vector3 right{1.0f, 0.0f, 0.0f};
 };

@@ -25,7 +25,6 @@ void EffectSurfaces::SetBillboardAxes(const Vector3& newRight, const Vector3& ne
 {
     right = newRight;
     up = newUp;
-    view = {right.y * up.z - right.z * up.y, right.z * up.x - right.x * up.z, right.x * up.y - right.y * up.x};
 }
 
 void EffectSurfaces::Queue(RenderSurface& surface, const Shader& shader)
@@ -56,7 +55,7 @@ void EffectSurfaces::AddParticleSurface(const Shader& shader, const Vector3& pos
 BeamRenderSurface& EffectSurfaces::AddBeamSurface(const Shader& shader)
 {
     BeamRenderSurface& surface = *beamPool.Take();
-    surface.view = view;
+    surface.eye = eye;
     surface.right = right;
     Queue(surface, shader);
     return surface;

@@ -21,9 +21,13 @@ public:
     EffectSurfaces(const EffectSurfaces&) = delete;
     EffectSurfaces& operator=(const EffectSurfaces&) = delete;
 
-    // The camera's right and up axes in world space: sprites lie in their plane and beams turn
-    // their width across the view. Until set, right is +x and up is +z.
+    // The camera's right and up axes in world space: sprites lie in their plane, and a beam
+    // segment that runs along the line of sight takes right for its width. Until set, right is +x
+    // and up is +z.
     void SetBillboardAxes(const Vector3& right, const Vector3& up);
+    // Where the camera stands, in render space: a beam turns each segment's width across the
+    // line of sight to it. Until set, far off along -y, looking along +y as the default axes do.
+    void SetCameraPosition(const Vector3& position) { eye = position; }
     // The level whose frame the camera draws in: effects are taken into it when queued.
     void SetCameraLevel(int32_t level) { cameraLevel = level; }
     int32_t GetCameraLevel() const { return cameraLevel; }
@@ -47,7 +51,6 @@ private:
     RenderSurfacePool<SwipeRenderSurface> swipePool;
     Vector3 right{1.0f, 0.0f, 0.0f};
     Vector3 up{0.0f, 0.0f, 1.0f};
-    // Into the screen: right x up.
-    Vector3 view{0.0f, -1.0f, 0.0f};
+    Vector3 eye{0.0f, -1000.0f, 0.0f};
     int32_t cameraLevel = -1;
 };

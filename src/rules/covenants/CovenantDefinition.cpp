@@ -17,6 +17,7 @@ constexpr float kNeutralRelation = 50.0f;
 constexpr int32_t kWeightedActions[] = {CovenantTreaty::Peace, CovenantTreaty::War, CovenantTreaty::BreakTreaty,
                                         CovenantTreaty::BreakTradeRoute};
 
+// Keys made: key + DifficultyLevel.
 std::string DifficultyKey(std::string_view key, int32_t difficulty)
 {
     return std::string(key) + EnumTable::Find("DifficultyLevel")->GetName(difficulty);
@@ -33,6 +34,7 @@ template <size_t N>
 void ReadByTable(const DatabaseEntry& entry, std::string_view prefix, const char* tableName, std::array<float, N>& out)
 {
     const EnumTable* table = EnumTable::Find(tableName);
+    // Keys asked for: prefix + names(tableName).
     for (size_t i = 0; i < N; ++i)
         out[i] = entry.GetFloat(std::string(prefix) + table->GetName(static_cast<int32_t>(i)), 0.0f);
 }
@@ -157,6 +159,7 @@ void CovenantDefinition::Load(const DatabaseEntry* newEntry)
     demandChanceInfluence = f("DemandChanceInfluence");
     giftChanceInfluence = f("GiftChanceInfluence");
     tradeChanceItem = f("TradeChanceItem");
+    // Keys asked for: {"DemandChance", "TradeChance"} + {"Peace", "War", "BreakTreaty", "BreakTradeRoute"}.
     for (size_t i = 0; i < std::size(kWeightedActions); ++i) {
         const std::string& action = EnumTable::Find("CovenantTreaty")->GetName(kWeightedActions[i]);
         demandChanceAction[i] = e.GetFloat("DemandChance" + action, 0.0f);

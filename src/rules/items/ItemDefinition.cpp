@@ -83,6 +83,7 @@ void ItemDefinition::Load(const DatabaseEntry* newEntry)
     quality = ReadQuality(e);
     itemLevel = std::max(1, e.GetInt("ItemLevel", 1));
     requiredLevel = e.GetInt("MinLevel");
+    // Keys asked for: "Required" + CharacterStat[Strength..Spirit].
     for (int32_t i = 0; i < kItemAttributeCount; ++i)
         requiredAttributes[i] = e.GetInt("Required" + GetCharacterStatName(CharacterStat::Strength + i, false));
     itemRequirement = GetItemRequirementByName(e.GetString("ItemRequirement"));
@@ -98,6 +99,7 @@ void ItemDefinition::Load(const DatabaseEntry* newEntry)
     modifierLevelRequirement = e.GetFloat("ModifierLevelRequirement", 0.0f);
     armor = e.GetInt("Armor");
     defense = e.GetInt("Defense");
+    // Keys asked for: {"MinDamage", "MaxDamage"} + DamageType.
     for (int32_t type = 0; type < DamageType::kCount; ++type) {
         const std::string& typeName = EnumTable::Find("DamageType")->GetName(type);
         damage[type] = {e.GetInt("MinDamage" + typeName), e.GetInt("MaxDamage" + typeName)};

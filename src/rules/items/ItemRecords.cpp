@@ -11,6 +11,7 @@ namespace {
 void ReadByQuality(const DatabaseEntry& entry, std::string_view key, std::array<float, ItemRarity::kCount>& out)
 {
     const EnumTable* names = EnumTable::Find("ItemRarity");
+    // Keys asked for: key + ItemRarity.
     for (int32_t quality = 0; quality < ItemRarity::kCount; ++quality)
         out[quality] = entry.GetFloat(std::string(key) + names->GetName(quality), out[quality]);
 }

@@ -31,6 +31,7 @@ int32_t GetMagicRequirementByName(std::string_view name)
 
 void ReadStatRanges(const DatabaseEntry& entry, std::vector<StatRange>& out)
 {
+    // Keys asked for: "StatChange" + CharacterStat[BaseStrength..Lives].
     for (int32_t stat = 0; stat < CharacterStat::Num; ++stat) {
         const DatabaseField* field = entry.FindField("StatChange" + GetCharacterStatName(stat, false));
         if (!field)

@@ -141,6 +141,7 @@ void SkillDefinition::ReadDamageAndEffects()
     targetEffect = e.GetString("TargetEffect");
     areaEffect = e.GetString("AreaEffect");
     effectTime = e.GetFloat("EffectTime", 0.0f);
+    // Keys asked for: "DamageMult" + DamageType.
     for (int32_t t = 0; t < DamageType::kCount; ++t)
         damageMult[t] = e.GetFloat("DamageMult" + GetDamageTypeName(t), 0.0f);
     damageMultAll = e.GetFloat("DamageMultAll", 0.0f);
@@ -188,11 +189,14 @@ void SkillDefinition::ReadStatTables()
     const DatabaseEntry& e = *entry;
     statChange.Clear();
     statMult.Clear();
+    // Keys asked for: {"StatChange", "StatMult"} + CharacterStat[BaseStrength..Lives].
     for (int32_t i = 0; i < kStatKeyCount; ++i) {
         std::string stat = GetCharacterStatName(i, false);
         statChange.Set(i, e.GetInt("StatChange" + stat));
         statMult.Set(i, StatMultToThousandths(e.GetFloat("StatMult" + stat, 0.0f)));
     }
+    // Keys asked for: {"DynamicStatChange", "DynamicStatMult", "DefendingDynamicStatChange",
+    // "DefendingDynamicStatMult"} + DynamicStat.
     for (int32_t j = 0; j < DynamicStat::kCount; ++j) {
         std::string stat = GetDynamicStatName(j, false);
         dynamicStatChange[j] = e.GetFloat("DynamicStatChange" + stat, 0.0f);

@@ -192,10 +192,13 @@ void StatusEffectBase::ReadTimingAndFlags()
 void StatusEffectBase::ReadStatTables()
 {
     const StatusEffectKeyTables& keys = StatusEffectKeys();
+    // Keys asked for: {"StatChange", "StatMult"} + CharacterStat[BaseStrength..Lives].
     for (int32_t i = 0; i < kStatKeyCount; ++i) {
         statChange.Set(i, GetInt(keys.statChange[static_cast<size_t>(i)]));
         statMult.Set(i, StatMultToThousandths(GetFloat(keys.statMult[static_cast<size_t>(i)])));
     }
+    // Keys asked for: {"DynamicStatChange", "DynamicStatMult", "DefendingDynamicStatChange",
+    // "DefendingDynamicStatMult"} + DynamicStat.
     for (int32_t j = 0; j < DynamicStat::kCount; ++j) {
         auto k = static_cast<size_t>(j);
         dynamicStatChange[k] = GetFloat(keys.dynamicChange[k]);
@@ -229,6 +232,7 @@ void StatusEffectBase::ReadCombatValues()
     absorbDamageAwayFromPlayer = GetFloat("AbsorbDamageAwayFromPlayer");
     absorbDamagePercent = GetFloat("AbsorbDamagePercent");
     absorbTrapDamageOnly = GetBool("AbsorbTrapDamageOnly");
+    // Keys asked for: {"ExtraMinDamagePercent", "ExtraMaxDamagePercent"} + DamageType.
     for (int32_t t = 0; t < DamageType::kCount; ++t) {
         extraMinDamagePercent[t] = GetInt(StatusEffectKeys().extraMin[static_cast<size_t>(t)]);
         extraMaxDamagePercent[t] = GetInt(StatusEffectKeys().extraMax[static_cast<size_t>(t)]);
@@ -245,6 +249,7 @@ void StatusEffectBase::ReadCombatValues()
         auraDistance = GetFloat("AuraDistance");
         auraStatusEffect = FindStatusEffectEntry(StatusEffectBaseText(entry, "AuraStatusEffect"));
     }
+    // Keys asked for: "DamageMult" + DamageType.
     for (int32_t t = 0; t < DamageType::kCount; ++t)
         damageMult[t] = GetFloat(StatusEffectKeys().damageMult[static_cast<size_t>(t)]);
 }

@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/FileSystem.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
 #include "resources/ResourceManager.h"
@@ -56,10 +57,14 @@ WorldPos FillerTileCentre(int32_t level, int32_t cellX, int32_t cellY)
     return spot;
 }
 
-// The "ObjectType" line of the model file; none when the model cannot be loaded.
+// The "ObjectType" line of the model file; none when the model cannot be loaded. A name no file
+// holds is not loaded: it may come from a save, and waiting on it would end the program. The
+// object placed loads its model under "Models/", so that name must be there too.
 std::optional<std::string> FillerModelObjectType(std::string_view modelName)
 {
-    if (!gResourceManager)
+    std::string placed(modelName);
+    FileSystem::PrefixPath(placed, PathBase("Models"));
+    if (!gResourceManager || !gResourceManager->CanLoad(modelName) || !gResourceManager->CanLoad(placed))
         return std::nullopt;
     ResourceHandle handle;
     gResourceManager->Load(modelName, handle);

@@ -48,6 +48,10 @@ constexpr int32_t kSourceText = 52;
 constexpr int32_t kSourceRelationWithPlayer = 53;
 constexpr int32_t kSourceRaidingCovenant = 65;
 constexpr float kCardSize = 64.0f;
+// The rank lines' left edge beside the card, and the room the card's words keep from their box's
+// sides (their backdrop's).
+constexpr float kRankLinesLeft = 66.0f;
+constexpr float kCardTextMargin = 2.0f;
 constexpr float kDegreesToRadians = 0.017453293f;
 
 const UiGameView& RelationsView()
@@ -110,15 +114,10 @@ UIRelationsMenu::UIRelationsMenu()
     for (int32_t i = 0; i < kCardCount; ++i)
         MakeCard(i, tooltip);
     selectedNameWidget = std::make_unique<UIWidget>();
-    selectedTextWidget = std::make_unique<UIWidget>();
-    for (UIWidget* widget : {selectedNameWidget.get(), selectedTextWidget.get()}) {
-        widget->menu = this;
-        widget->entityType = UIEntity::EnemyCovenant;
-    }
+    selectedNameWidget->menu = this;
+    selectedNameWidget->entityType = UIEntity::EnemyCovenant;
     selectedNameWidget->size[0] = 200.0f;
     selectedNameWidget->size[1] = 20.0f;
-    selectedTextWidget->size[0] = 280.0f;
-    selectedTextWidget->size[1] = 60.0f;
     PlaceSelectedWidgets();
     for (int32_t k = 0; k < kPowerSeries; ++k)
         powerSeries[static_cast<size_t>(k)].category = k;
@@ -187,14 +186,20 @@ void UIRelationsMenu::MakeCard(int32_t index, const std::string& tooltip)
     record.eliminatedSign = sign;
     // The lines are as wide as the card: in 50 units a tax of three figures broke onto a second
     // line, which rose under the power line's backdrop.
+    // Each says in its tooltip what it counts: "Inf", "Pow" and "Tax" alone told a newcomer nothing.
     const int32_t lines[] = {kSourceCovenantInfluenceRank, kSourceCovenantPowerRank, kSourceCovenantTaxes};
+    const char* helps[] = {"$$CovenantInfluenceRankHelp$$", "$$CovenantPowerRankHelp$$", nullptr};
     for (size_t line = 0; line < std::size(lines); ++line) {
-        UIWidget* text =
-            RelationsCardWidget<UIWidget>(card, index, 66.0f, 15.0f * static_cast<float>(line), kCardSize, 15.0f);
+        UIWidget* text = RelationsCardWidget<UIWidget>(card, index, kRankLinesLeft, 15.0f * static_cast<float>(line),
+                                                       kCardSize, 15.0f);
+        record.rankLines[line] = text;
         text->AddTextSource(lines[line], "");
         text->textAlignment = TextOrientation::CenterLeft;
         RelationsCardWords(*text);
-        if (lines[line] == kSourceCovenantTaxes)
+        // The tax line's tooltip says what makes the tax, line by line.
+        if (helps[line])
+            text->AddTextSource(kSourceText, helps[line], true);
+        else
             text->AddTextSource(kSourceCovenantTaxesVerbose, "", true);
     }
     auto* health = RelationsCardWidget<UIStatBar>(card, index, 0.0f, 69.0f, kCardSize, 5.0f);
@@ -247,7 +252,6 @@ void UIRelationsMenu::GetDrawnExtras(std::vector<const UIWidget*>& out) const
     case kWinProgressPage: break;
     default:
         out.push_back(selectedNameWidget.get());
-        out.push_back(selectedTextWidget.get());
         break;
     }
 }
@@ -321,22 +325,19 @@ void UIRelationsMenu::PlaceSelectedWidgets()
         return;
     const UiSettings& settings = gUISystem->settings;
     std::copy(std::begin(settings.relationNamePos), std::end(settings.relationNamePos), selectedNameWidget->position);
-    std::copy(std::begin(settings.relationPicturePos), std::end(settings.relationPicturePos),
-              selectedTextWidget->position);
 }
 
-// A covenant the list no longer has (a new world, a stale target) shows nothing.
+// A covenant the list no longer has (a new world, a stale target) shows nothing. Its description
+// line is its name in its colour, which a second widget wrote again under the name: the name
+// alone takes the colour, and the covenant is named once.
 void UIRelationsMenu::RefreshDiplomacy()
 {
     UiCovenantFacts covenant;
-    bool known = RelationsView().GetCovenant(selectedCovenant, covenant);
+    RelationsView().GetCovenant(selectedCovenant, covenant);
     if (selectedNameWidget->text != covenant.name)
         selectedNameWidget->SetText(covenant.name);
     selectedNameWidget->entityIndex = selectedCovenant;
-    selectedTextWidget->entityIndex = selectedCovenant;
-    std::string description = known ? covenant.description : std::string();
-    StringReplaceAll(description, "\\n", "\n");
-    selectedTextWidget->SetText(description);
+    selectedNameWidget->color = TableColor(covenant.colorIndex);
 }
 
 // ---- Show, hide and the frame ----
@@ -396,14 +397,30 @@ void UIRelationsMenu::Update(float seconds)
         page->Update(seconds);
 }
 
-// A name one line across two cards' width stands over the card that wide; a longer one (a
-// player's covenant may take 24 letters) breaks into lines within the card's own width, where
-// its lines stay clear of the rank lines beside the card.
+// The name over the card stands on one line as wide as it needs, at least two cards' width: above
+// the card it meets none of the card's own words, where broken into the card's width it rose over
+// the page's hint. The name in the card breaks only between words: a word wider than the card
+// ("Cinderfold" broke as "Cinderfo" and "ld") widens the name's box about the card's middle, up to
+// two cards' width, and the rank lines stand right of it; a longer word still breaks in the card.
 void UIRelationsMenu::FitCardLabel(Card& card, const std::string& name)
 {
-    bool oneLine = MeasureTextA(name, card.label->font.GetValue()).width <= 2.0f * kCardSize;
-    card.label->position[0] = oneLine ? -kCardSize / 2.0f : 0.0f;
-    card.label->size[0] = oneLine ? 2.0f * kCardSize : kCardSize;
+    int32_t font = card.label->font.GetValue();
+    std::string shown = gLocSystem ? gLocSystem->Translate(name) : name;
+    float label = std::max(2.0f * kCardSize, MeasureTextA(shown, font).width + 2.0f * kCardTextMargin);
+    card.label->position[0] = (kCardSize - label) / 2.0f;
+    card.label->size[0] = label;
+    float word = 0.0f;
+    for (size_t start = 0; start < shown.size();) {
+        size_t end = std::min(shown.find(' ', start), shown.size());
+        word = std::max(word, MeasureTextA(std::string_view(shown).substr(start, end - start), font).width);
+        start = end + 1;
+    }
+    float box = word + 2.0f * kCardTextMargin;
+    box = box > kCardSize && box <= 2.0f * kCardSize ? box : kCardSize;
+    card.nameWidget->position[0] = (kCardSize - box) / 2.0f;
+    card.nameWidget->size[0] = box;
+    for (UIWidget* line : card.rankLines)
+        line->position[0] = std::max(kRankLinesLeft, (kCardSize + box) / 2.0f + 2.0f);
 }
 
 int32_t UIRelationsMenu::RingSlot(int32_t covenant, int32_t localCovenant)

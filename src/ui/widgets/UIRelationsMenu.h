@@ -35,6 +35,8 @@ struct ChartEndName {
     float x = 0.0f;
     float y = 0.0f;
     Color color;
+    // Its lines' height, once broken to fit right of the chart.
+    float height = 0.0f;
 };
 
 class UIRelationsMenu : public UIMenu {
@@ -72,6 +74,8 @@ public:
         // The name over the card.
         UIWidget* label = nullptr;
         UIWidget* eliminatedSign = nullptr;
+        // Influence rank, power rank and taxes, right of the name.
+        std::array<UIWidget*, 3> rankLines{};
         int32_t covenant = -1;
         bool selected = false;
     };
@@ -130,8 +134,8 @@ public:
     std::array<Series, kInfluenceSeries> influenceSeries;
     int32_t covenantCount = 0;
     int32_t selectedCovenant = -1;
+    // The chosen covenant's name, in its colour, over every page about it.
     std::unique_ptr<UIWidget> selectedNameWidget;
-    std::unique_ptr<UIWidget> selectedTextWidget;
     int32_t currentPage = kMainPage;
     int32_t previousPage = kNoPage;
     float powerRange[2] = {0.0f, 0.0f};

@@ -32,6 +32,9 @@ constexpr float kChartLeft = 100.0f;
 constexpr float kChartWidth = 440.0f;
 constexpr float kChartTop = 100.0f;
 constexpr float kChartHeight = 280.0f;
+// The names at the lines' ends keep this far from the screen's right edge.
+constexpr float kScreenWidth = 640.0f;
+constexpr float kChartNameMargin = 4.0f;
 // The legend above the chart, under the heading: a swatch and a name an entry, four entries a row.
 constexpr float kLegendLeft = 100.0f;
 constexpr float kLegendTop = 42.0f;
@@ -120,7 +123,6 @@ void UIRelationsMenu::Draw()
     default:
         page->Draw();
         selectedNameWidget->Draw();
-        selectedTextWidget->Draw();
         break;
     }
 }
@@ -329,22 +331,29 @@ void UIRelationsMenu::DrawChart(bool power)
 void UIRelationsMenu::DrawChartEndNames(std::vector<ChartEndName>& names)
 {
     RelationsCanvas& out = Canvas();
-    float height = 0.0f;
-    for (const ChartEndName& name : names)
-        height = std::max(height, MeasureTextA(name.text, out.font).height);
-    // Top to bottom by their lines' ends, each name's top half a name above its end, then pushed
+    // A name longer than the room right of the chart ran off the screen: it breaks between its
+    // words into lines that fit, each name as tall as its lines.
+    float line = 0.0f;
+    for (ChartEndName& name : names) {
+        float room = kScreenWidth - kChartNameMargin - name.x;
+        if (MeasureTextA(name.text, out.font).width > room)
+            name.text = WideToNarrow(WrapTextW(out.font, NarrowToWide(name.text), room));
+        name.height = MeasureTextA(name.text, out.font).height;
+        line = line > 0.0f ? std::min(line, name.height) : name.height;
+    }
+    // Top to bottom by their lines' ends, each name's top half a line above its end, then pushed
     // down below the one before it, and the whole column pulled up when it ran below the chart.
     std::stable_sort(names.begin(), names.end(),
                      [](const ChartEndName& a, const ChartEndName& b) { return a.y < b.y; });
-    float lowest = kChartTop + kChartHeight - height / 2.0f;
-    float previous = kChartTop - height / 2.0f - height;
+    float below = kChartTop - line / 2.0f;
     for (ChartEndName& name : names) {
-        name.y = std::max(name.y - height / 2.0f, previous + height);
-        previous = name.y;
+        name.y = std::max(name.y - line / 2.0f, below);
+        below = name.y + name.height;
     }
+    float above = kChartTop + kChartHeight + line / 2.0f;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        it->y = std::min(it->y, lowest);
-        lowest = it->y - height;
+        it->y = std::min(it->y, above - it->height);
+        above = it->y;
     }
     for (const ChartEndName& name : names)
         out.DrawText(name.text, name.x, name.y, name.color);

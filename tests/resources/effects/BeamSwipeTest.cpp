@@ -89,7 +89,7 @@ TEST_F(BeamSwipeTest, BeamsDrawTheSameJitterUntilTheirSeedChanges)
 {
     StartBeam("self.bem", "texture bolt.tga\nlength 12\n", "Nowhere");
     BeamInstance& beam = StartBeam("zap.bem", "texture bolt.tga\nlength 12\nnumSegments 3\nminOffset 1\nmaxOffset 2\n"
-                                              "startSize 2\nendSize 0\nchangeTime 10\n");
+                                              "startSize 2\nsize 0.5\nendSize 0\nchangeTime 10\n");
     system->UpdateAll(0.1f);
     // The beam on the entity itself (no such tag) is not drawn.
     ASSERT_EQ(DrawPass().size(), 1u);
@@ -102,10 +102,29 @@ TEST_F(BeamSwipeTest, BeamsDrawTheSameJitterUntilTheirSeedChanges)
     };
     std::vector<DeviceVertex> first = draw();
     ASSERT_EQ(first.size(), 12u);
-    // The first segment starts at the beam's start, two wide across the view (+x of the start
-    // point's axis runs along the beam, so the width runs along z).
-    EXPECT_FLOAT_EQ(first[0].position[0], 0.0f);
-    EXPECT_FLOAT_EQ(std::fabs(first[3].position[2] - first[0].position[2]), 2.0f);
+    // Each segment's edges lie across it, its half-width either side of its line: the start's (2)
+    // at the beam's start, the file's size (0.5) at the inner joints, the end's (0) at the tip;
+    // each later segment starts on the edge the one before ended with.
+    auto at = [](const std::vector<DeviceVertex>& v, size_t i) {
+        return Vector3{v[i].position[0], v[i].position[1], v[i].position[2]};
+    };
+    auto dot = [](const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    Vector3 startEdge = at(first, 0) - at(first, 3);
+    EXPECT_NEAR(Vector3Length((at(first, 0) + at(first, 3)) * 0.5f - Vector3{0.0f, 0.0f, 1.0f}), 0.0f, 1e-5f);
+    EXPECT_NEAR(Vector3Length(startEdge), 4.0f, 1e-4f);
+    EXPECT_NEAR(dot(startEdge, at(first, 1) + at(first, 2) - at(first, 0) - at(first, 3)), 0.0f, 1e-3f);
+    for (size_t k = 0; k < 3; ++k) {
+        Vector3 way = (at(first, 4 * k + 1) + at(first, 4 * k + 2) - at(first, 4 * k) - at(first, 4 * k + 3)) * 0.5f;
+        Vector3 edge = at(first, 4 * k + 1) - at(first, 4 * k + 2);
+        EXPECT_NEAR(dot(edge, way), 0.0f, 1e-3f) << "segment " << k;
+        EXPECT_NEAR(Vector3Length(edge), k < 2 ? 1.0f : 0.0f, 1e-4f) << "segment " << k;
+        if (k > 0) {
+            EXPECT_EQ(Vector3Length(at(first, 4 * k) - at(first, 4 * k - 3)) +
+                          Vector3Length(at(first, 4 * k + 3) - at(first, 4 * k - 2)),
+                      0.0f)
+                << "segment " << k;
+        }
+    }
     // Inner joints lie 1 to 2 units from their place on the line (the first a third of the way),
     // in a random direction; the far end is on it with no width.
     float offX = (first[1].position[0] + first[2].position[0]) / 2.0f - 4.0f;
@@ -122,6 +141,15 @@ TEST_F(BeamSwipeTest, BeamsDrawTheSameJitterUntilTheirSeedChanges)
     beam.seed += 1;
     std::vector<DeviceVertex> changed = draw();
     EXPECT_NE(changed[5].position[2], first[5].position[2]);
+    // With no jitter maximum the joints stay on the line, whatever the minimum.
+    WriteEffect("straight.bem", "texture bolt.tga\nlength 12\nnumSegments 3\nminOffset 1\nmaxOffset 0\n");
+    beam.SetDefinition("straight.bem");
+    std::vector<DeviceVertex> straight = draw();
+    ASSERT_EQ(straight.size(), 12u);
+    for (size_t k = 0; k < 3; ++k) {
+        Vector3 joint = (at(straight, 4 * k + 1) + at(straight, 4 * k + 2)) * 0.5f;
+        EXPECT_NEAR(Vector3Length(joint - Vector3{4.0f * static_cast<float>(k + 1), 0.0f, 1.0f}), 0.0f, 1e-4f);
+    }
 }
 
 TEST_F(BeamSwipeTest, TrailsTakeOneSampleAFrameAndFadeThemOut)

@@ -170,8 +170,6 @@ TEST_F(MonsterTypes, KillScoreCountsLevelsAboveTheStartByRarity)
     EXPECT_EQ(PackMonsterKillInfo(300, -2, 7), 255 | 0 << 8 | 7 << 16);
 }
 
-// The fields a creature's client mirror takes from its archetype; a missing class or skill is
-// logged and left out.
 // The record's radius is the body at the scale its model is drawn at; a type's size is a scale of
 // the model's own, so the body grows by size over that scale: 10 x 1.5 / 0.5.
 class MonsterBodies : public RecordWorld {};
@@ -188,6 +186,8 @@ TEST_F(MonsterBodies, ABodyGrowsToTheTypesSizeFromTheScaleItsRecordDrawsItAt)
     EXPECT_FLOAT_EQ(giant->GetBodyRadius(), 30.0f);
 }
 
+// The fields a creature's client mirror takes from its archetype; a missing class or skill is
+// logged and left out.
 TEST_F(MonsterTypes, ArchetypesCarryTheClientFieldsAndLevelValues)
 {
     const MonsterArchetype& dressed = *gameData.FindArchetype("Dressed");

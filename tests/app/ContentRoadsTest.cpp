@@ -1,0 +1,190 @@
+// ContentRoadsTest -- every road the program builds, as the program lists it (the record keys its sources read, the commands, list providers and conditions it registers, the unlock kinds), is taken by the shipped game or left off for a stated reason; a road planted without either fails the check.
+#include "app/OffscreenGame.h"
+#include "core/CommandSystem.h"
+#include "core/Database.h"
+#include "core/EnumTable.h"
+#include "core/LocSystem.h"
+#include "core/NoCaseLess.h"
+#include "core/StringUtil.h"
+#include "core/VirtualKeys.h"
+#include "resources/ResourceManager.h"
+#include "resources/models/ModelResource.h"
+#include "rules/ContentLint.h"
+#include "rules/ContentSwitches.h"
+#include "support/RecordKeyScan.h"
+#include "ui/MenuLint.h"
+#include "ui/UiNameTables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The names a "@Source" of a key declaration stands for in the shipped game: the words the
+// loaded models' events of that command name ("@playDatabaseSound"), or the values of the record
+// key, of records of one type when it comes first ("@Class.Name").
+std::vector<std::string> ShippedDataValues(const std::string& source)
+{
+    std::vector<std::string> values;
+    if (std::islower(static_cast<unsigned char>(source.front()))) {
+        for (int32_t row = 0; row < gResourceManager->GetResourceCount(); ++row) {
+            if (!gResourceManager->IsOfExtension(row, "mdl") || !gResourceManager->IsLoaded(row))
+                continue;
+            const auto* model = dynamic_cast<const ModelResource*>(gResourceManager->Get(row));
+            for (int32_t i = 0; model && i < model->GetAnimationCount(); ++i)
+                for (const auto* events :
+                     {&model->GetAnimation(i)->clientEvents, &model->GetAnimation(i)->serverEvents})
+                    for (const AnimationEvent& event : *events)
+                        if (StringEqualsNoCase(event.command, source) && !event.arguments.empty())
+                            values.push_back(event.arguments.front());
+        }
+        return values;
+    }
+    size_t dot = source.find('.');
+    int32_t onlyType = dot == std::string::npos ? -1 : EnumTable::LookupIn("DatabaseEntryType", source.substr(0, dot));
+    std::string key = dot == std::string::npos ? source : source.substr(dot + 1);
+    // Every record, those read only by name ("BaseOnly") too.
+    std::vector<std::string> given;
+    for (int32_t file = 0; file < gDatabase->GetSubDatabaseCount(); ++file)
+        for (int32_t index = 0; const DatabaseEntry* entry = gDatabase->GetEntryByIndex(file << 16 | index); ++index)
+            if (onlyType < 0 || entry->GetType() == onlyType) {
+                entry->GetStringList(key, given, true, false);
+                values.insert(values.end(), given.begin(), given.end());
+            }
+    return values;
+}
+
+// The roads of the running program: the keys and families its sources read, the keys the unlock
+// judge reads from an unlock record, and the commands, list providers and conditions it has registered, each marked
+// named when a shipped menu, a key binding or the program's own code names it.
+std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint::Named& menus)
+{
+    std::vector<ContentRoad> roads;
+    // A key only the unlock judge reads is its road alone; an unlock record must take it.
+    std::set<std::string> unlockOnly = scan.KeysReadIn("client/UnlockClient.cpp", "Load", true);
+    for (const auto& [key, where] : scan.GetKeys())
+        if (!unlockOnly.count(key))
+            roads.push_back({ContentRoadKind::Key, key, {key}, "", false});
+    for (const auto& [name, family] : scan.GetFamilies())
+        roads.push_back({ContentRoadKind::Key, name, family.keys, family.pattern, false});
+    for (const std::string& key : scan.KeysReadIn("client/UnlockClient.cpp", "Load"))
+        roads.push_back({ContentRoadKind::UnlockKind, key, {key}, "", false});
+    std::set<std::string, NoCaseLess> bound;
+    for (const std::string& line : gVirtualKeys->GetCommandLines())
+        for (const std::string& word : CommandSystem::ParseLine(line)) {
+            bound.insert(word);
+            if (!StringEqualsNoCase(word, "serverCommand"))
+                break;
+        }
+    for (const std::string& name : gCommandSystem->GetCommandNames())
+        roads.push_back({ContentRoadKind::Command,
+                         name,
+                         {},
+                         "",
+                         menus.commands.count(name) || bound.count(name) || scan.RunsCommand(name)});
+    for (const std::string& name : gCommandSystem->GetInfoProcNames())
+        roads.push_back({ContentRoadKind::List, name, {}, "", menus.lists.count(name) || scan.NamesListProvider(name)});
+    // "None", the table's first name, is the widget's want of a condition.
+    const EnumTable* conditions = EnumTable::Find("UICondition");
+    for (int32_t value = 1; conditions && value < conditions->GetCount(); ++value) {
+        const std::string& name = conditions->GetName(value);
+        roads.push_back({ContentRoadKind::Condition,
+                         name,
+                         {},
+                         "",
+                         menus.conditions.count(name) || scan.AssignsEnumValue("UICondition", name)});
+    }
+    return roads;
+}
+
+// The scan's faults, then the check's.
+std::vector<std::string> CheckRoads(const std::vector<std::filesystem::path>& sources, ContentRoadCounts& counts,
+                                    std::vector<ContentRoad>& roads)
+{
+    RecordKeyScan scan(sources, ShippedDataValues);
+    MenuLint::Named menus;
+    std::vector<std::string> problems = MenuLint::CheckShippedMenus(&menus);
+    roads = ProgramRoads(scan, menus);
+    ContentLint lint(*gDatabase, *gLocSystem);
+    counts = CheckContentRoads(lint, roads);
+    problems.insert(problems.end(), scan.GetProblems().begin(), scan.GetProblems().end());
+    problems.insert(problems.end(), lint.GetProblems().begin(), lint.GetProblems().end());
+    return problems;
+}
+
+bool Reported(const std::vector<std::string>& problems, const std::string& part)
+{
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const std::string& problem) { return problem.find(part) != std::string::npos; });
+}
+
+class ContentRoads : public OffscreenGame {};
+
+TEST_F(ContentRoads, TheShippedGameTakesEveryRoadTheProgramBuildsOrSaysWhyItIsLeftOff)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    ASSERT_TRUE(app.StartUp());
+    ContentRoadCounts counts;
+    std::vector<ContentRoad> roads;
+    std::vector<std::string> problems = CheckRoads({EMBERLODE_SOURCE_DIR}, counts, roads);
+    for (const std::string& problem : problems)
+        ADD_FAILURE() << problem;
+    // The program reads keys by the thousand, and by families of them.
+    EXPECT_GT(counts.taken[0] + counts.leftOff[0], 1000);
+    // A family's name shows where its names go ("DamageMult<DamageType>"); no key holds a "<".
+    auto families = std::count_if(roads.begin(), roads.end(), [](const ContentRoad& road) {
+        return road.kind == ContentRoadKind::Key && road.name.find('<') != std::string::npos;
+    });
+    EXPECT_GT(families, 50);
+    for (int32_t kind = 0; kind < kContentRoadKindCount; ++kind)
+        std::printf("%s roads: %d taken, %d left off with a reason\n",
+                    GetContentRoadKindName(static_cast<ContentRoadKind>(kind)), counts.taken[kind],
+                    counts.leftOff[kind]);
+    std::printf("(record key roads include %d families of keys)\n", static_cast<int>(families));
+}
+
+// A key read, a command, a list provider and a condition added with neither a shipped taker nor a
+// reason each fail the check, as does a key the scan cannot follow.
+TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    folder.Write("PlantedSource/Planted.cpp", "void PlantedRead(const DatabaseEntry& entry)\n"
+                                              "{\n"
+                                              "    entry.GetInt(\"PlantedUnreasonedKey\");\n"
+                                              "    std::string made = MakeSomeKey();\n"
+                                              "    entry.GetFloat(made, 0.0f);\n"
+                                              "}\n");
+    ASSERT_TRUE(app.StartUp());
+    gCommandSystem->RegisterCommand(
+        "plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
+    gCommandSystem->RegisterInfoProc("getPlantedList", [](std::vector<ListEntry>&) {});
+    EnumTable* conditions = EnumTable::Find("UICondition");
+    ASSERT_NE(conditions, nullptr);
+    std::vector<std::string> names;
+    for (int32_t value = 0; value < conditions->GetCount(); ++value)
+        names.push_back(conditions->GetName(value));
+    conditions->Reset(static_cast<int32_t>(names.size()) + 1, conditions->GetDefault());
+    for (size_t value = 0; value < names.size(); ++value)
+        conditions->SetName(static_cast<int32_t>(value), names[value]);
+    conditions->SetName(static_cast<int32_t>(names.size()), "PlantedCondition");
+
+    ContentRoadCounts counts;
+    std::vector<ContentRoad> roads;
+    std::vector<std::string> problems =
+        CheckRoads({EMBERLODE_SOURCE_DIR, folder.Path() / "PlantedSource"}, counts, roads);
+    UiNameTables::Register();
+    const std::string unreasoned = ": nothing shipped takes it, and no reason says why it is left off";
+    EXPECT_TRUE(Reported(problems, "Record key PlantedUnreasonedKey" + unreasoned));
+    EXPECT_TRUE(Reported(problems, "Planted.cpp:5: GetFloat(...) asks for a key the scan cannot follow"));
+    EXPECT_TRUE(Reported(problems, "Command plantedCommand" + unreasoned));
+    EXPECT_TRUE(Reported(problems, "List getPlantedList" + unreasoned));
+    EXPECT_TRUE(Reported(problems, "Condition PlantedCondition" + unreasoned));
+    for (const std::string& problem : problems)
+        EXPECT_NE(StringToLower(problem).find("planted"), std::string::npos) << problem;
+}
+
+} // namespace
