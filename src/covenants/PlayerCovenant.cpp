@@ -249,6 +249,13 @@ void PlayerCovenant::PlaceInWorld()
     SetLifestoneHealth(readHealth, readMaxHealth);
 }
 
+void PlayerCovenant::AfterHeroApplied()
+{
+    Entity* lifestone = GetHomeEntity();
+    if (!settingsLoaded && lifestone && lifestone->maxHealth > 0)
+        lifestone->health = lifestone->maxHealth;
+}
+
 void PlayerCovenant::TakeTreatiesFromOthers()
 {
     // Mended: a player's covenant is made anew as it joins and the world file keeps no record of

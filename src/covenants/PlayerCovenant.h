@@ -73,6 +73,9 @@ public:
     // the recruits read (none for an eliminated covenant) near the home and gives the lifestone
     // the health read.
     void PlaceInWorld();
+    // Once its hero's character is applied: a new house's stone, first sized on the hero as read,
+    // before his skills counted, begins whole at his full measure.
+    void AfterHeroApplied();
     // The player leads the covenant: it takes the covenant's index.
     void SetPlayer(Player* player);
     // The covenant stash, bookshelf, player stash, lifestone and house gate around the start

@@ -184,8 +184,9 @@ void Player::ApplyNewCharacter(const CharacterSettings& settings)
     PlayerRecordGiveStartingLives(stats);
     // The skills are built before the stats are worked out, as a loaded character's are, and the
     // new hero begins whole. Mended: his passives counted for nothing at first, so he and his
-    // lifestone, whose most is his, began short of their most.
-    Update(0.0f);
+    // lifestone, whose most is his, began short of their most. Only the skills are stepped: a
+    // whole step of a hero not yet in the world set his first skill's clock going.
+    skillList->Update(GetClass(), 0.0f, this);
     RecalculateStats(false);
     health = maxHealth;
 }

@@ -449,8 +449,10 @@ void WorldHost::Join(MessageBuffer& buffer, const sockaddr_in& sender)
     joined->ApplyReadCharacter();
     gGame->OnPlayerJoined(*joined);
     // The recruits and the player in place, their stats take the covenant's bonuses.
-    if (own)
+    if (own) {
         own->RecalculateMemberStats(nullptr);
+        own->AfterHeroApplied();
+    }
     SendWelcome(*known);
     // Who is in the world is the host's to tell: its log is where a player or a script looks.
     DebugSystem::Print(kPrintPlain, "%s entered the world from %s on level %d\n", joined->playerName.c_str(),

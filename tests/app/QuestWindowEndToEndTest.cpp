@@ -204,7 +204,8 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     EXPECT_EQ(gUserVarSystem->GetStringByName("SelectedActiveQuest"), std::to_string(slot));
     QuestClient* mirrored = player->GetQuestSlot(slot);
     int32_t level = player->GetStat(CharacterStat::Level);
-    EXPECT_EQ(TextOf(("Quests::Quest" + std::to_string(slot)).c_str()), mirrored->BuildTitle(level, false));
+    // The row's "here" mark follows the level the hero stands on, not his character level.
+    EXPECT_EQ(TextOf(("Quests::Quest" + std::to_string(slot)).c_str()), mirrored->BuildTitle(player->GetPosition().level, false));
     std::string before = TextOf("Quests::Body");
     EXPECT_EQ(before, mirrored->BuildText(level, gGameClient->clock, player->GetCharacterName()));
     EXPECT_EQ(before.find("$$QuestProgress"), std::string::npos) << "nothing is done yet: " << before;

@@ -863,7 +863,10 @@ TEST_F(ShippedScreensSaveResume, ItemsLyingForGoodLieWhereTheyLayWhenResumed)
     request.baseLevel = 9;
     request.minRarity = ItemRarity::Rare;
     for (bool timed : {false, true}) {
+        // A rare draw may be a set's or a unique piece, which has no affixes: drawn again.
         std::unique_ptr<Item> drawn = gSpawnSystem->GenerateItem(request);
+        for (int32_t again = 0; again < 20 && drawn && !timed && drawn->GetAffixes().empty(); ++again)
+            drawn = gSpawnSystem->GenerateItem(request);
         ASSERT_TRUE(drawn && (timed || !drawn->GetAffixes().empty())) << "a reward with affixes of its own";
         WorldPos near = at.Offset(Vector2{0.0f, timed ? -70.0f : 70.0f});
         ASSERT_NE(ItemGround::Drop(near, drawn, !timed, true, true), nullptr);

@@ -160,6 +160,8 @@ TEST_F(WidgetTextsEndToEnd, TheProfilesScreenTotalsTheScoreOfTheWonAdventure)
     EXPECT_EQ(records->BuildText({{classWins, -1, ""}}), "1") << gUserVarSystem->GetStringByName("PlayerClass");
     // The conditions ask the same profile: the class won the adventure the choice names.
     int32_t classWon = EnumTable::LookupIn("UICondition", "ClassWonAdventure");
+    // The new-character screen's adventure box names one from the start: emptied, none is chosen.
+    gUserVarSystem->SetStringByName("WorldName", "");
     EXPECT_FALSE(records->EvaluateCondition(classWon)) << "no adventure chosen";
     gUserVarSystem->SetStringByName("WorldName", gWorld->GetAdventureName());
     EXPECT_TRUE(records->EvaluateCondition(classWon)) << gWorld->GetAdventureName();
