@@ -278,6 +278,8 @@ public:
     void AddPower(int32_t amount);
     void AddMoney(int32_t amount);
     void GainPower(float amount);
+    // The power rising, held from ebbing for the class's "PowerTimer" from now.
+    void HoldPowerRising();
     const StatPairList& GetDamageList() const { return damageList; }
 
     // ---- Dynamic stats -------------------------------------------------------------------------

@@ -209,12 +209,8 @@ void Sentient::OnSuccessfulKill(Entity* victim)
     float gain = SentientClassGain(characterClass, PowerGain::Kill);
     if (gain > 0.0f) {
         GainPower(gain);
-        if (characterClass->powerDirection) {
-            stats.Set(CharacterStat::PowerRising, 1);
-            powerDecayTimer.running = 1;
-            powerDecayTimer.total = characterClass->powerTimer;
-            powerDecayTimer.remaining = characterClass->powerTimer;
-        }
+        if (characterClass->powerDirection)
+            HoldPowerRising();
         stats.Set(CharacterStat::PowerRising, 1);
     }
 }

@@ -293,6 +293,16 @@ void Sentient::AddPower(int32_t amount)
     stats.AddCapped(CharacterStat::Power, amount, stats.Get(CharacterStat::MaxPower));
 }
 
+void Sentient::HoldPowerRising()
+{
+    stats.Set(CharacterStat::PowerRising, 1);
+    if (!characterClass)
+        return;
+    powerDecayTimer.running = 1;
+    powerDecayTimer.total = characterClass->powerTimer;
+    powerDecayTimer.remaining = characterClass->powerTimer;
+}
+
 void Sentient::AddMoney(int32_t amount)
 {
     int32_t cap = gGameData ? gGameData->GetTuning().maxMoney : 0;

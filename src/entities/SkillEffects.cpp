@@ -197,11 +197,13 @@ void Skill::HitVictim(Sentient& user, Entity& victim, int32_t& total)
         gGameServices->SpawnModelEntity(definition->targetEffect, victim.position, definition->effectTime);
     if (!definition->dispelEffectName.empty() && sentientVictim)
         sentientVictim->WeakenEffectsByGroup(definition->dispelEffectName, definition->dispelEffectStrength);
+    // Mended: the power was only marked rising, so the next turn of the decay timer ebbed it
+    // again however often the skill landed.
     if (definition->powerAdded > 0 && (!definition->powerAddedOnKill || killed)) {
         user.AddPower(definition->AtLevel(&SkillDefinition::powerAdded, level));
-        user.stats.Set(CharacterStat::PowerRising, 1);
+        user.HoldPowerRising();
     } else if (definition->haltsPowerDrop) {
-        user.stats.Set(CharacterStat::PowerRising, 1);
+        user.HoldPowerRising();
     }
     if (definition->noiseRange > 0.0f && gGameServices)
         gGameServices->MakeNoise(&user, &victim, definition->noiseRange);

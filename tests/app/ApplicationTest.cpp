@@ -15,6 +15,7 @@
 #include "resources/fonts/FontResource.h"
 #include "resources/fonts/ScreenText.h"
 #include "rules/GameData.h"
+#include "rules/RulesEnums.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "covenants/Covenant.h"
@@ -773,7 +774,7 @@ TEST_F(LifeWorld, EveryShippedMonsterThatHidesSpringsOutAtAPlayerNearby)
     ExpectCleanLogAndShutDown();
 }
 
-// A player in a new shipped world gets the world's initial quests and the story's first, and
+// A player in a new shipped world finds the world's initial quests and the story's first, and
 // every shipped quest definition either starts or ends cleanly, all without a warning.
 TEST_F(LifeWorld, TheShippedWorldStartsItsQuestsAndEveryDefinitionStartsOrEndsCleanly)
 {
@@ -814,7 +815,12 @@ TEST_F(LifeWorld, TheShippedWorldStartsItsQuestsAndEveryDefinitionStartsOrEndsCl
     for (const auto& quest : quests.GetList())
         if (quest && quest->definition->GetEntry()->GetName() == "QuestStoryScout")
             story = quest.get();
-    EXPECT_TRUE(player->HasQuest(story->questId)) << "the story gives itself to the player";
+    // The story's first hunt is the steward's work to take up, not pressed on the new hero.
+    ASSERT_NE(story, nullptr);
+    EXPECT_FALSE(player->HasQuest(story->questId)) << "the story pressed itself on the player";
+    const Entity* steward = gGame->GetTownNpc(NpcType::Steward);
+    ASSERT_NE(steward, nullptr);
+    EXPECT_TRUE(story->IsFor(*steward)) << "the steward does not offer the story";
 
     const int32_t definitions = gGameData->GetQuestDefinitions().GetCount();
     for (int32_t index = 0; index < definitions; ++index)

@@ -1,4 +1,4 @@
-// QuestWindowEndToEndTest -- the shipped game offscreen, driven by SDL events: a town quest giver clicked, its line and offer shown, the quest taken, the quest window opened by its key with the quest in it, its progress, advanced by the world host, shown, and the finished quest handed in for its reward; a recruit of the covenant clicked, taken into the party and sent back.
+// QuestWindowEndToEndTest -- the shipped game offscreen, driven by SDL events: a town quest giver clicked, its line and offer shown, the quest taken, the quest window opened by its key with the quest in it, its progress, advanced by the world host, shown, and the finished quest handed in for its reward; the story's first hunt taken from the steward and ended only by its own spy; a recruit of the covenant clicked, taken into the party and sent back.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -276,6 +276,72 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     Frames(3);
     EXPECT_EQ(MirroredSlotOf(huntId), -1);
     EXPECT_FALSE(Shown("SolveQuest"));
+}
+
+// The story's first hunt is the steward's work, taken up at his word rather than pressed on every
+// new hero (whose lesson in asking for work was done before it began). A goblin raider of the wilds
+// felled leaves the hunt as it was; the spy the story sent, felled, ends it and pays at once, and the
+// story goes on. The first raider felled anywhere marked it done while its spy still lurked.
+TEST_F(QuestWindowEndToEnd, TheStorysFirstHuntIsTheStewardsAndEndsOnlyWithItsOwnSpy)
+{
+    EnterTheWorld();
+    Player* hostPlayer = HostPlayer();
+    ASSERT_NE(hostPlayer, nullptr);
+    PlayerClient* player = gClientApp->GetLocalPlayer();
+    Quest* hunt = nullptr;
+    for (const auto& quest : gGame->GetQuests().GetList())
+        if (quest && quest->type == QuestType::StoryKillBemmelScout)
+            hunt = quest.get();
+    ASSERT_NE(hunt, nullptr) << "the story begins with the world";
+    const int32_t huntId = hunt->questId;
+    EXPECT_EQ(hostPlayer->CountActiveQuests(), 0) << "a quest pressed on the new hero";
+    Actor* steward = FindActorOfKind(NpcType::Steward);
+    ASSERT_NE(steward, nullptr);
+    if (!hostPlayer->HasQuest(huntId)) {
+        EntityClient* shown = BesideThePlayer(*steward);
+        ASSERT_NE(shown, nullptr);
+        auto row = std::find(shown->questOffers.begin(), shown->questOffers.end(), huntId);
+        ASSERT_NE(row, shown->questOffers.end()) << "the steward does not offer the hunt";
+        ClickOn(*shown);
+        ASSERT_TRUE(Shown("QuestNpcMenu"));
+        UIWidget* offers = gUISystem->FindWidgetByPath("QuestNpcMenu::Offers");
+        UIWidget* accept = gUISystem->FindWidgetByPath("QuestNpcMenu::Accept");
+        ASSERT_TRUE(offers && accept);
+        ClickAt(236, static_cast<int32_t>(offers->GetScreenPosition().y) + 9 +
+                         18 * static_cast<int32_t>(row - shown->questOffers.begin()));
+        ClickAt(241, static_cast<int32_t>(accept->GetScreenPosition().y + accept->size[1] / 2));
+        FramesUntil([&] { return hostPlayer->HasQuest(huntId); }, 20);
+    }
+    ASSERT_TRUE(hostPlayer->HasQuest(huntId));
+    FramesUntil([&] { return MirroredSlotOf(huntId) >= 0; }, 20);
+    const int32_t slot = MirroredSlotOf(huntId);
+    ASSERT_GE(slot, 0);
+    auto fellBeside = [&](Entity& victim) {
+        victim.SetPosition(hostPlayer->position.Offset(Vector2{0.0f, 80.0f}));
+        victim.TakeDamage(victim.health + 1000, hostPlayer, false, true);
+        HandleKill(&victim, hostPlayer);
+    };
+
+    Entity* raider = gGame->MakeMonster(nullptr, gDatabase->FindEntryByName("MonsterGoblinRaider"), 4, 0);
+    ASSERT_NE(raider, nullptr);
+    ASSERT_NE(gGame->AddEntity(raider), -1);
+    fellBeside(*raider);
+    Frames(4);
+    ASSERT_NE(player->GetQuestSlot(slot), nullptr);
+    EXPECT_FALSE(player->GetQuestSlot(slot)->IsComplete()) << "a raider of the wilds ended the spy's hunt";
+
+    auto* spy = hunt->target.GetAs<Entity>();
+    ASSERT_NE(spy, nullptr) << "the story's spy is out in the world";
+    std::pair<int32_t, int32_t> xpBefore{hostPlayer->stats.Get(CharacterStat::Level), hostPlayer->stats.Get(CharacterStat::Xp)};
+    fellBeside(*spy);
+    FramesUntil([&] { return !hostPlayer->HasQuest(huntId); }, 20);
+    EXPECT_FALSE(hostPlayer->HasQuest(huntId)) << "the hunt was not handed in by the spy's fall";
+    std::pair<int32_t, int32_t> xpAfter{hostPlayer->stats.Get(CharacterStat::Level), hostPlayer->stats.Get(CharacterStat::Xp)};
+    EXPECT_GT(xpAfter, xpBefore) << "the hunt was not paid";
+    bool next = false;
+    for (const auto& quest : gGame->GetQuests().GetList())
+        next = next || (quest && quest->type == QuestType::StoryBemmelArmy && hostPlayer->HasQuest(quest->questId));
+    EXPECT_TRUE(next) << "the story's next chapter is not the hero's";
 }
 
 // The covenant's own recruit: clicked outside the party its screen takes it in, clicked in the

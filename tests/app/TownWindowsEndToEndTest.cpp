@@ -242,15 +242,31 @@ TEST_F(TownWindowsEndToEnd, TheRecruitOffersToJoinAndTheTutorItsLessons)
         << "the window tells the next lesson: " << body->BuildText(body->textSource);
     Screenshot();
 
+    // Asked for work, the newcomer holds none: the lesson is done once the steward's is taken. A
+    // newcomer held the story's first hunt from the start, and the lesson was done as it came.
+    int32_t work = -1;
+    for (const auto& step : gGame->GetQuests().GetList())
+        if (step && step->type == QuestType::TutorialGetQuest && HostPlayer()->HasQuest(step->questId))
+            work = step->questId;
+    ASSERT_NE(work, -1);
+    EXPECT_FALSE(HostPlayer()->IsQuestComplete(work)) << "done before any work was taken";
+    Tap(SDL_SCANCODE_ESCAPE);
+    auto* steward = dynamic_cast<Actor*>(gGame->GetTownNpc(NpcType::Steward));
+    ASSERT_NE(steward, nullptr);
+    ASSERT_TRUE(ClickUntilShown(*BesideThePlayer(*steward), "QuestNpcMenu"));
+    ClickOn(*gUISystem->FindWidgetByPath("QuestNpcMenu::Accept"));
+    FramesUntil([&] { return HostPlayer()->IsQuestComplete(work); });
+    ASSERT_TRUE(HostPlayer()->IsQuestComplete(work)) << "work taken, the lesson is not done";
+    LeaveAndSendAway(*steward);
+
     // The lessons started the tutorial over mid-lesson, the recruit quests gone with it: with the
-    // next lesson running (work is held already, the story's), the tutor offers only its leave.
+    // next lesson running, the tutor offers only its leave.
     auto givers = [] {
         for (const auto& step : gGame->GetQuests().GetList())
             if (step && step->type == QuestType::TutorialTalkToQuestGivers && HostPlayer()->HasQuest(step->questId))
                 return true;
         return false;
     };
-    Tap(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(ClickUntilShown(*shown, "SolveQuest"));
     ClickOn(*gUISystem->FindWidgetByPath("SolveQuest::HandIn"));
     FramesUntil([&] { return givers() && Shown("Quests"); });

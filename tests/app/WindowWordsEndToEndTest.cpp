@@ -1,8 +1,13 @@
 // WindowWordsEndToEndTest -- the shipped windows of a new world say what they do, read under the cursor moved by SDL motion: the bar's covenants button is called by one name in its words and its tooltip, a quest's row explains the "[Here]" in front of a title, and the trade window's covenant offer says who gives what.
 #include "app/OffscreenShots.h"
 
+#include "core/Database.h"
 #include "core/LocSystem.h"
 #include "core/StringUtil.h"
+#include "rules/GameData.h"
+#include "server/Game.h"
+#include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
 #include "ui/UIWidget.h"
 
 #include <string>
@@ -40,6 +45,11 @@ TEST_F(WindowWordsEndToEnd, TheCovenantsButtonAndTheQuestRowsSayWhatTheyAre)
     ASSERT_FALSE(label.empty());
     EXPECT_NE(TooltipOver("InGame::RelationsButton").find(label), std::string::npos) << "the tooltip calls it " << label;
 
+    // A quest held, as a newcomer holds one once the steward gives it: a new hero starts with none.
+    Quest* quest = gGame->GetQuests().StartQuestFromDefinition(
+        gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestLevelQuestItem")));
+    ASSERT_TRUE(quest && HostPlayer()->AcceptQuest(quest->questId));
+    Frames(6);
     Tap(SDL_SCANCODE_Q);
     Frames(2);
     ASSERT_TRUE(Shown("Quests"));

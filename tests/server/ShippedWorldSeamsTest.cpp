@@ -1,4 +1,4 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, and a warden mending with his house's stash still chosen heals himself.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows and a creature's errand goes back to it.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/PlayerCovenant.h"
@@ -6,12 +6,15 @@
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/Projectile.h"
+#include "entities/Skill.h"
+#include "entities/StatusEffect.h"
 #include "entities/SkillList.h"
 #include "entities/Trap.h"
 #include "entities/Vendor.h"
 #include "entities/ai/BehaviorDestroyCorpse.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/covenants/CovenantDefinition.h"
+#include "rules/quests/QuestDefinition.h"
 #include "rules/skills/SkillBase.h"
 #include "rules/skills/SkillDefinition.h"
 #include "server/ServerCommands.h"
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -625,4 +629,226 @@ TEST_F(ShippedWorldSeams, LettingAQuestGoBringsThePlayersOtherQuestsUpToDate)
     Say(StringFormat("skipQuest %d", slotOf(numbers[1])));
     EXPECT_FALSE(player->HasQuest(numbers[1]));
     EXPECT_EQ(copy->progress, kept.count - 1);
+}
+
+// The bone king calls up his dead only against a foe: left alone on his level, the player out of
+// his sight but near enough to keep him awake, he raises none; with the player to fight, he does.
+// He raised a pair every half minute while he stood idle, filling the level with skeletons.
+TEST_F(ShippedWorldSeams, TheBoneKingRaisesHisDeadOnlyAgainstAFoe)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    const MonsterType* skeleton = gameData.FindMonsterType("MonsterSkeleton");
+    auto skeletons = [&] {
+        int32_t count = 0;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number)
+            if (auto* actor = dynamic_cast<Actor*>(game->GetEntity(number));
+                actor && actor->GetMonsterType() == skeleton && actor->IsAlive())
+                ++count;
+        return count;
+    };
+    const int32_t before = skeletons();
+    // Beyond the shipped aggression reach (220, sensed at half as much again), within the idle distance.
+    Actor* king = MonsterBeside("MonsterBoneKing", 600.0f, 0.0f);
+    ASSERT_NE(king, nullptr);
+    StepSeconds(60.0f);
+    ASSERT_EQ(king->GetCurrentEnemy(), nullptr) << "the king found the player";
+    EXPECT_EQ(skeletons(), before) << "dead raised with no foe to fight";
+    // He has seen the player: the player is his foe.
+    king->AddHate(player, 1.0f, 0);
+    player->health = player->maxHealth = 100000;
+    StepSeconds(30.0f);
+    EXPECT_GT(skeletons(), before) << "no dead raised against the player";
+}
+
+// A warden's rallying cry is raised only in a fight: alone in the wilds it is refused, the moment
+// not being right for it; with a goblin at him, it rallies.
+TEST_F(ShippedWorldSeams, TheRallyingCryIsRaisedOnlyInAFight)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const SkillBase* cry = player->skillList->FindSkillByName("SkillWardenRallyingCry");
+    ASSERT_NE(cry, nullptr);
+    player->stats.Set(CharacterStat::SkillPointsLeft, 10);
+    Say(StringFormat("increaseSkill %d %d", cry->treeIndex, cry->indexInTree));
+    ASSERT_EQ(cry->GetLevel(), 1);
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    const DatabaseEntry* aura = database.FindEntryByName("StatusEffectRallyingAura");
+    auto cryOut = [&] {
+        player->stats.Set(CharacterStat::Power, player->stats.Get(CharacterStat::MaxPower));
+        ReceivedLines();
+        Say(StringFormat("useSkill %d %d -1 %d %f %f", cry->treeIndex, cry->indexInTree, player->position.level,
+                         static_cast<double>(player->position.x), static_cast<double>(player->position.y)));
+        StepSeconds(1.0f);
+        Frame(0);
+        std::vector<std::string> lines = ReceivedLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("MissingRequirement") != std::string::npos; });
+    };
+    EXPECT_TRUE(cryOut()) << "raised with no foe about";
+    EXPECT_FALSE(player->HasStatusEffect(aura->GetId()));
+    Actor* goblin = MonsterBeside("MonsterGoblinScout", 60.0f, 0.0f);
+    ASSERT_NE(goblin, nullptr);
+    goblin->AddHate(player, 1.0f, 0);
+    player->AddEngaged(goblin);
+    StepSeconds(0.5f);
+    EXPECT_FALSE(cryOut()) << "refused in a fight";
+    EXPECT_TRUE(player->HasStatusEffect(aura->GetId()));
+}
+
+// A tempered weapon's blows land harder whatever they carry: its least blow rises as its greatest
+// does. The tempering raised only the greatest, by a point.
+TEST_F(ShippedWorldSeams, TemperingMakesEveryBlowLandHarder)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* strike = static_cast<const Skill*>(player->skillList->FindSkillByName("SkillWardenStrike"));
+    const SkillBase* tempering = player->skillList->FindSkillByName("SkillWardenTempering");
+    ASSERT_TRUE(strike && tempering);
+    StatPairList before;
+    player->BuildDamageList(strike, before);
+    player->stats.Set(CharacterStat::SkillPointsLeft, 10);
+    Say(StringFormat("increaseSkill %d %d", tempering->treeIndex, tempering->indexInTree));
+    ASSERT_EQ(tempering->GetLevel(), 1);
+    StatPairList after;
+    player->BuildDamageList(strike, after);
+    const StatPair* was = before.Find(DamageType::Physical, false);
+    const StatPair* now = after.Find(DamageType::Physical, false);
+    ASSERT_TRUE(was && now);
+    EXPECT_GT(now->a, was->a) << "the least blow";
+    EXPECT_GT(now->b, was->b) << "the greatest blow";
+}
+
+// An emberwright's hearth ward is the rite's ward called by the fire: a level of one is a level of
+// the other. The two were bought apart, each for its own points.
+TEST_F(ShippedWorldSeams, TheHearthWardAndTheRitesWardAreOneSkill)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("", "ClassEmberwright"));
+    const SkillBase* hearth = player->skillList->FindSkillByName("SkillEmberwrightHearthWard");
+    const SkillBase* ward = player->skillList->FindSkillByName("SkillWardenWard");
+    ASSERT_TRUE(hearth && ward);
+    ASSERT_EQ(ward->GetLevel(), 0);
+    player->stats.Set(CharacterStat::SkillPointsLeft, 10);
+    player->stats.Set(CharacterStat::Money, 1000);
+    Say(StringFormat("increaseSkill %d %d", hearth->treeIndex, hearth->indexInTree));
+    ASSERT_EQ(hearth->GetLevel(), 1);
+    EXPECT_EQ(ward->GetLevel(), 1);
+    Say(StringFormat("increaseSkill %d %d", ward->treeIndex, ward->indexInTree));
+    EXPECT_EQ(hearth->GetLevel(), 2);
+    EXPECT_EQ(player->stats.Get(CharacterStat::SkillPointsLeft), 10 - 2 - 3) << "each level bought once";
+}
+
+// An outrider loosing a quick shot every six seconds keeps his focus from ebbing: each shot holds
+// it for the class's eight seconds. The shots, earning nothing, let it ebb.
+TEST_F(ShippedWorldSeams, AnOutridersQuickShotsHoldHisFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("", "ClassOutrider"));
+    const SkillBase* shot = player->skillList->FindSkillByName("SkillOutriderQuickShot");
+    ASSERT_NE(shot, nullptr);
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    Actor* goblin = MonsterBeside("MonsterGoblinScout", 150.0f, 0.0f);
+    ASSERT_NE(goblin, nullptr);
+    goblin->health = goblin->maxHealth = 100000;
+    const WorldPos here = player->position;
+    for (int32_t side = 0; side < 8 && !player->CanSee(goblin); ++side) {
+        float angle = static_cast<float>(side) * 0.785398f;
+        goblin->SetPosition(here.Offset(Vector2{std::cos(angle), std::sin(angle)} * 150.0f));
+    }
+    ASSERT_TRUE(player->CanSee(goblin));
+    int32_t ebbing = 0;
+    for (int32_t shots = 0; shots < 8; ++shots) {
+        goblin->stats.Set(CharacterStat::Movement, 0);
+        Say(StringFormat("useSkill %d %d %d %d %f %f", shot->treeIndex, shot->indexInTree, goblin->entityNumber,
+                         goblin->position.level, static_cast<double>(goblin->position.x),
+                         static_cast<double>(goblin->position.y)));
+        for (int32_t step = 0; step < 6 * kSeamsStepsPerSecond; ++step) {
+            game->Update(1.0f / kSeamsStepsPerSecond);
+            if (shots > 0 && player->stats.Get(CharacterStat::PowerRising) == 0)
+                ++ebbing;
+        }
+    }
+    EXPECT_EQ(ebbing, 0) << "steps the focus ebbed between shots";
+    EXPECT_LT(goblin->health, goblin->maxHealth) << "the shots land";
+}
+
+// A goblin shaman mending a kinsman of his band draws two thirds of the venom out of him: the venom
+// bites on at a third of its strength, while it bites a goblin of no band as hard as before. Nothing of a mend
+// touched the venom.
+TEST_F(ShippedWorldSeams, AShamansMendDrawsTheVenomOutOfHisKin)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    const DatabaseEntry* venom = database.FindEntryByName("StatusEffectVenom");
+    Actor* mended = MonsterBeside("MonsterGoblinScout", 400.0f, 0.0f);
+    Actor* left = MonsterBeside("MonsterGoblinScout", 400.0f, 100.0f);
+    Actor* shaman = MonsterBeside("MonsterGoblinShaman", 450.0f, 50.0f);
+    ASSERT_TRUE(venom && mended && left && shaman);
+    // A band, as a quest's or a rival's is made.
+    shaman->AddCompanion(mended, 10);
+    auto* mend = static_cast<Skill*>(shaman->skillList->FindSkillByName("SkillMonsterMend"));
+    ASSERT_NE(mend, nullptr);
+    for (Actor* goblin : {mended, left}) {
+        goblin->health = goblin->maxHealth / 2;
+        // As the warden's venom arrow lays it.
+        goblin->AddStatusEffect(venom, player, 1);
+    }
+    mend->Use(shaman, mended, SkillStage::Request, false);
+    ASSERT_GT(mend->GetRemainingReuseTime(), 0.0f) << "the mend was refused";
+    const int32_t mendedFrom = mended->health;
+    const int32_t leftFrom = left->health;
+    StepSeconds(6.0f);
+    // The bite is the inflicter's, strengthened by the hero's passives, and both goblins heal a
+    // little meanwhile: so the mended goblin loses at most half of what the other loses, and more
+    // than nothing.
+    const int32_t bitten = leftFrom - left->health;
+    const int32_t mendedBitten = mendedFrom - mended->health;
+    EXPECT_LE(2 * mendedBitten, bitten) << "the venom bit the mended goblin nearly as hard";
+    EXPECT_GT(mendedBitten, 0) << "the venom is gone, not weakened";
+}
+
+// The quest records' own options reach the player: a lesson is of the first level whoever takes it
+// and names no level; the cinder urns lie in the barrows; a creature's errand is handed back to the
+// creature, not to the warmaster who never takes it.
+TEST_F(ShippedWorldSeams, TheQuestRecordsOptionsReachThePlayer)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    player->stats.Set(CharacterStat::Level, 6);
+    int32_t barrow = -1;
+    for (int32_t level = 0; level < gWorld->GetLevelCount(); ++level)
+        if (const Level* record = gWorld->GetLevel(level);
+            barrow == -1 && record->area && record->area->record && record->area->record->GetName() == "AreaBarrowMouth")
+            barrow = level;
+    ASSERT_NE(barrow, -1) << "the borderlands end at the barrows";
+    struct Row {
+        const char* record;
+        std::function<void(const Quest&, const std::string&)> check;
+    };
+    const Row rows[] = {
+        {"QuestTutorialArm",
+         [](const Quest& quest, const std::string& text) {
+             EXPECT_EQ(quest.level, 1);
+             EXPECT_EQ(text.find("$$QuestLevel$$"), std::string::npos) << text;
+         }},
+        {"QuestStoryUrns", [&](const Quest& quest, const std::string&) { EXPECT_EQ(quest.targetLevel, barrow); }},
+        {"QuestMonsterQuest",
+         [](const Quest&, const std::string& text) {
+             EXPECT_NE(text.find("TalkToMonster"), std::string::npos) << text;
+             EXPECT_EQ(text.find("TalkToNpcType"), std::string::npos) << text;
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.record);
+        const QuestDefinition* definition = gameData.FindQuestDefinition(database.FindEntryByName(row.record));
+        ASSERT_NE(definition, nullptr);
+        Quest* quest = nullptr;
+        for (int32_t attempt = 0; attempt < 10 && !quest; ++attempt)
+            quest = game->GetQuests().StartQuestFromDefinition(definition);
+        ASSERT_NE(quest, nullptr);
+        player->AcceptQuest(quest->questId);
+        EntityQuest* held = nullptr;
+        for (int32_t slot = 0; slot < Player::kQuestSlotCount && !held; ++slot)
+            if (EntityQuest* copy = player->GetQuestSlot(slot); copy && !copy->IsEmpty() && copy->questId == quest->questId)
+                held = copy;
+        ASSERT_NE(held, nullptr);
+        row.check(*quest, held->BuildText(player->stats.Get(CharacterStat::Level), game->GetGameClock(), "Ada"));
+        player->AbandonQuest(quest->questId);
+    }
 }
