@@ -1,4 +1,4 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -8,10 +8,12 @@
 #include "core/LocSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/PlayerCovenant.h"
+#include "entities/Actor.h"
 #include "entities/CombatSystem.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "resources/fonts/ScreenText.h"
+#include "rules/RulesEnums.h"
 #include "rules/covenants/CovenantDefinition.h"
 #include "server/Game.h"
 #include "ui/UIMenu.h"
@@ -170,6 +172,45 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
                             static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1)), 60),
               15)
         << "the figures are drawn where they lie";
+}
+
+// Each striker's blows are summed for itself: a creature of no covenant strikes the stone between
+// each two of the hero's blows, and the hero is still told, once twenty seconds of his own blows
+// are summed, that they do not outpace its growth. Mended: the stone kept one sum, which every
+// other striker's blow began again, so the hero was never told.
+TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
+{
+    EnterTheWorld();
+    ASSERT_NE(HostPlayer(), nullptr);
+    Covenant* rival = gGame->GetCovenant(0);
+    ASSERT_TRUE(rival && !rival->IsPlayerCovenant());
+    auto* stone = const_cast<Entity*>(rival->GetHomeEntity());
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(StandBeside(*stone), nullptr);
+    Actor* other = nullptr;
+    for (int32_t number = 0; number < 1500 && !other; ++number)
+        if (auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
+            actor && !dynamic_cast<Player*>(actor) && !actor->IsDead() && actor->covenantIndex == -1)
+            other = actor;
+    ASSERT_NE(other, nullptr) << "a creature of no covenant";
+
+    std::string told;
+    for (int32_t round = 0; round < 120 && told.empty(); ++round) {
+        const EntityClient* shown = gGameClient->GetEntity(stone->entityNumber);
+        ASSERT_NE(shown, nullptr);
+        ClickOn(*shown);
+        Frames(8);
+        HostPlayer()->health = HostPlayer()->maxHealth;
+        ApplyHit(stone, other, 1, Direction::North, false, false, false, false, false, false);
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
+                told = record.text;
+    }
+    int32_t blows = -1;
+    int32_t grows = -1;
+    ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
+        << "the hero's blows, struck between another's, summed and nothing said: " << told;
+    EXPECT_LE(blows, grows);
 }
 
 // A rival's raid reaches the house it raids and fights it: the party, sent off from its own house
