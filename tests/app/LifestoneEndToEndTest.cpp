@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,31 @@ protected:
             HostPlayer()->health = HostPlayer()->maxHealth;
         }
         return done();
+    }
+
+    // Into a new world, the hero standing beside the first rival's stone; null when it is not there.
+    Entity* EnterBesideTheFirstRivalsStone()
+    {
+        EnterTheWorld();
+        Covenant* rival = gGame->GetCovenant(0);
+        auto* stone = rival && !rival->IsPlayerCovenant() ? const_cast<Entity*>(rival->GetHomeEntity()) : nullptr;
+        return HostPlayer() && stone && StandBeside(*stone) ? stone : nullptr;
+    }
+
+    // The stone struck until the hero is told his blows do not outpace its growth, between each
+    // two blows what between does: the words told, empty when none were.
+    std::string StrikeUntilTold(const Entity& stone, const std::function<void()>& between = {})
+    {
+        std::string told;
+        StrikeUntil(stone, [&told, &between] {
+            if (between)
+                between();
+            for (const TextEvents::Record& record : gTextEvents->GetRecords())
+                if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
+                    told = record.text;
+            return !told.empty();
+        });
+        return told;
     }
 };
 
@@ -116,13 +142,9 @@ public:
 // both rates, that they do not outpace it.
 TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotOutpaceItsGrowth)
 {
-    EnterTheWorld();
-    ASSERT_NE(HostPlayer(), nullptr);
-    Covenant* rival = gGame->GetCovenant(0);
-    ASSERT_TRUE(rival && !rival->IsPlayerCovenant());
-    auto* stone = const_cast<Entity*>(rival->GetHomeEntity());
+    Entity* stone = EnterBesideTheFirstRivalsStone();
     ASSERT_NE(stone, nullptr);
-    ASSERT_NE(StandBeside(*stone), nullptr);
+    Covenant* rival = gGame->GetCovenant(0);
     // What the stone grows back a minute, as its rules make it: its sturdiest member's health by
     // the covenant's factor, taken up to a whole number.
     int32_t sturdiest = 0;
@@ -132,17 +154,7 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
     auto growth = static_cast<int32_t>(std::ceil(rival->GetDefinition()->lifestoneRegenMult * sturdiest));
     ASSERT_GT(growth, 0);
 
-    std::string told;
-    for (int32_t round = 0; round < 120 && told.empty(); ++round) {
-        const EntityClient* shown = gGameClient->GetEntity(stone->entityNumber);
-        ASSERT_NE(shown, nullptr);
-        ClickOn(*shown);
-        Frames(8);
-        HostPlayer()->health = HostPlayer()->maxHealth;
-        for (const TextEvents::Record& record : gTextEvents->GetRecords())
-            if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
-                told = record.text;
-    }
+    std::string told = StrikeUntilTold(*stone);
     int32_t blows = -1;
     int32_t grows = -1;
     ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
@@ -180,13 +192,8 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
 // other striker's blow began again, so the hero was never told.
 TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
 {
-    EnterTheWorld();
-    ASSERT_NE(HostPlayer(), nullptr);
-    Covenant* rival = gGame->GetCovenant(0);
-    ASSERT_TRUE(rival && !rival->IsPlayerCovenant());
-    auto* stone = const_cast<Entity*>(rival->GetHomeEntity());
+    Entity* stone = EnterBesideTheFirstRivalsStone();
     ASSERT_NE(stone, nullptr);
-    ASSERT_NE(StandBeside(*stone), nullptr);
     Actor* other = nullptr;
     for (int32_t number = 0; number < 1500 && !other; ++number)
         if (auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
@@ -194,18 +201,8 @@ TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
             other = actor;
     ASSERT_NE(other, nullptr) << "a creature of no covenant";
 
-    std::string told;
-    for (int32_t round = 0; round < 120 && told.empty(); ++round) {
-        const EntityClient* shown = gGameClient->GetEntity(stone->entityNumber);
-        ASSERT_NE(shown, nullptr);
-        ClickOn(*shown);
-        Frames(8);
-        HostPlayer()->health = HostPlayer()->maxHealth;
-        ApplyHit(stone, other, 1, Direction::North, false, false, false, false, false, false);
-        for (const TextEvents::Record& record : gTextEvents->GetRecords())
-            if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
-                told = record.text;
-    }
+    std::string told = StrikeUntilTold(
+        *stone, [stone, other] { ApplyHit(stone, other, 1, Direction::North, false, false, false, false, false, false); });
     int32_t blows = -1;
     int32_t grows = -1;
     ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)

@@ -117,6 +117,24 @@ protected:
 
     static ActorCovenant* HostRival(int32_t i) { return dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i)); }
 
+    // Out of the town and back, so the rivals wake as in a game under way; then the second rival
+    // offers the player's covenant a gift of 90 coins. The player's covenant's index.
+    int32_t WakeAndTakeAGift()
+    {
+        WorldPos town = HostPlayer()->position;
+        HostPlayer()->Warp(gGame->GetStartPosition(1));
+        Frames(4);
+        HostPlayer()->Warp(town);
+        Frames(10);
+        EXPECT_TRUE(gGame->IsWorldAwake());
+        int32_t own = HostPlayer()->covenantIndex;
+        Offer gift;
+        gift.type = ActorCovenant::kGiftOffer;
+        gift.entries.push_back({0, TradeOfferKind::LeaderMoney, 90});
+        HostRival(1)->SendOffer(*gGame->GetCovenant(own), gift);
+        return own;
+    }
+
     // R's page on the offer waiting: the seconds it tells the offer still waits ("m:ss" at the end
     // of its line); -1 when it tells none.
     int32_t OfferWaitShown()
@@ -534,18 +552,7 @@ TEST_F(ShippedScreensSaveResume, AResumedGameKeepsTheRivalsAtTheirWorkAndThePlay
 TEST_F(ShippedScreensSaveResume, ARivalsOfferWaitsOnAcrossASaveAndLapsesWithAWord)
 {
     ASSERT_TRUE(StartANewGame());
-    // Out of the town and back: the rivals wake, as in a game under way.
-    WorldPos town = HostPlayer()->position;
-    HostPlayer()->Warp(gGame->GetStartPosition(1));
-    Frames(4);
-    HostPlayer()->Warp(town);
-    Frames(10);
-    ASSERT_TRUE(gGame->IsWorldAwake());
-    int32_t own = HostPlayer()->covenantIndex;
-    Offer gift;
-    gift.type = ActorCovenant::kGiftOffer;
-    gift.entries.push_back({0, TradeOfferKind::LeaderMoney, 90});
-    HostRival(1)->SendOffer(*gGame->GetCovenant(own), gift);
+    int32_t own = WakeAndTakeAGift();
     // Twenty seconds of the game.
     Frames(400);
     ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
@@ -578,16 +585,7 @@ TEST_F(ShippedScreensSaveResume, ARivalsOfferWaitsOnAcrossASaveAndLapsesWithAWor
 TEST_F(ShippedScreensSaveResume, ARivalsOfferSavedWaitingPastAnyOffersTimeIsCutToTheLongestWait)
 {
     ASSERT_TRUE(StartANewGame());
-    WorldPos town = HostPlayer()->position;
-    HostPlayer()->Warp(gGame->GetStartPosition(1));
-    Frames(4);
-    HostPlayer()->Warp(town);
-    Frames(10);
-    int32_t own = HostPlayer()->covenantIndex;
-    Offer gift;
-    gift.type = ActorCovenant::kGiftOffer;
-    gift.entries.push_back({0, TradeOfferKind::LeaderMoney, 90});
-    HostRival(1)->SendOffer(*gGame->GetCovenant(own), gift);
+    int32_t own = WakeAndTakeAGift();
     auto& waiting = const_cast<PendingOffer&>(*HostRival(1)->GetPendingOfferRecord(own));
     waiting.remaining = 1.0e30f;
     waiting.resendsLeft = INT_MAX;
