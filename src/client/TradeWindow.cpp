@@ -248,6 +248,7 @@ void TradeWindow::Send(int32_t type) const
 
 void TradeWindow::ForgetIncoming(int32_t from)
 {
+    std::erase_if(offeredGoods, [from](const OfferedGoods& goods) { return goods.from == from; });
     if (from == incomingFrom) {
         incoming.clear();
         incomingType = 0;
@@ -258,12 +259,12 @@ void TradeWindow::ForgetIncoming(int32_t from)
 void TradeWindow::ReceiveOffer(const Args& args)
 {
     incoming.clear();
-    offeredGoods.clear();
     if (args.size() < 2)
         return;
     incomingType = ParseInt(args[0]);
     int32_t from = ParseInt(args[1]);
     incomingFrom = from;
+    std::erase_if(offeredGoods, [from](const OfferedGoods& goods) { return goods.from == from; });
     // A line the host never writes (a cut triple, a negative value) is not guessed at.
     if (!ReadTradeOfferEntries(args, 2, incoming)) {
         DebugSystem::Print(kPrintWarning, "Refused an offer line from covenant %d\n", from);
@@ -278,12 +279,16 @@ void TradeWindow::ReceiveOffer(const Args& args)
 }
 
 // Mended: with two covenants' offers waiting, the lists showed the last one heard above the Yes
-// that answers the selected covenant's.
+// that answers the selected covenant's; and a covenant with none waiting showed another's.
 const std::vector<TradeOfferEntry>& TradeWindow::GetAnsweredOffer() const
 {
+    static const std::vector<TradeOfferEntry> kNone;
+    int32_t partner = client.selectedCovenant;
     const PlayerCovenantClient* own = GetLocalCovenant();
-    const PlayerCovenantClient::PendingOffer* pending = own ? own->GetPendingOffer(client.selectedCovenant) : nullptr;
-    return pending ? pending->entries : incoming;
+    const PlayerCovenantClient::PendingOffer* pending = own ? own->GetPendingOffer(partner) : nullptr;
+    if (pending)
+        return pending->entries;
+    return partner < 0 || incomingFrom == partner ? incoming : kNone;
 }
 
 void TradeWindow::ReceiveOfferedGoods(const Args& args)
@@ -292,7 +297,7 @@ void TradeWindow::ReceiveOfferedGoods(const Args& args)
         return;
     TradeOfferEntry entry{ParseInt(args[1]), TradeOfferKind::Item, ParseInt(args[2])};
     if (std::find(incoming.begin(), incoming.end(), entry) != incoming.end())
-        offeredGoods.emplace_back(entry, args[3]);
+        offeredGoods.push_back({incomingFrom, entry, args[3]});
 }
 
 void TradeWindow::Answer(const char* request) const

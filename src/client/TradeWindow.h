@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 class GameClient;
@@ -33,7 +32,7 @@ public:
     const std::vector<TradeOfferEntry>& GetOffer() const { return offer; }
     const std::vector<TradeOfferEntry>& GetIncoming() const { return incoming; }
     // The offer the window lists as theirs: the selected covenant's waiting offer, which Yes and
-    // No answer; else the last offer heard.
+    // No answer; else the last offer heard, when that covenant made it or none is selected.
     const std::vector<TradeOfferEntry>& GetAnsweredOffer() const;
     int32_t GetIncomingType() const { return incomingType; }
 
@@ -104,7 +103,12 @@ private:
     std::vector<TradeOfferEntry> incoming;
     int32_t incomingType = 0;
     int32_t incomingFrom = -1;
-    // The item entries of the last offer received that the other covenant gives, with the names
-    // the host told.
-    std::vector<std::pair<TradeOfferEntry, std::string>> offeredGoods;
+    // The item entries of each covenant's last offer that it gives, with the names the host told:
+    // one covenant's cell names nothing in another's goods.
+    struct OfferedGoods {
+        int32_t from;
+        TradeOfferEntry entry;
+        std::string name;
+    };
+    std::vector<OfferedGoods> offeredGoods;
 };

@@ -328,9 +328,11 @@ std::string TradeWindow::DescribeEntry(const TradeOfferEntry& entry, ListEntry* 
         return StringFormat("%s %s", TradeListAgreementKey(entry.value & 0xFFFF),
                             client.GetCovenantName(entry.value >> 16).c_str());
     case TradeOfferKind::Item: {
-        for (const auto& [told, name] : offeredGoods)
-            if (told == entry)
-                return name;
+        // The goods named are those of the covenant whose offer the window shows.
+        int32_t owner = client.selectedCovenant >= 0 ? client.selectedCovenant : incomingFrom;
+        for (const OfferedGoods& goods : offeredGoods)
+            if (goods.from == owner && goods.entry == entry)
+                return goods.name;
         PlayerClient* player = ClientCommandTable::GetLocalPlayer();
         const ItemBase* item =
             player ? player->GetInventory().GetItem(entry.value & 0xFFFF, entry.value >> 16) : nullptr;

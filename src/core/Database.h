@@ -13,7 +13,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-#include <vector>
 
 // "Database/database.dbl" lists the sub-database files, relative to "Database/", in load
 // order; a file's position in that order is the high word of its entries' ids. A

@@ -405,6 +405,8 @@ private:
     bool ReadWorkRecruits(MessageBuffer& buffer);
     void WritePendingOffers(MessageBuffer& buffer) const;
     bool ReadPendingOffers(MessageBuffer& buffer);
+    // A saved offer's wait cut to what a stored offer has, with a warning, when it is longer.
+    void ClampSavedOfferTime(int32_t other);
     void PlaceSavedRecruit(Recruit& recruit, const WorldPos& place);
     // The goods each entry of the offer toward the covenant names, as they stand now; false when
     // an item entry names an empty cell.

@@ -238,8 +238,26 @@ bool ActorCovenant::ReadPendingOffers(MessageBuffer& buffer)
                 return false;
         if (buffer.Overrun() || pending.resendsLeft < 0)
             return false;
+        ClampSavedOfferTime(other);
     }
     return true;
+}
+
+// An offer waits at most its resends' minutes: a longer wait from a save would overflow the
+// seconds its player is told and keep the offer from ever lapsing.
+void ActorCovenant::ClampSavedOfferTime(int32_t other)
+{
+    PendingOffer& pending = pendingOffers[static_cast<size_t>(other)];
+    if (pending.interval <= kOfferResendSeconds && pending.total <= pending.interval &&
+        pending.remaining <= pending.interval && pending.resendsLeft <= PendingOffer::kResends)
+        return;
+    DebugSystem::Print(kPrintWarning, "Covenant %s: its saved offer to covenant %d waits longer than an offer may; "
+                                      "it waits the longest an offer may\n",
+                       GetName().c_str(), other);
+    pending.interval = std::min(pending.interval, kOfferResendSeconds);
+    pending.total = std::min(pending.total, pending.interval);
+    pending.remaining = std::min(pending.remaining, pending.interval);
+    pending.resendsLeft = std::min(pending.resendsLeft, PendingOffer::kResends);
 }
 
 void ActorCovenant::TakeBackPendingOffers()

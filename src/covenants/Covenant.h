@@ -420,20 +420,23 @@ protected:
     std::vector<float> multipliers;
 
 private:
-    // One striker's blows on the home since the watch began.
+    // One striker's blows on the home since its watch began; the striker is its entity number
+    // and the covenant it strikes for.
     struct HomeBlows {
         int32_t attacker = -1;
+        int32_t side = -1;
         TimeStamp start;
         int32_t damage = 0;
     };
-    HomeBlows homeBlows;
+    std::vector<HomeBlows> homeBlows;
     // The source level and kind of the experience a member is gaining, for the influence it brings.
     int32_t experienceLevel = 1;
     int32_t experienceKind = 0;
 
     void WatchGuards();
-    // A blow of another covenant's or of no covenant's on the home, summed and set against the
-    // stone's growth each twenty seconds; a striker whose blows do not outpace it is told so.
+    // A blow of another covenant's or of no covenant's on the home, summed for its striker alone
+    // and set against the stone's growth each twenty seconds; a striker whose blows do not
+    // outpace it is told so.
     void WatchHomeBlows(Entity& attacker, int32_t damage);
     void CheckRaidBeatenOff(Sentient& fallen);
     // A line to the clients, for the first player's covenant only.

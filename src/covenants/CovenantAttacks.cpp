@@ -6,6 +6,7 @@
 #include "entities/Actor.h"
 #include "rules/RulesEnums.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,20 +69,26 @@ void Covenant::OnMemberAttacked(Entity& victim, Entity* attacker, int32_t damage
 void Covenant::WatchHomeBlows(Entity& attacker, int32_t damage)
 {
     TimeStamp now = GetGameTime();
-    float since = TimeStamp::Difference(homeBlows.start, now).GetTotalSeconds();
-    if (homeBlows.attacker != attacker.entityNumber || since > 2.0f * kCovenantAttacksWatchSeconds || since < 0.0f) {
-        homeBlows = {attacker.entityNumber, now, 0};
-        since = 0.0f;
-    }
-    homeBlows.damage += damage;
-    if (since < kCovenantAttacksWatchSeconds)
+    auto since = [&now](const HomeBlows& sum) { return TimeStamp::Difference(sum.start, now).GetTotalSeconds(); };
+    std::erase_if(homeBlows, [&since](const HomeBlows& sum) {
+        return since(sum) > 2.0f * kCovenantAttacksWatchSeconds || since(sum) < 0.0f;
+    });
+    // Another striker's blows between this one's neither end its sum nor swell it.
+    auto mine = std::find_if(homeBlows.begin(), homeBlows.end(), [&attacker](const HomeBlows& sum) {
+        return sum.attacker == attacker.entityNumber && sum.side == attacker.covenantIndex;
+    });
+    if (mine == homeBlows.end())
+        mine = homeBlows.insert(homeBlows.end(), {attacker.entityNumber, attacker.covenantIndex, now, 0});
+    mine->damage += damage;
+    float watched = since(*mine);
+    if (watched < kCovenantAttacksWatchSeconds)
         return;
     // As the step grows it: halved while the stone is below half.
     float growth = static_cast<float>(GetBestMemberValue(kBestRegeneration));
     if (GetHomeMaxHealth() < 1 || GetHomeHealthRatio() < 0.5f)
         growth *= 0.5f;
-    float blows = static_cast<float>(homeBlows.damage) * 60.0f / since;
-    homeBlows = {attacker.entityNumber, now, 0};
+    float blows = static_cast<float>(mine->damage) * 60.0f / watched;
+    *mine = {attacker.entityNumber, attacker.covenantIndex, now, 0};
     auto* striker = dynamic_cast<Sentient*>(&attacker);
     if (striker && blows <= growth)
         striker->SendMessage(MakeLocToken("LifestoneOutgrowsBlows", "%d %d", static_cast<int32_t>(std::lround(blows)),

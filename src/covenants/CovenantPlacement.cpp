@@ -13,7 +13,6 @@ namespace {
 
 constexpr int32_t kCovenantPlacementHomeRings = 4;
 constexpr int32_t kCovenantPlacementRespawnRings = 5;
-constexpr int32_t kCovenantPlacementResends = 4;
 
 // A free spot for the entity on the first ring around the centre that has one, neighbouring
 // levels allowed; the centre itself when none does.
@@ -43,7 +42,7 @@ void Covenant::StorePendingOffer(const Offer& offer, int32_t other, float interv
         pending.goods.emplace_back(FindOfferedItem(entry, other));
     pending.interval = pending.total = pending.remaining = interval;
     pending.running = true;
-    pending.resendsLeft = kCovenantPlacementResends;
+    pending.resendsLeft = PendingOffer::kResends;
 }
 
 void Covenant::RecalculateMemberStats(const Entity* except)

@@ -14,6 +14,9 @@ using OfferEntry = TradeOfferEntry;
 // The resend timer has the random-interval timer's shape; interval, remaining and resendsLeft
 // are set when the offer is stored, before running is ever set.
 struct PendingOffer {
+    // How many times a stored offer is made again before it is withdrawn.
+    static constexpr int32_t kResends = 4;
+
     Offer offer;
     float interval = 0.0f;  // seconds between resends
     bool running = false;

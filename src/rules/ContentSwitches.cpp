@@ -545,8 +545,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "ClientSkipQuest",
      "The quest window gives a quest up with \"ClientDeclineQuest\"; the skip lines are offered by no "
      "screen."},
-    {ContentRoadKind::Command, "EditorLoadArea",
-     "The area editor opens an area through its picker; loading one by name is left to the console."},
     {ContentRoadKind::Command, "War",
      "The relations screen declares war through \"declareWar\"; this shortcut for the covenant in view is "
      "offered by no screen."},
@@ -697,8 +695,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No shipped screen lights a mark for a war: the relations screen shows each treaty in its list."},
     {ContentRoadKind::Condition, "BeingRaided", "No shipped screen lights a mark for a raid on the player's house."},
     {ContentRoadKind::Condition, "BelowDifficultyMinLevel",
-     "The world difficulties are offered by what the profile has won (\"CanPlayChampion\" and the like), not "
-     "by the character's level."},
+     "The new-world screen shows a harder world only to a character of its level or one who has beaten the world "
+     "before it (\"CanPlayChampion\" and the like), so no screen has a level below a world's to warn of."},
     {ContentRoadKind::Condition, "BestTrophyBronze", "No shipped screen shows the trophies an adventure has brought."},
     {ContentRoadKind::Condition, "BestTrophyGold", "No shipped screen shows the trophies an adventure has brought."},
     {ContentRoadKind::Condition, "BestTrophySilver", "No shipped screen shows the trophies an adventure has brought."},

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kMenuLintCommandKeys[] = {
     "addCommand",      "addRightClickCommand", "addFailCommand",          "addShowCommand",
     "addShowStartCommand", "addShowEndCommand", "addHideCommand", "addPlayerChangedCommand",
-    "addSelectCommand", "listCommand",
+    "addSelectCommand", "listCommand",          "successCommand",
 };
 constexpr const char* kMenuLintFileKeys[] = {"texture", "hoverTexture", "glowTexture", "clickSound", "hoverSound"};
 // The commands whose first argument names a menu.

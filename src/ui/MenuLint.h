@@ -30,7 +30,6 @@ public:
     void CheckFile(const std::string& path, std::string_view text);
 
     const std::vector<std::string>& GetProblems() const { return problems; }
-    const Named& GetNamed() const { return named; }
 
 private:
     void ReadWidgetBlock(const std::string& typeName, class TextParser& parser);

@@ -157,6 +157,14 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                               "    entry.GetInt(\"PlantedUnreasonedKey\");\n"
                                               "    std::string made = MakeSomeKey();\n"
                                               "    entry.GetFloat(made, 0.0f);\n"
+                                              "}\n"
+                                              "void PlantedEach(const PlantedReader& read)\n"
+                                              "{\n"
+                                              "    read(\"PlantedHandedKey\");\n"
+                                              "}\n"
+                                              "void PlantedLambdaRead(const DatabaseEntry& entry)\n"
+                                              "{\n"
+                                              "    PlantedEach([&](const char* key) { return entry.GetInt(key, 0); });\n"
                                               "}\n");
     ASSERT_TRUE(app.StartUp());
     gCommandSystem->RegisterCommand(
@@ -180,6 +188,8 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     const std::string unreasoned = ": nothing shipped takes it, and no reason says why it is left off";
     EXPECT_TRUE(Reported(problems, "Record key PlantedUnreasonedKey" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Planted.cpp:5: GetFloat(...) asks for a key the scan cannot follow"));
+    // Asked for by a lambda written where it is handed on, of the key the function gives it.
+    EXPECT_TRUE(Reported(problems, "Record key PlantedHandedKey" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Command plantedCommand" + unreasoned));
     EXPECT_TRUE(Reported(problems, "List getPlantedList" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Condition PlantedCondition" + unreasoned));

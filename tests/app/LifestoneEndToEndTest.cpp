@@ -1,4 +1,4 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -8,10 +8,12 @@
 #include "core/LocSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/PlayerCovenant.h"
+#include "entities/Actor.h"
 #include "entities/CombatSystem.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "resources/fonts/ScreenText.h"
+#include "rules/RulesEnums.h"
 #include "rules/covenants/CovenantDefinition.h"
 #include "server/Game.h"
 #include "ui/UIMenu.h"
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,31 @@ protected:
             HostPlayer()->health = HostPlayer()->maxHealth;
         }
         return done();
+    }
+
+    // Into a new world, the hero standing beside the first rival's stone; null when it is not there.
+    Entity* EnterBesideTheFirstRivalsStone()
+    {
+        EnterTheWorld();
+        Covenant* rival = gGame->GetCovenant(0);
+        auto* stone = rival && !rival->IsPlayerCovenant() ? const_cast<Entity*>(rival->GetHomeEntity()) : nullptr;
+        return HostPlayer() && stone && StandBeside(*stone) ? stone : nullptr;
+    }
+
+    // The stone struck until the hero is told his blows do not outpace its growth, between each
+    // two blows what between does: the words told, empty when none were.
+    std::string StrikeUntilTold(const Entity& stone, const std::function<void()>& between = {})
+    {
+        std::string told;
+        StrikeUntil(stone, [&told, &between] {
+            if (between)
+                between();
+            for (const TextEvents::Record& record : gTextEvents->GetRecords())
+                if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
+                    told = record.text;
+            return !told.empty();
+        });
+        return told;
     }
 };
 
@@ -114,13 +142,9 @@ public:
 // both rates, that they do not outpace it.
 TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotOutpaceItsGrowth)
 {
-    EnterTheWorld();
-    ASSERT_NE(HostPlayer(), nullptr);
-    Covenant* rival = gGame->GetCovenant(0);
-    ASSERT_TRUE(rival && !rival->IsPlayerCovenant());
-    auto* stone = const_cast<Entity*>(rival->GetHomeEntity());
+    Entity* stone = EnterBesideTheFirstRivalsStone();
     ASSERT_NE(stone, nullptr);
-    ASSERT_NE(StandBeside(*stone), nullptr);
+    Covenant* rival = gGame->GetCovenant(0);
     // What the stone grows back a minute, as its rules make it: its sturdiest member's health by
     // the covenant's factor, taken up to a whole number.
     int32_t sturdiest = 0;
@@ -130,17 +154,7 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
     auto growth = static_cast<int32_t>(std::ceil(rival->GetDefinition()->lifestoneRegenMult * sturdiest));
     ASSERT_GT(growth, 0);
 
-    std::string told;
-    for (int32_t round = 0; round < 120 && told.empty(); ++round) {
-        const EntityClient* shown = gGameClient->GetEntity(stone->entityNumber);
-        ASSERT_NE(shown, nullptr);
-        ClickOn(*shown);
-        Frames(8);
-        HostPlayer()->health = HostPlayer()->maxHealth;
-        for (const TextEvents::Record& record : gTextEvents->GetRecords())
-            if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
-                told = record.text;
-    }
+    std::string told = StrikeUntilTold(*stone);
     int32_t blows = -1;
     int32_t grows = -1;
     ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
@@ -170,6 +184,30 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
                             static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1)), 60),
               15)
         << "the figures are drawn where they lie";
+}
+
+// Each striker's blows are summed for itself: a creature of no covenant strikes the stone between
+// each two of the hero's blows, and the hero is still told, once twenty seconds of his own blows
+// are summed, that they do not outpace its growth. Mended: the stone kept one sum, which every
+// other striker's blow began again, so the hero was never told.
+TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
+{
+    Entity* stone = EnterBesideTheFirstRivalsStone();
+    ASSERT_NE(stone, nullptr);
+    Actor* other = nullptr;
+    for (int32_t number = 0; number < 1500 && !other; ++number)
+        if (auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
+            actor && !dynamic_cast<Player*>(actor) && !actor->IsDead() && actor->covenantIndex == -1)
+            other = actor;
+    ASSERT_NE(other, nullptr) << "a creature of no covenant";
+
+    std::string told = StrikeUntilTold(
+        *stone, [stone, other] { ApplyHit(stone, other, 1, Direction::North, false, false, false, false, false, false); });
+    int32_t blows = -1;
+    int32_t grows = -1;
+    ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
+        << "the hero's blows, struck between another's, summed and nothing said: " << told;
+    EXPECT_LE(blows, grows);
 }
 
 // A rival's raid reaches the house it raids and fights it: the party, sent off from its own house

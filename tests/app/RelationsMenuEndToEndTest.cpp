@@ -1,4 +1,4 @@
-// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a long name kept whole, a rival named once, and a deal kept to the rival it was built for.
+// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a long name kept whole, a rival named once, a deal kept to the rival it was built for, and each rival's page showing only the offer and the goods that rival itself put.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -13,6 +13,8 @@
 #include "covenants/Covenant.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
+#include "entities/Inventory.h"
+#include "entities/Item.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "render/TextMeasure.h"
@@ -549,5 +551,77 @@ TEST_F(RelationsMenuEndToEnd, ARivalIsNamedOnceAndADealStaysWithTheRivalItWasBui
         auto* offer = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath(list));
         ASSERT_NE(offer, nullptr);
         EXPECT_TRUE(offer->rows.empty()) << list;
+    }
+}
+
+// Two rivals offer the player one of their goods each, from the same cell of their stores, the
+// second heard last: the first's page names the first's goods, and a third rival, who offered
+// nothing, shows no offer in the trade window. Mended: the pages named the goods of whichever
+// rival was heard last, and a rival with no offer showed the last one heard.
+TEST_F(RelationsMenuEndToEnd, EachRivalsPageShowsOnlyTheOfferAndTheGoodsThatRivalPut)
+{
+    EnterTheWorld();
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    std::vector<ActorCovenant*> rivals;
+    std::vector<int32_t> indices;
+    for (int32_t i = 0; i < gGame->GetCovenantCount() && rivals.size() < 3; ++i)
+        if (auto* rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i)); rival && i != own) {
+            rivals.push_back(rival);
+            indices.push_back(i);
+        }
+    ASSERT_EQ(rivals.size(), 3u);
+    // Each of the first two puts a different thing in the first cell of its goods and offers it.
+    std::vector<std::string> names;
+    for (size_t r = 0; r < 2; ++r) {
+        std::unique_ptr<ItemBase> goods = std::make_unique<Item>();
+        goods->SetEntryByName(r == 0 ? "TravelBread" : "HealingDraught");
+        names.push_back(goods->GetDisplayName());
+        rivals[r]->inventory->DeleteAt(ActorCovenant::kGoodsBag, 0);
+        ASSERT_TRUE(rivals[r]->inventory->PlaceItem(goods, ActorCovenant::kGoodsBag, 0, kPlaceAnyGroup));
+        const ItemBase* placed = rivals[r]->inventory->GetItem(ActorCovenant::kGoodsBag, 0);
+        ASSERT_TRUE(placed && placed->GetDisplayName() == names[r]) << "the goods stand in the first cell";
+        Offer gift;
+        gift.type = ActorCovenant::kGiftOffer;
+        gift.entries = {{0, TradeOfferKind::Item, TradeOfferEntry::PackItemPlace(ActorCovenant::kGoodsBag, 0)}};
+        rivals[r]->SendOffer(*gGame->GetCovenant(own), gift);
+        Frames(3);
+    }
+    ASSERT_NE(gLocSystem->Translate(names[0]), gLocSystem->Translate(names[1]));
+
+    auto* given = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeRequest::Given"));
+    const UIWidget* ignore = gUISystem->FindWidgetByPath("RelationsTradeRequest::Ignore");
+    ASSERT_TRUE(given && ignore);
+    for (size_t r = 0; r < 2; ++r) {
+        SCOPED_TRACE(names[r]);
+        Tap(SDL_SCANCODE_R);
+        ASSERT_TRUE(Relations() && Relations()->IsShown());
+        ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));
+        ASSERT_EQ(gGameClient->selectedCovenant, indices[r]) << "the screen opens on the rival still asking";
+        Frames(2);
+        ASSERT_EQ(given->rows.size(), 1u);
+        EXPECT_EQ(gLocSystem->Translate(given->rows[0]->name), gLocSystem->Translate(names[r]))
+            << "the goods this rival offered";
+        // Ignored, the offer waits unasked and the screen opens elsewhere.
+        ClickOn(*ignore);
+        Frames(2);
+        if (Relations()->IsShown())
+            Tap(SDL_SCANCODE_R);
+    }
+
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations()->IsShown());
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsMain"));
+    PressAt(CardCentre(indices[2])[0], CardCentre(indices[2])[1], SDL_BUTTON_LEFT);
+    ASSERT_EQ(Relations()->selectedCovenant, indices[2]);
+    Tap(SDL_SCANCODE_R);
+    Tap(SDL_SCANCODE_T);
+    ASSERT_TRUE(Shown("Trade"));
+    ASSERT_EQ(gGameClient->selectedCovenant, indices[2]);
+    Frames(2);
+    for (const char* list : {"Trade::IncomingAsked", "Trade::IncomingGiven"}) {
+        auto* rows = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath(list));
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(rows->rows.empty()) << list << ": another rival's offer, first row "
+                                        << (rows->rows.empty() ? "" : rows->rows[0]->name);
     }
 }

@@ -1,4 +1,4 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left and lapses with a word.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
@@ -29,6 +29,7 @@
 #include "entities/Player.h"
 #include "entities/Vendor.h"
 #include "render/TextEvents.h"
+#include "support/LogLines.h"
 #include "support/ProfileFileBytes.h"
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,47 @@ protected:
     }
 
     static ActorCovenant* HostRival(int32_t i) { return dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i)); }
+
+    // Out of the town and back, so the rivals wake as in a game under way; then the second rival
+    // offers the player's covenant a gift of 90 coins. The player's covenant's index.
+    int32_t WakeAndTakeAGift()
+    {
+        WorldPos town = HostPlayer()->position;
+        HostPlayer()->Warp(gGame->GetStartPosition(1));
+        Frames(4);
+        HostPlayer()->Warp(town);
+        Frames(10);
+        EXPECT_TRUE(gGame->IsWorldAwake());
+        int32_t own = HostPlayer()->covenantIndex;
+        Offer gift;
+        gift.type = ActorCovenant::kGiftOffer;
+        gift.entries.push_back({0, TradeOfferKind::LeaderMoney, 90});
+        HostRival(1)->SendOffer(*gGame->GetCovenant(own), gift);
+        return own;
+    }
+
+    // R's page on the offer waiting: the seconds it tells the offer still waits ("m:ss" at the end
+    // of its line); -1 when it tells none.
+    int32_t OfferWaitShown()
+    {
+        Tap(SDL_SCANCODE_R);
+        EXPECT_TRUE(Shown("CovenantRelations"));
+        EXPECT_TRUE(gUISystem->FindMenu("RelationsTradeRequest")->IsShown()) << "the screen opens on the offer";
+        const UIWidget* label = gUISystem->FindWidgetByPath("RelationsTradeRequest::OfferLabel");
+        std::string words = label ? gLocSystem->Translate(label->text) : std::string();
+        Tap(SDL_SCANCODE_R);
+        EXPECT_FALSE(Shown("CovenantRelations"));
+        int32_t minutes = -1;
+        int32_t seconds = -1;
+        size_t start = words.size() < 2 ? std::string::npos : words.rfind(':', words.size() - 2);
+        while (start != std::string::npos && start > 0 && std::isdigit(static_cast<unsigned char>(words[start - 1])))
+            --start;
+        if (start == std::string::npos || std::sscanf(words.c_str() + start, "%d:%d", &minutes, &seconds) != 2) {
+            ADD_FAILURE() << "no wait told: " << words;
+            return -1;
+        }
+        return minutes * 60 + seconds;
+    }
 
     static Vendor* HostTrader() { return dynamic_cast<Vendor*>(gGame->GetTownNpc(NpcType::VendorBasic)); }
 
@@ -509,40 +552,14 @@ TEST_F(ShippedScreensSaveResume, AResumedGameKeepsTheRivalsAtTheirWorkAndThePlay
 TEST_F(ShippedScreensSaveResume, ARivalsOfferWaitsOnAcrossASaveAndLapsesWithAWord)
 {
     ASSERT_TRUE(StartANewGame());
-    // Out of the town and back: the rivals wake, as in a game under way.
-    WorldPos town = HostPlayer()->position;
-    HostPlayer()->Warp(gGame->GetStartPosition(1));
-    Frames(4);
-    HostPlayer()->Warp(town);
-    Frames(10);
-    ASSERT_TRUE(gGame->IsWorldAwake());
-    int32_t own = HostPlayer()->covenantIndex;
-    Offer gift;
-    gift.type = ActorCovenant::kGiftOffer;
-    gift.entries.push_back({0, TradeOfferKind::LeaderMoney, 90});
-    HostRival(1)->SendOffer(*gGame->GetCovenant(own), gift);
+    int32_t own = WakeAndTakeAGift();
     // Twenty seconds of the game.
     Frames(400);
     ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
 
-    Tap(SDL_SCANCODE_R);
-    ASSERT_TRUE(Shown("CovenantRelations"));
-    ASSERT_TRUE(gUISystem->FindMenu("RelationsTradeRequest")->IsShown()) << "the screen opens on the offer";
-    const UIWidget* label = gUISystem->FindWidgetByPath("RelationsTradeRequest::OfferLabel");
-    ASSERT_NE(label, nullptr);
-    std::string words = gLocSystem->Translate(label->text);
-    int32_t minutes = -1;
-    int32_t seconds = -1;
-    size_t colon = words.rfind(':', words.size() - 2);
-    size_t start = colon;
-    while (start > 0 && std::isdigit(static_cast<unsigned char>(words[start - 1])))
-        --start;
-    ASSERT_EQ(std::sscanf(words.c_str() + start, "%d:%d", &minutes, &seconds), 2) << words;
-    int32_t left = minutes * 60 + seconds;
-    EXPECT_LE(left, 280) << words << ": the twenty seconds before the save are spent";
-    EXPECT_GT(left, 200) << words;
-    Tap(SDL_SCANCODE_R);
-    ASSERT_FALSE(Shown("CovenantRelations"));
+    int32_t left = OfferWaitShown();
+    EXPECT_LE(left, 280) << "the twenty seconds before the save are spent";
+    EXPECT_GT(left, 200);
 
     // Its resends spent and its last minute run out.
     auto& waiting = const_cast<PendingOffer&>(*HostRival(1)->GetPendingOfferRecord(own));
@@ -559,6 +576,26 @@ TEST_F(ShippedScreensSaveResume, ARivalsOfferWaitsOnAcrossASaveAndLapsesWithAWor
     Frames(2);
     EXPECT_EQ(gClientApp->GetPlayerCovenant()->GetPendingOffer(1), nullptr);
     EXPECT_FALSE(gUISystem->FindWidgetByPath("InGame::OfferWaiting")->IsVisible());
+}
+
+// A save whose rival's offer waits longer than any offer may (a huge time, resends past counting)
+// is read with a warning and the wait cut to the longest an offer has, five minutes: the offer's
+// page tells that, and the offer can lapse. Mended: the wait overflowed the seconds sent to the
+// player, whose page told 0:00 of an offer that never lapsed.
+TEST_F(ShippedScreensSaveResume, ARivalsOfferSavedWaitingPastAnyOffersTimeIsCutToTheLongestWait)
+{
+    ASSERT_TRUE(StartANewGame());
+    int32_t own = WakeAndTakeAGift();
+    auto& waiting = const_cast<PendingOffer&>(*HostRival(1)->GetPendingOfferRecord(own));
+    waiting.remaining = 1.0e30f;
+    waiting.resendsLeft = INT_MAX;
+    int said = CountLinesHolding(*gDebugSystem, "waits longer than an offer may");
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+    EXPECT_EQ(CountLinesHolding(*gDebugSystem, "waits longer than an offer may"), said + 1);
+    int32_t left = OfferWaitShown();
+    EXPECT_GT(left, 240) << "the five minutes an offer waits, less the frames since";
+    EXPECT_LE(left, 300);
 }
 
 // What the player's covenant earned is the host's to keep: after "saveAndExit" and "resumeGame"

@@ -400,6 +400,12 @@ struct RecordKeyScan::Impl {
     bool FollowCall(const std::string& name, const Call& call, const std::vector<int32_t>& readers, Patterns& keys);
     bool TakeKeys(const Call& call, const Patterns& keys);
     bool FollowHandOff(const std::string& name, int32_t fileIndex, int32_t token);
+    // A lambda without a name, written where it is handed on, that asks for a key it is given.
+    bool FollowInlineLambda(int32_t lambda);
+    // The readers written from first to last hand on their keys to the function the tokens are an
+    // argument of; what stands there is named in the problem when the scan cannot follow it.
+    bool HandOn(const std::vector<int32_t>& readers, int32_t fileIndex, int32_t first, int32_t last,
+                const std::string& what);
     void FollowReads();
     void FindCommandLiterals(std::set<std::string>& exact, std::set<std::string>& words) const;
 
@@ -1783,13 +1789,31 @@ bool RecordKeyScan::Impl::FollowHandOff(const std::string& name, int32_t f, int3
     // A lambda's own name where it is defined, or a member of something else, hands nothing on.
     if (readers.empty() || (Is(f, t + 1, "=") && Is(f, t + 2, "[")) || Is(f, t - 1, ".") || Is(f, t - 1, "->"))
         return false;
-    const SourceFile& file = files[static_cast<size_t>(f)];
     int32_t first = t;
     while (first >= 2 && Is(f, first - 1, "::"))
         first -= 2;
     if (Is(f, first - 1, "&"))
         --first;
-    int32_t around = file.inside[static_cast<size_t>(t)];
+    return HandOn(readers, f, first, t, "the reader " + name);
+}
+
+bool RecordKeyScan::Impl::FollowInlineLambda(int32_t lambda)
+{
+    const Callable& callable = callables[static_cast<size_t>(lambda)];
+    const SourceFile& file = files[static_cast<size_t>(callable.file)];
+    // From its capture's "[" (just before its parameters' "(") to its body's "}".
+    int32_t capture = callable.visibleFrom > 0 ? file.match[static_cast<size_t>(callable.visibleFrom - 1)] : -1;
+    int32_t close = file.match[static_cast<size_t>(callable.bodyOpen)];
+    if (capture < 0 || close < 0)
+        return false;
+    return HandOn({lambda}, callable.file, capture, close, "a lambda that asks for a key it is given");
+}
+
+bool RecordKeyScan::Impl::HandOn(const std::vector<int32_t>& readers, int32_t f, int32_t first, int32_t t,
+                                 const std::string& what)
+{
+    const SourceFile& file = files[static_cast<size_t>(f)];
+    int32_t around = file.inside[static_cast<size_t>(first)];
     bool argument = around > 0 && Is(f, around, "(") && (Is(f, first - 1, "(") || Is(f, first - 1, ",")) &&
                     (Is(f, t + 1, ")") || Is(f, t + 1, ","));
     std::vector<int32_t> targets;
@@ -1809,7 +1833,7 @@ bool RecordKeyScan::Impl::FollowHandOff(const std::string& name, int32_t f, int3
         }
     }
     if (targets.empty()) {
-        roundProblems.push_back(Where(f, t) + ": the reader " + name + " is handed on where the scan cannot follow it");
+        roundProblems.push_back(Where(f, t) + ": " + what + " is handed on where the scan cannot follow it");
         return false;
     }
     bool grew = false;
@@ -1869,6 +1893,11 @@ void RecordKeyScan::Impl::FollowReads()
             for (size_t b = 0; bare != bareNames.end() && b < bare->second.size(); ++b)
                 grew = FollowHandOff(name, bare->second[b].first, bare->second[b].second) || grew;
         }
+        // Mended: such a lambda's keys were kept in terms of its parameters and asked for nowhere.
+        for (int32_t c = 0; c < static_cast<int32_t>(callables.size()); ++c)
+            if (callables[static_cast<size_t>(c)].name.empty() && callables[static_cast<size_t>(c)].bodyOpen >= 0 &&
+                !callables[static_cast<size_t>(c)].keys.empty())
+                grew = FollowInlineLambda(c) || grew;
     }
     problems.insert(problems.end(), roundProblems.begin(), roundProblems.end());
     for (size_t f = 0; f < markers.size(); ++f)

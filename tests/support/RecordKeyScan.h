@@ -13,9 +13,9 @@
 // "GetString", "GetStringList", "GetStringViews", "GetIntList", "GetFloatList", "FindField"),
 // the database's "GetEntryFieldString", and every function or lambda that hands one of its own
 // parameters on to a reading call (a wrapper, found by the scan, as is a wrapper handed to a
-// function and called there through its parameter). A call without arguments, with true or false
-// first, or with a number or a pointer where a wrapper takes its key, is another function of a
-// reader's name.
+// function and called there through its parameter, a lambda written where it is handed too). A call
+// without arguments, with true or false first, or with a number or a pointer where a wrapper takes
+// its key, is another function of a reader's name.
 //
 // A key argument resolves when it is a literal, a constant or array of literals (an X-macro list
 // of names too), a local initialised from such and never changed, a parameter of the enclosing

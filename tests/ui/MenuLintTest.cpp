@@ -33,7 +33,8 @@ const char kMenuLintFaulty[] =
     "Widget { internalName F wobble 3 }\n"                                             // 8
     "Widget { internalName G verifyProc noSuchCheck canClick 1 }\n"                   // 9
     "Widget { internalName H addCommand \"showMenu Main\" text \"$$TitleQuit$$\" }\n" // 10
-    "sideways 1\n";                                                                     // 11
+    "sideways 1\n"                                                                      // 11
+    "FilePicker { internalName I successCommand \"noSuchPickedCommand\" }\n";          // 12
 
 bool MenuLintHas(const std::vector<std::string>& problems, const std::string& start, const std::string& part)
 {
@@ -357,6 +358,7 @@ TEST_F(MenuLint, PlantedFaultsAreEachFoundWithTheirFileAndLine)
     EXPECT_TRUE(MenuLintHas(problems, file + "8:", "wobble")) << all;
     EXPECT_TRUE(MenuLintHas(problems, file + "9:", "noSuchCheck")) << all;
     EXPECT_TRUE(MenuLintHas(problems, file + "11:", "sideways")) << all;
+    EXPECT_TRUE(MenuLintHas(problems, file + "12:", "noSuchPickedCommand")) << all;
     // Line 10 names only what exists, and the shipped files add nothing.
     EXPECT_FALSE(MenuLintHas(problems, file + "10:", "")) << all;
     for (const std::string& problem : problems)
