@@ -74,7 +74,7 @@ constexpr float kCensusTravelledDistance = 64.0f;
 constexpr float kCensusLongestWalk = 160.0f;
 // A seed whose first town attack after the world wakes comes to the player's house, and the game
 // minutes within which the rivals beat its gate down (one in the streets falls in about one).
-constexpr uint32_t kCensusHouseAttackSeed = 3;
+constexpr uint32_t kCensusHouseAttackSeed = 15;
 constexpr float kCensusGateFallsMinutes = 10.0f;
 // The quest kinds that happen at once and are over, never listed: each is seen by the news its
 // happening sends every client, "$$QuestAnnounce" and its kind.
