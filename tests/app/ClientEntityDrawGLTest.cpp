@@ -225,7 +225,7 @@ TEST_F(ClientEntityDrawGL, AMonstersBarSitsJustOverItsDrawnHead)
         const char* record;
         Vector2 offset;
     };
-    for (const Row& row : {Row{"MonsterGoblinScout", {110.0f, -110.0f}}, Row{"MonsterWolf", {0.0f, -110.0f}}}) {
+    for (const Row& row : {Row{"MonsterGoblinScout", {-110.0f, -110.0f}}, Row{"MonsterWolf", {0.0f, -110.0f}}}) {
         const char* record = row.record;
         SCOPED_TRACE(record);
         gUserVarSystem->SetStringByName("ui_inGameHealthBars", "0");

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The world quests looked through for one the world has made: far more than a new world holds.
+constexpr int32_t kWorldQuestsLookedAt = 64;
+
 class InterfaceViewEndToEnd : public OffscreenShotGame {
 protected:
     void SetUp() override
@@ -79,8 +82,14 @@ TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
          }},
         {"TownBeingAttacked", [&] { quests.StartQuestOfType(QuestType::TownAttack, nullptr); }},
         {"TownBeingSieged", [&] { quests.StartQuestOfType(QuestType::Siege, nullptr); }},
+        // A rescue is never made twice: the world's own, when it has made one, is taken.
         {"TimedQuest", [&] {
-             HostPlayer()->AcceptQuest(quests.StartQuestOfType(QuestType::RescueNpc, nullptr)->questId);
+             Quest* rescue = quests.StartQuestOfType(QuestType::RescueNpc, nullptr);
+             for (int32_t index = 0; !rescue && index < kWorldQuestsLookedAt; ++index)
+                 if (Quest* quest = quests.GetQuest(index); quest && quest->type == QuestType::RescueNpc)
+                     rescue = quest;
+             ASSERT_NE(rescue, nullptr) << "no rescue quest";
+             HostPlayer()->AcceptQuest(rescue->questId);
          }},
         {"CanSkipSelectedPlayerQuest", [&] {
              int32_t bit = Local()->GetQuestSlot(0)->definition->questSolvedBit;

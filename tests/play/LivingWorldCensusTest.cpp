@@ -1,4 +1,4 @@
-// LivingWorldCensusTest -- the shipped program headless with six rival covenants and its player standing in the town doing nothing: each kind of living-world event is counted by watching the world host's game and the lines it sends its client for a stretch of game time, the table is printed, and a kind the shipped data produces in that stretch that never happens fails, as does the idle player's covenant falling or a rival falling in the first game hour.
+// LivingWorldCensusTest -- the shipped program headless with six rival covenants and its player standing in the town doing nothing: each kind of living-world event is counted by watching the world host's game and the lines it sends its client for a stretch of game time, the table is printed, and a kind the shipped data produces in that stretch that never happens fails, as does a covenant falling in the first two game hours or the player's home falling without five game minutes' news.
 #include "app/OffscreenGame.h"
 
 #include "client/ClientApp.h"
@@ -13,6 +13,7 @@
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "platform/PosixNetworkSystem.h"
+#include "render/TextEvents.h"
 #include "rules/Formulas.h"
 #include "rules/GameData.h"
 #include "rules/RulesEnums.h"
@@ -44,10 +45,16 @@ constexpr int32_t kCensusRivals = 6;
 // The game minutes ./check runs (measured at about 15 game minutes a CPU second before the rivals'
 // raids and adventures reached their targets); EMBERLODE_CENSUS_MINUTES asks for another stretch.
 constexpr int32_t kCensusCheckMinutes = 120;
-// No rival falls this early: a house that is raided in its first game hour has time to answer.
-constexpr float kCensusRivalsStandMinutes = 60.0f;
+// No covenant falls this early, a rival or the idle player's: a house raided in its first two game
+// hours has time to answer.
+constexpr float kCensusHousesStandMinutes = 120.0f;
+// Wherever the player's home falls, its first news reached the player at least this many game
+// minutes before: time to come home and answer.
+constexpr float kCensusWarningMinutes = 5.0f;
 // The game minutes after a raid's news by which the census tells how much of the raided home stood.
 constexpr float kCensusRaidAnswerMinutes = 5.0f;
+// The lead of a fall no news foretold.
+constexpr float kNoLead = -1.0f;
 // A player asked to die (EMBERLODE_CENSUS_PLAYER_DEATHS) dies once every this many game minutes.
 constexpr float kCensusMinutesBetweenDeaths = 4.0f;
 // The game minutes after the last call home (a siege, a town attack) within which a rival sets out
@@ -67,7 +74,7 @@ constexpr float kCensusTravelledDistance = 64.0f;
 constexpr float kCensusLongestWalk = 160.0f;
 // A seed whose first town attack after the world wakes comes to the player's house, and the game
 // minutes within which the rivals beat its gate down (one in the streets falls in about one).
-constexpr uint32_t kCensusHouseAttackSeed = 3;
+constexpr uint32_t kCensusHouseAttackSeed = 15;
 constexpr float kCensusGateFallsMinutes = 10.0f;
 // The quest kinds that happen at once and are over, never listed: each is seen by the news its
 // happening sends every client, "$$QuestAnnounce" and its kind.
@@ -81,6 +88,7 @@ constexpr const char* kCensusQuestEventNews[] = {"QuestEvent", "QuestTownAttack"
 // The kinds of living-world event the census counts.
 enum CensusKind : int32_t {
     kRaidsBegun,
+    kRaidsInParty,
     kRaidsArrived,
     kRaidsEnded,
     kHomesStruck,
@@ -128,6 +136,7 @@ struct CensusRow {
 // never required to gain, as its player earns no experience standing in the town.
 constexpr CensusRow kCensusRows[] = {
     {kRaidsBegun, "raids begun", true, ""},
+    {kRaidsInParty, "raids by a party of more than one", true, ""},
     {kRaidsArrived, "raids whose raiders reached the raided home", true, ""},
     {kRaidsEnded, "raids ended", true, ""},
     {kHomesStruck, "lifestones struck", true, ""},
@@ -196,8 +205,10 @@ struct CovenantSeen {
     int32_t homeHealth = 0;
     int32_t struck = 0;
     bool eliminated = false;
-    // The game minute of the census it fell in, -1 while it stands.
+    // The game minute of the census it fell in, -1 while it stands, and the covenant the world's
+    // news credited with its fall (-1: the monsters, or no news heard).
     float fellAt = -1.0f;
+    int32_t felledBy = -1;
     bool adventuring = false;
     bool travelled = false;
     float walked = 0.0f;
@@ -210,6 +221,8 @@ struct CovenantSeen {
     std::array<int32_t, kMaxCovenants> route{};
     // A war declared and not yet ended, toward each covenant: a raid begun at peace is no war.
     std::array<bool, kMaxCovenants> atWar{};
+    // The game minute each war still on was declared.
+    std::array<float, kMaxCovenants> warBegun{};
     int32_t influence = 0;
     int32_t level = 0;
     int32_t highestLevel = 0;
@@ -234,6 +247,17 @@ struct RaidOnPlayer {
     float ended = -1.0f;
     // Whether its news ("... is raiding ...") reached the player's client.
     bool told = false;
+};
+
+// Every raid: who raided whom with how large a party, and how much of the raided home stood at
+// its lowest while it lasted.
+struct RaidSeen {
+    int32_t raider = -1;
+    int32_t target = -1;
+    int32_t party = 0;
+    float begun = 0.0f;
+    float ended = -1.0f;
+    float lowestShare = 1.0f;
 };
 
 // What the census last saw of one world quest.
@@ -277,6 +301,9 @@ public:
     float ClosestRaid() const { return closestRaid; }
     // The game minutes since the census began.
     float Minute() const { return (gGame->GetElapsed().GetTotalSeconds() - startSeconds) / 60.0f; }
+    // The game minutes between the first news of the player's home struck and its fall; -1 when
+    // no news came.
+    float FallLead() const { return fallLead; }
     // The game minute a covenant fell in, -1 while it stands.
     float FellAt(int32_t covenant) const { return seen[static_cast<size_t>(covenant)].fellAt; }
     int32_t RivalsStandingAt(float minute) const
@@ -299,8 +326,15 @@ public:
                 fallen.emplace_back(FellAt(i), i);
         std::sort(fallen.begin(), fallen.end());
         for (const auto& [minute, i] : fallen) {
-            std::snprintf(line, sizeof line, "    minute %6.1f  %s%s\n", static_cast<double>(minute),
-                          gGame->GetCovenant(i)->GetName().c_str(), IsPlayers(i) ? " (the player's)" : "");
+            int32_t by = seen[static_cast<size_t>(i)].felledBy;
+            std::snprintf(line, sizeof line, "    minute %6.1f  %s%s, felled by %s\n", static_cast<double>(minute),
+                          gGame->GetCovenant(i)->GetName().c_str(), IsPlayers(i) ? " (the player's)" : "",
+                          by >= 0 ? gGame->GetCovenant(by)->GetName().c_str() : "the monsters");
+            text += line;
+        }
+        if (FellAt(playerCovenant) >= 0.0f) {
+            std::snprintf(line, sizeof line, "  The player's covenant fell %.1f game minutes after its first news\n",
+                          static_cast<double>(fallLead));
             text += line;
         }
         text += "  Rivals standing:";
@@ -309,7 +343,7 @@ public:
             text += line;
         }
         std::snprintf(line, sizeof line, " the end: %d of %d\n", RivalsStandingAt(Minute()), CovenantCount() - 1);
-        text += line;
+        text += line + DescribeRaidsAndWars();
         std::snprintf(line, sizeof line,
                       "  The player's lifestone: struck %d times, at its lowest %d/%d at minute %.1f\n"
                       "  Raids on the player's covenant:\n",
@@ -326,6 +360,45 @@ public:
             text += line;
         }
         return text;
+    }
+
+    // The raids by party size and by how low the raided home fell, the wars by how long they
+    // lasted, and what struck the player's home.
+    std::string DescribeRaidsAndWars() const
+    {
+        char line[256];
+        std::map<int32_t, int32_t> parties;
+        // The raided homes' lowest: under a quarter, a half, three quarters, or more.
+        std::array<int32_t, 4> lowest{};
+        float longest = 0.0f;
+        for (const RaidSeen& raid : raids) {
+            ++parties[raid.party];
+            ++lowest[static_cast<size_t>(std::clamp(static_cast<int32_t>(raid.lowestShare * 4.0f), 0, 3))];
+            longest = std::max(longest, (raid.ended >= 0.0f ? raid.ended : Minute()) - raid.begun);
+        }
+        std::string text = "  Raids by party size:";
+        for (const auto& [size, count] : parties) {
+            std::snprintf(line, sizeof line, " %d: %d;", size, count);
+            text += line;
+        }
+        std::snprintf(line, sizeof line,
+                      " the raided home at its lowest under a quarter %d, a half %d, three quarters %d, more %d;"
+                      " the longest raid %.1f game minutes\n",
+                      lowest[0], lowest[1], lowest[2], lowest[3], static_cast<double>(longest));
+        text += line;
+        float total = 0.0f;
+        float most = 0.0f;
+        for (float length : warLengths) {
+            total += length;
+            most = std::max(most, length);
+        }
+        std::snprintf(line, sizeof line, "  Wars ended: %zu, %.1f game minutes on average, at most %.1f\n",
+                      warLengths.size(), warLengths.empty() ? 0.0 : static_cast<double>(total / warLengths.size()),
+                      static_cast<double>(most));
+        text += line + std::string("  Blows on the player's lifestone, by striker:");
+        for (const auto& [striker, blows] : strikers)
+            text += " " + striker + " " + std::to_string(blows) + ";";
+        return text + "\n";
     }
 
     // Each covenant: its influence, level, leader level and lifestone, and the relations between
@@ -377,6 +450,7 @@ private:
         for (int32_t i = 0; i < count; ++i)
             if (Covenant* covenant = gGame->GetCovenant(i))
                 LookAtCovenant(*covenant, seen[static_cast<size_t>(i)], first);
+        FollowRaids();
         FollowRaidsOnPlayer();
         LookAtQuests(first);
         LookAtGround(first);
@@ -386,8 +460,12 @@ private:
         for (const std::string& line : network.lines) {
             LookAtLine(line, first);
             LookAtRaidNews(line);
+            LookAtFallNews(line);
         }
         network.lines.clear();
+        LookAtLifestoneNews();
+        if (FellAt(playerCovenant) >= 0.0f && fallLead == kNoLead && warnedAt >= 0.0f)
+            fallLead = FellAt(playerCovenant) - warnedAt;
     }
 
     void LookAtCovenant(Covenant& covenant, CovenantSeen& s, bool first)
@@ -428,8 +506,10 @@ private:
             Add(kRaidsEnded, first, s.target != -1 ? 1 : 0);
             Add(kRaidsBegun, first, target != -1 ? 1 : 0);
             s.raidArrived = false;
-            if (!first)
+            if (!first) {
+                NoteRaid(covenant, target);
                 NoteRaidOnPlayer(covenant, s.target, target);
+            }
         }
         s.target = target;
         const Covenant* raided = target != -1 ? gGame->GetCovenant(target) : nullptr;
@@ -468,11 +548,51 @@ private:
         raidsOnPlayer.push_back(raid);
     }
 
-    // The player's home under each raid still on, and five game minutes after each raid's news.
+    // A raid that ends, and the one that begins, with the party that set out.
+    void NoteRaid(const Covenant& raider, int32_t target)
+    {
+        for (RaidSeen& raid : raids)
+            if (raid.raider == raider.index && raid.ended < 0.0f)
+                raid.ended = Minute();
+        if (target == -1)
+            return;
+        RaidSeen raid;
+        raid.raider = raider.index;
+        raid.target = target;
+        raid.begun = Minute();
+        for (int32_t slot = 0; slot < raider.GetRecruitSlots(); ++slot) {
+            const Actor* member = raider.GetRecruitActor(slot);
+            raid.party += member && raider.IsRecruitRaiding(*member) ? 1 : 0;
+        }
+        Add(kRaidsInParty, false, raid.party > 1 ? 1 : 0);
+        raids.push_back(raid);
+    }
+
+    // How much of each raided home stands while its raid is on.
+    void FollowRaids()
+    {
+        for (RaidSeen& raid : raids) {
+            const Covenant* raided = gGame->GetCovenant(raid.target);
+            if (raid.ended >= 0.0f || !raided || raided->GetHomeMaxHealth() < 1)
+                continue;
+            float share = static_cast<float>(raided->GetHomeHealth()) / static_cast<float>(raided->GetHomeMaxHealth());
+            raid.lowestShare = std::min(raid.lowestShare, share);
+        }
+    }
+
+    // The player's home under each raid still on, and five game minutes after each raid's news;
+    // who strikes it; once it stands whole with no raid on it, its last warning is spent.
     void FollowRaidsOnPlayer()
     {
         const Covenant* own = gGame->GetCovenant(playerCovenant);
         int32_t health = own->GetHomeHealth();
+        if (health < playerHome)
+            NoteStrikers(*own);
+        playerHome = health;
+        bool raided = std::any_of(raidsOnPlayer.begin(), raidsOnPlayer.end(),
+                                  [](const RaidOnPlayer& raid) { return raid.ended < 0.0f; });
+        if (health >= own->GetHomeMaxHealth() && !raided && FellAt(playerCovenant) < 0.0f)
+            warnedAt = -1.0f;
         // A new home fills up first as its hero's health does: its lowest is told once it was full.
         homeWasFull = homeWasFull || health >= own->GetHomeMaxHealth();
         if (homeWasFull && health < lowestHome) {
@@ -485,6 +605,21 @@ private:
                 raid.lowest = std::min(raid.lowest, health);
             if (raid.healthAfterAnswerTime < 0 && Minute() >= raid.begun + kCensusRaidAnswerMinutes)
                 raid.healthAfterAnswerTime = health;
+        }
+    }
+
+    // A blow on the player's home is counted for each creature that has it for its target, by the
+    // creature's kind and its covenant.
+    void NoteStrikers(const Covenant& own)
+    {
+        const Entity* home = own.GetHomeEntity();
+        for (int32_t number = 0; home && number < GameServices::kMaxEntities; ++number) {
+            const Entity* striker = gGame->GetEntity(number);
+            if (!striker || striker->GetCurrentTarget() != home)
+                continue;
+            const Covenant* theirs = gGame->GetCovenant(striker->covenantIndex);
+            std::string kind = striker->GetNetRecord() ? std::string(striker->GetNetRecord()->GetName()) : "?";
+            ++strikers[(theirs ? theirs->GetName() : std::string("no covenant")) + " " + kind];
         }
     }
 
@@ -576,6 +711,10 @@ private:
                 bool declared = treaty == CovenantTreaty::War && !s.atWar[slot];
                 Add(kWarsDeclared, first, declared ? 1 : 0);
                 Add(kWarsEnded, first, !CensusIsHostile(treaty) && s.atWar[slot] ? 1 : 0);
+                if (declared)
+                    s.warBegun[slot] = Minute();
+                if (!first && !CensusIsHostile(treaty) && s.atWar[slot])
+                    warLengths.push_back(Minute() - s.warBegun[slot]);
                 bool had = s.route[slot] != TradeRouteType::None;
                 Add(kRoutesOpened, first, route != TradeRouteType::None && !had ? 1 : 0);
                 Add(kRoutesEnded, first, route == TradeRouteType::None && had ? 1 : 0);
@@ -680,6 +819,49 @@ private:
                                    [](const RaidOnPlayer& raid) { return !raid.told; });
         if (untold != raidsOnPlayer.rend())
             untold->told = true;
+        Warn();
+    }
+
+    // The news that a covenant fell: the world credits the covenant it names first, or the
+    // monsters. The player's lifestone's fall to a half and a quarter is news to every client.
+    void LookAtFallNews(const std::string& line)
+    {
+        if (line.rfind("msg 3 ", 0) != 0)
+            return;
+        std::string own = gGame->GetCovenantText(playerCovenant);
+        if (line.find("$$CovenantsLifestone") != std::string::npos && line.find(own) != std::string::npos)
+            Warn();
+        if (line.find("$$XDestroysYGainsZInfluence") == std::string::npos)
+            return;
+        std::vector<std::pair<size_t, int32_t>> named;
+        for (int32_t i = 0; i < CovenantCount(); ++i) {
+            size_t at = line.find(gGame->GetCovenantText(i));
+            if (at != std::string::npos)
+                named.emplace_back(at, i);
+        }
+        std::sort(named.begin(), named.end());
+        if (named.size() >= 2)
+            seen[static_cast<size_t>(named[1].second)].felledBy = named[0].second;
+    }
+
+    // The player's client tells the player its own lifestone's losses.
+    void LookAtLifestoneNews()
+    {
+        if (!gTextEvents)
+            return;
+        for (const TextEvents::Record& record : gTextEvents->GetRecords()) {
+            if (record.said <= lifestoneNewsSaid || record.text.rfind("$$Lifestone", 0) != 0)
+                continue;
+            lifestoneNewsSaid = record.said;
+            Warn();
+        }
+    }
+
+    // The first news since the player's home last stood whole and unraided.
+    void Warn()
+    {
+        if (warnedAt < 0.0f)
+            warnedAt = Minute();
     }
 
     int32_t playerCovenant;
@@ -687,6 +869,13 @@ private:
     double startSeconds;
     std::vector<CovenantSeen> seen;
     std::vector<RaidOnPlayer> raidsOnPlayer;
+    std::vector<RaidSeen> raids;
+    std::vector<float> warLengths;
+    std::map<std::string, int32_t> strikers;
+    int32_t playerHome = INT32_MAX;
+    float warnedAt = -1.0f;
+    float fallLead = kNoLead;
+    uint64_t lifestoneNewsSaid = 0;
     bool homeWasFull = false;
     int32_t lowestHome = INT32_MAX;
     int32_t lowestHomeMax = 0;
@@ -863,8 +1052,9 @@ protected:
 // A new game of the shipped program with six rivals, its world woken by the player's covenant;
 // then nobody acts and the census counts what the world does. A kind the shipped data produces in
 // ./check's stretch that never happens there is a road that does not happen: the test fails on
-// it. Nobody guards the player's home: its fall within the stretch fails the test, as does a
-// rival's in the first game hour.
+// it. Nobody guards the player's home: its fall in the first two game hours fails the test, as
+// does a rival's, and so does a later fall of the player's home that its news foretold by less
+// than five game minutes.
 TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
 {
     ASSERT_NO_FATAL_FAILURE(StartGame());
@@ -890,7 +1080,8 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     int32_t deaths = 0;
     // The player's covenant fallen, the game is lost and its world stands still.
     const int32_t frames = minutes * 60 * 1000 / static_cast<int32_t>(kCensusFrameMs);
-    for (int32_t frame = 0; frame < frames && census.FellAt(mine) < 0.0f; ++frame) {
+    int32_t frame = 0;
+    for (; frame < frames && census.FellAt(mine) < 0.0f; ++frame) {
         Frame();
         census.Look();
         DieOnTime(*player, census.Minute(), deaths);
@@ -904,13 +1095,15 @@ TEST_F(LivingWorldCensus, EveryKindTheShippedWorldProducesHappens)
     EXPECT_EQ(player->position.level, 0) << "the player stayed in the town";
     for (int32_t i = 0; i < census.CovenantCount(); ++i) {
         float fell = census.FellAt(i);
-        EXPECT_TRUE(census.IsPlayers(i) || fell < 0.0f || fell >= kCensusRivalsStandMinutes)
+        EXPECT_TRUE(fell < 0.0f || fell >= kCensusHousesStandMinutes)
             << gGame->GetCovenant(i)->GetName() << " fell at game minute " << fell;
     }
-    ASSERT_LT(census.FellAt(mine), 0.0f) << "the idle player's covenant fell within the stretch";
+    EXPECT_TRUE(census.FellAt(mine) < 0.0f || census.FallLead() >= kCensusWarningMinutes)
+        << "the player's home fell " << census.FallLead() << " game minutes after its first news (-1: none)";
+    const float ran = static_cast<float>(frame) * static_cast<float>(kCensusFrameMs) / 60000.0f;
     EXPECT_EQ(census.UntoldRaidsBefore(census.Minute() - 1.0f), 0) << "a raid on the player's home came untold";
-    EXPECT_EQ(deaths, std::min(PlayerDeaths(), static_cast<int32_t>(minutes / kCensusMinutesBetweenDeaths)));
-    EXPECT_NEAR(gameMinutes, minutes, 0.1) << "the host stepped each frame's game time";
+    EXPECT_EQ(deaths, std::min(PlayerDeaths(), static_cast<int32_t>(ran / kCensusMinutesBetweenDeaths)));
+    EXPECT_NEAR(gameMinutes, ran, 0.1) << "the host stepped each frame's game time";
     // What ./check's stretch must see, a longer one sees too; a shorter one (the thread checker's)
     // is only told.
     for (const CensusRow& kind : kCensusRows) {

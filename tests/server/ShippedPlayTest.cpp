@@ -737,16 +737,19 @@ TEST_F(ShippedPlay, EveryCovenantsInfluenceComesFromItsMembersExperienceWithinTh
 }
 
 // A rival that destroys another opens the fallen's reward chest for itself: its finds are stored
-// with its goods, or sold into its money where no cell takes them; no chest is laid in the world.
+// with its goods, or sold into its money (its leader's purse) where no cell takes them; no chest
+// is laid in the world.
 TEST_F(ShippedPlay, ARivalThatDestroysAnotherTakesItsRewardChestsItems)
 {
     ActorCovenant* victor = Rival(0);
     ActorCovenant* fallen = Rival(1);
-    auto held = [victor] {
+    auto* leader = dynamic_cast<Sentient*>(victor->GetLeader());
+    ASSERT_NE(leader, nullptr);
+    auto held = [victor, leader] {
         int32_t goods = 0;
         for (int32_t slot = 0; slot < ActorCovenant::kGoodsSlots; ++slot)
             goods += victor->GetStoredItem(ActorCovenant::kGoodsBag, slot) ? 1 : 0;
-        return std::make_pair(goods, victor->statistics.Get(CovenantStat::Money));
+        return std::make_pair(goods, leader->stats.Get(CharacterStat::Money));
     };
     const auto before = held();
     const int32_t entities = game->CountEntities();

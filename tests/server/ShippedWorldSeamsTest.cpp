@@ -578,9 +578,11 @@ TEST_F(ShippedWorldSeams, AnOutriderLongOnTheRoadStillHasTheFocusForHisFirstAime
 
 // A war between two rivals: the one that starts it thinks less of the other by the shipped
 // "RelationChangeMinWarStart".."RelationChangeMaxWarStart", as each side is told of its changed
-// treaty.
+// treaty; a loss is weighed by both houses' traits (multiplier 5: a warlike house's grow) and by
+// the enemy's word for the world's difficulty ("Average").
 TEST_F(ShippedWorldSeams, ARivalThatGoesToWarThinksLessOfItsEnemy)
 {
+    constexpr int32_t kRelationLosses = 5;
     ASSERT_NO_FATAL_FAILURE(Start());
     std::vector<Covenant*> rivals;
     for (int32_t i = 0; i < game->GetCovenantCount(); ++i)
@@ -596,8 +598,11 @@ TEST_F(ShippedWorldSeams, ARivalThatGoesToWarThinksLessOfItsEnemy)
     float fallen = before - first.GetRelation(second.index);
     const CovenantDefinition* definition = first.GetDefinition();
     ASSERT_NE(definition, nullptr);
-    EXPECT_GE(fallen, -definition->GetFloat("RelationChangeMaxWarStart"));
-    EXPECT_LE(fallen, -definition->GetFloat("RelationChangeMinWarStart"));
+    ASSERT_NE(second.GetDefinition(), nullptr);
+    const float weight = first.GetFloatStat(kRelationLosses) * second.GetFloatStat(kRelationLosses) *
+                         second.GetDefinition()->GetFloat("NegativeRelationMultAverage");
+    EXPECT_GE(fallen, -definition->GetFloat("RelationChangeMaxWarStart") * weight - 0.001f);
+    EXPECT_LE(fallen, -definition->GetFloat("RelationChangeMinWarStart") * weight + 0.001f);
 }
 
 // A player who lets one quest go has its other quests' copies brought up to the progress their
