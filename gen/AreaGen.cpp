@@ -127,12 +127,12 @@ std::string SideCode(const std::array<SideKind, 4>& sides)
     return code;
 }
 
-// ---- Grasslands ("Normal"): meadow everywhere, a palisade hedge here and there ----
+// ---- Grasslands ("Normal"): meadow everywhere, a hedge here and there ----
 
-// The hedge is listed before the palisade though no block lays it: the file's first wall is
-// what a level draws along its walled edges, and dark leafy clumps read as a barrier there where
-// the brown planks beside the earth paths read as a boardwalk and flat grey stone as a road.
-enum GrassTile { kGrass1, kGrass2, kGrass3, kEarth1, kEarth2, kHedge, kPalisade };
+// The hedge is the file's only wall, and so what a level draws along its walled edges: dark
+// leafy clumps read as a barrier where brown planks beside the earth paths read as a boardwalk
+// and flat grey stone as a road.
+enum GrassTile { kGrass1, kGrass2, kGrass3, kEarth1, kEarth2, kHedge };
 enum GrassEdge { kGrassOpen, kGrassBorder, kGrassExit, kGrassClosed, kGrassDoor, kGrassWall };
 
 void FillMeadow(GenBlock& block, uint32_t seed)
@@ -175,8 +175,7 @@ GenArea MakeGrasslands()
     GenArea area;
     area.textures = {"Textures/areas/grasslands/floor_grass_01.tga", "Textures/areas/grasslands/floor_grass_02.tga",
                      "Textures/areas/grasslands/floor_grass_03.tga", "Textures/areas/grasslands/floor_earth_01.tga",
-                     "Textures/areas/grasslands/floor_earth_02.tga", "Textures/areas/grasslands/wall_hedge_01.tga",
-                     "Textures/areas/dungeon/wall_wood_01.tga"};
+                     "Textures/areas/grasslands/floor_earth_02.tga", "Textures/areas/grasslands/wall_hedge_01.tga"};
     // The hedge's pieces, named after it: what an edge tile shows where only an outer part is walled.
     for (const char* piece : {"up", "left", "right", "down", "upleft", "upright", "downleft", "downright"})
         area.textures.push_back(std::string("Textures/areas/grasslands/wall_hedge_01_") + piece + ".tga");
@@ -205,13 +204,15 @@ GenArea MakeGrasslands()
 
     // A hedge along the right side with a two-tile gap in it: its right edge is a wall. A door
     // stands in one tile of the gap against the hedge, so the first levels show a player a door
-    // to open, while the open tile beside it keeps the way through for whoever does not.
+    // to open, while the open tile beside it keeps the way through for whoever does not. Laid in
+    // the palisade's planks, which read as a boardwalk, the wall was not seen: the door stood
+    // alone in the meadow, and what lay past the wall, out of sight, got no label.
     GenBlock hedge = GrassBorderBlock({SideKind::Open, SideKind::Open, SideKind::Open, SideKind::Open}, 202);
     hedge.name = "Hedge";
     hedge.edges[2] = kGrassWall;
     for (int along = 0; along < kAreaSide; ++along) {
         if (along != kPassageLow && along != kPassageHigh)
-            hedge.tiles[static_cast<size_t>(along)][kAreaSide - 1] = kPalisade;
+            hedge.tiles[static_cast<size_t>(along)][kAreaSide - 1] = kHedge;
     }
     hedge.objects.push_back({kAreaSide - 1, kPassageLow, 3, 0});
     area.blocks.push_back(hedge);

@@ -246,7 +246,8 @@ Image CheckTick()
     return image;
 }
 
-// The open list behind drop-down choices and the closed box's face.
+// The open list behind drop-down choices and the closed box's face, wide enough that their ring
+// stays thin across the widest box (stretched from 128 pixels it grew past the words' inset).
 bool AddDropDownParts(ArchiveWriter& archive)
 {
     const FrameStyle box = {kBronzeDark, kBronzeLight, {0.08f, 0.06f, 0.04f, 0.95f}, {0.14f, 0.1f, 0.06f, 0.95f}, 1, true};
@@ -255,8 +256,8 @@ bool AddDropDownParts(ArchiveWriter& archive)
     return AddImage(archive, "Textures/UI/checkbox_uncheck.tga", Frame(16, 16, box)) &&
            AddImage(archive, "Textures/UI/checkbox.tga", CheckTick()) &&
            AddImage(archive, "Textures/UI/scrollbar_downarrow.tga", ScrollArrow(1)) &&
-           AddImage(archive, "Textures/UI/dropdown_bg.tga", Frame(128, 16, box)) &&
-           AddImage(archive, "Textures/UI/dropdown_menu.tga", Frame(128, 64, list));
+           AddImage(archive, "Textures/UI/dropdown_bg.tga", Frame(256, 16, box)) &&
+           AddImage(archive, "Textures/UI/dropdown_menu.tga", Frame(256, 64, list));
 }
 
 // A square frame of the colour, `width` pixels thick, over a clear middle.
@@ -680,7 +681,10 @@ bool AddEditorTiles(ArchiveWriter& archive)
 
 bool AddTiles(ArchiveWriter& archive)
 {
-    const Color earthTints[5] = {{0.52f, 0.38f, 0.24f, 1.0f},
+    // The first earth is the trodden road out of a level, pale as dry dust so that it reads
+    // against the meadow by its brightness as well as its hue: at night and in rain the hues go
+    // and the brightness stays. The others are bare patches in the meadow, darker, no road.
+    const Color earthTints[5] = {{0.78f, 0.66f, 0.46f, 1.0f},
                                  {0.48f, 0.36f, 0.25f, 1.0f},
                                  {0.56f, 0.42f, 0.27f, 1.0f},
                                  {0.44f, 0.33f, 0.22f, 1.0f},

@@ -38,8 +38,11 @@ void InstallTools(Application& app)
         if (gClientApp) {
             ClientAppHooks& hooks = gClientApp->GetHooks();
             hooks.editorKey = [](int32_t key, bool down) { return gLevelEditor->OnKey(key, down, false); };
+            // An editor stands in the world's place: a click it leaves is no walk or strike of the
+            // player's (a press on the area's grid without a brush said "No way leads there").
             hooks.editorClick = [](int32_t button, bool down, int32_t x, int32_t y) {
-                return gLevelEditor->OnButton(button, down, x, y);
+                return gLevelEditor->OnButton(button, down, x, y) || gLevelEditor->IsActive() ||
+                       gModelEditor->IsActive();
             };
             hooks.editorOpen = [] { return gLevelEditor->IsActive(); };
         }

@@ -1,6 +1,7 @@
 // EntityClient -- the client's mirror of one world-host entity the player sees: its record and what the record says about showing it, its place, model, animation, light, status effects and class state.
 #include "client/EntityClient.h"
 
+#include "client/ClientSight.h"
 #include "client/GameClient.h"
 #include "client/StatusEffectClient.h"
 #include "core/ColorSystem.h"
@@ -283,7 +284,11 @@ ResourceHandle EntityClient::AcquireResource(const std::string& name) const
 float EntityClient::GetAlpha() const
 {
     const EntityClient* owner = GetOwner();
-    return owner ? entityAlpha * owner->GetAlpha() : entityAlpha;
+    float shown = owner ? entityAlpha * owner->GetAlpha() : entityAlpha;
+    // One that hides out of sight fades with its place's sight, as the ground under it does.
+    if (hideWhenOutOfSight && gGameClient)
+        shown *= gGameClient->GetSight().GetSightFade(position, false);
+    return shown;
 }
 
 bool EntityClient::HasDamageBreaksEffect() const

@@ -134,6 +134,8 @@ public:
     void ResolveModel(const std::string& path, ResourceHandle& out) override;
     // A counted use of the resource of the name; invalid without a resource manager.
     ResourceHandle AcquireResource(const std::string& name) const;
+    // The drawn opacity: the host's, times the owner's, and for one that hides out of sight times
+    // the sight of its place.
     float GetAlpha() const override;
     // One of its status effects ends when it takes damage: attacking it is asked for, not assumed.
     bool HasDamageBreaksEffect() const;

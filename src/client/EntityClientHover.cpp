@@ -289,6 +289,7 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
     const GameSystemTuning* tuning = gGameData ? &gGameData->GetTuning() : nullptr;
     if (!description.empty() && tuning && tuning->showDescriptionHint)
         out += "\n$$PressKeyForDescription$$";
+    bool foe = false;
     if (isGambler)
         out += "\n$$LeftClickToGamble$$";
     else if (isVendor)
@@ -299,9 +300,13 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
         out += "\n$$LeftClickToOpen$$";
     else if (isNpc || !questOffers.empty())
         out += "\n$$LeftClickToTalk$$";
-    else if (GetClickAction(true, true) == kHoverAttackMode)
+    else
+        foe = GetClickAction(true, true) == kHoverAttackMode;
+    // The hint says the second skill strikes a foe: under a townsperson, a trader or a stash it
+    // told of a use the right button has not there.
+    if (foe)
         out += "\n$$LeftClickToAttack$$";
-    if (HoverSimpleTips() && tuning && tuning->showRightClickHint)
+    if (foe && HoverSimpleTips() && tuning && tuning->showRightClickHint)
         out += "\n$$RightClickToSelectOnly$$";
     out += plain;
 }

@@ -114,7 +114,10 @@ void EntityClient::ApplyHeader(const NetEntityHeader& header, const ClientResour
     maxHealth = header.maxHealth;
     health = std::min(header.health, header.maxHealth);
     ApplyAnimation(header);
-    facing = header.facing;
+    // The local player's body faces where the player turns it (the body sync): the host's facing,
+    // a frame behind the player's, would swing the turning model back towards it every frame.
+    if (!isPlayerBody)
+        facing = header.facing;
     scale = header.scale;
     entityAlpha = header.alpha;
     visualFlags = header.visualFlags;

@@ -239,6 +239,16 @@ void OpenGLDevice::SetViewport(const PixelRect& viewport)
     glViewport(viewport.x, viewport.y, std::max(viewport.width, 0), std::max(viewport.height, 0));
 }
 
+void OpenGLDevice::SetScissor(bool on, const PixelRect& rect)
+{
+    if (!on) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glScissor(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
+    glEnable(GL_SCISSOR_TEST);
+}
+
 void OpenGLDevice::Clear(uint32_t buffers, const Color& color, float alpha)
 {
     GLbitfield mask = 0;

@@ -47,6 +47,7 @@ public:
     void SetProjectionMatrix(const Matrix4& projection) override;
     void SetModelViewMatrix(const Matrix4& modelView) override;
     void SetViewport(const PixelRect& viewport) override;
+    void SetScissor(bool on, const PixelRect& rect) override;
     void Clear(uint32_t buffers, const Color& color, float alpha) override;
     void Present() override;
 

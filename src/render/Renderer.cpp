@@ -537,7 +537,15 @@ bool Renderer::DrawModelInWidget(const WidgetModel& shown, float x, float y, flo
     SetUiViewport(x + width / 2.0f, y + height / 2.0f);
     Camera::SetProjection(eye, middle, worldView, 1.0f);
     device.Clear(kClearDepthBuffer, Color{0.0f, 0.0f, 0.0f}, 1.0f);
+    // Kept inside its rectangle: a figure taller than its row was drawn over the names and the
+    // buttons round the list.
+    auto pixels = [](float value) { return static_cast<int32_t>(std::floor(value + 0.5f)); };
+    float left = view[0] + x * view[2] / 640.0f;
+    float bottom = view[1] + (480.0f - y - height) * view[3] / 480.0f;
+    device.SetScissor(true, {pixels(left), pixels(bottom), pixels(left + width * view[2] / 640.0f) - pixels(left),
+                             pixels(bottom + height * view[3] / 480.0f) - pixels(bottom)});
     bool drawn = DrawModelImmediate(shown.model, feet, MatrixFromAxisIndex(shown.direction), shown.scale);
+    device.SetScissor(false, {});
     SetViewport(view[0], view[1], view[2], view[3], false);
     Begin2D();
     return drawn;

@@ -27,6 +27,9 @@ constexpr float kTextEventsFadeSeconds = 1.0f;
 constexpr float kTextEventsBackgroundAlpha = 0.75f;
 // A notice's box reaches this far past its words.
 constexpr float kTextEventsNoticeMargin = 3.0f;
+// A placed notice's box keeps this far off the windows: set edge to edge against one, the win
+// screen's notice read as tucked under the window's frame.
+constexpr float kTextEventsWindowClearance = 4.0f;
 // A map notice seen while a menu covers its place moves to the corner.
 constexpr int32_t kTextEventsCornerKind = 6;
 // Lines keep this far from the 640-wide screen's edges; a line from farther right than the last
@@ -339,10 +342,11 @@ void TextEvents::DrawNoticeBackground(const Record& record, float x, float y, fl
 
 float TextEvents::WindowAreaCovered(float x, float y, const Record& record) const
 {
-    float left = x - kTextEventsNoticeMargin;
-    float top = y - kTextEventsNoticeMargin;
-    float right = x + record.width + kTextEventsNoticeMargin;
-    float bottom = y + record.height + kTextEventsNoticeMargin;
+    constexpr float kReach = kTextEventsNoticeMargin + kTextEventsWindowClearance;
+    float left = x - kReach;
+    float top = y - kReach;
+    float right = x + record.width + kReach;
+    float bottom = y + record.height + kReach;
     float covered = 0.0f;
     for (const FrameUi::WidgetBox& widget : windowBoxes) {
         const std::array<float, 4>& box = widget.box;

@@ -193,13 +193,17 @@ private:
     void DrawLevelSquares();
     void BuildPins();
     std::vector<MapPin> ConnectionGatePins() const;
-    // The names stand clear of the legend's box (left, top, right, bottom; empty without one) and
-    // of what the interface draws over the map.
+    // The names stand clear of the legend's box (left, top, right, bottom; empty without one), of
+    // the marks drawn over them and of what the interface draws over the map.
     void DrawZoneNames(const std::array<float, 4>& legend);
     // The legend's covenants, font and layout fetched for this frame, and the box its rows take.
     bool PrepareLegend(MapLegendLayout& layout, int32_t& font, std::array<float, 4>& box);
     void DrawLegend(const MapLegendLayout& layout, int32_t font);
     Vector2 ToInterfaceUnits(const Vector2& pixels) const;
+    // A point of the map's plane in window pixels, through the view kept this frame.
+    Vector2 MapToWindow(float x, float y) const;
+    // The boxes of the marks drawn over the names, appended.
+    void AddMarkRects(std::vector<std::array<float, 4>>& out) const;
     // The map's view as this frame draws it kept, for the hover, the clicks and the names.
     void KeepView();
     // The level square's corners in window pixels, in order round its edge.

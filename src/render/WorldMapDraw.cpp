@@ -50,6 +50,10 @@ constexpr float kWorldMapPinSize = 4.0f;
 constexpr float kWorldMapPlayerHoverGrowth = 1.5f;
 constexpr float kWorldMapPlayerGlow = 28.0f;
 constexpr float kWorldMapPlayerFrame = 14.0f;
+// A level's name keeps this far from the legend's side, and a little off its top and bottom: set
+// against a covenant's name on its row, it read on from it ("Lantern OrderFenwood lvl 1").
+constexpr float kWorldMapNameGap = 12.0f;
+constexpr float kWorldMapNameLineGap = 2.0f;
 // Standard handles: the second font names the levels; the cross is the legend's swatch.
 constexpr int32_t kWorldMapNameFont = 2;
 constexpr int32_t kWorldMapSwatchTexture = 5;
@@ -151,6 +155,11 @@ Vector2 WorldMap::MapPosition(int32_t level, const Vector2& point, bool centred,
     y += -4.0f * static_cast<float>(scrollColumn + scrollRow) + kLevelSquare * point.y / height;
     if (!toScreen || !viewKept)
         return {x, y};
+    return MapToWindow(x, y);
+}
+
+Vector2 WorldMap::MapToWindow(float x, float y) const
+{
     // Drawn flat at height 0 in the frame of the camera target's level; row vectors, and the
     // projection orthographic, so no division by w.
     const Matrix4& m = keptClip;
@@ -279,11 +288,17 @@ void WorldMap::Draw()
     std::array<float, 4> legendBox{};
     bool legendShown = PrepareLegend(legend, legendFontHandle, legendBox);
     DrawZoneNames(legendBox);
-    if (legendShown)
-        DrawLegend(legend, legendFontHandle);
     graphics.view->BeginWorldView(target, 1.0f, false);
     graphics.cache->ResetState();
     DrawPins();
+    // The legend stands over the map as the interface does: a mark scrolled under it was drawn
+    // across a covenant's name.
+    if (legendShown) {
+        graphics.device->SetProjectionMatrix(ScreenPrimitives::UiProjection());
+        graphics.device->SetModelViewMatrix(ScreenPrimitives::Identity());
+        graphics.cache->ResetState();
+        DrawLegend(legend, legendFontHandle);
+    }
 }
 
 void WorldMap::PrepareFrame(bool hasCursor, int32_t cursorX, int32_t cursorY)
@@ -551,9 +566,10 @@ void WorldMap::DrawPins()
 // ---- Names and legend ------------------------------------------------------------------------
 
 // Levels the player has a map of, or a quest aims at, named in the middle of their squares. A name is
-// kept on the screen and clear of the legend and of what the interface draws over the map (its bars
-// and heading, the in-game bar, a window opened over it), which it ran under; a square whose middle
-// is off the screen, or whose name finds no clear place near it within the square, goes unnamed.
+// kept on the screen and clear of the legend, of the marks and of what the interface draws over
+// the map (its bars and heading, the in-game bar, a window opened over it), which it ran under; a
+// square whose middle is off the screen, or whose name finds no clear place near it within the
+// square, goes unnamed.
 void WorldMap::DrawZoneNames(const std::array<float, 4>& legend)
 {
     if (!zoneNamesVar.IsValid() || zoneNamesVar.GetInt() == 0 || !gWorld || !gScreenText || !source)
@@ -564,7 +580,9 @@ void WorldMap::DrawZoneNames(const std::array<float, 4>& legend)
     else
         coveredRects.clear();
     if (legend[2] > legend[0])
-        coveredRects.push_back(legend);
+        coveredRects.push_back({legend[0] - kWorldMapNameGap, legend[1] - kWorldMapNameLineGap,
+                                legend[2] + kWorldMapNameGap, legend[3] + kWorldMapNameLineGap});
+    AddMarkRects(coveredRects);
     for (int32_t level = 0; level < gWorld->GetLevelCount(); ++level) {
         bool quest = source->IsQuestLevel(level);
         if ((!quest && !FindLevel(level)) || !IsLevelShown(level))
@@ -585,6 +603,30 @@ void WorldMap::DrawZoneNames(const std::array<float, 4>& legend)
         gScreenText->DrawTextNarrow(font, name, static_cast<int32_t>(std::lround(box[0])),
                                     static_cast<int32_t>(std::lround(box[1])),
                                     WorldMapTableColour(quest ? kWorldMapQuestLevelColour : 0), false, 1.0f);
+    }
+}
+
+// The marks drawn over the names, each as the box it covers in interface units: the player's
+// framed square, the gates' and the covenants' pins. A name over them hid where the player stood
+// and where its gate was; the people's small dots may lie under a name, which stays near its
+// square's middle among them.
+void WorldMap::AddMarkRects(std::vector<std::array<float, 4>>& out) const
+{
+    for (const MapPin& pin : pins) {
+        bool mark = pin.player || pin.kind == 1 || pin.kind == 2 || pin.kind == 4;
+        if (!mark || !IsLevelShown(pin.position.level))
+            continue;
+        float grow = pin.size > kWorldMapPinSize ? kWorldMapPlayerHoverGrowth : 1.0f;
+        float half = (pin.player ? kWorldMapPlayerFrame * grow : pin.size) / 2.0f;
+        Vector2 at = MapPosition(pin.position.level, Vector2{pin.position.x, pin.position.y}, false, false);
+        std::array<float, 4> box{kWorldMapScreenWidth, kWorldMapScreenHeight, 0.0f, 0.0f};
+        for (float dx : {-half, half})
+            for (float dy : {-half, half}) {
+                Vector2 corner = ToInterfaceUnits(MapToWindow(at.x + dx, at.y + dy));
+                box = {std::min(box[0], corner.x), std::min(box[1], corner.y), std::max(box[2], corner.x),
+                       std::max(box[3], corner.y)};
+            }
+        out.push_back(box);
     }
 }
 

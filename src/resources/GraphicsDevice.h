@@ -187,6 +187,9 @@ public:
     virtual void SetProjectionMatrix(const Matrix4& projection) = 0;
     virtual void SetModelViewMatrix(const Matrix4& modelView) = 0;
     virtual void SetViewport(const PixelRect& viewport) = 0;
+    // With on, drawing stays inside the rectangle (window pixels from the bottom left); off lets
+    // it reach the whole viewport again.
+    virtual void SetScissor(bool on, const PixelRect& rect) = 0;
     // kClearColorBuffer, kClearDepthBuffer and kClearStencilBuffer; the colour's alpha is alpha.
     virtual void Clear(uint32_t buffers, const Color& color, float alpha) = 0;
     // Shows the frame drawn (swaps the buffers).

@@ -87,8 +87,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "TimeOnGround",
      "Every item lies on the ground for the time the game's tuning gives its rarity; none keeps a time of "
      "its own."},
-    {ContentRoadKind::Key, "UseSoundName",
-     "No item names a sound for its use yet: the potions and food are drunk and eaten without one."},
     {ContentRoadKind::Key, "WeaponSpeed", "No affix quickens its weapon's blows: the affixes add stats and damage."},
 
     // ---- Skills ----
@@ -306,9 +304,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "DontAnimate",
      "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
     {ContentRoadKind::Key, "DontDrawIcons", "Every creature may show the quest and state marks over its head."},
-    {ContentRoadKind::Key, "HideWhenOutOfSight",
-     "No creature or object is set to vanish outside the player's sight yet: each shows wherever it "
-     "stands."},
     {ContentRoadKind::Key, "NoBlip", "Every creature and object shows its mark on the maps."},
     {ContentRoadKind::Key, "NoShadow",
      "Every creature and object casts a shadow when the video options ask for shadows."},
@@ -323,7 +318,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "or colour."},
     {ContentRoadKind::Key, "Talks",
      "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
-    {ContentRoadKind::Key, "TurnSpeed", "No creature sets a turn rate yet: each turns at once to face its way."},
     {ContentRoadKind::Key, "UseDefaultMapShader",
      "No object marks the maps with its area's own colour: the props' models name their map marks."},
     {ContentRoadKind::Key, "UseMapShaderWhenSolid",
@@ -353,9 +347,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "Every missile flies at where its target is, not at where it was when loosed."},
     {ContentRoadKind::Key, "NpcList",
      "No object lists the town's people for the player: they are found in the streets."},
-    {ContentRoadKind::Key, "UsableObject",
-     "No object is marked usable yet: the gates answer a click through their own kind, and the one toggle "
-     "is the door."},
 
     // ---- Quests, factions and the profile ----
     {ContentRoadKind::Key, "QuestSolvedBit", nullptr, "-1"},

@@ -333,6 +333,13 @@ bool UISystem::IsHelpButton(const UIMenu* menu) const
     return std::find(helpButtonMenus.begin(), helpButtonMenus.end(), menu) != helpButtonMenus.end();
 }
 
+bool UISystem::IsGameScreenShown() const
+{
+    return std::any_of(menus.begin(), menus.end(), [this](const UIMenu* menu) {
+        return menu->alwaysOnBottom && menu != helpBottomMenu && menu->IsShown();
+    });
+}
+
 // The help box menus are shown only for their own draw, never between calls.
 void UISystem::DrawHelpMenu(UIMenu* menu, float seconds)
 {
@@ -569,6 +576,17 @@ void UISystem::GetTooltip(std::string& text, std::string& title, float position[
         position[1] = placed ? entityY - 64.0f : 0.0f;
         extent[0] = placed ? 32.0f : 0.0f;
         extent[1] = placed ? 32.0f : 0.0f;
+        // Mended: the square stands a creature's height over the feet, so the tooltip of a thing
+        // drawn lower than the square (a chest, an item on the ground) floated far over it. Such
+        // a thing has it framed over it as drawn, as its label is.
+        std::array<float, 4> drawn{};
+        if (placed && view.GetEntityDrawnBox(entity, drawn) && drawn[2] > drawn[0] && drawn[3] > drawn[1] &&
+            drawn[1] > position[1] + extent[1]) {
+            position[0] = drawn[0];
+            position[1] = drawn[1];
+            extent[0] = drawn[2] - drawn[0];
+            extent[1] = drawn[3] - drawn[1];
+        }
         tooltipOfWorld = true;
         return;
     }

@@ -325,6 +325,9 @@ private:
     void SetCursor(int32_t cursor);
     void DrawHelpMenu(UIMenu* menu, float seconds);
     bool IsHelpButton(const UIMenu* menu) const;
+    // The in-game screen (a menu under every window, not the help box's) is shown: the help
+    // topics' buttons stand on it.
+    bool IsGameScreenShown() const;
     // The shown window, other than the in-game screen and the help boxes' menus, shows a picture
     // or words at the point, or hides all.
     bool WindowHides(const UIMenu& menu, float x, float y) const;

@@ -44,9 +44,12 @@ void UISystem::BuildActiveMenuList(bool includeInputMenus, std::vector<UIMenu*>&
         if (StackShownFullScreen(*it))
             return;
     }
+    // In a game the help topics' buttons go aside with the game's own screen when an editor takes
+    // its place.
+    bool helpButtons = !helpButtonMenus.empty() && (!GetGameView().IsGameRunning() || IsGameScreenShown());
     for (UIMenu* menu : menus) {
         if (menu->pushed || menu->subMenu || menu->alwaysOnTop || menu->alwaysOnBottom ||
-            !StackIsCandidate(menu, includeInputMenus))
+            !StackIsCandidate(menu, includeInputMenus) || (!helpButtons && IsHelpButton(menu)))
             continue;
         out.push_back(menu);
         if (StackShownFullScreen(menu))

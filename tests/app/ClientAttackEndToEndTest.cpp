@@ -232,6 +232,11 @@ TEST_F(ClientAttackEndToEnd, FoesInMeleeStandBesideTheHeroTheirBodiesApart)
     ASSERT_NE(hero, nullptr);
     // The fight lasts as long as the test watches it.
     hero->flags |= EntityFlag::Invulnerable;
+    // On open grass: behind the stones round the start a foe is out of the hero's sight, and what
+    // is not drawn is not clicked.
+    const WorldPos open = hero->position.Offset(Vector2{-64.0f, -192.0f});
+    hero->Warp(open);
+    FramesUntil([&] { return gClientApp->GetLocalPlayer()->GetPosition().Distance2D(open) < 1.0f; }, 60);
     Actor* goblin = AddFoe("MonsterGoblinRaider", hero->position.Offset(Vector2{150.0f, 0.0f}));
     Actor* bear = AddFoe("MonsterCaveBear", hero->position.Offset(Vector2{-150.0f, 60.0f}));
     ASSERT_TRUE(goblin && bear);

@@ -1,13 +1,15 @@
-// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it (with what each button does), and where that line stands: above a monster, at the help box's own place for a covenant's home.
+// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it (with what each button does), and where that line stands: above a monster, at the help box's own place for a covenant's home; a townsperson the host turns swings round over some frames; a goblin out of the hero's sight behind a lifestone is not drawn.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
+#include "client/ClientSight.h"
 #include "client/ScreenConversion.h"
 #include "core/Database.h"
 #include "covenants/Covenant.h"
 #include "core/system/GraphicsSystem.h"
 #include "entities/Actor.h"
+#include "entities/Chest.h"
 #include "entities/Player.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
@@ -29,6 +31,18 @@ protected:
         PushMouse(SDL_MOUSEMOTION, x, y);
         Frames(3);
         ASSERT_EQ(gClientApp->GetHoverEntity(), &entity);
+    }
+
+    // Pixels of a drawn box, a little wider each way, changed between two pictures.
+    static int ChangedAround(const ScreenBox& box, const TargaImage& a, const TargaImage& b)
+    {
+        return ChangedPixels(a, b, static_cast<int>(std::min(box.x1, box.x2)) - 8, static_cast<int>(std::min(box.y1, box.y2)) - 8,
+                             static_cast<int>(std::max(box.x1, box.x2)) + 8, static_cast<int>(std::max(box.y1, box.y2)) + 8,
+                             40);
+    }
+    static int ChangedAround(const EntityClient& entity, const TargaImage& a, const TargaImage& b)
+    {
+        return ChangedAround(Client::GetEntityDrawnBox(entity), a, b);
     }
 };
 
@@ -72,7 +86,8 @@ TEST_F(EntityLooksEndToEnd, TheMouseRestingOnAMonsterShowsItsNameAndTheAttackHin
 // The host's placement flag travels with the entity: a monster's tooltip is framed above a square
 // 64 pixels over its feet on the screen, a covenant's home (whose flag the covenant cleared) has
 // no square and is framed at the help box's own place; either way the frame stands wholly on the
-// screen, and with the world's labels.
+// screen, and with the world's labels. A chest, drawn lower than the square, has its tooltip just
+// over it as drawn (found by its pixels): over the square it floated a hand's breadth above it.
 TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHelpBoxsPlace)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -82,6 +97,8 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         const char* what;
         std::function<Entity*()> make;
         bool placed;
+        // Drawn lower than the square over the feet.
+        bool low = false;
     };
     const Case cases[] = {
         // A step off the player where a frame centred on it, taller by the hint lines, keeps clear
@@ -96,17 +113,35 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
              return stone;
          },
          false},
+        {"a chest",
+         [] {
+             auto* chest = new Chest();
+             chest->SetEntry(gDatabase->FindEntryByName("Chest"));
+             chest->SetPosition(HostPlayer()->position.Offset(Vector2{-110.0f, -110.0f}));
+             if (gGame->AddEntity(chest) != -1)
+                 return static_cast<Entity*>(chest);
+             delete chest;
+             return static_cast<Entity*>(nullptr);
+         },
+         true, true},
     };
     auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
     ASSERT_NE(under, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TargaImage bare;
+        if (c.low) {
+            ClearTheStage();
+            Frames(4);
+            bare = Screenshot();
+        }
         Entity* host = c.make();
         ASSERT_NE(host, nullptr);
         FramesUntil([host] { return Local() && Local()->GetPosition().Distance2D(host->position) < 200.0f; }, 60);
         Frames(4);
         EntityClient* shown = MirrorOf(*host);
         ASSERT_NE(shown, nullptr);
+        TargaImage drawn = c.low ? Screenshot() : TargaImage();
         int32_t x = 0;
         int32_t y = 0;
         ASSERT_NO_FATAL_FAILURE(HoverOn(*shown, x, y));
@@ -119,6 +154,20 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         EXPECT_FALSE(text.empty());
         EXPECT_TRUE(gUISystem->IsWorldTooltip());
         Vector2 feet = Client::GetTargetScreenInfo(shown->position);
+        if (c.low) {
+            // The chest's topmost drawn row near its feet, in the 640 x 480 units.
+            int top = 480;
+            for (int py = std::max(0, static_cast<int>(feet.y) - 80); py <= static_cast<int>(feet.y) + 4; ++py)
+                for (int px = static_cast<int>(feet.x) - 30; px <= static_cast<int>(feet.x) + 30 && top == 480; ++px)
+                    if (ChangedPixels(bare, drawn, px, py, px + 1, py + 1, 60) > 0)
+                        top = py;
+            ASSERT_LT(top, static_cast<int>(feet.y)) << "the chest is drawn";
+            ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);
+            UIHelp::PlacedBox frame = under->GetPlacedBoxes().front();
+            EXPECT_LE(frame.bottom, static_cast<float>(top) + 1.0f) << "over the chest, not on it";
+            EXPECT_GT(frame.bottom, static_cast<float>(top) - 30.0f) << "just over the chest drawn from y " << top;
+            continue;
+        }
         EXPECT_NEAR(position[0], c.placed ? feet.x : 0.0f, 0.5f);
         EXPECT_NEAR(position[1], c.placed ? feet.y - 64.0f : 0.0f, 0.5f);
         EXPECT_EQ(extent[0], c.placed ? 32.0f : 0.0f);
@@ -141,10 +190,115 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
     KeepFailedFrame("entitylooks-tooltipplace");
 }
 
-// A townsperson high on the left of the screen: its tooltip, framed above it and centred on it,
-// reaches the top-left corner, where the hero's effects stand as icons. The frame is drawn under
-// the in-game screen, so it went under the icons; it keeps clear of them as of the screen's other
-// pictures, and the ground under the icons stays as it was.
+// The world host turns a townsperson half round: a moment after the new facing reaches the client
+// the model is still on its way (a half turn takes a quarter of a second), and it comes to stand
+// in its new facing. A model that snapped would stand in its new facing at once, and the frames
+// after would change only its breathing.
+TEST_F(EntityLooksEndToEnd, ATownspersonSwingsRoundToANewFacingOverSomeFramesNotAtOnce)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    StartShippedGame();
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    Actor* person = nullptr;
+    for (int32_t number = 0; number < GameClient::kMaxEntities && !person; ++number) {
+        const EntityClient* shown = gGameClient->GetEntity(number);
+        if (shown && shown->isNpc && !shown->isVendor && !shown->isGambler)
+            person = dynamic_cast<Actor*>(gGame->GetEntity(number));
+    }
+    ASSERT_NE(person, nullptr) << "a townsperson";
+    // The hero a few steps off, clear of the person's box on the screen.
+    HostPlayer()->Warp(person->position.Offset(Vector2{-160.0f, -160.0f}));
+    Frames(20);
+    EntityClient* shown = MirrorOf(*person);
+    ASSERT_NE(shown, nullptr);
+    person->facing = 0;
+    Frames(10);
+    ASSERT_EQ(shown->facing, 0);
+    TargaImage before = Screenshot();
+
+    person->facing = 4;
+    for (int i = 0; i < 40 && shown->facing != 4; ++i)
+        app.RunFrame();
+    ASSERT_EQ(shown->facing, 4) << "the new facing reached the client";
+    TargaImage turning = Screenshot();
+    Frames(10);
+    TargaImage turned = Screenshot();
+    Frames(10);
+    TargaImage still = Screenshot();
+    ASSERT_EQ(person->facing, 4) << "nothing else turned the person meanwhile";
+
+    int breathing = ChangedAround(*shown, turned, still);
+    EXPECT_GT(ChangedAround(*shown, before, turned), 3 * breathing + 20) << "the half turn shows";
+    EXPECT_GT(ChangedAround(*shown, turning, turned), 3 * breathing + 20)
+        << "a moment after the new facing arrived the person was still on its way (" << lastShot.string() << ")";
+    KeepFailedFrame("entitylooks-turning");
+}
+
+// A goblin behind a rival's lifestone, on ground the hero has seen, is out of the hero's sight: it
+// is not drawn, and its mirror answers no opacity. Set down beside the hero it is drawn again.
+// The ground behind the stone is explored first: unexplored ground is drawn black, and a goblin
+// drawn on it would be black too.
+TEST_F(EntityLooksEndToEnd, AGoblinBehindALifestoneIsNotDrawnUntilItStandsInSight)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    StartShippedGame();
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    Covenant* rival = gGame->GetCovenant(0);
+    const Entity* stone = rival ? rival->GetHomeEntity() : nullptr;
+    ASSERT_NE(stone, nullptr) << "a rival's lifestone";
+    const WorldPos behind = stone->position.Offset(Vector2{140.0f, 0.0f});
+    const WorldPos hidden = stone->position.Offset(Vector2{-70.0f, 0.0f});
+    HostPlayer()->Warp(behind.Offset(Vector2{0.0f, -150.0f}));
+    FramesUntil([&] { return Local()->GetPosition().Distance2D(HostPlayer()->position) < 1.0f; }, 60);
+    Frames(10);
+    HostPlayer()->Warp(hidden);
+    FramesUntil([&] { return Local()->GetPosition().Distance2D(HostPlayer()->position) < 1.0f; }, 60);
+    ClearTheStage();
+    Actor* goblin = AddGoblin(HostPlayer()->position.DeltaTo(behind));
+    ASSERT_NE(goblin, nullptr);
+    EntityClient* shown = MirrorOf(*goblin);
+    ASSERT_NE(shown, nullptr);
+    // The host keeps the goblin where it was set down.
+    auto hold = [&](const WorldPos& at, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            goblin->SetPosition(at);
+            goblin->SetMoveTarget(at);
+            Frame();
+        }
+    };
+    hold(behind, 10);
+    ASSERT_LT(shown->position.Distance2D(behind), 20.0f);
+    ASSERT_FALSE(gGameClient->GetSight().IsVisibleToPlayer(shown->position)) << "the stone hides the goblin";
+    EXPECT_EQ(shown->GetAlpha(), 0.0f);
+    const ScreenBox box = Client::GetEntityDrawnBox(*shown);
+    TargaImage withGoblin = Screenshot();
+    const std::string withGoblinShot = lastShot.string();
+    gGame->RemoveEntity(goblin);
+    delete goblin;
+    Frames(3);
+    TargaImage without = Screenshot();
+    EXPECT_LT(ChangedAround(box, withGoblin, without), 10) << "the goblin behind the stone was drawn (" << withGoblinShot << ")";
+
+    // Beside the hero, in sight, the same goblin is drawn.
+    goblin = AddGoblin(HostPlayer()->position.DeltaTo(behind));
+    ASSERT_NE(goblin, nullptr);
+    shown = MirrorOf(*goblin);
+    ASSERT_NE(shown, nullptr);
+    const WorldPos beside = hidden.Offset(Vector2{0.0f, -90.0f});
+    hold(beside, 10);
+    ASSERT_TRUE(gGameClient->GetSight().IsVisibleToPlayer(shown->position));
+    EXPECT_EQ(shown->GetAlpha(), 1.0f);
+    TargaImage inSight = Screenshot();
+    EXPECT_GT(ChangedAround(*shown, without, inSight), 100) << "the goblin in sight is drawn";
+    KeepFailedFrame("entitylooks-behindthestone");
+}
+
+// A townsperson high on the left of the screen: its tooltip (which tells no foe's hint), framed
+// above it and centred on it, reaches the top-left corner, where the hero's effects stand as
+// icons. The frame is drawn under the in-game screen, so it went under the icons; it keeps clear
+// of them as of the screen's other pictures, and the ground under the icons stays as it was.
 TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -172,6 +326,10 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_NO_FATAL_FAILURE(HoverOn(*person, x, y));
+    // No foe: the right button's hint, a skill to strike with, is not told under it.
+    std::string told = ReadTooltip().text;
+    EXPECT_NE(told.find("$$LeftClickToTalk$$"), std::string::npos) << told;
+    EXPECT_EQ(told.find("$$RightClickToSelectOnly$$"), std::string::npos) << told;
     auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
     ASSERT_NE(under, nullptr);
     ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);

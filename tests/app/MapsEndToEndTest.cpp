@@ -1,4 +1,4 @@
-// MapsEndToEndTest -- the shipped game's maps in an offscreen window, driven by keys and clicks pushed through SDL: the mini-map in its ring over the world, the world map opened by M and by its button and closed again, its pins, names and legend and a travel by a pin, what stays off the open map, the grabbing hand while it is dragged, the explored map written beside the character when it is saved, and a door marked by its planks.
+// MapsEndToEndTest -- the shipped game's maps in an offscreen window, driven by keys and clicks pushed through SDL: the mini-map in its ring over the world, the world map opened by M and by its button and closed again, its pins, names and legend and a travel by a pin, the town gate's click hint and its mark on the mini-map, what stays off the open map, the grabbing hand while it is dragged, the explored map written beside the character when it is saved, and a door marked by its planks.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -489,8 +489,9 @@ TEST_F(MapsEndToEnd, TheTownFolkArePinnedByKindAndThePlayersPinWearsItsMapColour
         Vector2 at = gWorldMap->MapPosition(found->position.level, Vector2{found->position.x, found->position.y}, false, true);
         seen += ColourNear(map, at, colour) ? 1 : 0;
     }
-    // Pins of people standing close together may lie under one another or a level's name.
-    EXPECT_GE(seen, 6);
+    // Pins of people standing close together may lie under one another, or under the player's own
+    // mark and its glow, drawn over them.
+    EXPECT_GE(seen, 5);
     // None for the kinds the pin table leaves out.
     for (const char* left : {"OneShot", "Gambler", "Tutor", "VendorWandering"})
         for (const MapPin& pin : gWorldMap->GetPins())
@@ -510,6 +511,51 @@ TEST_F(MapsEndToEnd, TheTownFolkArePinnedByKindAndThePlayersPinWearsItsMapColour
     std::string hover = gWorldMap->GetPins().front().text;
     EXPECT_FALSE(hover.empty());
     EXPECT_EQ(hover, body->GetHoverText(false, true, false));
+}
+
+// The town's gate says what a left click on it does, and it is marked on the mini-map in the
+// colour of the things a click uses (the world map's gate colour): the mini-map's cyan pixels
+// that go when the gate is taken away are its mark. The creatures round the player are taken
+// away first: a trader's cyan mark would move between the pictures.
+TEST_F(MapsEndToEnd, TheTownsGateSaysAClickUsesItAndIsMarkedOnTheMiniMapInTheColourOfUsableThings)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    ClearTheStage();
+    Frames(3);
+    const EntityClient* gate = nullptr;
+    for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
+        const EntityClient* entity = gGameClient->GetEntity(number);
+        gate = entity && entity->isGate && entity->isTownGate ? entity : gate;
+    }
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(RestCursorOn(*gate));
+    std::string text = ReadTooltip().text;
+    EXPECT_NE(text.find("$$TownGate$$"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n$$LeftClickToUse$$"), std::string::npos) << text;
+
+    TargaImage marked = Screenshot();
+    TakeTheTownGateAway();
+    Frames(3);
+    TargaImage unmarked = Screenshot();
+    const UiSettings& settings = gUISystem->GetSettings();
+    auto x0 = static_cast<int>(settings.miniMapMaskPosition[0]);
+    auto y0 = static_cast<int>(settings.miniMapMaskPosition[1]);
+    auto x1 = x0 + static_cast<int>(settings.miniMapMaskSize[0]);
+    auto y1 = y0 + static_cast<int>(settings.miniMapMaskSize[1]);
+    // The mark is a dot of a few pixels, blended at its edges: its pixels are told by their hue,
+    // green and blue well above red as in the table's cyan (colour 8).
+    std::array<float, 3> usable{};
+    ColorSystem::GetColorByIndex(usable[0], usable[1], usable[2], 8);
+    ASSERT_LT(usable[0], 0.2f);
+    ASSERT_GT(std::min(usable[1], usable[2]), 0.8f);
+    int gone = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            std::array<int, 3> p = PixelAt(marked, x, y);
+            bool cyan = p[1] - p[0] > 60 && p[2] - p[0] > 60;
+            gone += cyan && p != PixelAt(unmarked, x, y) ? 1 : 0;
+        }
+    EXPECT_GE(gone, 2) << "the gate's mark on the mini-map (" << lastShot.string() << ")";
 }
 
 // The player's pin stands out from the covenants' marks: drawn over its own covenant's mark at the

@@ -1,4 +1,4 @@
-// PlayerSelfEndToEndTest -- the shipped game offscreen after "start both", sound on the null device: the player reads the name of the level it stands in, sees a ring on the ground under the target chosen on the console, and hears the low-health warning once the host's player is badly hurt; a use hint shows its icon beside the player and fades away; a draught drunk by its bar key raises its icon there once its timer has run out; a new class from the host tells every widget its index.
+// PlayerSelfEndToEndTest -- the shipped game offscreen after "start both", sound on the null device: the player reads the name of the level it stands in, sees a ring on the ground under the target chosen on the console, and hears the low-health warning once the host's player is badly hurt; a use hint shows its icon beside the player and fades away; a draught drunk by its bar key raises its icon there once its timer has run out; a draught and bread used by their bar keys are heard; a new class from the host tells every widget its index.
 #include "app/OffscreenShots.h"
 #include "audio/SoundSystem.h"
 #include "client/GameClient.h"
@@ -46,6 +46,28 @@ protected:
     static int ChangedPixels(const TargaImage& before, const TargaImage& after, int x1, int y1, int x2, int y2)
     {
         return OffscreenShotGame::ChangedPixels(before, after, x1, y1, x2 + 1, y2 + 1, 45);
+    }
+
+    // An item of the record carried by the host's player in its first bag and laid in the bar's
+    // box, as a drag from the pack leaves it, once the client has it.
+    void PutOnTheBar(PlayerClient& player, const char* record, int32_t box)
+    {
+        Player& host = *HostPlayer();
+        std::unique_ptr<ItemBase> item = std::make_unique<Item>();
+        item->SetEntryByName(record);
+        ASSERT_NE(item->GetEntry(), nullptr) << record;
+        int32_t id = item->GetEntry()->GetId();
+        ASSERT_TRUE(host.inventory->AddItem(item, InventoryGroupIndex::Bag1));
+        int32_t cell = -1;
+        for (int32_t slot = 0; slot < host.inventory->GetSlotCount(InventoryGroupIndex::Bag1) && cell < 0; ++slot) {
+            const ItemBase* held = host.inventory->GetItem(InventoryGroupIndex::Bag1, slot);
+            cell = held && held->GetEntry() && held->GetEntry()->GetId() == id ? slot : -1;
+        }
+        ASSERT_GE(cell, 0);
+        Frames(4);
+        ASSERT_TRUE(player.SetQuickUse(box, {UIUseSlot::kKindItem, InventoryGroupIndex::Bag1, cell, id}));
+        gUISystem->NotifyPlayerChanged();
+        Frames(2);
     }
 
     static SoundInstance* LowHealthChannel(int32_t owner)
@@ -154,23 +176,9 @@ TEST_F(PlayerSelfEndToEnd, ADraughtDrunkByItsBarKeyRaisesItsIconBesideThePlayerO
     PlayerClient* player = Join();
     ASSERT_NE(player, nullptr);
     Player& host = *HostPlayer();
-    std::unique_ptr<ItemBase> draught = std::make_unique<Item>();
-    draught->SetEntryByName("HealingDraught");
-    ASSERT_NE(draught->GetEntry(), nullptr);
-    int32_t draughtId = draught->GetEntry()->GetId();
-    ASSERT_TRUE(host.inventory->AddItem(draught, InventoryGroupIndex::Bag1));
-    int32_t cell = -1;
-    for (int32_t slot = 0; slot < host.inventory->GetSlotCount(InventoryGroupIndex::Bag1) && cell < 0; ++slot) {
-        const ItemBase* held = host.inventory->GetItem(InventoryGroupIndex::Bag1, slot);
-        cell = held && held->GetEntry() && held->GetEntry()->GetId() == draughtId ? slot : -1;
-    }
-    ASSERT_GE(cell, 0);
     host.health = std::max(host.maxHealth / 2, 1);
-    Frames(4);
-    // The bar's second box holds the draught, as a drag from the pack leaves it.
-    ASSERT_TRUE(player->SetQuickUse(1, {UIUseSlot::kKindItem, InventoryGroupIndex::Bag1, cell, draughtId}));
-    gUISystem->NotifyPlayerChanged();
-    Frames(2);
+    // The bar's second box holds the draught.
+    ASSERT_NO_FATAL_FAILURE(PutOnTheBar(*player, "HealingDraught", 1));
     auto* box = dynamic_cast<UIUseSlot*>(gUISystem->FindWidgetByPath("InGame::UseSlot1"));
     ASSERT_NE(box, nullptr);
     const UISlotBase* held = box->GetContent();
@@ -200,6 +208,39 @@ TEST_F(PlayerSelfEndToEnd, ADraughtDrunkByItsBarKeyRaisesItsIconBesideThePlayerO
         }
     }
     KeepFailedFrame("player-draughthint");
+}
+
+// A draught drunk and bread eaten by their bar keys are each heard at the player with the sound
+// their records name: the draught gulped down, the bread crunched.
+TEST_F(PlayerSelfEndToEnd, ADraughtAndBreadUsedByTheirBarKeysAreHeardWithTheirRecordsSounds)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    PlayerClient* player = Join();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(gSoundSystem && gSoundSystem->IsInitialised()) << "sound on the null device";
+    Player& host = *HostPlayer();
+    host.health = std::max(host.maxHealth / 2, 1);
+    struct Row {
+        const char* record;
+        int32_t box;
+        SDL_Scancode key;
+        const char* sound;
+    };
+    const Row rows[] = {{"HealingDraught", 1, SDL_SCANCODE_2, "Sounds/Items/drink.wav"},
+                        {"TravelBread", 2, SDL_SCANCODE_3, "Sounds/Items/eat.wav"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.record);
+        ASSERT_NO_FATAL_FAILURE(PutOnTheBar(*player, row.record, row.box));
+        Tap(row.key);
+        int32_t heard = 0;
+        for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
+            SoundInstance* channel = gSoundSystem->GetChannel(i);
+            heard += channel->IsActive() && channel->GetOwner() == player->GetEntityNumber() &&
+                     gResourceManager->GetName(channel->GetResource()) == row.sound;
+        }
+        EXPECT_EQ(heard, 1);
+    }
 }
 
 // The host changes the player's class: the game update that carries it tells every widget of

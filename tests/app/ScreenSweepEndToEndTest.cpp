@@ -1,8 +1,9 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture, lies over another text, runs off the screen, is broken inside a word or is a list's row cut short with dots, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them), lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
 #include "core/LocSystem.h"
+#include "covenants/Covenant.h"
 #include "rules/RulesEnums.h"
 #include "render/TextEvents.h"
 #include "render/TextMeasure.h"
@@ -10,12 +11,15 @@
 #include "resources/fonts/ScreenText.h"
 #include "resources/shaders/ShaderTextures.h"
 #include "resources/textures/TextureResource.h"
+#include "client/CovenantClient.h"
 #include "client/ItemClient.h"
 #include "covenants/ActorCovenant.h"
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIText.h"
+#include "ui/widgets/UITextureList.h"
+#include "world/World.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,18 +34,24 @@ namespace {
 using Box = ScreenTextWatcher::Box;
 
 // The pictures the screens frame their windows, buttons and fields with, and how many of their
-// outer pixel rings are metal (an outline, the bevel, the inner line): stretched over a widget,
-// that share of its width and height is the frame's band. The generator draws them so.
+// outer pixel rings are metal (an outline, the bevel, the inner line) across and down: stretched
+// over a widget, that share of its width and height is the frame's band. The generator draws them
+// so. A drop-down's line of words is as tall as its box, so its ring is judged across only.
 struct FramePicture {
     const char* name;
-    int32_t ring;
+    int32_t ringAcross;
+    int32_t ringDown;
 };
 constexpr FramePicture kFramePictures[] = {
-    {"Textures/UI/frame_window", 5},
-    {"Textures/UI/frame_button", 4},
-    {"Textures/UI/frame_button_pressed", 4},
-    {"Textures/UI/frame_slot", 3},
+    {"Textures/UI/frame_window", 5, 5},
+    {"Textures/UI/frame_button", 4, 4},
+    {"Textures/UI/frame_button_pressed", 4, 4},
+    {"Textures/UI/frame_slot", 3, 3},
+    {"Textures/UI/dropdown_bg", 3, 0},
+    {"Textures/UI/dropdown_menu", 3, 0},
 };
+// The open list of a drop-down lies over whatever it drops over while it is open, by design.
+constexpr const char* kDropDownList = "Textures/UI/dropdown_menu";
 // The tooltip's frame: eight pieces, each edge's outer half metal.
 constexpr const char* kTooltipEdges[] = {"Textures/helpBorderTop", "Textures/helpBorderBottom",
                                          "Textures/helpBorderLeft", "Textures/helpBorderRight"};
@@ -58,6 +68,13 @@ constexpr float kSlack = 0.5f;
 constexpr float kButtonClearance = 1.0f;
 // A picture drawn fainter than this over a text lets it be read (a glow, a hover's tint).
 constexpr float kSeeThrough = 0.5f;
+// Two words of one line closer than this read as one ("Lantern OrderFenwood lvl 1").
+constexpr float kRunTogether = 3.0f;
+// A notice's box keeps at least this far from a window's frame: set against it, the box read as
+// tucked under the window.
+constexpr float kNoticeClearance = 2.0f;
+// Buttons closer than this across are neighbours in their row.
+constexpr float kNeighbourGap = 10.0f;
 
 bool SweepMeet(const Box& a, const Box& b)
 {
@@ -120,6 +137,8 @@ struct Drawn {
     // A scrolling text box: how many lines its words make, and its height.
     int32_t heldLines = -1;
     float height = 0.0f;
+    // The box a notice said over the windows stands on.
+    bool notice = false;
     // A list's row drawn shortened with dots to the list's width, the row's own words not so.
     bool cutShort = false;
 };
@@ -132,6 +151,18 @@ public:
     {
         Drawn drawn;
         drawn.drawer = Drawer();
+        if (drawn.drawer == "WorldMap::(map)")
+            drawn.drawer = MapDrawer(shown);
+        // A notice said over the windows is drawn by no menu, on the box drawn just before it.
+        if (drawn.drawer.empty() && IsNotice(shown)) {
+            drawn.drawer = "Notice::(text)";
+            if (!unnamedBox.picture.empty()) {
+                unnamedBox.drawer = "Notice::(box)";
+                unnamedBox.notice = true;
+                all.push_back(unnamedBox);
+            }
+        }
+        unnamedBox = {};
         if (drawn.drawer.empty())
             return;
         drawn.words = WideToNarrow(WString(shown));
@@ -161,8 +192,14 @@ public:
     {
         Drawn drawn;
         drawn.drawer = Drawer();
-        if (drawn.drawer.empty())
+        if (drawn.drawer.empty()) {
+            unnamedBox = {};
+            unnamedBox.picture = PictureName(shader);
+            unnamedBox.shader = shader;
+            unnamedBox.rect = {x0, y0, x1, y1};
+            unnamedBox.alpha = alpha;
             return;
+        }
         Mark(drawn);
         drawn.picture = PictureName(shader);
         // The cursor is drawn over all, on purpose.
@@ -191,6 +228,34 @@ private:
         return name.empty() && mapOpen ? "WorldMap::(map)" : name;
     }
 
+    // The map's own words by what they are: the levels' names, the legend's covenants (drawn over
+    // the marks), or a notice over the map.
+    static std::string MapDrawer(std::u16string_view shown)
+    {
+        if (IsNotice(shown, true))
+            return "WorldMap::(notice)";
+        std::string words = WideToNarrow(WString(shown));
+        for (int32_t index = 0; gGameClient && index < gGameClient->GetCovenantCount(); ++index)
+            if (const CovenantClient* covenant = gGameClient->GetCovenant(index, false);
+                covenant && gLocSystem->Translate(covenant->GetShownName()) == words)
+                return "WorldMap::(legend)";
+        return "WorldMap::(map)";
+    }
+
+    // The words of a notice said over the windows (not the log's, nor the world's own notices,
+    // which go behind whatever stands in front of the world, unless asked for).
+    static bool IsNotice(std::u16string_view shown, bool world = false)
+    {
+        if (!gTextEvents)
+            return false;
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            if (record.kind != TextEvents::kLogKind && (world || !record.world) && record.displayText == shown)
+                return true;
+        return false;
+    }
+
+    Drawn unnamedBox;
+
     // A picture is drawn through the shader made for it, named as the picture but for the ending.
     static std::string Stem(const std::string& name) { return name.substr(0, name.rfind('.')); }
 
@@ -212,6 +277,7 @@ struct SweepFrame {
     Box face;
     size_t order = 0;
     bool button = false;
+    bool window = false;
 };
 
 bool FrameOf(const Drawn& drawn, SweepFrame& frame)
@@ -222,8 +288,8 @@ bool FrameOf(const Drawn& drawn, SweepFrame& frame)
         const TextureResource* texture = ShaderTextures::GetShaderTexture(drawn.shader);
         if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
             return false;
-        float bandX = (drawn.rect.x1 - drawn.rect.x0) * static_cast<float>(picture.ring) / texture->GetWidth();
-        float bandY = (drawn.rect.y1 - drawn.rect.y0) * static_cast<float>(picture.ring) / texture->GetHeight();
+        float bandX = (drawn.rect.x1 - drawn.rect.x0) * static_cast<float>(picture.ringAcross) / texture->GetWidth();
+        float bandY = (drawn.rect.y1 - drawn.rect.y0) * static_cast<float>(picture.ringDown) / texture->GetHeight();
         frame.outer = drawn.rect;
         frame.face = {drawn.rect.x0 + bandX, drawn.rect.y0 + bandY, drawn.rect.x1 - bandX, drawn.rect.y1 - bandY};
         frame.button = drawn.picture.rfind("Textures/UI/frame_button", 0) == 0;
@@ -260,6 +326,7 @@ public:
             else
                 Text(i);
         }
+        SameWordsSideBySide();
         return faults;
     }
 
@@ -294,10 +361,14 @@ private:
         if (framed) {
             frame.drawer = drawn.drawer;
             frame.order = i;
+            frame.window = drawn.window;
             frames.push_back(frame);
         }
+        if (drawn.notice)
+            NoticeBox(drawn);
         bool ring = drawn.picture == kMiniMapRing;
-        bool tooltip = drawn.drawer.rfind("HelpTop::", 0) == 0;
+        // The tooltip's ground and a drop-down's open list lie over whatever they lie over.
+        bool tooltip = drawn.drawer.rfind("HelpTop::", 0) == 0 || drawn.picture == kDropDownList;
         bool face = ring || drawn.picture == kBackdrop || (framed && drawn.alpha > 0.5f) || tooltip;
         if (!face) {
             Covering(i);
@@ -314,6 +385,17 @@ private:
             Fault("cut by " + drawn.drawer + ": " + Named(all[it->index]) + " " + SweepDescribe(line));
             it = shown.erase(it);
         }
+    }
+
+    // A notice over the windows is placed clear of them; set edge to edge against a window's
+    // frame it reads as tucked under it.
+    void NoticeBox(const Drawn& drawn)
+    {
+        const Box& r = drawn.rect;
+        Box around{r.x0 - kNoticeClearance, r.y0 - kNoticeClearance, r.x1 + kNoticeClearance, r.y1 + kNoticeClearance};
+        for (const SweepFrame& frame : frames)
+            if (frame.window && SweepMeet(around, frame.outer))
+                Fault("against the frame of " + frame.drawer + ": " + drawn.drawer + " " + SweepDescribe(r));
     }
 
     // The tooltip of a thing of the world is drawn with the world, under the windows.
@@ -375,14 +457,45 @@ private:
                 else if (frame.button && (line.x0 - kButtonClearance < frame.face.x0 ||
                                           line.x1 + kButtonClearance > frame.face.x1))
                     Fault("on the border of the button " + frame.drawer + ": " + name + " " + SweepDescribe(line));
+                else if (frame.button)
+                    buttonWords[frame.order] += Flat(drawn.words);
             }
-            for (const Shown& other : shown)
+            for (const Shown& other : shown) {
                 if (other.index != i && SweepMeet(line, other.line))
                     Fault("over " + Named(all[other.index]) + ": " + name + " " + SweepDescribe(line));
+                else if (other.index != i && RunTogether(line, other.line))
+                    Fault("runs into " + Named(all[other.index]) + ": " + name + " " + SweepDescribe(line));
+            }
         }
         for (const Box& line : drawn.lines)
             shown.push_back({i, line});
         HiddenLines(drawn);
+    }
+
+    // Two buttons of one window side by side in a row that say the same words: which does what?
+    // (The model viewer's two folder buttons both said "Obj dir".)
+    void SameWordsSideBySide()
+    {
+        for (const SweepFrame& a : frames)
+            for (const SweepFrame& b : frames) {
+                if (!a.button || !b.button || a.order >= b.order || buttonWords[a.order].empty() ||
+                    buttonWords[a.order] != buttonWords[b.order] ||
+                    a.drawer.substr(0, a.drawer.find("::")) != b.drawer.substr(0, b.drawer.find("::")))
+                    continue;
+                float across = std::max(a.outer.x0 - b.outer.x1, b.outer.x0 - a.outer.x1);
+                float shared = std::min(a.outer.y1, b.outer.y1) - std::max(a.outer.y0, b.outer.y0);
+                if (across < kNeighbourGap && shared > 0.0f)
+                    Fault("says the same as the button beside it, " + b.drawer + ": " + a.drawer + " \"" +
+                          buttonWords[a.order] + "\"");
+            }
+    }
+
+    // Two lines side by side on one row with no room between: read as one.
+    static bool RunTogether(const Box& a, const Box& b)
+    {
+        float across = std::max(a.x0 - b.x1, b.x0 - a.x1);
+        float shared = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+        return across > -kSlack && across < kRunTogether && shared > std::min(a.y1 - a.y0, b.y1 - b.y0) / 2.0f;
     }
 
     // A scrolling text box that shows fewer of its lines than its height holds, measured by the
@@ -428,6 +541,8 @@ private:
     std::vector<size_t> faces;
     std::vector<Shown> shown;
     std::vector<std::string> faults;
+    // The words on each button's face, by the frame's drawing order.
+    std::map<size_t, std::string> buttonWords;
 };
 
 struct SweepSize {
@@ -466,7 +581,78 @@ protected:
         gScreenText->SetWatcher(&watcher);
         Frame();
         gScreenText->SetWatcher(nullptr);
+        AddMapMarks();
+        AddListFigures();
         return watcher.all;
+    }
+
+    // The open map's marks, which it draws after the levels' names and the screen text does not
+    // see: the player's framed square and the pins of the gates and covenants, each as the box it
+    // covers, put after the map's own words.
+    void AddMapMarks()
+    {
+        if (!watcher.mapOpen)
+            return;
+        // The player's square is drawn 14 map units wide, a half more while hovered; a level's
+        // square is 256 map units.
+        constexpr float kPlayerMark = 14.0f;
+        constexpr float kLevelSquare = 256.0f;
+        auto after = std::find_if(watcher.all.rbegin(), watcher.all.rend(),
+                                  [](const Drawn& drawn) { return drawn.drawer == "WorldMap::(map)"; });
+        std::vector<Drawn> marks;
+        float toUnitsX = 640.0f / static_cast<float>(gGraphicsSystem->GetViewWidth());
+        float toUnitsY = 480.0f / static_cast<float>(gGraphicsSystem->GetViewHeight());
+        for (const MapPin& pin : gWorldMap->GetPins()) {
+            bool mark = pin.player || pin.kind == 1 || pin.kind == 2 || pin.kind == 4;
+            if (!mark || !gWorldMap->IsLevelShown(pin.position.level))
+                continue;
+            float side = pin.player ? kPlayerMark * (pin.size > 4.0f ? 1.5f : 1.0f) : pin.size;
+            float halfX = side / 2.0f * gWorld->GetLevelWidth() / kLevelSquare;
+            float halfY = side / 2.0f * gWorld->GetLevelHeight() / kLevelSquare;
+            Drawn drawn;
+            drawn.drawer = "WorldMap::(mark)";
+            drawn.picture = "(mark)";
+            drawn.rect = {640.0f, 480.0f, 0.0f, 0.0f};
+            for (float dx : {-halfX, halfX})
+                for (float dy : {-halfY, halfY}) {
+                    Vector2 at = gWorldMap->MapPosition(pin.position.level,
+                                                        Vector2{pin.position.x + dx, pin.position.y + dy}, false, true);
+                    drawn.rect = {std::min(drawn.rect.x0, at.x * toUnitsX), std::min(drawn.rect.y0, at.y * toUnitsY),
+                                  std::max(drawn.rect.x1, at.x * toUnitsX), std::max(drawn.rect.y1, at.y * toUnitsY)};
+                }
+            marks.push_back(drawn);
+        }
+        watcher.all.insert(after.base(), marks.begin(), marks.end());
+    }
+
+    // The figures a model list draws through the renderer, which the screen text does not see, put
+    // after the list's names: a name over a figure, or a figure over a name, hides one of them.
+    void AddListFigures()
+    {
+        for (const UIMenu* menu : gUISystem->GetMenus()) {
+            if (!menu->IsShown())
+                continue;
+            for (const UIWidget* widget : menu->GetWidgets()) {
+                const auto* list = dynamic_cast<const UITextureList*>(widget);
+                if (!list || !list->useModels || !list->IsVisible())
+                    continue;
+                auto after = std::find_if(watcher.all.rbegin(), watcher.all.rend(),
+                                          [list](const Drawn& drawn) { return drawn.widget == list; });
+                std::vector<Drawn> figures;
+                Vector2 corner = list->GetScreenPosition();
+                for (int32_t entry = list->GetFirstShown(); entry >= 0 && entry <= list->GetLastShown(); ++entry) {
+                    Drawn drawn;
+                    drawn.drawer = DrawerName(UiDrawing{menu, list}) + " (figure)";
+                    drawn.picture = "(figure)";
+                    float y = corner.y + static_cast<float>(entry - list->GetFirstShown()) *
+                                             (list->elementSize[1] + UITextureList::kEntryGap);
+                    drawn.rect = {corner.x, y, corner.x + list->elementSize[0], y + list->elementSize[1]};
+                    drawn.window = !menu->filePath.empty() && !menu->alwaysOnBottom;
+                    figures.push_back(drawn);
+                }
+                watcher.all.insert(after.base(), figures.begin(), figures.end());
+            }
+        }
     }
 
     // One watched frame with the cursor off every window (or at the point given, to show its
@@ -633,6 +819,39 @@ protected:
         Measure("TrophySkills");
         CloseWindows();
         gUISystem->ShowMenu("Main");
+        // The window sizes' list open on the options, as a click opens it.
+        ClickOnWidget("Main::Options");
+        ClickOnWidget("Options::Resolution");
+        Measure("Options, the window sizes' list open");
+        ClickOnWidget("Options::Resolution");
+        CloseWindows();
+        gUISystem->ShowMenu("Main");
+    }
+
+    void ClickOnWidget(const char* path)
+    {
+        UIWidget* widget = gUISystem->FindWidgetByPath(path);
+        ASSERT_NE(widget, nullptr) << path;
+        ClickOn(*widget);
+        Frames(2);
+    }
+
+    // The world won as the host sees it (every rival fallen), the player's word given on the
+    // question, and the win screen measured with the notice the win says.
+    void SweepTheWin()
+    {
+        CloseWindows();
+        for (int32_t index = 0; index < gGame->GetCovenantCount(); ++index)
+            if (Covenant* rival = gGame->GetCovenant(index); rival && !rival->IsPlayerCovenant()) {
+                rival->Eliminate(nullptr, false, false);
+                rival->eliminated = true;
+            }
+        FramesUntil([] { return Shown("ConfirmWin"); }, 60);
+        ASSERT_NO_FATAL_FAILURE(ClickOnWidget("ConfirmWin::Yes"));
+        FramesUntil([] { return Shown("WinGame"); }, 60);
+        ASSERT_TRUE(Shown("WinGame"));
+        Measure("WinGame, the win's notice said", 639, 479, true);
+        ASSERT_NO_FATAL_FAILURE(ClickOnWidget("WinGame::PlayOn"));
     }
 
     // A townsperson at the right edge of the view, under the in-game screen's map buttons, with
@@ -815,7 +1034,10 @@ protected:
             {{586.0f, 457.0f}, "under the map's Close button"},
             {{320.0f, 40.0f}, "under the map's heading"},
             {{320.0f, 452.0f}, "on the in-game screen's bar"},
-            {{16.0f, 316.0f}, "under the legend, by the screen's edge"}};
+            {{16.0f, 316.0f}, "under the legend, by the screen's edge"},
+            // Its name, a little wider than the room right of the legend's long row, is moved
+            // the short way: off the row's end, beside it.
+            {{450.0f, 310.0f}, "beside the legend's rows"}};
         for (const auto& [spot, where] : spots) {
             int32_t level = DragALevelTo(spot);
             EXPECT_GE(level, 0) << "a level dragged " << where;
@@ -935,6 +1157,10 @@ protected:
         for (const auto& [key, screen] : keys)
             ByKey(key, screen);
         ASSERT_NO_FATAL_FAILURE(SweepRelations());
+        // From here the player's covenant bears a name of two long words, as long as the new
+        // character's field takes: the map's legend, the win screen and the rest show it.
+        HostCovenant()->name = "Swiftfeather Lanternguard";
+        Frames(4);
         gGame->GetQuests().StartQuest(gGameData->GetQuestDefinitions().FindIndex("QuestWeaponsmithLevelQuestItem"),
                                       nullptr, -1);
         for (int32_t trader : {NpcType::VendorBasic, NpcType::Gambler, NpcType::VendorWeapon, NpcType::VendorArmor})
@@ -955,6 +1181,7 @@ protected:
         Run("setUserVar helpTopic Welcome");
         Run("pushMenu helpTopic");
         Measure("helpTopic Welcome");
+        ASSERT_NO_FATAL_FAILURE(SweepTheWin());
         CloseWindows();
         HostPlayer()->TakeDamage(HostPlayer()->health + 100, nullptr, false, true);
         FramesUntil([] { return Shown("PlayerDead") && gUISystem->FindWidgetByPath("PlayerDead::Resurrect")->IsVisible(); }, 40);

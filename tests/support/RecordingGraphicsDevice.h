@@ -62,6 +62,7 @@ public:
     void SetProjectionMatrix(const Matrix4& projection) override;
     void SetModelViewMatrix(const Matrix4& modelView) override;
     void SetViewport(const PixelRect& viewport) override;
+    void SetScissor(bool, const PixelRect&) override {}
     // A colour clear fills the recorded frame that ReadPixels reads with the colour.
     void Clear(uint32_t buffers, const Color& color, float alpha) override;
     void Present() override;

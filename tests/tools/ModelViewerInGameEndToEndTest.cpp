@@ -1,9 +1,11 @@
-// ModelViewerInGameEndToEndTest -- the model viewer opened on the console of a running game: a model chosen with a click in its list is drawn in the view, pixels read back.
+// ModelViewerInGameEndToEndTest -- the model viewer opened on the console of a running game: a model chosen with a click in its list is drawn in the view, pixels read back; either editor stands in the world's place for clicks and the help topic's button.
 #include "app/OffscreenShots.h"
 
+#include "render/TextEvents.h"
 #include "tools/ModelEditor.h"
 
 #include <cstdlib>
+#include <tuple>
 
 namespace {
 
@@ -66,4 +68,64 @@ TEST_F(ModelViewerInGame, AModelClickedInTheListIsDrawnInPlaceOfTheWorld)
 
     TypeOnConsole("modelEditor 0");
     EXPECT_GT(LitPixels(Screenshot()), 20000) << "closed, the world is back";
+}
+
+// Each editor stands in the world's place. A left press on the area editor's grid with no brush
+// chosen, and one on the model viewer's view, move the hero nowhere and say nothing of a way (the
+// grid's press had the player told "No way leads there"); the blinking help topic's button, which
+// stands on the game's own screen, is not drawn over the viewer, whose panel puts that screen away.
+TEST_F(ModelViewerInGame, AClickOnAnEditorsViewIsNoWalkAndTheHelpButtonStandsAside)
+{
+    ClearTheStage();
+    TypeOnConsole("addHelpTopic Welcome");
+    UIMenu* button = gUISystem->FindMenu("WelcomeButton");
+    ASSERT_TRUE(button && button->IsShown());
+    // The button's blue in its place over four frames, a blink's halves among them.
+    auto buttonBlue = [this, button] {
+        auto x = static_cast<int>(button->position[0]);
+        auto y = static_cast<int>(button->position[1]);
+        int blue = 0;
+        for (int shot = 0; shot < 4; ++shot)
+            blue += CountPixels(Screenshot(639, 479, 300), x, y, x + 32, y + 32,
+                                [](const auto& p) { return p[2] > 120 && p[2] > p[0] + 40; });
+        return blue;
+    };
+    Player* hero = HostPlayer();
+    // The area editor clears to blue itself: the button is looked for over the viewer's black.
+    const std::tuple<const char*, const char*, bool> editors[] = {{"editor 1", "editor 0", false},
+                                                                 {"modelEditor 1", "modelEditor 0", true}};
+    for (const auto& [open, close, black] : editors) {
+        SCOPED_TRACE(open);
+        TypeOnConsole(open);
+        Frames(2);
+        gTextEvents->RemoveAll();
+        WorldPos stood = hero->position;
+        ClickAt(200, 200);
+        Frames(30);
+        EXPECT_LT(hero->position.Distance2D(stood), 2.0f) << "the hero walked";
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            EXPECT_EQ(record.text.find("$$NoWayThere$$"), std::string::npos);
+        if (black) {
+            EXPECT_EQ(buttonBlue(), 0) << "the help topic's button drawn over the viewer";
+        }
+        TypeOnConsole(close);
+        Frames(2);
+    }
+    EXPECT_GT(buttonBlue(), 50) << "back on the game's own screen, the button is there";
+}
+
+// The model list's figures stay in their rows: the buttons above the list and the panel beside
+// it look the same whether the list shows figures or none (a figure taller than its row was drawn
+// over the folder buttons above the list).
+TEST_F(ModelViewerInGame, TheListsFiguresStayInTheirRows)
+{
+    TypeOnConsole("modelEditor 1");
+    Frames(2);
+    TargaImage figures = Screenshot();
+    TypeOnConsole("setUserVar ModelEditorModelDir /nowhere");
+    Frames(2);
+    TargaImage none = Screenshot();
+    EXPECT_GT(ChangedPixels(figures, none, 436, 364, 468, 470, 40), 200) << "the figures are drawn in the list";
+    // The folder buttons' row, over the list.
+    EXPECT_EQ(ChangedPixels(figures, none, 436, 340, 634, 362, 40), 0);
 }

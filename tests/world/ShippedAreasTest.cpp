@@ -128,6 +128,26 @@ TEST_F(ShippedAreas, GrasslandsFitEveryBorderTheGridAsksFor)
     EXPECT_GT(checked, 30);
 }
 
+// A wall in the meadow is the hedge that rings the level, the one wall there that reads as a
+// barrier. Laid in a palisade's planks, which read as a boardwalk, a wall was not seen: its door
+// stood alone in the meadow, and what lay past it, out of sight, got no label under Alt.
+TEST_F(ShippedAreas, EveryWallInTheGrasslandsIsTheHedge)
+{
+    auto area = Parse(Text("Levels/grasslands.ara"));
+    const std::vector<AreaTileTexture>& textures = area->GetTileTextures();
+    int walls = 0;
+    for (int32_t b = 0; b < area->GetBlockCount(); ++b)
+        for (int32_t tile : area->GetBlock(b)->tiles) {
+            if (tile < 0 || static_cast<size_t>(tile) >= textures.size() ||
+                textures[static_cast<size_t>(tile)].name.find("/wall_") == std::string::npos)
+                continue;
+            ++walls;
+            EXPECT_NE(textures[static_cast<size_t>(tile)].name.find("wall_hedge_01"), std::string::npos)
+                << area->GetBlock(b)->name << ": " << textures[static_cast<size_t>(tile)].name;
+        }
+    EXPECT_GT(walls, 0) << "a block walls part of the meadow";
+}
+
 TEST_F(ShippedAreas, UndergroundFilesHaveEveryShapeAndFitEveryRequirement)
 {
     for (const char* file : {"Levels/caves.ara", "Levels/crypt.ara"}) {

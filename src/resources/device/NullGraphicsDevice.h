@@ -12,6 +12,7 @@ public:
     void SetProjectionMatrix(const Matrix4&) override {}
     void SetModelViewMatrix(const Matrix4&) override {}
     void SetViewport(const PixelRect&) override {}
+    void SetScissor(bool, const PixelRect&) override {}
     void Clear(uint32_t, const Color&, float) override {}
     void Present() override {}
 

@@ -6,6 +6,7 @@
 #include "core/TextParser.h"
 #include "core/UserVarSystem.h"
 #include "core/system/InputSystem.h"
+#include "render/TextMeasure.h"
 #include "resources/ResourceManager.h"
 #include "resources/fonts/ScreenText.h"
 #include "resources/shaders/ShaderLookup.h"
@@ -24,6 +25,10 @@ Color DropDownBoxPlainColor()
     ColorSystem::GetColorByIndex(color.r, color.g, color.b, 0);
     return color;
 }
+
+// The words stand this far inside the box's metal ring. Drawn at the box's corner they lay on the
+// ring, and a pixel's rounding at 800 x 600 put their first letter outside the box.
+constexpr float kDropDownBoxTextInset = 4.0f;
 
 // Whole rows in a span; a layout's huge size stays within what a choice index can hold.
 int32_t DropDownBoxWholeRows(float rows)
@@ -200,8 +205,11 @@ void UIDropDownBox::Draw()
     Color plain = DropDownBoxPlainColor();
     const ResourceHandle& background = isOpen ? openTexture : boxTexture;
     gScreenText->DrawShaderRect(background, plain, x, y, x + size[0], y + size[1], 1.0f, false, false, 0);
-    gScreenText->DrawTextNarrow(font, GetShownText(), static_cast<int32_t>(x), static_cast<int32_t>(y), plain,
-                                useTextBackdrop, 1.0f);
+    // Each line in the middle of its row, clear of the ring above and below it.
+    float textX = x + kDropDownBoxTextInset;
+    float drop = std::max(0.0f, (baseSize[1] - MeasureTextA("A", font.GetValue()).height) / 2.0f);
+    gScreenText->DrawTextNarrow(font, GetShownText(), static_cast<int32_t>(textX), static_cast<int32_t>(y + drop),
+                                plain, useTextBackdrop, 1.0f);
     float arrowLeft = x + baseSize[0] - arrowSize;
     gScreenText->DrawShaderRect(arrowTexture, plain, arrowLeft, y, arrowLeft + arrowSize, y + arrowSize, 1.0f, false,
                                 false, 0);
@@ -213,8 +221,8 @@ void UIDropDownBox::Draw()
                               static_cast<float>(gInputSystem->GetCursorY()));
     float rowY = y + baseSize[1];
     for (int32_t choice = GetFirstVisible(); choice >= 0 && choice <= GetLastVisible(); ++choice) {
-        gScreenText->DrawTextNarrow(font, choices[static_cast<size_t>(choice)].name, static_cast<int32_t>(x),
-                                    static_cast<int32_t>(rowY), choice == hovered ? hoverColor : plain,
+        gScreenText->DrawTextNarrow(font, choices[static_cast<size_t>(choice)].name, static_cast<int32_t>(textX),
+                                    static_cast<int32_t>(rowY + drop), choice == hovered ? hoverColor : plain,
                                     useTextBackdrop, 1.0f);
         rowY += baseSize[1];
     }

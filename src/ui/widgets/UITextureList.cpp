@@ -9,6 +9,7 @@
 #include "core/UserVarSystem.h"
 #include "core/system/InputSystem.h"
 #include "render/Renderer.h"
+#include "render/TextMeasure.h"
 #include "render/WorldView.h"
 #include "resources/GraphicsDevice.h"
 #include "resources/ResourceManager.h"
@@ -171,12 +172,20 @@ void UITextureList::Draw()
     int32_t hovered = CursorOver(cursorY) ? GetEntryAt(cursorY) : -1;
     float x = GetScreenPosition().x;
     Color plain = TextureListColor(0);
+    float nameDrop =
+        useModels ? std::max(0.0f, (elementSize[1] - MeasureTextA("A", font.GetValue()).height) / 2.0f) : 0.0f;
     for (int32_t entry = GetFirstShown(); entry >= 0 && entry <= GetLastShown(); ++entry) {
         float y = GetScreenPosition().y + static_cast<float>(entry - GetFirstShown()) * (elementSize[1] + kEntryGap);
         if (useModels) {
+            // The name beside its figure, in the middle of the row, and within the folder the
+            // list shows: drawn at the figure's corner the figure stood over it, and the whole
+            // path ran under the scroll bar.
             DrawModelThumbnail(elements[static_cast<size_t>(entry)], x, y);
-            gScreenText->DrawTextNarrow(font, names[static_cast<size_t>(entry)], static_cast<int32_t>(x),
-                                        static_cast<int32_t>(y),
+            std::string_view name = names[static_cast<size_t>(entry)];
+            if (name.size() > folderPath.size() && name.compare(0, folderPath.size(), folderPath) == 0)
+                name.remove_prefix(folderPath.size() + 1);
+            gScreenText->DrawTextNarrow(font, name, static_cast<int32_t>(x + elementSize[0] + kEntryGap),
+                                        static_cast<int32_t>(y + nameDrop),
                                         TextureListColor(entry == hovered ? kTextureListHoverColor : 0), false, 1.0f);
             continue;
         }
