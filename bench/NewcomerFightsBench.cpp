@@ -1,4 +1,4 @@
-// NewcomerFightsBench -- a new hero of each playable class at the covenants' Easy and Average difficulty, made on the new-character screen and played through an offscreen window as a newcomer who has read only the README plays: the class's first skill and a healing draught dragged onto the quick-use bar, a walk off the town by clicks on the ground, each monster met clicked on (its pack comes with it), the skill's key pressed whenever its bar allows, the draught's key when health runs low, never a rest, the first quest's target sought first; its fights won and lost, its deaths, and whether the first skill fired in the first fight.
+// NewcomerFightsBench -- a new hero of each playable class at the covenants' Easy and Average difficulty, made on the new-character screen and played through an offscreen window as a newcomer who has read only the README plays: the class's first skill and a healing draught dragged onto the quick-use bar, a walk off the town by clicks on the ground, each monster met clicked on (its pack comes with it), the skill's key pressed whenever its bar allows, the draught's key when health runs low, never a rest, the first quest's target sought first; its fights won and lost, its deaths, whether the first skill fired in the first fight, and its danger: the packs and champions it met, the most foes on it at once and how low its health fell.
 #include "BenchShippedGame.h"
 #include "SwappableApplication.h"
 
@@ -92,9 +92,22 @@ struct NewcomerTally {
     int worlds = 0;
     int firstSkillInFirstFight = 0;
     int skillUses = 0;
-    int draughtsDrunk = 0;
+    int draughtKeys = 0;
     int questTargetsKilled = 0;
+    // The foes about each monster the hero first set on (itself among them).
     int packsOfTwoOrMore = 0;
+    int packsOfThreeOrMore = 0;
+    int largestPack = 0;
+    // The most foes on the hero at once.
+    int mostOnHim = 0;
+    // Each monster fought once: its rank's champions (1, 2) and elites (3, 4).
+    int championsFought = 0;
+    int elitesFought = 0;
+    // The least share of his health the hero stood at in any world, the worlds in which he stood
+    // below half, and how often his health went below half.
+    float lowestHealth = 1.0f;
+    int worldsBelowHalf = 0;
+    int fallsBelowHalf = 0;
     double minutesPlayed = 0.0;
     int levelReached = 100;
 };
@@ -170,7 +183,9 @@ public:
             React(tally);
             Frames(kNewcomerReactionFrames);
             CountKills(tally);
+            CountDanger(tally);
         }
+        tally.worldsBelowHalf += belowHalfInThisWorld ? 1 : 0;
         tally.minutesPlayed += static_cast<double>(now - start) / 60000.0;
         tally.levelReached = std::min(tally.levelReached, Hero().GetStat(CharacterStat::Level));
         tally.firstSkillInFirstFight += firstSkillInFirstFight ? 1 : 0;
@@ -567,6 +582,7 @@ private:
             engagedSince = now;
             fightStarted = true;
             CountPack(foe, tally);
+            CountRank(foe, tally);
         } else if (now - engagedSince > kNewcomerGiveUpMs) {
             leftAlone.push_back(engaged);
             engaged = -1;
@@ -580,7 +596,7 @@ private:
                 WalkToward(foe.position);
             return;
         }
-        if (DrinkIfLow())
+        if (DrinkIfLow(tally))
             return;
         // The skill's key at most once a second, as a hand that waits to see what it did; the
         // click again whenever the last blow is done, as a hand clicks on.
@@ -612,7 +628,7 @@ private:
         return true;
     }
 
-    bool DrinkIfLow()
+    bool DrinkIfLow(NewcomerTally& tally)
     {
         const Player& hero = Hero();
         if (hero.maxHealth <= 0 || static_cast<float>(hero.health) > kNewcomerDrinkBelow * hero.maxHealth ||
@@ -620,6 +636,7 @@ private:
             return false;
         nextDrink = now + 2000;
         Tap(SDL_SCANCODE_3);
+        ++tally.draughtKeys;
         return true;
     }
 
@@ -753,6 +770,37 @@ private:
             coming += IsFoe(actor) && actor->position.Distance2D(foe.position) < 250.0f ? 1 : 0;
         }
         tally.packsOfTwoOrMore += coming >= 2 ? 1 : 0;
+        tally.packsOfThreeOrMore += coming >= 3 ? 1 : 0;
+        tally.largestPack = std::max(tally.largestPack, coming);
+    }
+
+    void CountRank(const Actor& foe, NewcomerTally& tally)
+    {
+        if (std::find(ranked.begin(), ranked.end(), foe.entityNumber) != ranked.end())
+            return;
+        ranked.push_back(foe.entityNumber);
+        tally.championsFought += foe.monsterRarity == 1 || foe.monsterRarity == 2 ? 1 : 0;
+        tally.elitesFought += foe.monsterRarity == 3 || foe.monsterRarity == 4 ? 1 : 0;
+    }
+
+    // The foes on the hero now, and how low his health stands while he lives.
+    void CountDanger(NewcomerTally& tally)
+    {
+        const Player& hero = Hero();
+        if (hero.IsDead() || hero.maxHealth <= 0)
+            return;
+        int on = 0;
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number) {
+            auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
+            on += IsFoe(actor) && actor->GetCurrentTarget() == &hero && actor->position.Distance2D(hero.position) < 400.0f ? 1 : 0;
+        }
+        tally.mostOnHim = std::max(tally.mostOnHim, on);
+        float share = static_cast<float>(hero.health) / static_cast<float>(hero.maxHealth);
+        tally.lowestHealth = std::min(tally.lowestHealth, share);
+        bool below = share < 0.5f;
+        tally.fallsBelowHalf += below && !belowHalf ? 1 : 0;
+        belowHalf = below;
+        belowHalfInThisWorld = belowHalfInThisWorld || below;
     }
 
     void CountKills(NewcomerTally& tally)
@@ -831,6 +879,9 @@ private:
     bool fightStarted = false;
     bool firstFightClosed = false;
     bool firstSkillInFirstFight = false;
+    std::vector<int32_t> ranked;
+    bool belowHalf = false;
+    bool belowHalfInThisWorld = false;
     SafePointer questTarget;
     bool questTargetCounted = false;
 };
@@ -872,6 +923,15 @@ void NewcomerFightsOfAClass(benchmark::State& state)
     state.counters["worlds"] = tally.worlds;
     state.counters["skill_keys"] = tally.skillUses;
     state.counters["packs_met"] = tally.packsOfTwoOrMore;
+    state.counters["packs_of_3_or_more"] = tally.packsOfThreeOrMore;
+    state.counters["largest_pack"] = tally.largestPack;
+    state.counters["most_on_him"] = tally.mostOnHim;
+    state.counters["champions_fought"] = tally.championsFought;
+    state.counters["elites_fought"] = tally.elitesFought;
+    state.counters["lowest_health"] = tally.lowestHealth;
+    state.counters["worlds_below_half"] = tally.worldsBelowHalf;
+    state.counters["falls_below_half"] = tally.fallsBelowHalf;
+    state.counters["draught_keys"] = tally.draughtKeys;
     state.counters["quest_targets_killed"] = tally.questTargetsKilled;
     state.counters["minutes_played"] = tally.minutesPlayed;
     state.counters["level_reached"] = tally.levelReached;

@@ -1,4 +1,4 @@
-// NewcomerEndToEndTest -- what a newcomer met in the first hour, played at 800 x 600 through the real program path (clicks and keys pushed through SDL, the world host's answers over the in-process datagrams, pictures read back): the covenant gate's map travels or says why not, the actions that did nothing (the trade window's Yes and No with no offer, a skill's + short of its attribute, a click beyond the town's hedge among them) say what happened, a rival's offer shows both its sides inside its window, a door opens on one click from afar, a form's refusal goes once its field is filled, a trader's endless stack reads without a count, and a notice said over open windows stands clear of them or goes on the log.
+// NewcomerEndToEndTest -- what a newcomer met in the first hour, played at 800 x 600 through the real program path (clicks and keys pushed through SDL, the world host's answers over the in-process datagrams, pictures read back): the covenant gate's map travels or says why not, the actions that did nothing (the trade window's Yes and No with no offer, a skill's + short of its attribute, a click beyond the town's hedge among them) say what happened, a rival's offer shows both its sides inside its window, a door opens on one click from afar, a form's refusal goes once its field is filled, a trader's endless stack reads without a count, a notice said over open windows stands clear of them or goes on the log, and the levels beside the town hold packs and now and then a champion.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -10,6 +10,7 @@
 #include "core/StringUtil.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/TradeOffer.h"
+#include "entities/Actor.h"
 #include "entities/Door.h"
 #include "entities/GameServices.h"
 #include "entities/Inventory.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -766,4 +768,51 @@ TEST_F(NewcomerEndToEnd, ANoticeSaidOverOpenWindowsStandsClearOfThemOrOverTheLea
         TargaImage without = Screenshot(kWidth - 1, kHeight - 1);
         EXPECT_GT(ChangedPixels(with, without, at[0], at[1], at[2], at[3], 60), 60) << "the line is drawn where it lies";
     }
+}
+
+// The levels beside the town are dangerous to a newcomer: their creatures stand in packs, and
+// now and then one is a champion of two enchantments or more. They stood mostly alone, a champion
+// on one level in two, and a newcomer walked them an hour with his health never below three
+// quarters.
+TEST_F(NewcomerEndToEnd, TheLevelsBesideTheTownHoldPacksAndNowAndThenAChampion)
+{
+    ASSERT_NO_FATAL_FAILURE(EnterTheWorldHere());
+    Player& hero = *HostPlayer();
+    const int32_t town = hero.position.level;
+    std::vector<int32_t> beside;
+    for (int32_t direction = 0; direction < 8; ++direction)
+        if (int32_t next = gWorld->GetNeighbourLevel(town, direction);
+            next >= 0 && std::find(beside.begin(), beside.end(), next) == beside.end())
+            beside.push_back(next);
+    ASSERT_FALSE(beside.empty());
+    constexpr float kPackReach = 250.0f;
+    int32_t creatures = 0, inPacks = 0, inPacksOfThree = 0, champions = 0;
+    for (int32_t level : beside) {
+        hero.Warp(gGame->GetStartPosition(level));
+        for (int i = 0; i < 400 && !(gGame->IsLevelPopulated(level) && hero.position.level == level); ++i)
+            Frame();
+        ASSERT_TRUE(gGame->IsLevelPopulated(level)) << "level " << level;
+        std::vector<const Actor*> wild;
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number)
+            if (const auto* actor = dynamic_cast<const Actor*>(gGame->GetEntity(number));
+                actor && actor->position.level == level && !actor->IsPlayer() && !actor->npc &&
+                actor->covenantIndex < 0 && !actor->IsDead())
+                wild.push_back(actor);
+        for (const Actor* one : wild) {
+            int32_t mates = 0;
+            for (const Actor* other : wild)
+                mates += other != one && one->position.Distance2D(other->position) < kPackReach ? 1 : 0;
+            inPacks += mates >= 1 ? 1 : 0;
+            inPacksOfThree += mates >= 2 ? 1 : 0;
+            champions += one->monsterRarity >= MonsterRarity::Uncommon ? 1 : 0;
+        }
+        creatures += static_cast<int32_t>(wild.size());
+    }
+    std::printf("%zu levels beside the town: %d creatures, %d in packs, %d in packs of three or more, %d champions\n",
+                beside.size(), creatures, inPacks, inPacksOfThree, champions);
+    ASSERT_GT(creatures, 0);
+    EXPECT_GE(2 * inPacks, creatures) << "half of them or more stand with another";
+    EXPECT_GE(10 * inPacksOfThree, creatures) << "a tenth or more stand in a pack of three or more";
+    EXPECT_GE(champions, static_cast<int32_t>(beside.size())) << "a champion or more a level";
+    EXPECT_LE(6 * champions, creatures) << "champions stay the few";
 }
