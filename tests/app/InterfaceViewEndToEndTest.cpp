@@ -11,6 +11,7 @@
 #include "rules/monsters/MonsterType.h"
 #include "rules/quests/QuestDefinition.h"
 #include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
 #include "ui/widgets/UIStatValue.h"
 #include "world/World.h"
 
@@ -70,7 +71,15 @@ TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
     probe.parentWidget = &parent;
     parent.selected = true;
     probe.userVar = gUserVarSystem->RegisterVar("ui_probeQuest", "0");
-    // The story's first quest, in slot 0, may be skipped once the character has solved it before.
+    // The story's first quest, taken at the steward's word into slot 0, may be skipped once the
+    // character has solved it before.
+    Quest* first = nullptr;
+    for (int32_t index = 0; !first && index < kWorldQuestsLookedAt; ++index)
+        if (Quest* quest = gGame->GetQuests().GetQuest(index); quest && quest->type == QuestType::StoryKillBemmelScout)
+            first = quest;
+    ASSERT_NE(first, nullptr) << "the story's first quest";
+    ASSERT_NE(HostPlayer()->AcceptQuest(first->questId), nullptr);
+    FramesUntil([&] { return Local()->GetQuestSlot(0) != nullptr; });
     ASSERT_NE(Local()->GetQuestSlot(0), nullptr);
     std::string story = std::to_string(Local()->GetQuestSlot(0)->questId);
     GameQuests& quests = gGame->GetQuests();

@@ -2,8 +2,10 @@
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
+#include "core/Database.h"
 #include "core/LocSystem.h"
 #include "covenants/Covenant.h"
+#include "rules/GameData.h"
 #include "rules/RulesEnums.h"
 #include "render/TextEvents.h"
 #include "render/TextMeasure.h"
@@ -19,6 +21,9 @@
 #include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIText.h"
 #include "ui/widgets/UITextureList.h"
+#include "server/Game.h"
+#include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
 #include "world/World.h"
 
 #include <algorithm>
@@ -1250,7 +1255,16 @@ TEST_P(ScreenSweep, TooltipsStandClearOfWhatTheyTellOf)
         {"a class of the new character", [] { gUISystem->ShowMenu("NewCharacter"); }, "NewCharacter::Classes",
          {"NewCharacter::Classes", "NewCharacter::NameField", "NewCharacter::CovenantField"}, "$$ClassWardenDesc$$",
          false, true},
-        {"a quest's row", [this] { Tap(SDL_SCANCODE_Q); }, "Quests::Quest0",
+        // A new hero holds no quest until the steward gives one: one is taken first.
+        {"a quest's row",
+         [this] {
+             Quest* quest = gGame->GetQuests().StartQuestFromDefinition(
+                 gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestLevelQuestItem")));
+             ASSERT_TRUE(quest && HostPlayer()->AcceptQuest(quest->questId));
+             Frames(6);
+             Tap(SDL_SCANCODE_Q);
+         },
+         "Quests::Quest0",
          {"Quests::Quest0", "Quests::Quest1", "Quests::Quest2", "Quests::Quest3", "Quests::Quest4", "Quests::Quest5"},
          "", false, true},
         {"the export button, pressed", [this] { Tap(SDL_SCANCODE_C); }, "Character::Export",
