@@ -1045,6 +1045,22 @@ TEST_P(RangedHeroEndToEnd, TheBarsKeyOnTheFoeFoughtFarOffSaysItIsOutOfRange)
     EXPECT_EQ(told ? told->text : std::string("nothing"), "$$OutOfRange$$");
 }
 
+// No foe near at all, the cursor on nothing: the skill's key says an enemy is needed rather than
+// doing nothing without a word.
+TEST_P(RangedHeroEndToEnd, TheBarsKeyWithNoFoeNearSaysAnEnemyIsNeeded)
+{
+    ASSERT_TRUE(EnemySkillOnTheBar(std::string("$$") + GetParam().skill + "$$")) << GetParam().skill;
+    ClearTheStage();
+    ASSERT_TRUE(CursorOnNothing());
+    Frames(4);
+    gTextEvents->RemoveAll();
+    Push(SDL_SCANCODE_3, true);
+    Push(SDL_SCANCODE_3, false);
+    Frames(6);
+    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    EXPECT_EQ(told ? told->text : std::string("nothing"), "$$NeedAnEnemy$$");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, RangedHeroEndToEnd,
                          testing::Values(ClassSkill{"ClassEmberwright", "SkillEmberwrightCinderBolt"},
                                          ClassSkill{"ClassOutrider", "SkillOutriderQuickShot"}),
