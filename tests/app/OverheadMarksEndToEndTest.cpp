@@ -11,9 +11,11 @@
 #include "entities/EntityQuest.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
+#include "rules/GameData.h"
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
 #include "server/quests/GameQuests.h"
+#include "server/quests/Quest.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 
@@ -76,10 +78,17 @@ TEST_F(OverheadMarksEndToEnd, ATownspersonsQuestShowsAGoldenMarkNoneWhileHeldAnd
 {
     Actor* steward = FindActorOfKind(NpcType::Steward);
     ASSERT_NE(steward, nullptr);
+    // Work of the steward's own set on the host: what the world's first draws put on offer there
+    // may be only the story's opening quest, which the player is handed at the start.
+    Quest* work = gGame->GetQuests().StartQuest(gGameData->GetQuestDefinitions().FindIndex("QuestLevelQuestItem"),
+                                                nullptr, -1);
+    ASSERT_NE(work, nullptr);
+    const int32_t quest = work->questId;
     EntityClient* mirror = Stand(*steward);
     ASSERT_NE(mirror, nullptr);
-    FramesUntil([&] { return !mirror->questOffers.empty(); }, 60);
-    ASSERT_FALSE(mirror->questOffers.empty()) << "the steward has a quest on offer";
+    auto onOffer = [&] { return std::ranges::find(mirror->questOffers, quest) != mirror->questOffers.end(); };
+    FramesUntil(onOffer, 60);
+    ASSERT_TRUE(onOffer()) << "the steward has a quest on offer";
 
     int offered = CountOverHead(*mirror, OverheadGolden);
     KeepFailedFrame("OverheadMarks-offered");
@@ -90,9 +99,8 @@ TEST_F(OverheadMarksEndToEnd, ATownspersonsQuestShowsAGoldenMarkNoneWhileHeldAnd
     ClickOn(*mirror);
     Frames(20);
     std::vector<int32_t> offers = mirror->questOffers;
-    for (int32_t quest : offers)
-        TypeOnConsole("acceptQuest " + std::to_string(quest));
-    int32_t quest = offers.front();
+    for (int32_t offer : offers)
+        TypeOnConsole("acceptQuest " + std::to_string(offer));
     int32_t slot = -1;
     FramesUntil([&] {
         for (int32_t s = 0; s < PlayerClient::kQuestSlots && slot < 0; ++s)
