@@ -68,6 +68,23 @@ protected:
         return HostPlayer() && stone && StandBeside(*stone) ? stone : nullptr;
     }
 
+    // A house far above a new hero: its sturdiest member as tough as a seasoned one, so its stone,
+    // whole, grows back faster than a level-one hero can strike it. The shipped rivals of a new
+    // world start near the hero's level, whose blows outpace their stones' growth. The toughness
+    // is the member's vitality, not its health alone: its health is made again from its attributes
+    // whenever its stats are (a sprint after the hero, a buff), and the stone's growth with it.
+    static void MakeSturdy(Covenant& rival, Entity& stone)
+    {
+        Actor* member = nullptr;
+        for (int32_t slot = 0; slot < rival.GetRecruitSlots() && !member; ++slot)
+            member = rival.GetRecruitActor(slot);
+        ASSERT_NE(member, nullptr) << "a member of the rival's house";
+        member->stats.Set(CharacterStat::BaseVitality, member->stats.Get(CharacterStat::BaseVitality) + 250);
+        member->RecalculateStats(true);
+        ASSERT_GE(member->maxHealth, 1000) << "a seasoned member's health";
+        stone.health = stone.maxHealth;
+    }
+
     // The stone struck until the hero is told his blows do not outpace its growth, between each
     // two blows what between does: the words told, empty when none were.
     std::string StrikeUntilTold(const Entity& stone, const std::function<void()>& between = {})
@@ -136,15 +153,16 @@ public:
     std::vector<std::pair<std::string, Box>> drawn;
 };
 
-// A level-one hero's blows on a rival's stone are healed as they land (it grows back each minute by
-// its sturdiest member's health): its health stands in figures under its bar while the two
-// covenants fight, and once the blows have been summed against its growth the player is told, with
-// both rates, that they do not outpace it.
+// A level-one hero's blows on a sturdy rival's stone are healed as they land (it grows back each
+// minute by a share of its sturdiest member's health): its health stands in figures under its bar
+// while the two covenants fight, and once the blows have been summed against its growth the player
+// is told, with both rates, that they do not outpace it.
 TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotOutpaceItsGrowth)
 {
     Entity* stone = EnterBesideTheFirstRivalsStone();
     ASSERT_NE(stone, nullptr);
     Covenant* rival = gGame->GetCovenant(0);
+    ASSERT_NO_FATAL_FAILURE(MakeSturdy(*rival, *stone));
     // What the stone grows back a minute, as its rules make it: its sturdiest member's health by
     // the covenant's factor, taken up to a whole number.
     int32_t sturdiest = 0;
@@ -186,14 +204,15 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
         << "the figures are drawn where they lie";
 }
 
-// Each striker's blows are summed for itself: a creature of no covenant strikes the stone between
-// each two of the hero's blows, and the hero is still told, once twenty seconds of his own blows
-// are summed, that they do not outpace its growth. Mended: the stone kept one sum, which every
-// other striker's blow began again, so the hero was never told.
+// Each striker's blows are summed for itself: a creature of no covenant strikes a sturdy rival's
+// stone between each two of the hero's blows, and the hero is still told, once twenty seconds of
+// his own blows are summed, that they do not outpace its growth. Mended: the stone kept one sum,
+// which every other striker's blow began again, so the hero was never told.
 TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
 {
     Entity* stone = EnterBesideTheFirstRivalsStone();
     ASSERT_NE(stone, nullptr);
+    ASSERT_NO_FATAL_FAILURE(MakeSturdy(*gGame->GetCovenant(0), *stone));
     Actor* other = nullptr;
     for (int32_t number = 0; number < 1500 && !other; ++number)
         if (auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
