@@ -154,6 +154,18 @@ protected:
         return best;
     }
 
+    // A creature other than the player within the door's radius of it.
+    static bool SomeoneElseInTheDoorway(const Door& door)
+    {
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number) {
+            auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
+            if (actor && !actor->IsPlayer() && !actor->IsDead() && actor->position.level == door.position.level &&
+                actor->position.Distance2D(door.position) <= door.radius)
+                return true;
+        }
+        return false;
+    }
+
     // The nearest closed chest that needs no key, leaving out those the player could not reach.
     static Chest* NearestClosedChest(const std::vector<int32_t>& unreached)
     {
@@ -615,11 +627,17 @@ protected:
             shown = gGameClient->GetEntity(number);
             ASSERT_TRUE(shown && ClickEntity(*shown)) << "the open door can be clicked again" << AtStep();
             FramesUntil(80, [door] { return door->GetState() == DoorState::Closed; });
+            // A door does not shut on a creature standing in its doorway (a house's beast at
+            // rest there): another door is tried, as a player would shut another.
+            if (door->GetState() != DoorState::Closed && SomeoneElseInTheDoorway(*door)) {
+                unreached.push_back(number);
+                continue;
+            }
             EXPECT_EQ(door->GetState(), DoorState::Closed) << "a second click shut it" << AtStep();
             EXPECT_TRUE(door->alwaysBlocks);
             return;
         }
-        FAIL() << "no door was reached and opened" << AtStep();
+        FAIL() << "no door was reached, opened and shut" << AtStep();
     }
 
     void LeaveTownAndLoot()
@@ -746,6 +764,10 @@ protected:
         EXPECT_GT(host.GetStat(CharacterStat::Xp), 0);
 
         // The starting draught put on the bar from the inventory, and drunk by its key.
+        // The relations window a click on a rival's house opens on the way is closed first, as a
+        // player closes it.
+        for (int32_t i = 0; i < 3 && Shown("CovenantRelations"); ++i)
+            Tap(SDL_SCANCODE_ESCAPE);
         Tap(SDL_SCANCODE_I);
         ASSERT_TRUE(Shown("Inventory"));
         ItemBase* draught = host.inventory->GetItem(InventoryGroupIndex::Bag1, 0);
