@@ -675,6 +675,12 @@ TEST_F(LifeWorld, EveryShippedDoorOpensAndShutsAgainstTheWallsBesideIt)
         door->Use(player);
         EXPECT_EQ(door->GetState(), DoorState::Open) << "not shut on the player in its doorway";
         player->SetPosition(gGame->GetStartPosition(0));
+        // A creature of the level resting in the doorway is sent off too: nobody stands in it.
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number)
+            if (auto* actor = dynamic_cast<Actor*>(gGame->GetEntity(number));
+                actor && !actor->IsPlayer() && actor->position.level == door->position.level &&
+                actor->position.Distance2D(door->position) <= door->radius + actor->radius)
+                actor->SetPosition(gGame->GetStartPosition(0));
         door->Use(player);
         ASSERT_TRUE(settle(door, DoorState::Closed)) << "door " << door->entityNumber << " shuts again";
         EXPECT_TRUE(door->alwaysBlocks);
