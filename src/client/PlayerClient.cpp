@@ -385,7 +385,11 @@ const std::vector<std::unique_ptr<StatusEffectClient>>& PlayerClient::GetStatusE
 void PlayerClient::SetOwnNumber(int32_t number)
 {
     ownNumber = number;
-    body.Set(gGameClient ? gGameClient->GetEntity(number) : nullptr);
+    EntityClient* shown = gGameClient ? gGameClient->GetEntity(number) : nullptr;
+    // A body left behind is an entity like any other again: its bar, its mark and a click.
+    if (EntityClient* old = GetBody(); old && old != shown)
+        old->isPlayerBody = false;
+    body.Set(shown);
 }
 
 void PlayerClient::SetPosition(const WorldPos& newPosition)

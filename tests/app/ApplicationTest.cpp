@@ -827,9 +827,18 @@ TEST_F(LifeWorld, TheShippedWorldStartsItsQuestsAndEveryDefinitionStartsOrEndsCl
     // The story's first hunt is the steward's work to take up, not pressed on the new hero.
     ASSERT_NE(story, nullptr);
     EXPECT_FALSE(player->HasQuest(story->questId)) << "the story pressed itself on the player";
-    const Entity* steward = gGame->GetTownNpc(NpcType::Steward);
-    ASSERT_NE(steward, nullptr);
-    EXPECT_TRUE(story->IsFor(*steward)) << "the steward does not offer the story";
+    // Of the townspeople a player asks for work, the steward offers it, and no one else does.
+    ASSERT_NE(gGame->GetTownNpc(NpcType::Steward), nullptr);
+    std::vector<int32_t> offered;
+    for (int32_t slot = 0; slot < gGame->GetTownNpcSlotCount(); ++slot) {
+        const int32_t type = gGame->GetTownNpcType(slot);
+        const Entity* npc = gGame->GetTownNpc(type);
+        if (!npc)
+            continue;
+        gGame->GetQuestsOfferedBy(*npc, offered);
+        const bool offers = std::find(offered.begin(), offered.end(), story->questId) != offered.end();
+        EXPECT_EQ(offers, type == NpcType::Steward) << "town NPC of type " << type;
+    }
 
     const int32_t definitions = gGameData->GetQuestDefinitions().GetCount();
     for (int32_t index = 0; index < definitions; ++index)

@@ -4,13 +4,12 @@
 #include "core/Database.h"
 #include "core/EnumTable.h"
 #include "core/LocSystem.h"
-#include "core/NoCaseLess.h"
 #include "core/StringUtil.h"
-#include "core/VirtualKeys.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/ModelResource.h"
 #include "rules/ContentLint.h"
 #include "rules/ContentSwitches.h"
+#include "rules/RegisteredRoads.h"
 #include "support/RecordKeyScan.h"
 #include "ui/MenuLint.h"
 #include "ui/UiNameTables.h"
@@ -57,8 +56,8 @@ std::vector<std::string> ShippedDataValues(const std::string& source)
 }
 
 // The roads of the running program: the keys and families its sources read, the keys the unlock
-// judge reads from an unlock record, and the commands, list providers and conditions it has registered, each marked
-// named when a shipped menu, a key binding or the program's own code names it.
+// judge reads from an unlock record, and the commands, list providers and conditions it has registered,
+// each marked named when a shipped menu, a key binding or the program's own code names it.
 std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint::Named& menus)
 {
     std::vector<ContentRoad> roads;
@@ -71,31 +70,19 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
         roads.push_back({ContentRoadKind::Key, name, family.keys, family.pattern, false});
     for (const std::string& key : scan.KeysReadIn("client/UnlockClient.cpp", "Load"))
         roads.push_back({ContentRoadKind::UnlockKind, key, {key}, "", false});
-    std::set<std::string, NoCaseLess> bound;
-    for (const std::string& line : gVirtualKeys->GetCommandLines())
-        for (const std::string& word : CommandSystem::ParseLine(line)) {
-            bound.insert(word);
-            if (!StringEqualsNoCase(word, "serverCommand"))
-                break;
+    std::vector<ContentRoad> registered = GetRegisteredRoads([&](ContentRoadKind kind, const std::string& name) {
+        switch (kind) {
+        case ContentRoadKind::Command:
+            return menus.commands.count(name) != 0 || scan.RunsCommand(name);
+        case ContentRoadKind::List:
+            return menus.lists.count(name) != 0 || scan.NamesListProvider(name);
+        case ContentRoadKind::Condition:
+            return menus.conditions.count(name) != 0 || scan.AssignsEnumValue("UICondition", name);
+        default:
+            return false;
         }
-    for (const std::string& name : gCommandSystem->GetCommandNames())
-        roads.push_back({ContentRoadKind::Command,
-                         name,
-                         {},
-                         "",
-                         menus.commands.count(name) || bound.count(name) || scan.RunsCommand(name)});
-    for (const std::string& name : gCommandSystem->GetInfoProcNames())
-        roads.push_back({ContentRoadKind::List, name, {}, "", menus.lists.count(name) || scan.NamesListProvider(name)});
-    // "None", the table's first name, is the widget's want of a condition.
-    const EnumTable* conditions = EnumTable::Find("UICondition");
-    for (int32_t value = 1; conditions && value < conditions->GetCount(); ++value) {
-        const std::string& name = conditions->GetName(value);
-        roads.push_back({ContentRoadKind::Condition,
-                         name,
-                         {},
-                         "",
-                         menus.conditions.count(name) || scan.AssignsEnumValue("UICondition", name)});
-    }
+    });
+    roads.insert(roads.end(), registered.begin(), registered.end());
     return roads;
 }
 

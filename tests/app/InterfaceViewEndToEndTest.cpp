@@ -117,7 +117,8 @@ TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
     };
     for (const auto& [condition, make] : rows) {
         EXPECT_FALSE(Holds(condition)) << condition << " before its fact";
-        make();
+        // A fact that could not be made ends the test here, not in the rows after it.
+        ASSERT_NO_FATAL_FAILURE(make()) << condition;
         Frames(4);
         EXPECT_TRUE(Holds(condition)) << condition;
     }

@@ -596,6 +596,10 @@ TEST_F(ShippedScreensSaveResume, ARivalsOfferSavedWaitingPastAnyOffersTimeIsCutT
     int32_t left = OfferWaitShown();
     EXPECT_GT(left, 240) << "the five minutes an offer waits, less the frames since";
     EXPECT_LE(left, 300);
+    // Its timer run for the wait told, a second at a time, the offer lapses.
+    for (int32_t second = 0; second <= left && HostRival(1)->GetPendingOffer(own); ++second)
+        HostRival(1)->UpdatePendingOffers(1.0f);
+    EXPECT_EQ(HostRival(1)->GetPendingOffer(own), nullptr) << "the offer waits on past the time it told";
 }
 
 // What the player's covenant earned is the host's to keep: after "saveAndExit" and "resumeGame"

@@ -195,4 +195,29 @@ TEST_F(ClientPlayerPart, AnUpdateOverTheQueueCarriesThePartToTheMirror)
     EXPECT_NE(player->GetBody(), nullptr);
 }
 
+// A part that names another body leaves the old one an entity like any other again: a bar, a mark
+// on the map and a click are its own once more.
+TEST_F(ClientPlayerPart, TheBodyLeftBehindIsNoLongerThePlayers)
+{
+    ASSERT_TRUE(Deliver());
+    Entity* other = Spawn<Entity>(hostPlayer->position.x + 40.0f, hostPlayer->position.y, hostPlayer->position.level);
+    ClientFrame(50);
+    ClientFrame(50);
+    EntityClient* before = player->GetBody();
+    EntityClient* after = gameClient->GetEntity(other->entityNumber);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    player->UpdateFrame(0.0f);
+    ASSERT_TRUE(before->isPlayerBody);
+    const int32_t own = hostPlayer->entityNumber;
+    hostPlayer->entityNumber = other->entityNumber;
+    const bool delivered = Deliver();
+    hostPlayer->entityNumber = own;
+    ASSERT_TRUE(delivered);
+    player->UpdateFrame(0.0f);
+    EXPECT_EQ(player->GetBody(), after);
+    EXPECT_TRUE(after->isPlayerBody);
+    EXPECT_FALSE(before->isPlayerBody) << "the old body is still taken for the player's";
+}
+
 } // namespace

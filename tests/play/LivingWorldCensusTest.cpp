@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -849,8 +850,13 @@ private:
     {
         if (!gTextEvents)
             return;
+        // The four words of its health falling below a mark; the stone's other words (a striker
+        // told its blows do not outpace the growth of a rival's) are no news of the player's home.
+        static const char* const kLosses[] = {"$$LifestoneIsDamaged$$", "$$LifestoneIsThreatened$$",
+                                              "$$LifestoneInDanger$$", "$$LifestoneAlmostDestroyed$$"};
         for (const TextEvents::Record& record : gTextEvents->GetRecords()) {
-            if (record.said <= lifestoneNewsSaid || record.text.rfind("$$Lifestone", 0) != 0)
+            if (record.said <= lifestoneNewsSaid ||
+                std::find(std::begin(kLosses), std::end(kLosses), record.text) == std::end(kLosses))
                 continue;
             lifestoneNewsSaid = record.said;
             Warn();

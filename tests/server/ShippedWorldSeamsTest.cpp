@@ -834,9 +834,11 @@ TEST_F(ShippedWorldSeams, TheQuestRecordsOptionsReachThePlayer)
          }},
         {"QuestStoryUrns", [&](const Quest& quest, const std::string&) { EXPECT_EQ(quest.targetLevel, barrow); }},
         {"QuestMonsterQuest",
-         [](const Quest&, const std::string& text) {
+         [&](const Quest& quest, const std::string& text) {
              EXPECT_NE(text.find("TalkToMonster"), std::string::npos) << text;
              EXPECT_EQ(text.find("TalkToNpcType"), std::string::npos) << text;
+             const Entity* warmaster = game->GetTownNpc(NpcType::Warmaster);
+             EXPECT_TRUE(warmaster && !quest.IsFor(*warmaster)) << "the town's warmaster takes the creature's errand";
          }},
     };
     for (const Row& row : rows) {

@@ -1,0 +1,45 @@
+// RegisteredRoads -- the roads the running program registers for the content check: its console commands, list providers and the menus' conditions.
+#include "rules/RegisteredRoads.h"
+
+#include "core/CommandSystem.h"
+#include "core/EnumTable.h"
+#include "core/NoCaseLess.h"
+#include "core/StringUtil.h"
+#include "core/VirtualKeys.h"
+
+#include <set>
+
+namespace {
+
+// The commands the key bindings run: each action's first word, and the host's command a
+// "serverCommand" hands on.
+std::set<std::string, NoCaseLess> BoundCommands()
+{
+    std::set<std::string, NoCaseLess> bound;
+    for (const std::string& line : gVirtualKeys->GetCommandLines())
+        for (const std::string& word : CommandSystem::ParseLine(line)) {
+            bound.insert(word);
+            if (!StringEqualsNoCase(word, "serverCommand"))
+                break;
+        }
+    return bound;
+}
+
+} // namespace
+
+std::vector<ContentRoad> GetRegisteredRoads(const RoadNamedElsewhere& namedElsewhere)
+{
+    std::vector<ContentRoad> roads;
+    std::set<std::string, NoCaseLess> bound = BoundCommands();
+    for (const std::string& name : gCommandSystem->GetCommandNames())
+        roads.push_back({ContentRoadKind::Command, name, {}, "",
+                         bound.count(name) || namedElsewhere(ContentRoadKind::Command, name)});
+    for (const std::string& name : gCommandSystem->GetInfoProcNames())
+        roads.push_back({ContentRoadKind::List, name, {}, "", namedElsewhere(ContentRoadKind::List, name)});
+    const EnumTable* conditions = EnumTable::Find("UICondition");
+    for (int32_t value = 1; conditions && value < conditions->GetCount(); ++value) {
+        const std::string& name = conditions->GetName(value);
+        roads.push_back({ContentRoadKind::Condition, name, {}, "", namedElsewhere(ContentRoadKind::Condition, name)});
+    }
+    return roads;
+}

@@ -1,0 +1,17 @@
+// RegisteredRoads -- the roads the running program registers for the content check: its console commands, list providers and the menus' conditions.
+#pragma once
+
+#include "rules/ContentSwitches.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Whether a shipped menu or the program's own code names the command, list provider or condition.
+using RoadNamedElsewhere = std::function<bool(ContentRoadKind kind, const std::string& name)>;
+
+// Every command the command system holds (named too when a key binding runs it), every list
+// provider, and every condition of the "UICondition" table but its first, "None", which is a
+// widget's want of one. Only the whole program, started, registers them all: the command system
+// and the key bindings must be up.
+std::vector<ContentRoad> GetRegisteredRoads(const RoadNamedElsewhere& namedElsewhere);
