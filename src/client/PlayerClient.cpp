@@ -526,8 +526,13 @@ void PlayerClient::UpdateModes()
     // beside an object that cut his line to it held him in this mode, deaf to the foes biting him.
     if (interactionMode == kModeApproach && target) {
         int32_t offered = target->GetClickAction(true, false);
-        if ((offered == 0 && target->IsDead()) || TargetWithinReach())
+        bool reached = TargetWithinReach();
+        if ((offered == 0 && target->IsDead()) || reached)
             SetInteractionMode(false, offered, false);
+        // The walk up ends where the target came within reach. Mended: it went on to the
+        // target's middle, into an open door's doorway, where the door would not shut again.
+        if (reached && interactionMode != kModeApproach && followEntity.GetAs<EntityClient>() == target)
+            StopMoving();
     }
     if (pausedWithAction)
         interactionMode = kModePaused;

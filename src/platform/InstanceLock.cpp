@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +28,16 @@ long ReadInstanceHolder(int descriptor)
     return whole && id > 0 && id <= INT_MAX ? id : 0;
 }
 
+// Whether the open file is still the one the path names: a run ending removes its file while it
+// holds the lock, so a copy that opened the file just before then locks a file no one else sees.
+bool IsStillAtPath(int descriptor, const std::string& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
 } // namespace
 
 InstanceLock::~InstanceLock()
@@ -41,17 +52,21 @@ InstanceLock::Result InstanceLock::Take(const std::string& userFolder)
     path = userFolder + "/" + kFileName;
     std::error_code ignored;
     std::filesystem::create_directories(userFolder, ignored);
-    descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (descriptor < 0)
-        return Result::kFailed;
-    bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
-    bool heldByAnother = held && errno == EWOULDBLOCK;
-    holder = ReadInstanceHolder(descriptor);
-    if (held) {
-        Result result = heldByAnother ? Result::kHeldByAnother : Result::kFailed;
-        close(descriptor);
-        descriptor = -1;
-        return result;
+    // A few tries: each one lost means another run removed the file as this one locked it.
+    for (int tries = 0; descriptor < 0; ++tries) {
+        descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (descriptor < 0)
+            return Result::kFailed;
+        bool held = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+        bool heldByAnother = held && errno == EWOULDBLOCK;
+        holder = ReadInstanceHolder(descriptor);
+        if (held || !IsStillAtPath(descriptor, path)) {
+            Result result = heldByAnother ? Result::kHeldByAnother : Result::kFailed;
+            close(descriptor);
+            descriptor = -1;
+            if (held || tries == 2)
+                return result;
+        }
     }
     std::string id = std::to_string(static_cast<long>(getpid())) + "\n";
     if (ftruncate(descriptor, 0) != 0 || pwrite(descriptor, id.data(), id.size(), 0) != static_cast<ssize_t>(id.size())) {
@@ -65,9 +80,10 @@ bool InstanceLock::Release()
 {
     if (descriptor < 0)
         return true;
-    // Emptied while still held, so a copy starting now never reads the id of a finished run.
-    bool emptied = ftruncate(descriptor, 0) == 0;
+    // Removed while still held, so a copy starting now never reads the id of a finished run;
+    // where it cannot be removed, emptied for the same end.
+    bool gone = unlink(path.c_str()) == 0 || ftruncate(descriptor, 0) == 0;
     close(descriptor);
     descriptor = -1;
-    return emptied;
+    return gone;
 }

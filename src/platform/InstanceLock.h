@@ -5,7 +5,7 @@
 
 // The lock is an flock on "<user folder>/instance.lock", which also holds the holder's process
 // id. The kernel lets go of it when the holder ends in any way, so the file of a run that
-// crashed is simply taken over; a clean exit also empties it, which tells the two apart.
+// crashed is simply taken over; a clean exit removes it, which tells the two apart.
 class InstanceLock {
 public:
     static constexpr const char* kFileName = "instance.lock";
@@ -23,9 +23,9 @@ public:
 
     // Creates the user folder when it is missing.
     Result Take(const std::string& userFolder);
-    // Empties the file and lets go of the lock; nothing when it is not held. False when the
-    // file could not be emptied: the lock is let go all the same, and the next run only
-    // takes the id left in it for a run that crashed.
+    // Removes the file (or, where it cannot be removed, empties it) and lets go of the lock;
+    // nothing when it is not held. False when it could be neither: the lock is let go all the
+    // same, and the next run only takes the id left in it for a run that crashed.
     bool Release();
 
     // The process id the file named: the running holder after kHeldByAnother, the run that

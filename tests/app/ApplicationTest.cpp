@@ -423,11 +423,12 @@ TEST_F(LifeWorld, LogFileTurnedOnWhileRunningOpensTheLog)
     EXPECT_EQ(log.rfind("Emberlode 0.1 (development)\n", 0), 0u) << log;
 }
 
-// The README has players type the joining settings into user.cfg; the next rewrite of the file
-// (any saved setting changed) must not drop them.
-TEST_F(LifeWorld, JoiningSettingsTypedIntoUserConfigOutliveItsRewrite)
+// The README has players type the joining settings into user.cfg, and a player sets there what
+// no options page offers (the screenshots' format, the log's flushing); the next rewrite of the
+// file (any saved setting changed) must not drop them.
+TEST_F(LifeWorld, SettingsTypedIntoUserConfigOutliveItsRewrite)
 {
-    folder.Write("User/user.cfg", "net_socketMode 0\nnet_joinAddress 127.0.0.5\n");
+    folder.Write("User/user.cfg", "net_socketMode 0\nnet_joinAddress 127.0.0.5\nr_screenshotType 2\nlogfile 1\n");
     ASSERT_TRUE(app.StartUp());
     ExecuteCommandLine("setUserVar s_volumeMaster 0.5");
     app.RunFrame();
@@ -435,6 +436,8 @@ TEST_F(LifeWorld, JoiningSettingsTypedIntoUserConfigOutliveItsRewrite)
     EXPECT_NE(settings.find("s_volumeMaster 0.5\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\nnet_joinAddress 127.0.0.5\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("\nnet_socketMode 0\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nr_screenshotType 2\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\nlogfile 1\n"), std::string::npos) << settings;
 }
 
 // The bound key's name was the one ".cfg" files use, never the language's form for it.

@@ -161,7 +161,7 @@ TEST(EndToEnd, ShippedGameStartsAndShutsDownCleanlyOnSigterm)
     std::string settings = folder.Read("User/user.cfg");
     EXPECT_NE(settings.find("loc_language "), std::string::npos) << settings;
     EXPECT_NE(settings.find("\nVirtualKey VirtualToggleConsole "), std::string::npos) << settings;
-    EXPECT_EQ(folder.Read("User/instance.lock"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User/instance.lock")) << "the lock file outlived the quit";
     for (const char* line : {"Memory statistics:\n", "Debug: ", " user vars\n", "Profiler: "})
         EXPECT_NE(log.find(line, statistics), std::string::npos) << line << "\n" << log;
     // The window's OpenGL context came up before the start-up ended, and frames were drawn.

@@ -246,11 +246,11 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
     int my = static_cast<int>(middle.y);
     EXPECT_GT(Differing(named, plain, mx - 60, my - 12, mx + 60, my + 12), 30) << mx << " " << my;
     EXPECT_EQ(Differing(named, plain, mx - 60, my + 40, mx + 60, my + 80), 0);
-    // The player stands on the gate it woke: the gates' marks lie over the player's own, which
-    // hid them.
+    // The player stands where it woke the gate, within reach of it, the gate's mark inside the
+    // player's framed square (14 units): the gates' marks lie over the player's own, which hid them.
     Vector2 gateAt = gWorldMap->MapPosition(town->position.level, Vector2{town->position.x, town->position.y}, false, true);
     Vector2 playerAt = gWorldMap->MapPosition(player.level, Vector2{player.x, player.y}, false, true);
-    ASSERT_LT(std::hypot(gateAt.x - playerAt.x, gateAt.y - playerAt.y), 3.0f);
+    ASSERT_LT(std::hypot(gateAt.x - playerAt.x, gateAt.y - playerAt.y), 7.0f);
     std::array<float, 3> gateColour{};
     ColorSystem::GetColorByIndex(gateColour[0], gateColour[1], gateColour[2], 8);
     EXPECT_TRUE(ColourNear(plain, gateAt, gateColour)) << "the town gate's mark at " << gateAt.x << ", " << gateAt.y;

@@ -1,4 +1,4 @@
-// PlayerStandEndToEndTest -- the shipped game offscreen after "start both": loot and a corpse at the player's feet leave it standing where it is, and so does a living creature against it; a chest the world host sets down on it moves it one step to a free cell, and the host's player follows; hemmed in by chests on every neighbouring cell, it steps to the nearest free cell further out.
+// PlayerStandEndToEndTest -- the shipped game offscreen after "start both": loot and a corpse at the player's feet leave it standing where it is, and so does a living creature against it; a chest the world host sets down on it moves it one step to a free cell, and the host's player follows; hemmed in by chests on every neighbouring cell, it steps to the nearest free cell further out; a door clicked from afar is walked up to and opened, and the hero stops where he used it, out of its doorway, so that a second click shuts it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
@@ -8,11 +8,14 @@
 #include "entities/Actor.h"
 #include "entities/Chest.h"
 #include "entities/CombatSystem.h"
+#include "entities/Door.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
+#include "world/Level.h"
+#include "world/LevelGenerator.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +117,63 @@ TEST_F(PlayerStandEndToEnd, ThingsAtThePlayersFeetLeaveItStandingAndAChestSetDow
     EXPECT_GE(Apart(out, cell), 2.0f * 32.0f - 1.0f) << "the player stayed among the chests";
     EXPECT_LE(Apart(out, cell), 2.0f * 32.0f * std::sqrt(2.0f) + 1.0f) << "past the second ring";
     EXPECT_TRUE(player->CanMoveTo(out, 5));
+}
+
+// A shipped door clicked from five cells off: the hero walks up, the door opens, and he stands
+// where he used it. He walked on to the door's middle once the use was sent, into the doorway,
+// and a door does not shut on whoever stands in it: his second click left it open.
+TEST_F(PlayerStandEndToEnd, ADoorClickedFromAfarIsOpenedFromItsSideAndShutByASecondClick)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hostPlayer = JoinByConsole();
+    ASSERT_NE(hostPlayer, nullptr);
+    hostPlayer->flags |= EntityFlag::Invulnerable;
+    Door* door = nullptr;
+    for (int32_t index = 1; index < gWorld->GetLevelCount() && !door; ++index) {
+        Level& level = *gWorld->GetLevel(index);
+        LevelGenerator::AddReference(level, kLevelReferenceActive);
+        LevelGenerator::EnsureGenerated(level);
+        Frame();
+        for (int32_t number = 0; number < GameServices::kMaxEntities && !door; ++number) {
+            auto* found = dynamic_cast<Door*>(gGame->GetEntity(number));
+            if (found && found->IsPrimary() && !found->GetPartner() && found->requiredKey.empty() && !found->secret)
+                door = found;
+        }
+    }
+    ASSERT_NE(door, nullptr) << "a level holds the hedge's door";
+    ASSERT_EQ(door->GetState(), DoorState::Closed);
+    // Five cells off the gap, out of reach, on open ground with nothing between.
+    const float cell = 32.0f;
+    WorldPos spot;
+    bool open = false;
+    for (Vector2 way : {Vector2{1.0f, 0.0f}, Vector2{-1.0f, 0.0f}, Vector2{0.0f, 1.0f}, Vector2{0.0f, -1.0f}}) {
+        open = true;
+        for (int step = 2; step <= 10 && open; ++step)
+            open = !gWorld->IsBlockedNear(door->position.Offset(Vector2{way.x * step * cell * 0.5f, way.y * step * cell * 0.5f}),
+                                          hostPlayer->radius);
+        spot = door->position.Offset(Vector2{way.x * 5.0f * cell, way.y * 5.0f * cell});
+        if (open)
+            break;
+    }
+    ASSERT_TRUE(open) << "no open ground before the door";
+    hostPlayer->Warp(spot);
+    FramesUntil([&spot] { return Local()->GetPosition().Distance2D(spot) < 4.0f; }, 60);
+    ClearTheStage();
+    const EntityClient* shown = MirrorOf(*door);
+    ASSERT_NE(shown, nullptr);
+    Frames(4);
+    const float doorway = door->radius + hostPlayer->radius;
+
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*shown));
+    FramesUntil([door] { return door->GetState() == DoorState::Open; }, 120);
+    ASSERT_EQ(door->GetState(), DoorState::Open) << "the click opened the door";
+    Frames(40);
+    EXPECT_FALSE(Local()->IsMoving()) << "the hero walks on past the use";
+    EXPECT_GT(Local()->GetPosition().Distance2D(door->position), doorway) << "the hero walked into the doorway";
+    EXPECT_GT(hostPlayer->position.Distance2D(door->position), doorway);
+
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*shown));
+    FramesUntil([door] { return door->GetState() == DoorState::Closed; }, 120);
+    EXPECT_EQ(door->GetState(), DoorState::Closed) << "the second click shut the door";
 }

@@ -1,4 +1,4 @@
-// WindowWordsEndToEndTest -- the shipped windows of a new world say what they do, read under the cursor moved by SDL motion: the bar's covenants button is called by one name in its words and its tooltip, a quest's row explains the "[Here]" in front of a title, and the trade window's covenant offer says who gives what.
+// WindowWordsEndToEndTest -- the shipped windows of a new world say what they do, read under the cursor moved by SDL motion: the bar's covenants button is called by one name in its words and its tooltip, a quest's row explains the "[Here]" in front of a title, and the trade window's covenant offer says who gives what; the game menu's clock is called the world's.
 #include "app/OffscreenShots.h"
 
 #include "core/Database.h"
@@ -123,4 +123,18 @@ TEST_F(WindowWordsEndToEnd, TheCovenantStashIsCalledAStashUnderTheCursor)
     EXPECT_NE(told.find(gLocSystem->Translate("$$ObjectCovenantStash$$")), std::string::npos) << told;
     EXPECT_NE(StringToLower(told).find("stash"), std::string::npos) << told << " / the quests say " << stashWord;
     EXPECT_EQ(told.find("characters"), std::string::npos) << "the covenant's stash is no store of the player's characters";
+}
+
+// The game menu's clock is the world's: a new world starts it again, against that world's times
+// to beat. Called "Time played", it read as the character's own time, which the sheet keeps.
+TEST_F(WindowWordsEndToEnd, TheGameMenusClockIsCalledTheWorldsNotTheCharactersTime)
+{
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(2);
+    ASSERT_TRUE(Shown("GameMenu"));
+    std::string label = Words("GameMenu::TimeLabel");
+    ASSERT_FALSE(label.empty());
+    EXPECT_EQ(label.find(gLocSystem->Translate("$$TimePlayedMilliSeconds$$")), std::string::npos) << label;
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(1);
 }

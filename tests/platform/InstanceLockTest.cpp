@@ -1,4 +1,4 @@
-// InstanceLockTest -- one holder per user folder, let go on release, the lock of a run that ended without letting go taken over, hostile files.
+// InstanceLockTest -- one holder per user folder, let go and removed on release, the lock of a run that ended without letting go taken over, hostile files.
 #include "platform/InstanceLock.h"
 
 #include "support/TempFolder.h"
@@ -37,7 +37,7 @@ TEST(InstanceLockHolders, ASecondTakerIsRefusedAndToldWhoHoldsIt)
     EXPECT_EQ(folder.Read("User/instance.lock"), OwnProcessLine());
 }
 
-TEST(InstanceLockHolders, ReleaseEmptiesTheFileAndLetsTheNextRunTakeItWithoutComplaint)
+TEST(InstanceLockHolders, ReleaseRemovesTheFileAndLetsTheNextRunTakeItWithoutComplaint)
 {
     TempFolder folder;
     std::string user = (folder.Path() / "User").string();
@@ -45,7 +45,7 @@ TEST(InstanceLockHolders, ReleaseEmptiesTheFileAndLetsTheNextRunTakeItWithoutCom
         InstanceLock first;
         ASSERT_EQ(first.Take(user), InstanceLock::Result::kTaken);
     }
-    EXPECT_EQ(folder.Read("User/instance.lock"), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "User/instance.lock"));
     InstanceLock next;
     ASSERT_EQ(next.Take(user), InstanceLock::Result::kTaken);
     EXPECT_EQ(next.GetHolder(), 0);

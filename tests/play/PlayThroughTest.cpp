@@ -626,10 +626,16 @@ protected:
             WalkTo(back, 30.0f);
             shown = gGameClient->GetEntity(number);
             ASSERT_TRUE(shown && ClickEntity(*shown)) << "the open door can be clicked again" << AtStep();
-            FramesUntil(80, [door] { return door->GetState() == DoorState::Closed; });
+            // Watched every frame: a creature passing through the doorway as the click arrives
+            // keeps the door open as one resting there does.
+            bool passedThrough = false;
+            FramesUntil(80, [door, &passedThrough] {
+                passedThrough = passedThrough || SomeoneElseInTheDoorway(*door);
+                return door->GetState() == DoorState::Closed;
+            });
             // A door does not shut on a creature standing in its doorway (a house's beast at
             // rest there): another door is tried, as a player would shut another.
-            if (door->GetState() != DoorState::Closed && SomeoneElseInTheDoorway(*door)) {
+            if (door->GetState() != DoorState::Closed && passedThrough) {
                 unreached.push_back(number);
                 continue;
             }
