@@ -7,11 +7,12 @@
 #include <string_view>
 
 // The staged folder holds the generated archive beside the shipped files, which the source
-// tree's "game" folder does not.
+// tree's "game" folder does not. Made whole, since the benchmarks link to its entries from
+// folders elsewhere, where a relative path would point at nothing.
 inline std::filesystem::path BenchGameFolder()
 {
     if (const char* folder = std::getenv("EMBERLODE_GAME_DIR"))
-        return folder;
+        return std::filesystem::absolute(folder);
     return EMBERLODE_STAGED_GAME_DIR;
 }
 
