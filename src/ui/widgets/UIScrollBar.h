@@ -81,7 +81,7 @@ public:
     bool hideIfNotNeeded = false;
     bool allVisible = true;
     // The last position is the first line of the last full page, not the last line, and the
-    // thumb's travel spans those positions: an owner that shows a page set it.
+    // thumb's travel spans those positions: an owner that shows a page sets it.
     bool stopsAtLastPage = false;
     bool vertical = true;
     int32_t pressedPart = 0;
