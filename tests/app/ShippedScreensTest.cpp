@@ -30,11 +30,8 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
-#include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UIStatValue.h"
-#include "ui/widgets/UIText.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -245,36 +242,6 @@ TEST_F(ShippedScreens, HelpOpensFromTheTitleAndItsBackButtonReturns)
     TargaImage help = Screenshot();
     EXPECT_GT(LitPixels(help, 84, 96, 556, 200), 300) << "the help text is drawn";
     KeepScreen("help");
-    // The text stops where it ends: the wheel over it, and its bar's far arrow while it shows,
-    // turned on past the end leave its last page full with its last line at the bottom. It
-    // scrolled on until only the last line stood at the top, over blank.
-    auto* body = dynamic_cast<UIText*>(gUISystem->FindWidgetByPath("HelpScreen::Body"));
-    ASSERT_NE(body, nullptr);
-    ASSERT_FALSE(body->lines.empty());
-    ASSERT_GT(body->visibleLines, 0);
-    const size_t page = std::min(body->lines.size(), static_cast<size_t>(body->visibleLines));
-    auto endsAtTheLastLine = [body] {
-        const WString& shown = body->displayText;
-        const WString last = body->lines.back() + u'\n';
-        return shown.size() >= last.size() && shown.compare(shown.size() - last.size(), last.size(), last) == 0;
-    };
-    auto [bodyX, bodyY] = CentreOf(*body);
-    for (size_t turn = 0; turn < body->lines.size() + 3; ++turn)
-        ASSERT_NO_FATAL_FAILURE(WheelAt(bodyX, bodyY, false));
-    app.RunFrame();
-    EXPECT_EQ(static_cast<size_t>(std::count(body->displayText.begin(), body->displayText.end(), u'\n')), page)
-        << "the wheel scrolled past the text's end";
-    EXPECT_TRUE(endsAtTheLastLine());
-    EXPECT_GT(LitPixels(Screenshot(), 84, 96, 556, 200), 300) << "the help text is drawn once scrolled";
-    if (UIScrollBar* bar = body->GetScrollBar(); bar && bar->IsVisible()) {
-        for (size_t press = 0; press < body->lines.size() + 3; ++press)
-            ClickAt(static_cast<int32_t>(bar->GetScreenPosition().x + bar->size[0] / 2.0f),
-                    static_cast<int32_t>(bar->GetScreenPosition().y + bar->size[1] - 2.0f));
-        app.RunFrame();
-        EXPECT_EQ(static_cast<size_t>(std::count(body->displayText.begin(), body->displayText.end(), u'\n')), page)
-            << "the bar's arrow scrolled past the text's end";
-        EXPECT_TRUE(endsAtTheLastLine());
-    }
     ClickAt(320, 406);
     EXPECT_FALSE(Shown("HelpScreen"));
     EXPECT_TRUE(Shown("Main"));

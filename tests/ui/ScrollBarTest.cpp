@@ -106,33 +106,6 @@ TEST_F(ScrollBarWorld, ClicksStepAndPageWithinTheLines)
     EXPECT_EQ(bar->position, 89);
 }
 
-// A bar that shows pages of text stops with the last page full: arrows, paging and the dragged
-// thumb go no further than its first line, and the thumb then touches the track's end.
-TEST_F(ScrollBarWorld, ABarThatStopsAtTheLastPageGoesNoFurtherAndItsThumbReachesTheEnd)
-{
-    bar->stopsAtLastPage = true;
-    bar->SetRange(100, 10);
-    EXPECT_NEAR(bar->stepLength, (184.0f - 18.4f) / 90.0f, 1e-4f);
-    bar->position = 85;
-    bar->ScrollByPart(UIScrollBar::kPageForward);
-    EXPECT_EQ(bar->position, 90) << "paging past the end stops at the last page";
-    bar->ScrollByPart(UIScrollBar::kSecondArrow);
-    EXPECT_EQ(bar->position, 90);
-    ui->Update(0.0f);
-    EXPECT_FLOAT_EQ(bar->thumbPos, bar->trackEnd);
-    bar->position = 0;
-    bar->DragBy(1000.0f, true);
-    EXPECT_EQ(bar->position, 90);
-    // A text that all fits, or a page of no lines, keeps the first line and the last.
-    bar->SetRange(5, 10);
-    bar->ScrollByPart(UIScrollBar::kSecondArrow);
-    EXPECT_EQ(bar->position, 0);
-    bar->SetRange(5, 0);
-    bar->ScrollByPart(UIScrollBar::kPageBack);
-    bar->ScrollByPart(UIScrollBar::kSecondArrow);
-    EXPECT_EQ(bar->position, 1);
-}
-
 TEST_F(ScrollBarWorld, AHeldArrowRepeatsAfterAQuarterSecondThenEveryTwentieth)
 {
     bar->SetRange(100, 10);

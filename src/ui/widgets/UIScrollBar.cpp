@@ -114,21 +114,16 @@ void UIScrollBar::SetRange(int32_t lineCount, int32_t linesPerPage)
     pageSize = linesPerPage;
     allVisible = lineCount <= linesPerPage;
     position = 0;
-    int32_t steps = stopsAtLastPage ? LastPosition() : lineCount;
-    stepLength = steps != 0 ? (trackEnd - trackStart) / static_cast<float>(steps) : 0.0f;
-}
-
-int32_t UIScrollBar::LastPosition() const
-{
-    // With no lines the position stays at 0 rather than -1.
-    if (stopsAtLastPage && pageSize > 0)
-        return std::max(count - pageSize, 0);
-    return std::max(count - 1, 0);
+    stepLength = lineCount != 0 ? (trackEnd - trackStart) / static_cast<float>(lineCount) : 0.0f;
 }
 
 void UIScrollBar::ClampPosition()
 {
-    position = std::clamp(position, 0, LastPosition());
+    // With no lines the position stays at 0 rather than -1.
+    if (position >= count)
+        position = count - 1;
+    if (position < 0)
+        position = 0;
 }
 
 void UIScrollBar::ScrollByPart(int32_t part)
@@ -250,10 +245,8 @@ void UIScrollBar::Update(float seconds)
         }
     }
     thumbPos = trackStart;
-    // A bar that stops at the last page has its thumb at the track's end there.
-    int32_t steps = stopsAtLastPage ? LastPosition() : count;
-    if (steps > 0)
-        thumbPos += (trackEnd - trackStart) * static_cast<float>(position) / static_cast<float>(steps);
+    if (count > 0)
+        thumbPos += (trackEnd - trackStart) * static_cast<float>(position) / static_cast<float>(count);
 }
 
 void UIScrollBar::DrawPart(int32_t shader, int32_t colorIndex, float x0, float y0, float x1, float y1) const
@@ -271,7 +264,7 @@ void UIScrollBar::Draw()
     float y = GetScreenPosition().y;
     float w = size[0];
     float h = size[1];
-    bool moreBeyond = stopsAtLastPage ? pageSize + position < count : pageSize + position <= count;
+    bool moreBeyond = pageSize + position <= count;
     int32_t farColor = (moreBeyond && !UISystem::IsBlinkOn(1.0f)) ? kScrollBarBlinkColor : 0;
     if (vertical) {
         DrawPart(upTexture, 0, x, y, x + arrowWidth, y + arrowHeight);
@@ -340,7 +333,6 @@ void UIScrollBar::CopyFrom(const UIWidget& source)
     stepLength = bar->stepLength;
     hideIfNotNeeded = bar->hideIfNotNeeded;
     allVisible = bar->allVisible;
-    stopsAtLastPage = bar->stopsAtLastPage;
     vertical = bar->vertical;
     pressedPart = bar->pressedPart;
     repeatTimer = bar->repeatTimer;

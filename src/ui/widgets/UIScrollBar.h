@@ -52,8 +52,6 @@ public:
     // Moves by the whole lines in delta; the anchor keeps the fraction not applied yet.
     void DragBy(float delta, bool moveAnchor);
     int32_t HitPart(float x, float y) const;
-    // The greatest position: count - 1, or with stopsAtLastPage count - pageSize; never below 0.
-    int32_t LastPosition() const;
     // Hidden because every line fits.
     bool HiddenAsAllFit() const { return hideIfNotNeeded && allVisible; }
 
@@ -80,9 +78,6 @@ public:
     float stepLength = 0.0f;
     bool hideIfNotNeeded = false;
     bool allVisible = true;
-    // The last position is the first line of the last full page, not the last line, and the
-    // thumb's travel spans those positions: an owner that shows a page sets it.
-    bool stopsAtLastPage = false;
     bool vertical = true;
     int32_t pressedPart = 0;
     RandomTimer repeatTimer;

@@ -160,8 +160,9 @@ void UIText::SetVisible(bool on)
 
 void UIText::SetScrollPosition(int32_t line)
 {
-    scrollBar->position = line;
-    scrollBar->ClampPosition();
+    int32_t last = static_cast<int32_t>(lines.size()) - 1;
+    // With no lines the first shown line stays 0, never -1.
+    scrollBar->position = std::max(0, std::min(line, last));
 }
 
 bool UIText::HandleMouseWheel(bool up)
@@ -203,8 +204,6 @@ void UIText::OnAttach()
     if (hasWrapped && (wrappedWidth != size[0] || wrappedFont != font.GetValue()))
         Wrap(wrappedSource);
     UIScrollBar* bar = UIScrollBar::MakeFor(*this, scrollBarOffset, scrollBarSize);
-    // "How to play" scrolled on past its end until its last line stood alone over blank.
-    bar->stopsAtLastPage = true;
     scrollBar = bar;
     rewrapped = true;
     shownFirstLine = -1;
