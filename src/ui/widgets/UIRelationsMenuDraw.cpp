@@ -123,7 +123,6 @@ void UIRelationsMenu::Draw()
     default:
         page->Draw();
         selectedNameWidget->Draw();
-        selectedTextWidget->Draw();
         break;
     }
 }
