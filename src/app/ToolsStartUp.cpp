@@ -38,11 +38,10 @@ void InstallTools(Application& app)
         if (gClientApp) {
             ClientAppHooks& hooks = gClientApp->GetHooks();
             hooks.editorKey = [](int32_t key, bool down) { return gLevelEditor->OnKey(key, down, false); };
-            // An editor stands in the world's place: a click it leaves is no walk or strike of the
-            // player's (a press on the area's grid without a brush said "No way leads there").
+            // Each editor takes the presses on its own view; any other click goes on to the
+            // blocking menus and the player.
             hooks.editorClick = [](int32_t button, bool down, int32_t x, int32_t y) {
-                return gLevelEditor->OnButton(button, down, x, y) || gLevelEditor->IsActive() ||
-                       gModelEditor->IsActive();
+                return gLevelEditor->OnButton(button, down, x, y) || gModelEditor->OnButton(button, down, x, y);
             };
             hooks.editorOpen = [] { return gLevelEditor->IsActive(); };
         }

@@ -289,7 +289,6 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
     const GameSystemTuning* tuning = gGameData ? &gGameData->GetTuning() : nullptr;
     if (!description.empty() && tuning && tuning->showDescriptionHint)
         out += "\n$$PressKeyForDescription$$";
-    bool foe = false;
     if (isGambler)
         out += "\n$$LeftClickToGamble$$";
     else if (isVendor)
@@ -300,13 +299,11 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
         out += "\n$$LeftClickToOpen$$";
     else if (isNpc || !questOffers.empty())
         out += "\n$$LeftClickToTalk$$";
-    else
-        foe = GetClickAction(true, true) == kHoverAttackMode;
-    // The hint says the second skill strikes a foe: under a townsperson, a trader or a stash it
-    // told of a use the right button has not there.
-    if (foe)
+    else if (GetClickAction(true, true) == kHoverAttackMode)
         out += "\n$$LeftClickToAttack$$";
-    if (foe && HoverSimpleTips() && tuning && tuning->showRightClickHint)
+    // Under everything of this kind, foe or not: its words tell both what the right button does
+    // to a foe and what it does to anything else.
+    if (HoverSimpleTips() && tuning && tuning->showRightClickHint)
         out += "\n$$RightClickToSelectOnly$$";
     out += plain;
 }

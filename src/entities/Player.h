@@ -61,6 +61,8 @@ class InventoryBase;
 class ItemGround;
 class ItemBase;
 class MessageBuffer;
+class SkillBase;
+class SkillDefinition;
 class Vendor;
 struct CharacterSettings;
 
@@ -201,8 +203,9 @@ public:
     // Below the highest level: the bonus-skill check, the sentient's level-up, attribute and
     // skill points, the sound, "NowLevelX" and the game's notice.
     void LevelUp() override;
-    // Tells the player about the skill the coming raise of the stat gives a level.
-    void CheckBonusSkill(int32_t stat);
+    // Tells the player about the skill the coming raise of the stat gives a level; that skill, or
+    // null when nothing was told.
+    const SkillBase* CheckBonusSkill(int32_t stat);
     // Finished or skipped (recruit quests dropped); the game ends the tutorial, flag 0 is set.
     void EndTutorial(bool skipped);
     void StartTutorial();
@@ -396,6 +399,11 @@ private:
     void GiveStartingItems(std::string_view key, int32_t bag);
     bool PlaceStartingItem(std::unique_ptr<ItemBase>& item, int32_t bag);
     void GiveFirstStashBag();
+    // The level of each skill of the list, in the list's order.
+    std::vector<int32_t> SkillRanks() const;
+    // Names each skill that stands above its rank before the level-up, but the one already told.
+    void TellRisenSkills(const std::vector<int32_t>& ranks, const SkillBase* told);
+    void TellBonusSkill(const SkillDefinition& definition, int32_t rank);
     void ApplyNewCharacter(const CharacterSettings& settings);
     void ApplyLoadedCharacter(CharacterSettings& settings);
     void ApplySkillBonus(int32_t stat, int32_t level);

@@ -114,7 +114,8 @@ void Player::LevelUp()
 {
     if (stats.Get(CharacterStat::Level) >= kMaxLevel)
         return;
-    CheckBonusSkill(CharacterStat::Level);
+    const SkillBase* told = CheckBonusSkill(CharacterStat::Level);
+    std::vector<int32_t> ranks = SkillRanks();
     Sentient::LevelUp();
     int32_t level = stats.Get(CharacterStat::Level);
     if (const GameSystemTuning* tuning = PlayerProgressTuning()) {
@@ -126,17 +127,49 @@ void Player::LevelUp()
     }
     QueueWorldEvent(kPlayerLevelUpSound, 0.0f, kPlayerLevelUpVolume);
     SendMessage(MakeLocToken("NowLevelX", "%d", level), kPlayerLevelUpKind);
+    TellRisenSkills(ranks, told);
     if (gGameServices)
         gGameServices->OnPlayerLevelUp(*this);
+}
+
+std::vector<int32_t> Player::SkillRanks() const
+{
+    std::vector<int32_t> ranks;
+    if (skillList)
+        for (const auto& skill : skillList->GetSkills())
+            ranks.push_back(skill->GetLevel());
+    return ranks;
+}
+
+// A skill that takes its level from an attribute rises with the attribute's level gain, and one
+// that takes it from the level may rise behind the one the bonus check spoke of: a newcomer saw
+// a warden's deft hands rise at level 3 with no word and did not know why.
+void Player::TellRisenSkills(const std::vector<int32_t>& ranks, const SkillBase* told)
+{
+    if (!skillList || ranks.size() != skillList->GetSkills().size())
+        return;
+    for (size_t i = 0; i < ranks.size(); ++i) {
+        const SkillBase* skill = skillList->GetSkills()[i].get();
+        int32_t rank = skill->GetLevel();
+        if (skill == told || rank <= ranks[i] || !skill->definition)
+            continue;
+        const SkillDefinition& definition = *skill->definition;
+        if (definition.statReq == CharacterStat::Level || definition.statReq == CharacterStat::None)
+            TellBonusSkill(definition, rank);
+        else
+            SendMessage(MakeLocToken("BonusSkillXLevelYFromStatZ", "%s %d %s", definition.name.c_str(), rank,
+                                     GetCharacterStatName(definition.statReq, true).c_str()),
+                        kPlayerNoticeKind);
+    }
 }
 
 // Only the first skill that still misses points for its next level speaks, and only when this
 // raise is the last point it misses. A skill may take its level from an attribute's total rather
 // than its base: raising the base raises the total by the same point, so both are asked about.
-void Player::CheckBonusSkill(int32_t stat)
+const SkillBase* Player::CheckBonusSkill(int32_t stat)
 {
     if (!skillList)
-        return;
+        return nullptr;
     bool base = stat >= CharacterStat::BaseStrength && stat <= CharacterStat::BaseSpirit;
     int32_t total = base ? stat - CharacterStat::BaseStrength + CharacterStat::Strength : stat;
     // A skill may ask for the attribute with its bonuses: raising the base one raises that too.
@@ -144,17 +177,23 @@ void Player::CheckBonusSkill(int32_t stat)
     if (!skill && total != stat)
         skill = skillList->FindSkillWantingStat(stats, total);
     if (!skill)
-        return;
+        return nullptr;
     const SkillDefinition* definition = skill->definition;
     int32_t level = skill->GetLevel();
     if (definition->GetMissingRequirementPoints(level, stats) != 1)
-        return;
+        return nullptr;
+    TellBonusSkill(*definition, level + 1);
+    return skill;
+}
+
+void Player::TellBonusSkill(const SkillDefinition& definition, int32_t rank)
+{
     // The record's name is already the localised text's key.
-    const char* name = definition->name.c_str();
-    if (definition->GetMaxLevel() == 1)
+    const char* name = definition.name.c_str();
+    if (definition.GetMaxLevel() == 1)
         SendMessage(MakeLocToken("HaveReceivedBonusSkillX", "%s", name), kPlayerNoticeKind);
     else
-        SendMessage(MakeLocToken("HaveReceivedBonusSkillXLevelY", "%s %d", name, level + 1), kPlayerNoticeKind);
+        SendMessage(MakeLocToken("HaveReceivedBonusSkillXLevelY", "%s %d", name, rank), kPlayerNoticeKind);
 }
 
 // ---- The tutorial -----------------------------------------------------------------------------------

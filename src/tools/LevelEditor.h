@@ -57,7 +57,8 @@ public:
     bool IsActive() const { return active; }
     // The client's key hook while the editor is on: the view keys move the view; every key-up is swallowed.
     bool OnKey(int32_t key, bool down, bool repeat);
-    // Offered every button event: painting, placing, erasing and Ctrl-picking.
+    // Offered every button event: painting, placing, erasing and Ctrl-picking. A press of either
+    // button while on is the editor's even with nothing to paint: its view holds the screen.
     bool OnButton(int32_t button, bool down, int32_t x, int32_t y);
 
     // ---- The frame -----------------------------------------------------------------------------

@@ -254,8 +254,10 @@ bool LevelEditor::OnButton(int32_t button, bool down, int32_t x, int32_t y)
         PickUnderCursor(button);
         return true;
     }
+    // A press that paints nothing (no brush, or off the block) still fell on the grid the editor
+    // draws over the whole screen: the world behind it is no place to walk to.
     if (!PaintAt(button, x, y))
-        return false;
+        return true;
     if (!painting) {
         painting = true;
         TakeCapture();

@@ -177,6 +177,11 @@ void ModelEditor::Open(bool run)
         modelVar.SetString(list->GetNames().front());
 }
 
+bool ModelEditor::OnButton(int32_t button, bool /*down*/, int32_t /*x*/, int32_t /*y*/) const
+{
+    return active && (button == 0 || button == 1);
+}
+
 void ModelEditor::Update(float seconds)
 {
     if (!active || !shownEntity)

@@ -47,6 +47,9 @@ public:
 
     void Open(bool run);
     bool IsActive() const { return active; }
+    // Offered the buttons the menus left: a press or release of either button on the stage, which
+    // covers the screen while open, is the viewer's, for the world behind it is hidden.
+    bool OnButton(int32_t button, bool down, int32_t x, int32_t y) const;
     // The vars' model names picked up, the animation run, the frame published and the tag's
     // name and bone taken from their vars; nothing while closed.
     void Update(float seconds);

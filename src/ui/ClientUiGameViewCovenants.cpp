@@ -15,6 +15,7 @@
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/RulesEnums.h"
+#include "rules/covenants/DiplomacyText.h"
 #include "ui/widgets/UISkillSlotRecruit.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ bool ClientUiGameView::GetCovenant(int32_t index, UiCovenantFacts& out) const
     for (int32_t slot = 0; slot < kMaxCovenantTraits; ++slot)
         out.traits.push_back(covenant->GetTraitId(slot));
     out.name = covenant->GetShownName();
+    out.description = DiplomacyText::CovenantDescription(*covenant);
     out.coloredName = MakeColorCode(out.colorIndex) + out.name + MakeColorCode(kNormalTextColor);
     return true;
 }

@@ -59,6 +59,7 @@ struct UiSettings {
     std::string worldMapKeyFontName;
     float relationsCenter[2] = {0.0f, 0.0f};
     float relationsRadius = 0.0f;
+    float relationPicturePos[2] = {0.0f, 0.0f};
     float relationNamePos[2] = {0.0f, 0.0f};
     bool showItemRarityOutlines = false;
     // The default pictures of the scroll bars: up, down, left, right, the vertical thumb and track,

@@ -99,6 +99,7 @@ void UISystem::LoadSettings()
     // kept none while the page counted this much a line, and boxes showed fewer lines than they held.
     if (gScreenText)
         gScreenText->SetLineSpacing(s.spaceBetweenTextLines);
+    SettingsReadPair(r, "RelationPicturePos", s.relationPicturePos);
     SettingsReadPair(r, "RelationNamePos", s.relationNamePos);
     s.showItemRarityOutlines = r.GetInt("ShowItemRarityOutlines", 0) != 0;
     s.gameStartLines = SettingsReadList(r, "StartGameCommand");

@@ -56,6 +56,8 @@ struct UiCovenantFacts {
     // The traits' indices in the game data's list by trait slot; -1 for an empty slot.
     std::vector<int32_t> traits;
     std::string name;
+    // Its description line as the relations screen shows it under the name.
+    std::string description;
     // Its name in its colour, back to the text colour after it.
     std::string coloredName;
     // The covenant it raids; -1 for none.

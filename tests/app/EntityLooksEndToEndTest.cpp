@@ -295,10 +295,12 @@ TEST_F(EntityLooksEndToEnd, AGoblinBehindALifestoneIsNotDrawnUntilItStandsInSigh
     KeepFailedFrame("entitylooks-behindthestone");
 }
 
-// A townsperson high on the left of the screen: its tooltip (which tells no foe's hint), framed
-// above it and centred on it, reaches the top-left corner, where the hero's effects stand as
-// icons. The frame is drawn under the in-game screen, so it went under the icons; it keeps clear
-// of them as of the screen's other pictures, and the ground under the icons stays as it was.
+// A townsperson high on the left of the screen: its tooltip, framed above it and centred on it,
+// reaches the top-left corner, where the hero's effects stand as icons. The frame is drawn under
+// the in-game screen, so it went under the icons; it keeps clear of them as of the screen's other
+// pictures, and the ground under the icons stays as it was. The right button's hint stands under
+// the person as under a foe, and does what it says: no skill, the person chosen as by the left
+// button, the hero going to talk with it.
 TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -326,10 +328,8 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
     int32_t x = 0;
     int32_t y = 0;
     ASSERT_NO_FATAL_FAILURE(HoverOn(*person, x, y));
-    // No foe: the right button's hint, a skill to strike with, is not told under it.
     std::string told = ReadTooltip().text;
-    EXPECT_NE(told.find("$$LeftClickToTalk$$"), std::string::npos) << told;
-    EXPECT_EQ(told.find("$$RightClickToSelectOnly$$"), std::string::npos) << told;
+    EXPECT_NE(told.find("$$LeftClickToTalk$$\n$$RightClickToSelectOnly$$"), std::string::npos) << told;
     auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
     ASSERT_NE(under, nullptr);
     ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);
@@ -348,6 +348,19 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
                              py(iconBottom + 5.0f), 30);
     EXPECT_LT(band, 10) << "the frame is drawn under the icons";
     KeepFailedFrame("entitylooks-townsperson");
+
+    PlayerClient* me = gClientApp->GetLocalPlayer();
+    ASSERT_NE(me, nullptr);
+    const int32_t talk = person->GetClickAction(true, false);
+    ASSERT_NE(talk, PlayerClient::kModeAttack);
+    const WorldPos stood = me->GetPosition();
+    PushButton(true, x, y, SDL_BUTTON_RIGHT);
+    PushButton(false, x, y, SDL_BUTTON_RIGHT);
+    Frames(2);
+    EXPECT_EQ(me->GetInteractionTarget(), person) << "chosen";
+    FramesUntil([me, talk] { return me->GetInteractionMode() == talk; }, 300);
+    EXPECT_EQ(me->GetInteractionMode(), talk) << "the hero went to talk, as a left click sends him";
+    EXPECT_GT(me->GetPosition().Distance2D(stood), 16.0f) << "walked up to the person";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
+#include "client/PlayerClient.h"
+#include "core/ColorCode.h"
 #include "core/LocSystem.h"
 #include "core/UserVarSystem.h"
 #include "render/TextMeasure.h"
@@ -497,6 +499,62 @@ TEST_F(FirstHourScreens, ASkillsTooltipHidesThePageUnderIt)
     ShownTooltip tip = ReadTooltip();
     ASSERT_FALSE(tip.text.empty()) << "no tooltip on the skill";
     EXPECT_EQ(tip.flag, 1.0f) << "a skill's tooltip lets the page show through";
+}
+
+// The red or green number beside a skill of the skills window was not understood: the skill's
+// tooltip names it as the cost of the next point and gives the points left, both in the number's
+// colour, red while the points fall short of it and green once they pay it.
+TEST_F(FirstHourScreens, ASkillsTooltipNamesThePriceBesideItAndThePointsLeftInItsColour)
+{
+    EnterTheWorld();
+    Player& host = *HostPlayer();
+    auto setPoints = [&](int32_t points) {
+        host.stats.Set(CharacterStat::SkillPointsLeft, points);
+        FramesUntil([&] { return Local()->GetStat(CharacterStat::SkillPointsLeft) == points; }, 40);
+        ASSERT_EQ(Local()->GetStat(CharacterStat::SkillPointsLeft), points);
+    };
+    ASSERT_NO_FATAL_FAILURE(setPoints(0));
+    Tap(SDL_SCANCODE_S);
+    Frames(2);
+    ASSERT_TRUE(Shown("Skills"));
+    // A skill bought with points, not at its top level: the slot shows its next level's price.
+    UISkillSlot* slot = nullptr;
+    int32_t price = 0;
+    for (const char* page : {"SkillPage1", "SkillPage2", "SkillPage3", "SkillPage4"})
+        if (UIMenu* menu = gUISystem->FindMenu(page); menu && menu->IsShown())
+            for (UIWidget* widget : menu->GetWidgets()) {
+                auto* found = dynamic_cast<UISkillSlot*>(widget);
+                SkillClient* skill = found && found->IsVisible() ? found->FindSkill() : nullptr;
+                if (slot || !skill || !skill->definition || skill->definition->basicSkill)
+                    continue;
+                int32_t level = skill->GetLevel();
+                if (skill->GetMaxLevel() != 0 && level >= skill->GetMaxLevel())
+                    continue;
+                price = skill->GetCostForLevel(level);
+                slot = price > 0 ? found : nullptr;
+            }
+    ASSERT_NE(slot, nullptr) << "no skill with a price on the shown pages";
+    auto [x, y] = CentreOf(*slot);
+    // The colour code in force where the words stand in the tooltip.
+    auto colourOf = [](const std::string& text, const std::string& words) {
+        size_t at = text.find(words);
+        size_t code = at == std::string::npos ? std::string::npos : text.rfind("^c", at);
+        return code == std::string::npos ? std::string("none") : text.substr(code, 5);
+    };
+    const std::string priceWords = gLocSystem->Translate(StringFormat("$$SkillPoints$$: %d", price));
+    for (int32_t points : {price - 1, price}) {
+        SCOPED_TRACE(testing::Message() << points << " points left for a price of " << price);
+        ASSERT_NO_FATAL_FAILURE(setPoints(points));
+        PushMotion(x - 1, y);
+        PushMotion(x, y);
+        Frames(20);
+        std::string tip = gLocSystem->Translate(ReadTooltip().text);
+        const std::string leftWords = gLocSystem->Translate(StringFormat("$$SkillPointsLeft$$: %d", points));
+        std::string colour = MakeColorCode(points < price ? 1 : 2);
+        EXPECT_EQ(colourOf(tip, priceWords), colour) << tip;
+        EXPECT_EQ(colourOf(tip, leftWords), colour) << tip;
+        EXPECT_LT(tip.find(priceWords), tip.find(leftWords)) << "the points left follow the price: " << tip;
+    }
 }
 
 // Points to spend and a level nearly reached mark the in-game bar's Skills and Stats buttons and

@@ -25,6 +25,7 @@
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "ui/UISystem.h"
+#include "ui/UiGameView.h"
 #include "ui/widgets/UIList.h"
 #include "ui/UIWidget.h"
 #include "ui/widgets/UIRelationsMenu.h"
@@ -176,19 +177,25 @@ protected:
     // The words the screen text draws while the picture is taken.
     class DrawnWords : public ScreenTextWatcher {
     public:
-        void OnText(std::u16string_view shown, const std::vector<Box>&) override
+        void OnText(std::u16string_view shown, const std::vector<Box>& lines) override
         {
             drawn.push_back(WideToNarrow(std::u16string(shown)));
+            placed.push_back(lines);
         }
         void OnRect(int32_t, float, float, float, float, float) override {}
         std::vector<std::string> drawn;
+        // Each text's lines on the screen, in the order drawn.
+        std::vector<std::vector<Box>> placed;
     };
+    // The words of the last WordsDrawn, by their lines' places.
+    std::vector<std::vector<ScreenTextWatcher::Box>> lastPlaced;
     std::vector<std::string> WordsDrawn()
     {
         DrawnWords words;
         gScreenText->SetWatcher(&words);
         Frame();
         gScreenText->SetWatcher(nullptr);
+        lastPlaced = words.placed;
         return words.drawn;
     }
 
@@ -524,6 +531,38 @@ TEST_F(RelationsMenuEndToEnd, ARivalIsNamedOnceAndADealStaysWithTheRivalItWasBui
                             [&name](const std::string& words) { return gLocSystem->Translate(words).find(name) != std::string::npos; }),
               1)
         << name << " written on its page";
+    // Under the name, the line that tells what kind of covenant it is, without naming it again.
+    const UIWidget& line = *Relations()->selectedTextWidget;
+    std::string told = gLocSystem->Translate(line.text);
+    EXPECT_FALSE(told.empty());
+    // Drawn broken into lines where the words wrap.
+    auto bare = [](std::string words) {
+        words.erase(std::remove_if(words.begin(), words.end(), [](char c) { return c == ' ' || c == '\n'; }), words.end());
+        return words;
+    };
+    auto shownLine = std::find_if(drawn.begin(), drawn.end(),
+                                  [&](const std::string& words) { return bare(words) == bare(told); });
+    ASSERT_NE(shownLine, drawn.end()) << told << " not drawn";
+    // Its lines clear of the page's own words.
+    const auto& lines = lastPlaced[static_cast<size_t>(shownLine - drawn.begin())];
+    for (size_t other = 0; other < drawn.size(); ++other)
+        for (const ScreenTextWatcher::Box& theirs : lastPlaced[other])
+            for (const ScreenTextWatcher::Box& mine : lines)
+                EXPECT_FALSE(other != static_cast<size_t>(shownLine - drawn.begin()) && !theirs.IsEmpty() && !mine.IsEmpty() &&
+                             mine.x0 < theirs.x1 && theirs.x0 < mine.x1 && mine.y0 < theirs.y1 && theirs.y0 < mine.y1)
+                    << told << " written over " << drawn[other];
+    EXPECT_GE(line.GetScreenPosition().y, Relations()->selectedNameWidget->GetScreenPosition().y +
+                                               Relations()->selectedNameWidget->size[1])
+        << "under the name";
+    // Every covenant of the world has its own line, none naming it.
+    for (int32_t index = 0; index < gGameClient->GetCovenantCount(); ++index) {
+        UiCovenantFacts facts;
+        ASSERT_TRUE(gUISystem->GetGameView().GetCovenant(index, facts));
+        std::string kind = gLocSystem->Translate(facts.description);
+        EXPECT_TRUE(facts.description.size() > 4 && gLocSystem->HasText(facts.description.substr(2, facts.description.size() - 4)))
+            << index << ": " << facts.description << " has no words";
+        EXPECT_EQ(kind.find(gLocSystem->Translate(facts.name)), std::string::npos) << kind;
+    }
 
     // A pact put into a deal with the first rival through the trade window's own rows.
     Tap(SDL_SCANCODE_R);

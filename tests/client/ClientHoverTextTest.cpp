@@ -304,9 +304,12 @@ TEST_F(ClientHoverText, CreaturesShowNameRankAndOneActionHintThenTheTips)
               name + Code(8) + "\n$$LeftClickToAttack$$\n$$RightClickToSelectOnly$$" + Code(145));
     wolf->description = "A grey wolf.";
     wolf->questOffers = {1};
-    // One that talks is no foe: the second skill's hint is for foes alone.
-    EXPECT_EQ(wolf->GetHoverText(false, true, true),
-              name + Code(8) + "\n$$PressKeyForDescription$$\n$$LeftClickToTalk$$" + Code(145));
+    // One that talks is no foe: the right button's hint stands under it all the same, for it tells
+    // what the button does to anything.
+    EXPECT_EQ(wolf->GetHoverText(false, true, true), name + Code(8) +
+                                                          "\n$$PressKeyForDescription$$\n$$LeftClickToTalk$$"
+                                                          "\n$$RightClickToSelectOnly$$" +
+                                                          Code(145));
     wolf->questOffers.clear();
     wolf->isVendor = true;
     wolf->isGambler = true;
@@ -329,7 +332,7 @@ TEST_F(ClientHoverText, AnNpcInThePartyShowsItsHealKeysAndACovenantNpcItsCovenan
     while (!gameClient->GetCovenant(mine.index, false))
         gameClient->GetCovenant(mine.index, true);
     const std::string covenant = "\n" + gameClient->GetCovenantText(mine.index);
-    const std::string tail = Code(8) + "\n$$LeftClickToTalk$$" + Code(145);
+    const std::string tail = Code(8) + "\n$$LeftClickToTalk$$\n$$RightClickToSelectOnly$$" + Code(145);
     EXPECT_EQ(npc->GetHoverText(false, true, true), "Orla" + covenant + "\n$$DropFoodOfPotionOnRecruitToHeal$$" + tail);
     player->party = {-5, npc->entityNumber};
     EXPECT_EQ(npc->GetHoverText(false, true, true),

@@ -4,6 +4,9 @@
 #include "core/Database.h"
 #include "entities/CombatSystem.h"
 #include "entities/Player.h"
+#include "entities/SkillList.h"
+#include "rules/skills/SkillBase.h"
+#include "rules/skills/SkillDefinition.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/monsters/MonsterType.h"
 #include "world/AreaDefinition.h"
@@ -165,6 +168,55 @@ TEST_F(FirstLevels, ADeepWoundBleedsAboutTheBlowThatOpenedIt)
             game->Update(kStep);
         }
     }
+}
+
+// A new hero of each class raised to level 3, no point spent: a skill that takes its level from
+// an attribute the class's level gains raise (a warden's and an outrider's deft hands follow their
+// dexterity) rose with no word, and a newcomer did not know why its number had grown. Each rank a
+// level-up gives by itself is told, by the skill's name, at that level-up.
+TEST_F(FirstLevels, EverySkillRankALevelUpGivesByItselfIsToldAtThatLevelUp)
+{
+    StartWorld(0x1234u);
+    if (HasFatalFailure())
+        return;
+    int32_t risen = 0;
+    for (const char* className : {"ClassWarden", "ClassEmberwright", "ClassOutrider"}) {
+        auto* hero = new Player();
+        ASSERT_NE(game->AddEntity(hero), -1);
+        hero->SetPosition(game->GetStartPosition(0));
+        hero->SetUpNew(gGameData->FindCharacterClassIndex(className));
+        ASSERT_EQ(hero->GetStat(CharacterStat::Level), 1) << className;
+        // The skill list follows the class on the hero's next update.
+        game->Update(kStep);
+        ASSERT_NE(hero->skillList, nullptr);
+        ASSERT_FALSE(hero->skillList->GetSkills().empty()) << className;
+        auto levels = [hero] {
+            std::map<const SkillBase*, int32_t> held;
+            for (const auto& skill : hero->skillList->GetSkills())
+                held[skill.get()] = skill->GetLevel();
+            return held;
+        };
+        for (int32_t level = 2; level <= 3; ++level) {
+            std::map<const SkillBase*, int32_t> before = levels();
+            game->GetPlayerLines().clear();
+            hero->LevelUp();
+            ASSERT_EQ(hero->GetStat(CharacterStat::Level), level);
+            for (const auto& [skill, rank] : levels()) {
+                if (rank == before[skill])
+                    continue;
+                ++risen;
+                const std::string& name = skill->definition->name;
+                std::printf("%s at level %d: %s %d -> %d\n", className, level, name.c_str(), before[skill], rank);
+                bool told = false;
+                for (const auto& [to, line] : game->GetPlayerLines())
+                    told = told || (to == hero->entityNumber && line.find(name) != std::string::npos &&
+                                    line.find(std::to_string(rank)) != std::string::npos);
+                EXPECT_TRUE(told) << className << " at level " << level << ": " << name << " rose to " << rank
+                                  << " unsaid";
+            }
+        }
+    }
+    EXPECT_GT(risen, 0) << "the shipped classes' level gains raise some skill by level 3";
 }
 
 // A new hero's first road: every creature the levels beyond the town's gate bring forth, its rarity

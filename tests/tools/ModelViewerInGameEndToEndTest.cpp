@@ -1,6 +1,7 @@
 // ModelViewerInGameEndToEndTest -- the model viewer opened on the console of a running game: a model chosen with a click in its list is drawn in the view, pixels read back; either editor stands in the world's place for clicks and the help topic's button.
 #include "app/OffscreenShots.h"
 
+#include "client/ClientInput.h"
 #include "render/TextEvents.h"
 #include "tools/ModelEditor.h"
 
@@ -74,6 +75,8 @@ TEST_F(ModelViewerInGame, AModelClickedInTheListIsDrawnInPlaceOfTheWorld)
 // chosen, and one on the model viewer's view, move the hero nowhere and say nothing of a way (the
 // grid's press had the player told "No way leads there"); the blinking help topic's button, which
 // stands on the game's own screen, is not drawn over the viewer, whose panel puts that screen away.
+// A click neither editor takes (the middle button's) is not swallowed: it goes on past them, as
+// with no editor open, and nothing takes it.
 TEST_F(ModelViewerInGame, AClickOnAnEditorsViewIsNoWalkAndTheHelpButtonStandsAside)
 {
     ClearTheStage();
@@ -105,6 +108,8 @@ TEST_F(ModelViewerInGame, AClickOnAnEditorsViewIsNoWalkAndTheHelpButtonStandsAsi
         EXPECT_LT(hero->position.Distance2D(stood), 2.0f) << "the hero walked";
         for (const TextEvents::Record& record : gTextEvents->GetRecords())
             EXPECT_EQ(record.text.find("$$NoWayThere$$"), std::string::npos);
+        EXPECT_FALSE(Client::OnButtonPress(2, true, 200, 200)) << "the middle button's press taken";
+        EXPECT_FALSE(Client::OnButtonPress(2, false, 200, 200));
         if (black) {
             EXPECT_EQ(buttonBlue(), 0) << "the help topic's button drawn over the viewer";
         }

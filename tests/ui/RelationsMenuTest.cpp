@@ -265,6 +265,7 @@ TEST_F(RelationsMenu, ACovenantTheListNoLongerHasShowsNothingAndIsNotRaided)
     ui->Update(0.0f);
     EXPECT_EQ(Current(), Page("RelationsDiplomacy"));
     EXPECT_TRUE(menu->selectedNameWidget->text.empty());
+    EXPECT_TRUE(menu->selectedTextWidget->text.empty());
     ClientFrame(0);
     menu->HandleMenuCommand("StartRaid");
     EXPECT_TRUE(Queued().empty());

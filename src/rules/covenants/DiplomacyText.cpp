@@ -50,6 +50,12 @@ std::string CovenantLine(const CovenantBase& covenant)
     return MakeColorCode(covenant.GetColor()) + covenant.GetDisplayName() + MakeColorCode(kNormalTextColor);
 }
 
+std::string CovenantDescription(const CovenantBase& covenant)
+{
+    const std::string& definition = covenant.GetDefinitionName();
+    return definition.empty() ? std::string() : "$$" + definition + "Desc$$";
+}
+
 std::string Treaty(int32_t treaty)
 {
     RegisterRulesEnumTables();

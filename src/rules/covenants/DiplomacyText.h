@@ -14,6 +14,10 @@ constexpr float kRelationBandWidth = 20.0f;
 // The covenant's display name in its colour, followed by the normal text colour, as every
 // message names a covenant.
 std::string CovenantLine(const CovenantBase& covenant);
+// "$$<definition>Desc$$", the line that tells what kind of covenant it is (the relations screen
+// shows it under the name): it never names the covenant, which the screen names once. Empty
+// without a definition.
+std::string CovenantDescription(const CovenantBase& covenant);
 // "$$Treaty<name>$$" of a "CovenantTreaty" value; empty outside the table.
 std::string Treaty(int32_t treaty);
 // "$$TradeRoute<name>$$" of a trade-route kind; empty outside the table.

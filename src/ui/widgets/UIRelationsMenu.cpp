@@ -114,10 +114,15 @@ UIRelationsMenu::UIRelationsMenu()
     for (int32_t i = 0; i < kCardCount; ++i)
         MakeCard(i, tooltip);
     selectedNameWidget = std::make_unique<UIWidget>();
-    selectedNameWidget->menu = this;
-    selectedNameWidget->entityType = UIEntity::EnemyCovenant;
+    selectedTextWidget = std::make_unique<UIWidget>();
+    for (UIWidget* widget : {selectedNameWidget.get(), selectedTextWidget.get()}) {
+        widget->menu = this;
+        widget->entityType = UIEntity::EnemyCovenant;
+    }
     selectedNameWidget->size[0] = 200.0f;
     selectedNameWidget->size[1] = 20.0f;
+    selectedTextWidget->size[0] = 280.0f;
+    selectedTextWidget->size[1] = 60.0f;
     PlaceSelectedWidgets();
     for (int32_t k = 0; k < kPowerSeries; ++k)
         powerSeries[static_cast<size_t>(k)].category = k;
@@ -252,6 +257,7 @@ void UIRelationsMenu::GetDrawnExtras(std::vector<const UIWidget*>& out) const
     case kWinProgressPage: break;
     default:
         out.push_back(selectedNameWidget.get());
+        out.push_back(selectedTextWidget.get());
         break;
     }
 }
@@ -325,19 +331,26 @@ void UIRelationsMenu::PlaceSelectedWidgets()
         return;
     const UiSettings& settings = gUISystem->settings;
     std::copy(std::begin(settings.relationNamePos), std::end(settings.relationNamePos), selectedNameWidget->position);
+    std::copy(std::begin(settings.relationPicturePos), std::end(settings.relationPicturePos),
+              selectedTextWidget->position);
 }
 
-// A covenant the list no longer has (a new world, a stale target) shows nothing. Its description
-// line is its name in its colour, which a second widget wrote again under the name: the name
-// alone takes the colour, and the covenant is named once.
+// A covenant the list no longer has (a new world, a stale target) shows nothing. The name alone
+// takes the colour, and the line under it tells what kind of covenant it is: were it the name in
+// its colour, as messages name a covenant, the covenant would be named twice.
 void UIRelationsMenu::RefreshDiplomacy()
 {
     UiCovenantFacts covenant;
-    RelationsView().GetCovenant(selectedCovenant, covenant);
+    bool known = RelationsView().GetCovenant(selectedCovenant, covenant);
     if (selectedNameWidget->text != covenant.name)
         selectedNameWidget->SetText(covenant.name);
     selectedNameWidget->entityIndex = selectedCovenant;
     selectedNameWidget->color = TableColor(covenant.colorIndex);
+    selectedTextWidget->entityIndex = selectedCovenant;
+    std::string description = known ? covenant.description : std::string();
+    StringReplaceAll(description, "\\n", "\n");
+    if (selectedTextWidget->text != description)
+        selectedTextWidget->SetText(description);
 }
 
 // ---- Show, hide and the frame ----

@@ -136,6 +136,8 @@ public:
     int32_t selectedCovenant = -1;
     // The chosen covenant's name, in its colour, over every page about it.
     std::unique_ptr<UIWidget> selectedNameWidget;
+    // What kind of covenant it is, under the name.
+    std::unique_ptr<UIWidget> selectedTextWidget;
     int32_t currentPage = kMainPage;
     int32_t previousPage = kNoPage;
     float powerRange[2] = {0.0f, 0.0f};

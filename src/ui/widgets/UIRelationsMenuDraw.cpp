@@ -123,6 +123,7 @@ void UIRelationsMenu::Draw()
     default:
         page->Draw();
         selectedNameWidget->Draw();
+        selectedTextWidget->Draw();
         break;
     }
 }

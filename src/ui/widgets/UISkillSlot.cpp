@@ -63,6 +63,11 @@ PlayerClient* SkillSlotPlayerInGame()
     return player && !player->displayOnly ? player : nullptr;
 }
 
+int32_t SkillSlotPriceColor(const PlayerClient& player, int32_t price)
+{
+    return player.GetStat(CharacterStat::SkillPointsLeft) < price ? kSkillSlotUnaffordable : kSkillSlotAffordable;
+}
+
 const CharacterClass* SkillSlotClass(const PlayerClient& player)
 {
     return gGameData ? gGameData->GetCharacterClass(player.GetStat(CharacterStat::Class)) : nullptr;
@@ -279,20 +284,26 @@ void UISkillSlot::DrawLevel()
              SkillSlotColor(kSkillSlotWhite), true);
 }
 
+int32_t UISkillSlot::ShownPrice() const
+{
+    if (!fullDisplay || IsDragged() || hideNumbers || !skill || !skill->definition || skill->definition->basicSkill)
+        return 0;
+    int32_t level = skill->GetLevel();
+    int32_t maximum = skill->GetMaxLevel();
+    return maximum == 0 || level < maximum ? skill->GetCostForLevel(level) : 0;
+}
+
 void UISkillSlot::DrawPrice()
 {
     if (!fullDisplay || IsDragged() || hideNumbers || !skill->definition)
         return;
-    int32_t level = skill->GetLevel();
-    int32_t maximum = skill->GetMaxLevel();
-    int32_t price = maximum == 0 || level < maximum ? skill->GetCostForLevel(level) : 0;
+    int32_t price = ShownPrice();
     PlayerClient* player = SkillSlotPlayer();
-    if (price > 0 && player && !skill->definition->basicSkill) {
-        bool short_ = player->GetStat(CharacterStat::SkillPointsLeft) < price;
+    if (price > 0 && player) {
         textAlignment = TextOrientation::BottomLeft;
         Vector2 corner = GetScreenPosition();
         DrawText(Vector2{corner.x + size[0] + 6.0f, corner.y + size[1] / 2.0f}, StringFormat("%d", price),
-                 SkillSlotColor(short_ ? kSkillSlotUnaffordable : kSkillSlotAffordable), true);
+                 SkillSlotColor(SkillSlotPriceColor(*player, price)), true);
     }
     DrawLinkLine();
 }
@@ -359,6 +370,7 @@ bool UISkillSlot::GetHelpText(int32_t x, int32_t y, std::string& text, std::stri
     skill = shown;
     text.clear();
     GetDescription(*skill->definition, player->stats, SkillSlotClass(*player), skill->GetSlotNumber(), false, text);
+    AppendPointsLeft(*player, text);
     text += "\n" + GetHotKeyHelp("$$use$$");
     if (!fullDisplay || IsDragged())
         AppendUseRefusals(*player, text);
@@ -367,6 +379,18 @@ bool UISkillSlot::GetHelpText(int32_t x, int32_t y, std::string& text, std::stri
     if (UIWidget::GetHelpText(x, y, own, title))
         text += own;
     return true;
+}
+
+// The red or green number beside a slot was not understood: under the cost of the next point,
+// which it is, the points left to pay it with, in the number's own colour.
+void UISkillSlot::AppendPointsLeft(const PlayerClient& player, std::string& text) const
+{
+    int32_t price = ShownPrice();
+    if (price <= 0)
+        return;
+    text += ColorSystem::MakeColorCode(SkillSlotPriceColor(player, price));
+    StringAppendFormat(text, "\n  $$SkillPointsLeft$$: %d", player.GetStat(CharacterStat::SkillPointsLeft));
+    text += ColorSystem::MakeColorCode(kSkillSlotPop);
 }
 
 void UISkillSlot::AppendUseRefusals(const PlayerClient& player, std::string& text) const

@@ -62,6 +62,9 @@ private:
     void DrawLevel();
     void DrawPrice();
     void DrawLinkLine();
+    // The next level's price that the slot shows beside itself; 0 when it shows none.
+    int32_t ShownPrice() const;
+    void AppendPointsLeft(const PlayerClient& player, std::string& text) const;
     void AppendUseRefusals(const PlayerClient& player, std::string& text) const;
     void OfferHelpTopics() const;
 };
