@@ -343,18 +343,47 @@ TEST_F(ShippedScreensInTheWorld, ARivalsPedestalOpensTheRivalHouseThatLeadsToThe
 {
     PlayerCovenant* own = HostCovenant();
     ASSERT_NE(own, nullptr);
+    Covenant* rival = nullptr;
     Entity* pedestal = nullptr;
     for (int32_t i = 0; i < gGame->GetCovenantCount() && !pedestal; ++i)
-        if (Covenant* rival = gGame->GetCovenant(i); rival && rival != own)
+        if (rival = gGame->GetCovenant(i); rival && rival != own)
             pedestal = rival->GetPedestal(0);
     ASSERT_NE(pedestal, nullptr) << "a new world has rivals on their pedestals";
-    Local()->Teleport(pedestal->position.Offset(Vector2{40.0f, 40.0f}));
-    Frames(6);
-    const EntityClient* shown = gGameClient->GetEntity(pedestal->entityNumber);
-    ASSERT_NE(shown, nullptr);
-
-    ASSERT_TRUE(ClickUntilMode(*shown, 17));
-    ASSERT_TRUE(Shown("HouseEnemy")) << "the rival house's mode opened no window";
+    // The rival sets a shipped guard at its post, as its own guard buying does.
+    constexpr int32_t kPost = 3;
+    auto writ = std::make_unique<Item>();
+    writ->SetEntry(gDatabase->FindEntryByName("WolfKennelWrit"));
+    Item* placed = writ.get();
+    std::unique_ptr<ItemBase> given = std::move(writ);
+    rival->DeleteInventoryItem(InventoryGroupIndex::House, kPost);
+    ASSERT_TRUE(rival->inventory->PlaceItem(given, InventoryGroupIndex::House, kPost, 0));
+    rival->SpawnGuard(placed, kPost);
+    Entity* guard = rival->GetGuard(kPost);
+    ASSERT_NE(guard, nullptr);
+    // A guard at peace opens the window as well. Mended: it was named after what was clicked (the
+    // guard's own name, nothing for a pedestal) rather than the house.
+    for (Entity* clicked : {guard, pedestal}) {
+        Local()->Teleport(clicked->position.Offset(Vector2{40.0f, 40.0f}));
+        Frames(6);
+        const EntityClient* shown = gGameClient->GetEntity(clicked->entityNumber);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(ClickUntilMode(*shown, 17)) << clicked->GetNetRecord()->GetName();
+        ASSERT_TRUE(Shown("HouseEnemy")) << "the rival house's mode opened no window";
+        Frames(2);
+        const UIWidget* name = gUISystem->FindWidgetByPath("HouseEnemy::Name");
+        ASSERT_NE(name, nullptr);
+        std::string house = gLocSystem->Translate(gGameClient->GetCovenantName(shown->covenantIndex));
+        ASSERT_FALSE(house.empty());
+        EXPECT_NE(gLocSystem->Translate(name->text).find(house), std::string::npos)
+            << clicked->GetNetRecord()->GetName() << ": " << name->text;
+        if (clicked == guard) {
+            ClickOnWidget("HouseEnemy::Close", 100, 14);
+            Frames(2);
+            ASSERT_FALSE(Shown("HouseEnemy"));
+            // Closing leaves the mode, as a click on the ground would end it.
+            Local()->SetTarget(nullptr, true);
+        }
+    }
     ClickOnWidget("HouseEnemy::Relations", 100, 14);
     Frames(4);
     EXPECT_FALSE(Shown("HouseEnemy"));
