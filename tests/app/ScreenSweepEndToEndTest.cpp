@@ -1148,6 +1148,7 @@ protected:
             Measure(std::string("CovenantRelations, a long covenant name, ") + page);
         }
         CloseWindows();
+        Measure("InGame, an offer waiting");
         ByKey(SDL_SCANCODE_T, "Trade, an offer waiting");
         gGame->GetCovenant(1)->ClearOfferTo(own->index, true);
         own->name = named;
