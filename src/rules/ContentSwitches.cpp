@@ -735,8 +735,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "ImportantCovenant", "The relations screen lists every covenant alike."},
     {ContentRoadKind::Condition, "IsMac", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "IsWindows", "The game runs on one platform; no screen differs by it."},
-    {ContentRoadKind::Condition, "ItemSet1", "No shipped screen swaps weapon sets, so none shows which is in hand."},
-    {ContentRoadKind::Condition, "ItemSet2", "No shipped screen swaps weapon sets, so none shows which is in hand."},
     {ContentRoadKind::Condition, "LegendMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "LonerChallenge", "No shipped screen marks a loner's game once it is under way."},
