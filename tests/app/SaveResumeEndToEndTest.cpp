@@ -885,6 +885,52 @@ TEST_F(ShippedScreensSaveResume, ARecruitTakenIntoThePartyInPlayIsInThePartyWhen
     EXPECT_EQ(companions, 1) << "the recruit walks with the resumed player";
 }
 
+// The spare weapon set is filled in the inventory by two clicks, its key puts it in the hero's
+// hands on the world host, and the set in hand is kept through "saveAndExit" and "resumeGame":
+// the key then trades the sets back.
+TEST_F(ShippedScreensSaveResume, TheSpareWeaponSetIsFilledInTheInventoryTakenInHandByItsKeyAndKeptThroughASave)
+{
+    ASSERT_TRUE(StartANewGame());
+    auto held = [] { return HostPlayer()->inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary); };
+    auto spare = [] { return HostPlayer()->inventory->GetItem(InventoryGroupIndex::Backup, 0); };
+    auto named = [](const ItemBase* item) { return item ? std::string(item->GetEntry()->GetName()) : std::string(); };
+    auto shows = [](const char* path) {
+        UIWidget* widget = gUISystem->FindWidgetByPath(path);
+        return widget && widget->IsVisible();
+    };
+    ItemBase* weapon = held();
+    ASSERT_NE(weapon, nullptr) << "the hero starts with a weapon in hand";
+    const std::string weaponName = named(weapon);
+    Tap(SDL_SCANCODE_I);
+    ASSERT_TRUE(Shown("Inventory"));
+    UIWidget* hand = gUISystem->FindWidgetByPath("Inventory::HandPrimary");
+    UIWidget* spareHand = gUISystem->FindWidgetByPath("Inventory::BackupPrimary");
+    ASSERT_TRUE(hand && spareHand) << "the inventory shows the spare set beside the hands";
+    EXPECT_TRUE(shows("Inventory::SpareSet2"));
+    ClickOn(*hand);
+    ClickOn(*spareHand);
+    FramesUntil([&] { return spare() == weapon; });
+    ASSERT_EQ(spare(), weapon) << "the weapon put by as the spare set";
+    EXPECT_EQ(held(), nullptr);
+
+    Tap(SDL_SCANCODE_W);
+    FramesUntil([&] { return held() == weapon; });
+    EXPECT_EQ(held(), weapon) << "the spare set in hand";
+    EXPECT_EQ(spare(), nullptr);
+    EXPECT_EQ(Local()->itemSet, 1);
+    EXPECT_TRUE(shows("Inventory::SpareSet1") && !shows("Inventory::SpareSet2")) << "the first set is now the spare";
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+    EXPECT_EQ(Local()->itemSet, 1) << "the set in hand is the character's";
+    EXPECT_EQ(named(held()), weaponName);
+    EXPECT_EQ(spare(), nullptr);
+    Tap(SDL_SCANCODE_W);
+    FramesUntil([&] { return spare() != nullptr; });
+    EXPECT_EQ(named(spare()), weaponName) << "the sets traded back";
+    EXPECT_EQ(held(), nullptr);
+    EXPECT_EQ(Local()->itemSet, 0);
+}
+
 // What lies on the ground for good (a quest's item a slain monster let fall, a reward laid at the
 // player's feet, what the levels lay) lies where it lay after "saveAndExit" and "resumeGame", as
 // the very item it was; loot that vanishes by its time is not kept, and the pages a quest laid on
