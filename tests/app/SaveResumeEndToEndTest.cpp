@@ -1,4 +1,5 @@
 // SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word.
+#include "app/HouseSetOut.h"
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
@@ -1111,15 +1112,23 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
 
 // A saved character of level 30, chosen on the saved-character list, sets out in a new world: its
 // level opens the Champion world and not yet the Elite one, and the world made for it is a new
-// Champion world holding the character as it was saved, its rivals led at about its level.
+// Champion world holding the character as it was saved, its rivals led at about its level. Its
+// house sets out as a winner's does: no purse, influence or guard, the stone whole, its lives
+// its own, in the adventure it played, whatever the new-character screen chose since. Mended:
+// it kept its old world's purse, hurt stone and guard.
 TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionWorldItsLevelOpens)
 {
     ASSERT_TRUE(StartANewGame());
     std::string name = HostPlayer()->playerName;
+    std::string adventure = gWorld->GetAdventureName();
     HostPlayer()->stats.Set(CharacterStat::Level, 30);
     FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 30; });
+    ASSERT_NO_FATAL_FAILURE(WearTheHouse(*HostCovenant(), *HostPlayer()));
+    FramesUntil([] { return TheHouseIsWorn(*HostCovenant(), *Local()); });
+    ASSERT_TRUE(TheHouseIsWorn(*HostCovenant(), *Local())) << "the guard stands and the purse is shown";
     uint32_t oldSeed = gWorld->GetLayoutSeed();
     TypeOnConsole("saveAndExit");
+    gUserVarSystem->SetStringByName("WorldName", "");
     ASSERT_TRUE(Shown("Main"));
     ClickAt(320, 280);
     ASSERT_TRUE(Shown("LoadCharacter"));
@@ -1145,6 +1154,7 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
     Frames(20);
     for (int32_t i = 0; HostRival(i); ++i)
         EXPECT_GE(HostRival(i)->leaderLevel, 21) << HostRival(i)->GetName() << ": rivals start at the hero's level";
+    ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
 }
 
 // Every townsperson and the tutor of a character still in the tutorial, by name on the host and
