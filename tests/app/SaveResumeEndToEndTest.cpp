@@ -28,11 +28,14 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "entities/SkillList.h"
 #include "entities/Vendor.h"
 #include "render/TextEvents.h"
 #include "support/LogLines.h"
 #include "support/ProfileFileBytes.h"
+#include "rules/CharacterClass.h"
 #include "rules/RulesEnums.h"
+#include "rules/skills/SkillBase.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "server/quests/GameQuests.h"
@@ -53,6 +56,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <string>
@@ -1155,6 +1159,34 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
     for (int32_t i = 0; HostRival(i); ++i)
         EXPECT_GE(HostRival(i)->leaderLevel, 21) << HostRival(i)->GetName() << ": rivals start at the hero's level";
     ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
+}
+
+// An emberwright saved while her hearth ward kept its own level, before the data linked it to the
+// rites' ward whose level it shares now, had bought two levels of it with 5 skill points (a file
+// the game wrote then, kept in the tests: "kept/EmberwrightHearthWardUnlinked.chr", her level 12,
+// 15 points left). Resumed, both wards stand at those two levels, the points as they were; saved
+// and resumed again, at two still. Mended: she came back with the ward at 0 and the points spent.
+TEST_F(ShippedScreensSaveResume, LevelsBoughtInASkillBeforeItWasLinkedComeBackInTheSharedLevel)
+{
+    std::ifstream kept(EMBERLODE_KEPT_FILES "/EmberwrightHearthWardUnlinked.chr", std::ios::binary);
+    ASSERT_TRUE(kept.good());
+    folder.Write("User/chars/ember.chr", std::string(std::istreambuf_iterator<char>(kept), {}));
+    gUserVarSystem->SetStringByName("resumeGameChar", "ember");
+    for (int32_t resume = 0; resume < 2; ++resume) {
+        if (resume > 0)
+            TypeOnConsole("saveAndExit");
+        ASSERT_TRUE(Shown("Main"));
+        TypeOnConsole("resumeGame");
+        ASSERT_TRUE(WaitForTheGame());
+        Frames(5);
+        const SkillBase* hearth = HostPlayer()->skillList->FindSkillByName("SkillEmberwrightHearthWard");
+        const SkillBase* ward = HostPlayer()->skillList->FindSkillByName("SkillWardenWard");
+        ASSERT_TRUE(hearth && ward);
+        EXPECT_EQ(hearth->GetLevel(), 2) << "resume " << resume;
+        EXPECT_EQ(ward->GetLevel(), 2) << "resume " << resume;
+        EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::SkillPointsLeft), 15) << "resume " << resume;
+        EXPECT_EQ(Local()->GetStat(hearth->GetSlotNumber()), 2) << "the client's page, resume " << resume;
+    }
 }
 
 // Every townsperson and the tutor of a character still in the tutorial, by name on the host and
