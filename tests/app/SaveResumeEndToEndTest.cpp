@@ -1,4 +1,5 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word; a saved character set out in a new world leaves its house as a winner does; a file written before a skill was linked keeps the levels bought in it.
+#include "app/HouseSetOut.h"
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
@@ -27,11 +28,14 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "entities/SkillList.h"
 #include "entities/Vendor.h"
 #include "render/TextEvents.h"
 #include "support/LogLines.h"
 #include "support/ProfileFileBytes.h"
+#include "rules/CharacterClass.h"
 #include "rules/RulesEnums.h"
+#include "rules/skills/SkillBase.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "server/quests/GameQuests.h"
@@ -52,6 +56,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <string>
@@ -1157,15 +1162,23 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
 
 // A saved character of level 30, chosen on the saved-character list, sets out in a new world: its
 // level opens the Champion world and not yet the Elite one, and the world made for it is a new
-// Champion world holding the character as it was saved, its rivals led at about its level.
+// Champion world holding the character as it was saved, its rivals led at about its level. Its
+// house sets out as a winner's does: no purse, influence or guard, the stone whole, its lives
+// its own, in the adventure it played, whatever the new-character screen chose since. Mended:
+// it kept its old world's purse, hurt stone and guard.
 TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionWorldItsLevelOpens)
 {
     ASSERT_TRUE(StartANewGame());
     std::string name = HostPlayer()->playerName;
+    std::string adventure = gWorld->GetAdventureName();
     HostPlayer()->stats.Set(CharacterStat::Level, 30);
     FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 30; });
+    ASSERT_NO_FATAL_FAILURE(WearTheHouse(*HostCovenant(), *HostPlayer()));
+    FramesUntil([] { return TheHouseIsWorn(*HostCovenant(), *Local()); });
+    ASSERT_TRUE(TheHouseIsWorn(*HostCovenant(), *Local())) << "the guard stands and the purse is shown";
     uint32_t oldSeed = gWorld->GetLayoutSeed();
     TypeOnConsole("saveAndExit");
+    gUserVarSystem->SetStringByName("WorldName", "");
     ASSERT_TRUE(Shown("Main"));
     ClickAt(320, 280);
     ASSERT_TRUE(Shown("LoadCharacter"));
@@ -1191,6 +1204,35 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
     Frames(20);
     for (int32_t i = 0; HostRival(i); ++i)
         EXPECT_GE(HostRival(i)->leaderLevel, 21) << HostRival(i)->GetName() << ": rivals start at the hero's level";
+    ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
+}
+
+// An emberwright saved while her hearth ward kept its own level, before the data linked it to the
+// rites' ward whose level it shares now, had bought two levels of it with 5 skill points (a file
+// the game wrote then, kept in the tests: "kept/EmberwrightHearthWardUnlinked.chr", her level 12,
+// 15 points left). Resumed, both wards stand at those two levels, the points as they were; saved
+// and resumed again, at two still. Mended: she came back with the ward at 0 and the points spent.
+TEST_F(ShippedScreensSaveResume, LevelsBoughtInASkillBeforeItWasLinkedComeBackInTheSharedLevel)
+{
+    std::ifstream kept(EMBERLODE_KEPT_FILES "/EmberwrightHearthWardUnlinked.chr", std::ios::binary);
+    ASSERT_TRUE(kept.good());
+    folder.Write("User/chars/ember.chr", std::string(std::istreambuf_iterator<char>(kept), {}));
+    gUserVarSystem->SetStringByName("resumeGameChar", "ember");
+    for (int32_t resume = 0; resume < 2; ++resume) {
+        if (resume > 0)
+            TypeOnConsole("saveAndExit");
+        ASSERT_TRUE(Shown("Main"));
+        TypeOnConsole("resumeGame");
+        ASSERT_TRUE(WaitForTheGame());
+        Frames(5);
+        const SkillBase* hearth = HostPlayer()->skillList->FindSkillByName("SkillEmberwrightHearthWard");
+        const SkillBase* ward = HostPlayer()->skillList->FindSkillByName("SkillWardenWard");
+        ASSERT_TRUE(hearth && ward);
+        EXPECT_EQ(hearth->GetLevel(), 2) << "resume " << resume;
+        EXPECT_EQ(ward->GetLevel(), 2) << "resume " << resume;
+        EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::SkillPointsLeft), 15) << "resume " << resume;
+        EXPECT_EQ(Local()->GetStat(hearth->GetSlotNumber()), 2) << "the client's page, resume " << resume;
+    }
 }
 
 // Every townsperson and the tutor of a character still in the tutorial, by name on the host and
