@@ -1,10 +1,11 @@
-// ShippedNamesEndToEndTest -- the shipped game offscreen, the cursor moved over the world's people and the house's furniture through SDL: the tooltip names a townsperson, a quest's figure and a would-be recruit as the world host and the quest's words do, each title on a line of its own ending in words, and the house's chests and shelf by a name above their description, with no localisation key left over.
+// ShippedNamesEndToEndTest -- the shipped game offscreen, the cursor moved over the world's people and the house's furniture through SDL: the tooltip names a townsperson, a quest's figure and a would-be recruit as the world host and the quest's words do, each title on a line of its own ending in words, the house's chests and shelf by a name above their description, and its lifestone as a lifestone above its house, with no localisation key left over.
 #include "app/OffscreenShots.h"
 
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "core/ColorCode.h"
 #include "core/LocSystem.h"
+#include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/Stash.h"
 #include "rules/GameData.h"
@@ -199,6 +200,24 @@ TEST_F(ShippedNamesEndToEnd, TheHousesChestsAndShelfShowANameAboveTheirDescripti
         EXPECT_EQ(gLocSystem->Translate(tooltip).find("$$"), std::string::npos) << tooltip;
     }
     EXPECT_EQ(found, 3) << "the house holds two chests and a shelf";
+}
+
+// The house's lifestone is called a lifestone, its house named beneath: its tooltip opened on an
+// empty line.
+TEST_F(ShippedNamesEndToEnd, TheHousesLifestoneIsCalledSoAboveItsHouse)
+{
+    ASSERT_NE(HostCovenant(), nullptr);
+    const Entity* stone = HostCovenant()->GetHomeEntity();
+    ASSERT_NE(stone, nullptr);
+    EntityClient* shown = StandBeside(*stone);
+    ASSERT_NE(shown, nullptr);
+    std::string tooltip = TooltipOver(*shown);
+    ASSERT_FALSE(tooltip.empty());
+    std::vector<std::string> lines = ReadLines(tooltip);
+    ASSERT_GE(lines.size(), 2u) << tooltip;
+    EXPECT_EQ(lines[0], "Lifestone") << tooltip;
+    EXPECT_EQ(lines[1], ReadLines(gGameClient->GetCovenantText(shown->covenantIndex))[0]) << tooltip;
+    EXPECT_FALSE(lines[1].empty()) << tooltip;
 }
 
 } // namespace
