@@ -144,19 +144,25 @@ TEST_F(ShippedNamesEndToEnd, AQuestAboutAPersonNamesThePerson)
     }
 }
 
-// A quest's renegade and a road trader are creatures, not townsfolk, yet each is a person with a
-// name: the quest's words, the host's messages and the tooltip all call it by that name, its kind
-// on the line beneath ("Renegade Warden" and "Wandering Trader" were all the player saw).
+// A quest's renegade, ghost and thief and a road trader are creatures, not townsfolk, yet each is a
+// person with a name: the quest's words, the host's messages and the tooltip all call it by that
+// name, its kind on the line beneath ("Renegade Warden" and "Wandering Trader" were all the player
+// saw). No townsperson's title is added to a creature's name.
 TEST_F(ShippedNamesEndToEnd, ACreatureThatIsAPersonIsCalledByItsNameWithItsKindBeneath)
 {
-    for (const char* record : {"QuestRenegade", "QuestWanderingVendor"}) {
+    // A ghost rises and a thief steals only where the world's own events lead: each is placed by
+    // its kind, and the thief named by a seed as its quest names it.
+    for (const char* record : {"QuestRenegade", "QuestWanderingVendor", "NpcGhostClassWarden", "NpcThief"}) {
         Quest* quest = nullptr;
-        Actor* figure = StartQuestWithFigure(record, quest);
+        bool byKind = gGameData->FindMonsterType(record) != nullptr;
+        Actor* figure = byKind ? AddMonster(record, Vector2{60.0f, 0.0f}) : StartQuestWithFigure(record, quest);
         ASSERT_NE(figure, nullptr) << record;
+        if (byKind && std::string(record) == "NpcThief")
+            figure->SetNameSeed(4242);
         std::string name = HostName(*figure);
         std::string kind = gLocSystem->Translate(figure->GetMonsterType()->name);
         EXPECT_NE(name, kind) << record << ": the host calls it by its kind";
-        if (!quest->npcName.empty()) {
+        if (quest && !quest->npcName.empty()) {
             EXPECT_EQ(name, quest->npcName) << record << ": the host and the quest's words call it alike";
         }
         EntityClient* shown = BesideThePlayer(*figure);
