@@ -129,7 +129,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No skill bursts around its user, so none sets how far such a burst reaches."},
     {ContentRoadKind::Key, "HardCodedLocation",
      "Every skill's button stands where its tree and tier place it on the skills window."},
-    {ContentRoadKind::Key, "LinkedEnd", "No skill ends a chain of linked skills, as none is linked."},
     {ContentRoadKind::Key, "MinMonsterRarity",
      "The one summoning skill raises plain skeletons; it asks for no rarer kind."},
     {ContentRoadKind::Key, "MonsterArchetype",
@@ -170,10 +169,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "TurnRight", "No skill turns its user aside: each faces its target or stands as it is."},
     {ContentRoadKind::Key, "UseAllRage",
      "Every skill costs its set price; none spends all its user's resolve or focus."},
-    {ContentRoadKind::Key, "UseCheckChance",
-     "The program keeps the value, but no rule asks it, so a skill setting it would change nothing."},
-    {ContentRoadKind::Key, "UseCheckTime",
-     "The program keeps the value, but no rule asks it, so a skill setting it would change nothing."},
     {ContentRoadKind::Key, "VictimMustMove",
      "No skill needs a moving target: the hamstring needs one thrown off balance instead."},
 
@@ -291,14 +286,17 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "NoShadow",
      "Every creature and object casts a shadow when the video options ask for shadows."},
     {ContentRoadKind::Key, "NpcGhost",
-     "The revenge quests' ghosts do not carry the flag yet, so the client names one as it would a living "
-     "townsperson."},
+     "The revenge quest's ghost is a creature, not a townsperson (its actor sets no \"Npc\"): the client "
+     "names it as every creature, by its own name with its kind (\"Restless Ghost\") and level beneath, and "
+     "the flag marks only a townsperson's name."},
     {ContentRoadKind::Key, "NpcRenegade",
-     "The renegades' actor record does not carry the flag yet, so the client gives a renegade no "
-     "renegade's title or colour."},
+     "The quests' renegades are creatures, not townsfolk (their actor sets no \"Npc\"): each is named by its "
+     "own name with its kind and level beneath, and its map mark and health bar are already a hostile "
+     "creature's, where the flag changes only a townsperson's title, mark and bar."},
     {ContentRoadKind::Key, "NpcThief",
-     "The thief's actor record does not carry the flag yet, so the client gives the thief no thief's title "
-     "or colour."},
+     "The thief is a creature, not a townsperson (its actor sets no \"Npc\"): it is named by its own name "
+     "with its kind and level beneath, and its map mark and health bar are already a hostile creature's, "
+     "where the flag changes only a townsperson's title, mark and bar."},
     {ContentRoadKind::Key, "Talks",
      "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
     {ContentRoadKind::Key, "UseDefaultMapShader",
@@ -546,8 +544,7 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The quest window gives a quest up with \"ClientDeclineQuest\"; the skip lines are offered by no "
      "screen."},
     {ContentRoadKind::Command, "War",
-     "The relations screen declares war through \"declareWar\"; this shortcut for the covenant in view is "
-     "offered by no screen."},
+     "No screen offers this shortcut for the covenant in view, the one sender of \"declareWar\"."},
     {ContentRoadKind::Command, "addHelpTopic",
      "The help topics open in the order the \"HelpTopics\" record gives; no screen adds one by hand."},
     {ContentRoadKind::Command, "bind",
@@ -573,6 +570,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "A developer's tool for converting a texture, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "convertTextureDirectory",
      "A developer's tool for converting a folder of textures, typed at the console; no player needs it."},
+    {ContentRoadKind::Command, "declareWar",
+     "Only the \"War\" shortcut sends this request, and no screen offers the shortcut."},
     {ContentRoadKind::Command, "deleteUserSaveAdventure",
      "No shipped screen deletes a profile's saved adventure on its own."},
     {ContentRoadKind::Command, "entityInfo",
@@ -585,7 +584,10 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "nextTarget", "No key cycles targets: the player picks a foe with the mouse."},
     {ContentRoadKind::Command, "nextTextEvent",
      "The news lines scroll by themselves; no screen steps through them by hand."},
-    {ContentRoadKind::Command, "npcDirectKick", "No shipped screen dismisses a recruit by number."},
+    {ContentRoadKind::Command, "npcDirectKick",
+     "A recruit is sent away from the recruit list, which sends \"kickout\" with the recruit chosen there; "
+     "the window of a recruit clicked in the world takes it into the party or opens its gear, and sends "
+     "none away."},
     {ContentRoadKind::Command, "npcRemove",
      "A party member is sent home through \"removeNpc\"; this typed form is offered by no screen."},
     {ContentRoadKind::Command, "openBrowser", "The game links to no web page, so no screen opens a browser."},
@@ -631,6 +633,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "showHistory", "No shipped screen shows an item's history."},
     {ContentRoadKind::Command, "showRescueText",
      "The rescued townspeople have no rescue text of their own for a screen to show."},
+    {ContentRoadKind::Command, "skipQuest",
+     "Only the two skip lines (\"ClientSkipQuest\", \"ClientSkipPlayerQuest\") send this request, and no "
+     "screen offers them: the quest window gives a quest up with \"declineQuest\"."},
     {ContentRoadKind::Command, "stopNpcChatSound", "The host never sends it: a chat line's voice plays to its end."},
     {ContentRoadKind::Command, "suggestTrade",
      "The trade window builds each offer by hand; no screen asks the other covenant to suggest one."},

@@ -1105,6 +1105,28 @@ TEST_F(ShippedScreensSaveResume, ACharacterSavedBeforeLivesWereCountedRisesAfter
     }
 }
 
+// A character saved while the story's solved bits lay four apart (file 56, the last of that time)
+// keeps what it beat: the last story quest won on Normal, its bit 12 + 1 then, is the quest's Normal
+// bit 15 + 1 now, and no other quest's. Read as it stood, it was the second quest won on Elite.
+TEST_F(ShippedScreensSaveResume, ACharacterSavedWhileTheStoryBitsLayFourApartKeepsWhatItBeat)
+{
+    ASSERT_TRUE(StartANewGame());
+    HostPlayer()->SetCharacterFlag(12 + 1, true);
+    FramesUntil([] { return Local()->GetCharacterFlag(12 + 1); });
+    TypeOnConsole("saveAndExit");
+    ASSERT_TRUE(Shown("Main"));
+    for (const auto& file : std::filesystem::directory_iterator(folder.Path() / "User" / "chars"))
+        if (file.path().extension() == ".chr") {
+            std::fstream chr(file.path(), std::ios::in | std::ios::out | std::ios::binary);
+            chr.write("\x38\0\0\0", 4);
+        }
+    TypeOnConsole("resumeGame");
+    ASSERT_TRUE(WaitForTheGame());
+    Frames(20);
+    for (int32_t bit = 1; bit < CharacterFlag::kStaysDead; ++bit)
+        EXPECT_EQ(HostPlayer()->GetCharacterFlag(bit), bit == 15 + 1) << "story bit " << bit;
+}
+
 // Hardcore is offered once a character of the profile has reached level 25; a hardcore character
 // struck down is gone: no rising again (the button gives way to the line that says so, no count of
 // lives left is shown, and the request is refused), its saved files are removed, and save and

@@ -1,4 +1,4 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows and a creature's errand goes back to it.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows and a creature's errand goes back to it; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/PlayerCovenant.h"
@@ -858,4 +858,61 @@ TEST_F(ShippedWorldSeams, TheQuestRecordsOptionsReachThePlayer)
         row.check(*quest, held->BuildText(player->stats.Get(CharacterStat::Level), game->GetGameClock(), "Ada"));
         player->AbandonQuest(quest->questId);
     }
+}
+
+// A passive that names a status effect strengthens that effect as its bearer lays it, and no
+// other: the crafty goblin's venom lasts longer than a plain goblin's, his bleeding no longer.
+// The effects laid took their power from no passive that named one.
+TEST_F(ShippedWorldSeams, APassiveThatNamesAnEffectStrengthensThatEffectAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("SkillTestVenomCraft\n"
+                                  "{\n"
+                                  "    Type Skill\n"
+                                  "    BasicSkill 1\n"
+                                  "    Passive 1\n"
+                                  "    EnhanceStatusEffect StatusEffectVenom\n"
+                                  "    DynamicStatChangeTotalTime 4\n"
+                                  "}\n"));
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    Actor* crafty = MonsterBeside("MonsterGoblinScout", 400.0f, 0.0f);
+    Actor* plain = MonsterBeside("MonsterGoblinScout", 400.0f, 100.0f);
+    ASSERT_TRUE(crafty && plain);
+    ASSERT_NE(crafty->LearnSkill(gameData.FindSkillDefinition("SkillTestVenomCraft")), nullptr);
+    // Each effect on a victim of its own, where no other inflicter's effect joins it.
+    auto lasts = [&](const char* record, Actor* source) {
+        const DatabaseEntry* entry = database.FindEntryByName(record);
+        EXPECT_NE(entry, nullptr) << record;
+        Actor* victim = MonsterBeside("MonsterGoblinScout", 450.0f, 50.0f);
+        if (!victim)
+            return 0.0f;
+        victim->AddStatusEffect(entry, source, 1);
+        for (const auto& effect : victim->GetStatusEffects())
+            if (effect->GetEntry() == entry && effect->source.GetAs<Actor>() == source)
+                return effect->totalTime;
+        ADD_FAILURE() << record << " was not laid";
+        return 0.0f;
+    };
+    EXPECT_FLOAT_EQ(lasts("StatusEffectVenom", crafty), lasts("StatusEffectVenom", plain) + 4.0f);
+    EXPECT_FLOAT_EQ(lasts("StatusEffectDeepWound", crafty), lasts("StatusEffectDeepWound", plain));
+}
+
+// A goblin shaman weighs his mend before he may reach for it: the mend is held back from his
+// choice of skills until a check, some seconds on, arms it, and a check arms it often enough that
+// it is armed within a few. He could reach for it at every step.
+TEST_F(ShippedWorldSeams, AShamanWeighsHisMendBeforeHeMayReachForIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    Actor* shaman = MonsterBeside("MonsterGoblinShaman", 450.0f, 50.0f);
+    ASSERT_NE(shaman, nullptr);
+    auto* mend = static_cast<Skill*>(shaman->skillList->FindSkillByName("SkillMonsterMend"));
+    ASSERT_NE(mend, nullptr);
+    const float check = mend->definition->GetUseCheckTimeAtLevel(mend->GetLevel());
+    ASSERT_GT(check, 0.0f) << "the mend is never weighed";
+    game->Update(1.0f / kSeamsStepsPerSecond);
+    float waited = 1.0f / kSeamsStepsPerSecond;
+    for (; waited < 30.0f && !mend->armed; waited += 1.0f / kSeamsStepsPerSecond)
+        game->Update(1.0f / kSeamsStepsPerSecond);
+    EXPECT_TRUE(mend->armed) << "never armed in 30 s";
+    EXPECT_GE(waited, 0.9f * check) << "armed before the first check";
 }
