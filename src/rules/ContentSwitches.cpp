@@ -508,12 +508,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "SpaceBetweenTextLines", nullptr, ""},
     {ContentRoadKind::Key, "RescueSound", "No rescued townsperson has a sound of its own for its rescue."},
     {ContentRoadKind::Key, "RescueTextFile", "No rescued townsperson has a story file of its own."},
-    {ContentRoadKind::Key, "TextureNameX",
-     "The game tuning names no cross picture yet, so the world map draws its legend's swatches as plain "
-     "squares."},
-    {ContentRoadKind::Key, "TextureNamePlus",
-     "The game tuning names no plus picture yet, so the world map draws the covenants' pins as plain "
-     "squares."},
     {ContentRoadKind::Key, "TextureNameMinus",
      "Nothing the program draws takes the stock minus picture, so the game tuning names none."},
     {ContentRoadKind::Key, "TextureNameMissingTile",
