@@ -1,4 +1,4 @@
-// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, and an open town attack sounds the town's alarm.
+// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, an open town attack sounds the town's alarm, and a goblin's cry at the hero and its blows are heard.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
@@ -6,6 +6,8 @@
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/WeatherClient.h"
+#include "entities/Actor.h"
+#include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "resources/ResourceManager.h"
 #include "rules/RulesEnums.h"
@@ -16,6 +18,10 @@
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -210,6 +216,33 @@ TEST_F(ClientServicesEndToEnd, AnOpenTownAttackSoundsTheTownsAlarm)
         heard = alarms();
     }
     EXPECT_EQ(heard, 1) << "the alarm of a town under attack";
+}
+
+// A goblin set down by the hero cries out as it sights him, and its blows are heard landing or
+// missing: the world host's sounds play on the client.
+TEST_F(ClientServicesEndToEnd, AGoblinsCryAtTheHeroAndItsBlowsAreHeard)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = JoinByConsole();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(gSoundSystem->IsInitialised());
+    hero->flags |= EntityFlag::Invulnerable;
+    ClearTheStage();
+    std::set<std::string> heard;
+    auto blows = [&] {
+        return std::count_if(heard.begin(), heard.end(),
+                             [](const std::string& name) { return name.rfind("Sounds/Combat/", 0) == 0; });
+    };
+    ASSERT_NE(AddGoblin(Vector2{110.0f, 0.0f}), nullptr);
+    for (int i = 0; i < 200 && blows() < 2; ++i) {
+        Frame();
+        for (int32_t c = SoundSystem::kMusicChannels; c < SoundSystem::kChannelCount; ++c)
+            if (SoundInstance* channel = gSoundSystem->GetChannel(c); channel->IsActive())
+                heard.insert(gResourceManager->GetName(channel->GetResource()));
+    }
+    EXPECT_EQ(heard.count("Sounds/Creatures/goblin_sight.wav"), 1u) << "no cry at the hero sighted";
+    EXPECT_GE(blows(), 2) << "the blows were silent, or all of one kind";
 }
 
 } // namespace
