@@ -61,8 +61,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The program keeps the flag, but no rule asks it, so an item setting it would change nothing."},
     {ContentRoadKind::Key, "CovenantCurrency",
      "The covenants' crystals and influence are counted by the covenants, not carried as items."},
-    {ContentRoadKind::Key, "DisappearSoundName",
-     "No item sounds as it fades from the ground: dropped things go quietly."},
     {ContentRoadKind::Key, "FadeOnPickup", "No item fades as it is picked up: each goes straight into the pack."},
     {ContentRoadKind::Key, "GambleChance",
      "The program keeps the value, but no rule asks it: a gambler draws the odds of its own stock."},
@@ -247,10 +245,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "AttackMult",
      "The creatures' attack comes from their class, type and level alone; no actor scales it."},
     {ContentRoadKind::Key, "AttackSound",
-     "Every blow names its kind, so no record needs the bare stem a blow of no kind would fall back on."},
-    {ContentRoadKind::Key, "AttackSound<AttackSoundType>",
-     "No record names a kind of blow's sound yet, though the generated \"Sounds/Combat/hit.snd\" is there to "
-     "be named: the blows land silent."},
+     "Every blow names its kind and the game tuning gives each kind its sound, so no record needs the bare "
+     "stem a blow of no kind would fall back on."},
     {ContentRoadKind::Key, "BaseResistance<DamageType>",
      "The creatures resist damage as their class and level give; no actor or monster type adds a "
      "resistance of its own."},
@@ -265,11 +261,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No monster type hates whoever sends a named signal: the plates that signal only spring their traps."},
     {ContentRoadKind::Key, "NumRandomSkills",
      "No creature spends skill points, so none draws skills at random to spend them on."},
-    {ContentRoadKind::Key, "OnHateSound",
-     "No creature cries out when it starts to hate someone: the monsters' sounds are their blows and "
-     "deaths."},
-    {ContentRoadKind::Key, "OnSightSound",
-     "No creature cries out when it sights a foe: the monsters' sounds are their blows and deaths."},
     {ContentRoadKind::Key, "RandomSkill", "No creature spends skill points, so none has skills to draw them for."},
     {ContentRoadKind::Key, "RequiredSkill", "No creature spends skill points, so none has skills it must raise first."},
     {ContentRoadKind::Key, "SimpleDefenseOnly",
@@ -344,8 +335,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No quest makes its creatures more common on its level: it spawns them itself."},
     {ContentRoadKind::Key, "UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
     {ContentRoadKind::Key, "Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
-    {ContentRoadKind::Key, "AnnounceSound",
-     "The quests announced to the world are announced in words; none plays a sound with it."},
     {ContentRoadKind::Key, "AutoSolveQuest",
      "The program keeps the flag, but no rule asks it, so a quest setting it would change nothing."},
     {ContentRoadKind::Key, "CanPickupExtra",
@@ -454,7 +443,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "BaseMonsterType",
      "Every monster type counts under its own archetype in the bestiary; none counts under another type's."},
     {ContentRoadKind::Key, "UseVendorLevel", "Every vendor stocks goods of the player's level, not its own."},
-    {ContentRoadKind::Key, "ChaseGiveUpSound", "No creature calls out when it gives up a chase."},
     {ContentRoadKind::Key, "DontInterruptPatrol", "Every wandering creature breaks off its round when a foe comes."},
     {ContentRoadKind::Key, "DontMove", "Every idle creature may wander and turn to face its foes."},
     {ContentRoadKind::Key, "DontRunWhenHateEnemy", "The creatures that retreat run from any foe, hated or not."},
@@ -506,12 +494,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "SpaceBetweenTextLines", nullptr, ""},
     {ContentRoadKind::Key, "RescueSound", "No rescued townsperson has a sound of its own for its rescue."},
     {ContentRoadKind::Key, "RescueTextFile", "No rescued townsperson has a story file of its own."},
-    {ContentRoadKind::Key, "TextureNameX",
-     "The game tuning names no cross picture yet, so the world map draws its legend's swatches as plain "
-     "squares."},
-    {ContentRoadKind::Key, "TextureNamePlus",
-     "The game tuning names no plus picture yet, so the world map draws the covenants' pins as plain "
-     "squares."},
     {ContentRoadKind::Key, "TextureNameMinus",
      "Nothing the program draws takes the stock minus picture, so the game tuning names none."},
     {ContentRoadKind::Key, "TextureNameMissingTile",

@@ -1,6 +1,7 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows and a creature's errand goes back to it; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, and a quest the world hears of is heralded by sound; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it.
 #include "server/WorldSaveWorld.h"
 
+#include "covenants/FactionSystem.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/CombatSystem.h"
 #include "entities/Inventory.h"
@@ -18,6 +19,7 @@
 #include "rules/skills/SkillBase.h"
 #include "rules/skills/SkillDefinition.h"
 #include "server/ServerCommands.h"
+#include "server/WorldHostResources.h"
 #include "server/quests/Quest.h"
 #include "world/AreaDefinition.h"
 #include "world/Level.h"
@@ -807,6 +809,78 @@ TEST_F(ShippedWorldSeams, AShamansMendDrawsTheVenomOutOfHisKin)
     const int32_t mendedBitten = mendedFrom - mended->health;
     EXPECT_LE(2 * mendedBitten, bitten) << "the venom bit the mended goblin nearly as hard";
     EXPECT_GT(mendedBitten, 0) << "the venom is gone, not weakened";
+}
+
+// A creature of each family beside the player cries out as it sights him, and again at the first
+// hurt he does it.
+TEST_F(ShippedWorldSeams, ACreatureCriesOutAtAFoeItSightsAndAtItsFirstHurt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    // The host names the sounds through the resource manager; they are made from their names alone.
+    WorldHostResources sounds{*host, (folder.Path() / "User").string(), {"wav", "snd"}};
+    player->health = player->maxHealth = 100000;
+    // This world scripts how any two regard each other: here as the wild kinds regard a player.
+    game->relationship = FactionSystem::kHostile;
+    struct Row {
+        const char* creature;
+        const char* sighted;
+        const char* hurt;
+    };
+    const Row rows[] = {
+        {"MonsterGoblinScout", "Sounds/Creatures/goblin_sight.wav", "Sounds/Creatures/goblin_hate.wav"},
+        {"MonsterSkeleton", "Sounds/Creatures/undead_sight.wav", "Sounds/Creatures/undead_hate.wav"},
+        {"MonsterWolf", "Sounds/Creatures/beast_sight.wav", "Sounds/Creatures/beast_hate.wav"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.creature);
+        game->ClearSounds();
+        Actor* creature = MonsterBeside(row.creature, 60.0f, 0.0f);
+        ASSERT_NE(creature, nullptr);
+        auto count = [&](const char* name) {
+            int32_t heard = 0;
+            for (const GameSoundRecord& sound : game->GetSounds())
+                heard += sound.entityNumber == creature->entityNumber && sound.sound >= 0 &&
+                         game->GetResourceNames()[static_cast<size_t>(sound.sound)] == name;
+            return heard;
+        };
+        StepSeconds(1.0f);
+        EXPECT_EQ(count(row.sighted), 1) << "the cry at a foe sighted";
+        EXPECT_EQ(count(row.hurt), 0) << "no hurt cry before a hurt";
+        int32_t dealt = 0;
+        for (int tries = 0; tries < 50 && dealt <= 0; ++tries)
+            dealt = ResolveAttack(player, creature, nullptr, true, 1.0f);
+        ASSERT_GT(dealt, 0) << "the player's blow landed";
+        ResolveAttack(player, creature, nullptr, true, 1.0f);
+        EXPECT_EQ(count(row.hurt), 1) << "the cry at the first hurt, and not at the next";
+        game->RemoveEntity(creature);
+        delete creature;
+    }
+}
+
+// A quest the whole world hears of, as it comes into being, is heralded to the player by sound
+// as well as by its news.
+TEST_F(ShippedWorldSeams, AQuestTheWorldHearsOfIsHeraldedBySound)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The host names the sound through the resource manager; it is made from its name alone.
+    WorldHostResources sounds{*host, (folder.Path() / "User").string(), {"ogg"}};
+    for (const char* record : {"QuestUniqueMonster", "QuestRenegade", "QuestSiege", "QuestThief",
+                               "QuestTownTraps"}) {
+        SCOPED_TRACE(record);
+        const QuestDefinition* definition = gameData.FindQuestDefinition(database.FindEntryByName(record));
+        ASSERT_NE(definition, nullptr);
+        game->ClearSounds();
+        Quest* quest = nullptr;
+        for (int32_t attempt = 0; attempt < 10 && !quest; ++attempt)
+            quest = game->GetQuests().StartQuestFromDefinition(definition);
+        ASSERT_NE(quest, nullptr);
+        int32_t heralded = 0;
+        for (const GameSoundRecord& sound : game->GetSounds())
+            heralded += sound.entityNumber == player->entityNumber && sound.sound >= 0 &&
+                        game->GetResourceNames()[static_cast<size_t>(sound.sound)] == "Sounds/Quests/announce.ogg";
+        EXPECT_GE(heralded, 1);
+    }
 }
 
 // The quest records' own options reach the player: a lesson is of the first level whoever takes it
