@@ -1,4 +1,4 @@
-// FirstFightsBench -- a new hero of each playable class, as the shipped game makes it, sent into the levels beside the town to fight their monsters as a player clicking on them would: its wins and deaths, and the minutes of game time it takes to reach level 2; a new warden the same with the right button held instead of the left.
+// FirstFightsBench -- a new hero of each playable class, as the shipped game makes it, sent into the levels beside the town to fight their monsters as a player clicking on them would: its wins and deaths, the minutes of game time it takes to reach level 2, and what it could spend at levels 2 and 3 (its purse and its loot sold) against the money price of a skill raise; a new warden the same with the right button held instead of the left.
 #include "BenchShippedGame.h"
 #include "SwappableApplication.h"
 
@@ -14,8 +14,12 @@
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "platform/PosixTimerSystem.h"
+#include "entities/SkillList.h"
+#include "rules/Formulas.h"
+#include "rules/GameData.h"
 #include "rules/RulesEnums.h"
 #include "rules/quests/QuestDefinition.h"
+#include "rules/skills/SkillDefinition.h"
 #include "server/Game.h"
 #include "server/quests/GameQuests.h"
 #include "server/quests/Quest.h"
@@ -64,6 +68,17 @@ struct FirstFightsTally {
     int firstLevelDeaths = 0;
     int lootDropped = 0;
     int lootAboveLevel3 = 0;
+    // What the hero could spend in this world, in copper: its purse and what the loot of its
+    // kills would fetch sold (money lying on the ground at its amount).
+    int lootWorth = 0;
+    // Over the worlds, at the step the hero reached level 2 and level 3: the least it could spend,
+    // the price in money of the dearest raise of its cheapest skill bought with points, and the
+    // worlds where the first could pay the second.
+    int spendAtLevel2 = -1;
+    int spendAtLevel3 = -1;
+    int raisePriceAtLevel3 = 0;
+    int worldsPayingAtLevel2 = 0;
+    int worldsPayingAtLevel3 = 0;
     double longestRiseSeconds = 0.0;
     // The level of the story's first target, as soon as the world has placed it.
     int storyTargetLevel = 0;
@@ -107,6 +122,7 @@ public:
             while (now - start < playMs && Step(level, tally)) {
                 if (tally.minutesToLevel2 < 0.0 && Hero().GetStat(CharacterStat::Level) >= 2)
                     tally.minutesToLevel2 = static_cast<double>(now - start) / 60000.0;
+                NoteSpending(tally);
             }
         }
         tally.minutesPlayed += static_cast<double>(now - start) / 60000.0;
@@ -224,6 +240,44 @@ private:
         EnterLevel(level);
     }
 
+    // The cheapest raise the hero could make with its skill points, in money (none: -1).
+    static int CheapestRaisePrice()
+    {
+        const SkillList* skills = Hero().skillList.get();
+        int cheapest = -1;
+        for (int32_t tree = 0; skills && tree < 4; ++tree)
+            for (int32_t index = 0; index < 12; ++index) {
+                const SkillBase* skill = skills->FindSkill(tree, index);
+                const SkillDefinition* definition = skill ? skill->definition : nullptr;
+                if (!definition || definition->statReq != CharacterStat::None)
+                    continue;
+                int32_t level = Hero().GetStat(skill->GetSlotNumber());
+                if (definition->HasMaxLevel() && level >= definition->GetMaxLevel())
+                    continue;
+                int price = GetSkillPointMoney(gGameData->GetTuning(), definition->GetCostForLevel(level));
+                cheapest = cheapest < 0 ? price : std::min(cheapest, price);
+            }
+        return cheapest;
+    }
+
+    // At the step the hero first stands at level 2, then 3: what it could spend against a raise.
+    void NoteSpending(FirstFightsTally& tally)
+    {
+        int32_t heroLevel = Hero().GetStat(CharacterStat::Level);
+        for (int32_t at : {2, 3}) {
+            if (heroLevel < at || noted[static_cast<size_t>(at - 2)])
+                continue;
+            noted[static_cast<size_t>(at - 2)] = true;
+            int spend = Hero().GetStat(CharacterStat::Money) + tally.lootWorth;
+            int price = CheapestRaisePrice();
+            int& least = at == 2 ? tally.spendAtLevel2 : tally.spendAtLevel3;
+            least = least < 0 ? spend : std::min(least, spend);
+            if (at == 3)
+                tally.raisePriceAtLevel3 = std::max(tally.raisePriceAtLevel3, price);
+            (at == 2 ? tally.worldsPayingAtLevel2 : tally.worldsPayingAtLevel3) += price >= 0 && spend >= price ? 1 : 0;
+        }
+    }
+
     // Every item the fights left on the level's ground, counted once, by the level it asks.
     void CountLoot(int32_t level, FirstFightsTally& tally)
     {
@@ -239,6 +293,7 @@ private:
             lootSeen.emplace_back().Set(ground);
             ++tally.lootDropped;
             tally.lootAboveLevel3 += item->GetRequiredLevel() > 3 ? 1 : 0;
+            tally.lootWorth += item->money > 0 ? item->money : item->GetSellPrice();
         }
     }
 
@@ -261,6 +316,8 @@ private:
     std::vector<int32_t> leftAlone;
     int32_t engaged = -1;
     bool storyTargetSeen = false;
+    // Whether level 2 and level 3 have been noted in this world.
+    std::array<bool, 2> noted{};
     uint64_t engagedSince = 0;
     // Held safely: a new item may take the place of one picked up or gone.
     std::vector<SafePointer> lootSeen;
@@ -280,6 +337,7 @@ void FirstFightsWithAButton(benchmark::State& state, const char* className, int3
                 return;
             }
             tally.minutesToLevel2 = -1.0;
+            tally.lootWorth = 0;
             game.Play(smoke ? kFirstFightsSmokeMs : kFirstFightsPlayMs, tally);
             if (tally.minutesToLevel2 >= 0.0) {
                 minutesToLevel2 = std::max(minutesToLevel2, tally.minutesToLevel2);
@@ -305,6 +363,11 @@ void FirstFightsWithAButton(benchmark::State& state, const char* className, int3
     state.counters["loot_above_level3"] = tally.lootAboveLevel3;
     state.counters["longest_rise_s"] = tally.longestRiseSeconds;
     state.counters["story_target_level"] = tally.storyTargetLevel;
+    state.counters["spend_at_level2_cp"] = tally.spendAtLevel2;
+    state.counters["spend_at_level3_cp"] = tally.spendAtLevel3;
+    state.counters["raise_price_at_level3_cp"] = tally.raisePriceAtLevel3;
+    state.counters["worlds_paying_a_raise_at_level2"] = tally.worldsPayingAtLevel2;
+    state.counters["worlds_paying_a_raise_at_level3"] = tally.worldsPayingAtLevel3;
 }
 
 void FirstFightsOfAClass(benchmark::State& state)

@@ -146,18 +146,17 @@ void ClientMapSource::AddTravelPins(std::vector<MapPin>& pins, bool teleportMode
     PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
     if (player && player->returnPoint.level >= 0)
         pins.push_back(ClientMapSourceGatePin(player->returnPoint, 1, kPinSize, "$$WorldMapPlayersGate$$", -1));
-    // The player's gate list names each known gate and says whether it is open; its row i is the
-    // gate list's entry i, which holds the gate's level.
-    std::vector<ListEntry> known;
-    if (player)
-        player->BuildKnownGateList(known);
-    for (int32_t i = 0; i < static_cast<int32_t>(known.size()); ++i) {
-        const ItemPtrEntry* entry = known[static_cast<size_t>(i)].enabled ? player->GetItemList(0).Get(i) : nullptr;
-        WorldPos gate = entry ? ClientMapSourceLevelGate(entry->number) : WorldPos{-1, 0.0f, 0.0f, true};
+    // The player's gate list: entry i holds a known gate's level and whether it is open, as the
+    // list's row i shows it. Only an open gate is pinned, so only its name is made: the whole list
+    // built again each frame was a string for every gate known.
+    for (int32_t i = 0; player && i < player->GetKnownGateCount(); ++i) {
+        const ItemPtrEntry* entry = player->GetItemList(0).Get(i);
+        WorldPos gate = entry && entry->flag ? ClientMapSourceLevelGate(entry->number) : WorldPos{-1, 0.0f, 0.0f, true};
         if (gate.level < 0)
             continue;
-        pins.push_back(ClientMapSourceGatePin(
-            gate, 1, travelSize, StringFormat("%s $$Gate$$%s", known[static_cast<size_t>(i)].name.c_str(), travelHint), i));
+        std::string name = gWorld ? gWorld->GetLevelName(entry->number) : std::string();
+        pins.push_back(ClientMapSourceGatePin(gate, 1, travelSize,
+                                              StringFormat("%s $$Gate$$%s", name.c_str(), travelHint), i));
     }
     if (gWorld && gWorld->GetLevel(0) && gGameData) {
         GameData::LevelPosition gate = gGameData->GetGatePosition(0);
@@ -168,13 +167,22 @@ void ClientMapSource::AddTravelPins(std::vector<MapPin>& pins, bool teleportMode
 
 void ClientMapSource::GetCovenants(std::vector<MapCovenant>& out) const
 {
-    out.clear();
+    // Filled in place: the legend asks every frame, and a name assigned over the last frame's
+    // keeps its storage where a new row made a string each.
+    size_t count = 0;
     for (int32_t index = 0; gGameClient && index < gGameClient->GetCovenantCount(); ++index) {
         const CovenantClient* covenant = gGameClient->GetCovenant(index, false);
         if (!covenant)
             continue;
-        out.push_back({index, covenant->GetShownName(), ClientMapSourceColour(covenant->GetColor()), covenant->eliminated});
+        if (count == out.size())
+            out.emplace_back();
+        MapCovenant& row = out[count++];
+        row.index = index;
+        row.name = covenant->GetShownName();
+        row.colour = ClientMapSourceColour(covenant->GetColor());
+        row.eliminated = covenant->eliminated;
     }
+    out.resize(count);
 }
 
 bool ClientMapSource::KnowsLevel(int32_t level) const

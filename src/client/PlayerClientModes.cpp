@@ -280,11 +280,9 @@ void PlayerClient::EnterMode(int32_t mode)
     case kPlayerModeTalk: EnterTalk(target); break;
     case kPlayerModeTrade: EnterTrade(target); break;
     case kPlayerModeWorldMap:
+        // The map's heading says what the gate does while this mode lasts.
         if (gUserVarSystem)
             gUserVarSystem->SetStringByName("drawWorldMap", "1");
-        // The map opening in place of the world says itself what the gate does.
-        if (gGameClient)
-            gGameClient->GetMessages().AddMessage(5, "$$WorldMapChooseGate$$", true);
         TriggerHint("CovenantGate");
         break;
     case 16: TriggerHint("HouseLayout"); break;

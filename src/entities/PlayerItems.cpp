@@ -2,6 +2,7 @@
 #include "entities/Player.h"
 
 #include "core/DatabaseEntry.h"
+#include "core/LocSystem.h"
 #include "entities/Actor.h"
 #include "entities/EntityCovenant.h"
 #include "entities/EntityQuest.h"
@@ -12,6 +13,7 @@
 #include "entities/Skill.h"
 #include "entities/SkillList.h"
 #include "rules/CharacterClass.h"
+#include "rules/Formulas.h"
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
 #include "rules/RulesEnums.h"
@@ -333,9 +335,12 @@ void Player::RaiseSkill(int32_t tree, int32_t index)
     if (stat <= 0 || stats.Get(CharacterStat::SkillPointsLeft) < points ||
         (definition->HasMaxLevel() && level >= definition->GetMaxLevel()))
         return;
-    int32_t money = static_cast<int32_t>(tuning->moneyPerSkillPoint * static_cast<float>(points));
+    int32_t money = GetSkillPointMoney(*tuning, points);
     if (stats.Get(CharacterStat::Money) < money) {
-        SendMessage("$$NotEnoughMoney$$", kPlayerItemRefusalKind);
+        // The price in both kinds: a newcomer told only that money lacked did not know points cost it.
+        SendMessage(MakeLocToken("NotEnoughMoneyToRaiseSkill", "%s %d %s", definition->baseName.c_str(), points,
+                                 FormatMoney(money).c_str()),
+                    kPlayerItemRefusalKind);
         return;
     }
     stats.Add(stat, 1);
@@ -364,9 +369,11 @@ void Player::LowerSkill(int32_t tree, int32_t index)
     if (stat <= 0 || level <= minimum)
         return;
     int32_t refund = definition->GetCostForLevel(level - 1);
-    int32_t charge = 3 * static_cast<int32_t>(tuning->moneyPerSkillPoint * static_cast<float>(refund));
+    int32_t charge = 3 * GetSkillPointMoney(*tuning, refund);
     if (stats.Get(CharacterStat::Money) < charge) {
-        SendMessage("$$NotEnoughMoney$$", kPlayerItemRefusalKind);
+        SendMessage(MakeLocToken("NotEnoughMoneyToLowerSkill", "%s %s", definition->baseName.c_str(),
+                                 FormatMoney(charge).c_str()),
+                    kPlayerItemRefusalKind);
         return;
     }
     stats.Add(stat, -1);

@@ -90,7 +90,9 @@ struct WorldMapPlacing {
 // the scroll bar under it.
 void WorldMapSearchClear(WorldMapPlacing& placing, float x, float y, int32_t depth)
 {
-    constexpr int32_t kDepth = 3;
+    // Four deep: with the legend standing on the bar's left half, a name dragged under the bar
+    // climbs past the bar, the buttons on it and the legend's rows.
+    constexpr int32_t kDepth = 4;
     float cost = std::abs(x - placing.startX) + std::abs(y - placing.startY);
     if (cost >= placing.bestCost)
         return;

@@ -703,7 +703,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "EntityHasPower", "No shipped screen shows the selected creature's power."},
     {ContentRoadKind::Condition, "ExtraTextEvents", "No shipped widget marks news lines waiting beyond those shown."},
     {ContentRoadKind::Condition, "FriendBeingRaided", "No shipped screen lights a mark for a raid on an ally."},
-    {ContentRoadKind::Condition, "GateMapOn", "No shipped widget waits on the map's gate-choosing mode."},
     {ContentRoadKind::Condition, "GuardVendor", "No shipped widget shows or hides by the kind of vendor selected."},
     {ContentRoadKind::Condition, "HasQuestAvailable",
      "A townsperson with a quest shows its mark over its head; no widget waits on it."},

@@ -8,6 +8,7 @@
 #include "ui/UIWidget.h"
 #include "ui/widgets/UIScrollBar.h"
 
+#include <string>
 #include <typeinfo>
 
 namespace {
@@ -20,10 +21,14 @@ constexpr float kUIMapPanelNoticeMargin = 3.0f;
 
 UIScrollBar* UIMapPanel::FindBar(bool vertical)
 {
+    // Named once: the open map asks for its bars every frame, and a name made for each ask was
+    // two allocations a frame.
+    static const std::string verticalName = "VerticalScrollBar";
+    static const std::string horizontalName = "HorizontalScrollBar";
+    static const std::string menuName = kUIMapPanelMenu;
     if (!gUISystem)
         return nullptr;
-    return dynamic_cast<UIScrollBar*>(
-        gUISystem->FindWidget(vertical ? "VerticalScrollBar" : "HorizontalScrollBar", kUIMapPanelMenu));
+    return dynamic_cast<UIScrollBar*>(gUISystem->FindWidget(vertical ? verticalName : horizontalName, menuName));
 }
 
 bool UIMapPanel::IsWorldMapShown() const

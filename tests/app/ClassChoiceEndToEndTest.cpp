@@ -245,6 +245,26 @@ TEST_F(PlantedContentEndToEnd, AnAdventureAddedToTheDataIsOfferedAndTheNewWorldP
     EXPECT_EQ(Offered("NewCharacter::Adventures"), (std::vector<std::string>{"World", "Marchland"}));
     ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Adventures", "Marchland"));
     EXPECT_EQ(gUISystem->GetGameView().GetWorldName(), "The Marchland") << "the story of the chosen one";
+    // Its story's button stands on the adventure's row, where it reads as that adventure's story:
+    // beside the covenant's name it read as a choice of name, as the random name's beside the
+    // player's does.
+    const UIWidget* story = gUISystem->FindWidgetByPath("NewCharacter::WorldStory");
+    const UIWidget* adventures = gUISystem->FindWidgetByPath("NewCharacter::Adventures");
+    const UIWidget* covenant = gUISystem->FindWidgetByPath("NewCharacter::Covenant");
+    ASSERT_TRUE(story && adventures && covenant);
+    auto sameRow = [](const UIWidget& a, const UIWidget& b) {
+        float top = a.GetScreenPosition().y;
+        float other = b.GetScreenPosition().y;
+        return top < other + b.size[1] && other < top + a.size[1];
+    };
+    EXPECT_TRUE(sameRow(*story, *adventures)) << "at " << story->GetScreenPosition().y;
+    EXPECT_FALSE(sameRow(*story, *covenant));
+    ClickOn(*story);
+    Frames(2);
+    EXPECT_TRUE(Shown("Story")) << "the button tells the story";
+    ClickOn(*gUISystem->FindWidgetByPath("Story::Close"));
+    Frames(2);
+    ASSERT_FALSE(Shown("Story"));
     ClickAt(330, 133);
     TypeKeys("Ashguard");
     ClickAt(440, 408);

@@ -108,8 +108,8 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
     EXPECT_EQ(gUserVarSystem->GetStringByName("drawWorldMap"), "1");
     TargaImage map = Screenshot();
     EXPECT_GT(Lit(map, 280, 200, 360, 280), 400) << "the explored square round the player";
-    // Between the legend of covenants, which ends at y 320 on the left, and the quick-use bar.
-    EXPECT_LT(Lit(map, 20, 326, 100, 390), 50) << "unexplored and beyond the levels";
+    // Above the legend of covenants, which stands on the quick-use bar on the left.
+    EXPECT_LT(Lit(map, 20, 220, 100, 290), 50) << "unexplored and beyond the levels";
     Tap(SDL_SCANCODE_M);
     Frames(1);
     EXPECT_FALSE(Shown("WorldMap"));

@@ -151,6 +151,9 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
     std::string listening;
     UIWidget* keenEyeRaise = nullptr;
     int32_t keenEyeLevel = -1;
+    UIWidget* pointsRaise = nullptr;
+    int32_t pointsCost = 0;
+    std::string pointsSkill;
     struct Row {
         const char* what;
         std::function<void()> act;
@@ -300,6 +303,40 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
                                host->stats.Get(CharacterStat::Dexterity);
              EXPECT_EQ(gLocSystem->Translate(Told()), "Requires " + std::to_string(missing) + " more Dexterity");
              return missing > 0;
+         }},
+        {"the + under a skill bought with points, the points there and the purse empty",
+         [&] {
+             host->stats.Set(CharacterStat::SkillPointsLeft, 5);
+             host->stats.Set(CharacterStat::Money, 0);
+             FramesUntil([&] {
+                 return Local()->GetStat(CharacterStat::SkillPointsLeft) == 5 && Local()->GetStat(CharacterStat::Money) == 0;
+             }, 40);
+             for (int page = 1; page <= 4 && !pointsRaise; ++page)
+                 for (int n = 0; n < 12 && !pointsRaise; ++n) {
+                     UIWidget* raise = gUISystem->FindWidgetByPath("SkillPage" + std::to_string(page) + "::Raise" +
+                                                                   std::to_string(n));
+                     auto* slot = raise ? dynamic_cast<UISkillSlot*>(raise->parentWidget) : nullptr;
+                     SkillClient* skill = slot ? slot->FindSkill() : nullptr;
+                     bool below = skill && (skill->GetMaxLevel() == 0 || skill->GetLevel() < skill->GetMaxLevel());
+                     if (below && skill->definition && skill->definition->statReq == CharacterStat::None &&
+                         skill->GetCostForLevel(skill->GetLevel()) > 0 && raise->IsVisible()) {
+                         pointsRaise = raise;
+                         pointsCost = skill->GetCostForLevel(skill->GetLevel());
+                         pointsSkill = gLocSystem->Translate(skill->definition->baseName);
+                     }
+                 }
+             ASSERT_NE(pointsRaise, nullptr) << "a skill bought with points offers its +";
+             ClickOn(*pointsRaise);
+             FramesUntil([] { return !Told().empty(); }, 20);
+         },
+         "", [&] {
+             // The price in both: the points and the money beside them.
+             std::string words = gLocSystem->Translate(Told());
+             int32_t money = GetSkillPointMoney(gGameData->GetTuning(), pointsCost);
+             EXPECT_NE(words.find(pointsSkill), std::string::npos) << words;
+             EXPECT_NE(words.find(std::to_string(pointsCost) + " of your skill points"), std::string::npos) << words;
+             EXPECT_NE(words.find(std::to_string(money) + "cp"), std::string::npos) << words;
+             return money > 0 && host->stats.Get(CharacterStat::SkillPointsLeft) == 5;
          }},
         {"a quick rumour with no crystals in the store",
          [&] {

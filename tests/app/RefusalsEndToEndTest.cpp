@@ -87,10 +87,15 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
          {"$$WorldMapTravelFromGate$$"}},
         {"a left click on a level of the map opened by its key: it only looks",
          [&] { clickTheLookingMap(SDL_BUTTON_LEFT); }, {"$$WorldMapTravelFromGate$$"}},
+        // The map says it in its heading, clear of the marks a notice over the map hid.
         {"the covenant gate opening the map", [&] {
              ASSERT_NO_FATAL_FAILURE(OpenTheMapAtTheGate());
              Frames(1);
-         }, {"$$WorldMapChooseGate$$"}},
+             UIWidget* hint = gUISystem->FindWidgetByPath("WorldMap::TravelHint");
+             ASSERT_NE(hint, nullptr);
+             EXPECT_TRUE(hint->IsVisible() && hint->text == "$$WorldMapChooseGate$$");
+             EXPECT_FALSE(gUISystem->FindWidgetByPath("WorldMap::Heading")->IsVisible()) << "in the heading's place";
+         }, {}},
         {"a right click on no gate of the travel map",
          [&] {
              ASSERT_TRUE(FindEmptyMapPoint(emptyX, emptyY));

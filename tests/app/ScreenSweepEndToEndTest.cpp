@@ -1,4 +1,4 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them), lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
@@ -73,6 +73,8 @@ constexpr float kSlack = 0.5f;
 constexpr float kButtonClearance = 1.0f;
 // A picture drawn fainter than this over a text lets it be read (a glow, a hover's tint).
 constexpr float kSeeThrough = 0.5f;
+// The picture name the sweep gives the open map's marks, which the screen text does not see.
+constexpr const char* kMapMark = "(mark)";
 // Two words of one line closer than this read as one ("Lantern OrderFenwood lvl 1").
 constexpr float kRunTogether = 3.0f;
 // A notice's box keeps at least this far from a window's frame: set against it, the box read as
@@ -321,7 +323,8 @@ bool FrameOf(const Drawn& drawn, SweepFrame& frame)
 // over it and the texts beside it.
 class SweepJudge {
 public:
-    explicit SweepJudge(const std::vector<Drawn>& all) : all(all) {}
+    // With the map dragged, a mark brought under the legend lies under it as under the bars.
+    SweepJudge(const std::vector<Drawn>& all, bool mapDragged) : all(all), mapDragged(mapDragged) {}
 
     std::vector<std::string> Faults()
     {
@@ -376,6 +379,8 @@ private:
         bool tooltip = drawn.drawer.rfind("HelpTop::", 0) == 0 || drawn.picture == kDropDownList;
         bool face = ring || drawn.picture == kBackdrop || (framed && drawn.alpha > 0.5f) || tooltip;
         if (!face) {
+            if (drawn.picture == kMapMark)
+                marks.push_back(i);
             Covering(i);
             return;
         }
@@ -465,6 +470,15 @@ private:
                 else if (frame.button)
                     buttonWords[frame.order] += Flat(drawn.words);
             }
+            // A word the map draws or says over it (a name, the legend, a notice) over one of its
+            // marks hides where a covenant or a gate is. The interface's own bars stand over the
+            // map as a window does, whatever is scrolled under them, and so does the legend once
+            // the map is dragged.
+            bool overTheMap = !drawn.widget && !(mapDragged && drawn.drawer == "WorldMap::(legend)");
+            for (size_t mark : marks)
+                if (overTheMap && SweepMeet(line, all[mark].rect))
+                    Fault("over a mark of the map: " + name + " " + SweepDescribe(line) + " on the mark " +
+                          SweepDescribe(all[mark].rect));
             for (const Shown& other : shown) {
                 if (other.index != i && SweepMeet(line, other.line))
                     Fault("over " + Named(all[other.index]) + ": " + name + " " + SweepDescribe(line));
@@ -542,8 +556,10 @@ private:
     }
 
     const std::vector<Drawn>& all;
+    bool mapDragged = false;
     std::vector<SweepFrame> frames;
     std::vector<size_t> faces;
+    std::vector<size_t> marks;
     std::vector<Shown> shown;
     std::vector<std::string> faults;
     // The words on each button's face, by the frame's drawing order.
@@ -616,7 +632,7 @@ protected:
             float halfY = side / 2.0f * gWorld->GetLevelHeight() / kLevelSquare;
             Drawn drawn;
             drawn.drawer = "WorldMap::(mark)";
-            drawn.picture = "(mark)";
+            drawn.picture = kMapMark;
             drawn.rect = {640.0f, 480.0f, 0.0f, 0.0f};
             for (float dx : {-halfX, halfX})
                 for (float dy : {-halfY, halfY}) {
@@ -673,7 +689,7 @@ protected:
     void Judge(const std::string& screen)
     {
         const std::vector<Drawn>& drawn = watcher.all;
-        for (const std::string& fault : SweepJudge(drawn).Faults())
+        for (const std::string& fault : SweepJudge(drawn, mapDragged).Faults())
             if (seen.insert(fault).second)
                 faults.push_back(screen + ": " + fault);
         for (const UIMenu* menu : gUISystem->GetMenus())
@@ -1038,11 +1054,13 @@ protected:
             {{628.0f, 290.0f}, "under the map's scroll bar"},
             {{586.0f, 457.0f}, "under the map's Close button"},
             {{320.0f, 40.0f}, "under the map's heading"},
-            {{320.0f, 452.0f}, "on the in-game screen's bar"},
-            {{16.0f, 316.0f}, "under the legend, by the screen's edge"},
+            // Right of the legend, which stands on the bar's left half.
+            {{480.0f, 452.0f}, "on the in-game screen's bar"},
+            {{120.0f, 340.0f}, "under the legend's rows"},
             // Its name, a little wider than the room right of the legend's long row, is moved
             // the short way: off the row's end, beside it.
-            {{450.0f, 310.0f}, "beside the legend's rows"}};
+            {{450.0f, 382.0f}, "beside the legend's rows"}};
+        mapDragged = true;
         for (const auto& [spot, where] : spots) {
             int32_t level = DragALevelTo(spot);
             EXPECT_GE(level, 0) << "a level dragged " << where;
@@ -1057,28 +1075,39 @@ protected:
         }
         CloseWindows();
         Frames(2);
-        // The hint the travel map opens with, a level's middle dragged under it while it shows.
+        // The travel map as the covenant gate opens it, centred on the player with its hint
+        // showing; then a level's middle dragged under the hint.
         bool hinted = false;
         for (int attempt = 0; attempt < 2 && !hinted; ++attempt) {
             ASSERT_NO_FATAL_FAILURE(OpenTheMapAtTheGate());
             Frames(1);
-            const TextEvents::Record* hint = nullptr;
-            for (const TextEvents::Record& record : gTextEvents->GetRecords())
-                if (record.text == "$$WorldMapChooseGate$$")
-                    hint = &record;
-            ASSERT_NE(hint, nullptr);
-            DragALevelTo({hint->x + hint->width / 2.0f, hint->y + hint->height / 2.0f});
-            WatchFrame(639, 479, true);
-            // Its first words, however the lines break.
-            std::string words = gLocSystem->Translate("$$WorldMapChooseGate$$").substr(0, 10);
-            hinted = std::any_of(watcher.all.begin(), watcher.all.end(),
-                                 [&words](const Drawn& drawn) { return drawn.words.rfind(words, 0) == 0; });
-            if (hinted)
-                Judge("the world map at the covenant gate, a level under its hint");
+            const Drawn* hint = WatchedHint(WatchFrame(639, 479, true));
+            if (hint) {
+                mapDragged = false;
+                Judge("the world map at the covenant gate as it opens");
+                Box line = hint->lines.front();
+                mapDragged = true;
+                DragALevelTo({(line.x0 + line.x1) / 2.0f, (line.y0 + line.y1) / 2.0f});
+                hinted = WatchedHint(WatchFrame(639, 479, true)) != nullptr;
+                if (hinted)
+                    Judge("the world map at the covenant gate, a level under its hint");
+            }
             CloseWindows();
             Frames(2);
         }
         EXPECT_TRUE(hinted) << "the travel map's hint seen with a level under it";
+        mapDragged = false;
+    }
+
+    // The travel map's hint as the watched frame drew it, by its first words however its lines
+    // break; null when it was not drawn.
+    static const Drawn* WatchedHint(const std::vector<Drawn>& all)
+    {
+        std::string words = gLocSystem->Translate("$$WorldMapChooseGate$$").substr(0, 10);
+        auto found = std::find_if(all.begin(), all.end(), [&words](const Drawn& drawn) {
+            return !drawn.lines.empty() && drawn.words.rfind(words, 0) == 0;
+        });
+        return found == all.end() ? nullptr : &*found;
     }
 
     // The relations screen's pages, each by the command its buttons run; a rival of great
@@ -1220,6 +1249,8 @@ protected:
     SweepWatcher watcher;
     // How far the open map's middle moves for a unit's drag across and down.
     std::array<Vector2, 2> mapFollows{};
+    // Whether the open map has been dragged from where it opened.
+    bool mapDragged = false;
     std::vector<std::string> faults;
     int32_t goodsHovered = 0;
     std::vector<std::string> untold;

@@ -270,7 +270,7 @@ TEST_F(PlayerItemsWorld, ASkillIsBoughtWithPointsAndMoney)
     player->stats.Set(CharacterStat::SkillPointsLeft, points);
     player->stats.Set(CharacterStat::Money, 4 * points - 1);
     player->RaiseSkill(0, 0);
-    EXPECT_TRUE(Sent("$$NotEnoughMoney$$"));
+    EXPECT_TRUE(Sent("$$NotEnoughMoneyToRaiseSkill"));
     EXPECT_EQ(player->stats.Get(stat), level);
     player->stats.Set(CharacterStat::Money, 4 * points);
     player->RaiseSkill(0, 0);
@@ -289,7 +289,7 @@ TEST_F(PlayerItemsWorld, LoweringASkillChargesThreeTimesTheRefundsMoney)
     player->stats.Set(CharacterStat::SkillPointsLeft, 50);
     player->stats.Set(CharacterStat::Money, 3 * 4 * refund - 1);
     player->LowerSkill(0, 0);
-    EXPECT_TRUE(Sent("$$NotEnoughMoney$$"));
+    EXPECT_TRUE(Sent("$$NotEnoughMoneyToLowerSkill"));
     EXPECT_EQ(player->stats.Get(stat), 3);
     player->stats.Set(CharacterStat::Money, 3 * 4 * refund);
     player->LowerSkill(0, 0);

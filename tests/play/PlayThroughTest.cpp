@@ -922,7 +922,7 @@ protected:
             }
         if (stat < 0) {
             // Each skill point costs money too: a warden short of it is told so.
-            EXPECT_TRUE(MessageShown("$$NotEnoughMoney$$") || MessageShown("enough money"))
+            EXPECT_TRUE(MessageShown("$$NotEnoughMoney") || MessageShown("enough money"))
                 << "no plus raised a skill and no refusal was shown; money " << host.GetStat(CharacterStat::Money)
                 << AtStep();
             KeepStep("5-skills");

@@ -177,7 +177,8 @@ std::unique_ptr<Item> SpawnSystem::GenerateItem(const ItemRequest& request) cons
     }
     if (!item || !item->GetDefinition())
         return nullptr;
-    if (item->GetDefinition()->quality < ItemRarity::Set && rarity <= ItemRarity::VeryRare)
+    bool stamped = item->GetDefinition()->quality < ItemRarity::Set && rarity <= ItemRarity::VeryRare;
+    if (stamped)
         item->SetQuality(rarity);
 
     bool alwaysMagic = item->GetDefinition()->alwaysMagic && rarity <= ItemRarity::VeryRare;
@@ -187,6 +188,10 @@ std::unique_ptr<Item> SpawnSystem::GenerateItem(const ItemRequest& request) cons
     AddModifiers(*item, count, request.baseLevel);
     if (alwaysMagic && item->GetAffixes().empty())
         return nullptr;
+    // The quality is the affixes the item got, one rarity step each: a base that took fewer than
+    // its roll asked (a loaf takes none) kept the roll's quality, and its price factor, for nothing.
+    if (stamped)
+        item->SetQuality(std::min<int32_t>(static_cast<int32_t>(item->GetAffixes().size()), ItemRarity::VeryRare));
     item->ComputeStats();
     // A relic's level is its strength; the cached prices go with the old one.
     if (item->GetItemType() == ItemType::Relic && item->GetLevel() != level) {

@@ -1,4 +1,4 @@
-// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), the chests and creatures of every level dropping as many items as their records' chances say, every jewel of the drop table made with its affix, every rarity a roll reaches made at every level, and the charms a warden's draw of fortune deals.
+// ShippedLootTest -- what the shipped creatures of the first levels drop when a player kills them (often enough that a newcomer finds loot in the first few fights), the chests and creatures of every level dropping as many items as their records' chances say, every jewel of the drop table made with its affix, every rarity a roll reaches made at every level, the charms a warden's draw of fortune deals, and a trader's plain goods priced as plain.
 #include "server/WorldSaveWorld.h"
 
 #include "entities/Actor.h"
@@ -8,6 +8,8 @@
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "entities/Skill.h"
+#include "entities/Vendor.h"
+#include "rules/items/ItemDefinition.h"
 #include "rules/skills/SkillDefinition.h"
 
 #include <gtest/gtest.h>
@@ -255,4 +257,44 @@ TEST_F(ShippedLoot, TheDrawOfFortuneDealsTheShippedCharmsAndLeavesAPotionAlone)
     }
     EXPECT_GT(cheaper * 2, kUses) << cheaper << " of " << kUses << " uses ended on the cheaper charm";
     EXPECT_GE(changed, 1);
+}
+
+// Mended: a base that can take no affix kept the rarity its roll drew, and that quality's price
+// factor with it: a loaf among the trader's random goods cost up to four times the loaf among his
+// staples, and showed nothing for it. The town trader's goods, restocked many times: each that
+// took no affix is of Normal quality and priced as a plain one of its record (a set, unique or
+// artifact piece keeps its record's).
+TEST_F(ShippedLoot, ATradersGoodsThatTookNoAffixArePlainAndPricedAsThePlainOnes)
+{
+    auto* trader = dynamic_cast<Vendor*>(game->GetTownNpc(NpcType::VendorBasic));
+    ASSERT_NE(trader, nullptr) << "the shipped town has its trader";
+    trader->MeetCustomer(player);
+    constexpr int32_t kRestocks = 60;
+    int32_t plain = 0;
+    int32_t magic = 0;
+    for (int32_t restock = 0; restock < kRestocks; ++restock) {
+        trader->Restock();
+        for (int32_t slot = 0; slot < Vendor::kStockSize; ++slot) {
+            const Item* goods = trader->GetStockItem(slot);
+            // A set, unique or artifact piece is of its record's quality, affixes or none.
+            if (!goods || !goods->GetDefinition() || goods->GetDefinition()->quality >= ItemRarity::Set)
+                continue;
+            if (!goods->GetAffixes().empty()) {
+                ++magic;
+                EXPECT_GT(goods->GetQuality(), ItemRarity::Normal) << goods->GetEntry()->GetName();
+                continue;
+            }
+            ++plain;
+            Item same;
+            same.SetEntry(goods->GetEntry());
+            same.ResolveDefinition();
+            same.SetStackCount(goods->GetStackCount());
+            same.SetLevel(goods->GetLevel());
+            same.ComputeStats();
+            EXPECT_EQ(goods->GetQuality(), ItemRarity::Normal) << goods->GetEntry()->GetName() << " in slot " << slot;
+            EXPECT_EQ(goods->GetPrice(), same.GetPrice()) << goods->GetEntry()->GetName() << " in slot " << slot;
+        }
+    }
+    EXPECT_GT(plain, kRestocks) << "plain goods stocked";
+    RecordProperty("goods", std::to_string(plain) + " plain, " + std::to_string(magic) + " with affixes");
 }
