@@ -48,6 +48,7 @@ public:
     Vector2 GetEntityTop(const EntityClient& entity) const override { return {entity.position.x, entity.position.y}; }
     float GetScale() const override { return 1.0f; }
     float MeasureTextHeight(const std::string&) const override { return 10.0f; }
+    float KeepClear(const std::string&, float, float y, float) const override { return y; }
     void FillRect(float, float, float, float, int32_t, float) override { ++drawn; }
     void DrawText(const std::string&, float, float, int32_t, float) override { ++drawn; }
 

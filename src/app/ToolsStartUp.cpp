@@ -44,6 +44,7 @@ void InstallTools(Application& app)
                 return gLevelEditor->OnButton(button, down, x, y) || gModelEditor->OnButton(button, down, x, y);
             };
             hooks.editorOpen = [] { return gLevelEditor->IsActive(); };
+            hooks.anyEditorOpen = [] { return gLevelEditor->IsActive() || gModelEditor->IsActive(); };
         }
         return true;
     });
@@ -56,6 +57,7 @@ void InstallTools(Application& app)
             hooks.editorKey = nullptr;
             hooks.editorClick = nullptr;
             hooks.editorOpen = nullptr;
+            hooks.anyEditorOpen = nullptr;
         }
         gLevelEditor->ShutDown();
         gModelEditor->ShutDown();

@@ -759,7 +759,8 @@ void ClientApp::DrawEntityOverlays()
     overlayScreen.BeginFrame();
     OverlayCanvas& canvas = overlayCanvas ? *overlayCanvas : overlayScreen;
     OverlayFrame frame = overlays.GatherFrame();
-    ForEachDrawnEntity([&](EntityClient& entity) { entity.UpdateVisuals(frame, canvas); });
+    ForEachDrawnEntity([&](EntityClient& entity) { entity.UpdateVisuals(frame, canvas, OverlayLayer::Bars); });
+    ForEachDrawnEntity([&](EntityClient& entity) { entity.UpdateVisuals(frame, canvas, OverlayLayer::Texts); });
     if (const PlayerClient* player = active ? GetLocalPlayer() : nullptr)
         player->DrawUseHints();
 }

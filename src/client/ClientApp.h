@@ -43,6 +43,8 @@ struct ClientAppHooks {
     std::function<bool(int32_t key, bool down)> editorKey;
     std::function<bool(int32_t button, bool down, int32_t x, int32_t y)> editorClick;
     std::function<bool()> editorOpen;
+    // Either editor, the area's or the model viewer, holds the screen.
+    std::function<bool()> anyEditorOpen;
     // The explored map: saved after the character, loaded when it is resumed, forgotten by the
     // mini-map on a new world.
     std::function<void(const std::string& name)> saveExplored;
@@ -179,6 +181,7 @@ public:
     EntityClient* GetPlayerListEntity(int32_t index) const;
     std::string GetSoundName(int32_t slot) const;
     bool IsAreaEditorOpen() const { return hooks.editorOpen && hooks.editorOpen(); }
+    bool IsAnEditorOpen() const { return hooks.anyEditorOpen && hooks.anyEditorOpen(); }
 
     // ---- The frame's scene -----------------------------------------------------------------------
     bool IsGameRunning() const override { return active; }

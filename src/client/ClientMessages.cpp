@@ -54,7 +54,7 @@ void ClientMessages::ShowText(const std::string& text, int32_t position, float s
         return;
     ClientUi* ui = ClientMessagesUi();
     Vector2 where = ui ? ui->GetTextPosition(static_cast<ClientUi::TextPosition>(position)) : Vector2{};
-    gTextEvents->AddTextEvent(text, where.x, where.y, seconds, id, centred, allowMultiple);
+    gTextEvents->AddGameNotice(text, where.x, where.y, seconds, id, centred, allowMultiple);
 }
 
 void ClientMessages::ShowLogText(const std::string& text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "client/EntityEffectHost.h"
+#include "client/EntityOverlays.h"
 #include "core/Matrix.h"
 #include "core/TimeStamp.h"
 #include "resources/ResourceHandle.h"
@@ -241,7 +242,7 @@ public:
     void DrawDefault(EntityScene& scene, const EntityDrawFrame& drawFrame);
     // The damage texts, then the health and timer bars, when the entity and each owner up its
     // chain stand where the player sees them.
-    void UpdateVisuals(const OverlayFrame& frame, OverlayCanvas& canvas) const;
+    void UpdateVisuals(const OverlayFrame& frame, OverlayCanvas& canvas, OverlayLayer layer = OverlayLayer::Both) const;
 
     // ---- The text under the cursor (EntityClientHover.cpp) -----------------------------------------
     // Its name and what it is, then (unless nameOnly) the hints; with forAnyEntity false only

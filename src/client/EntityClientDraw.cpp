@@ -163,7 +163,7 @@ void EntityClient::DrawDefault(EntityScene& scene, const EntityDrawFrame& drawFr
     Draw(scene, drawFrame);
 }
 
-void EntityClient::UpdateVisuals(const OverlayFrame& frame, OverlayCanvas& canvas) const
+void EntityClient::UpdateVisuals(const OverlayFrame& frame, OverlayCanvas& canvas, OverlayLayer layer) const
 {
     // Bars and numbers over a thing in the dark would tell where it stands: every link of the
     // chain must be in sight.
@@ -173,7 +173,7 @@ void EntityClient::UpdateVisuals(const OverlayFrame& frame, OverlayCanvas& canva
             if (!(sight.GetSightFade(link->position, true) > 0.0f))
                 return;
     }
-    EntityOverlays::Draw(*this, frame, canvas);
+    EntityOverlays::Draw(*this, frame, canvas, layer);
 }
 
 void EntityClient::AddProjectedShadow(EntityScene& scene, const ModelSurfacesDesc& model) const

@@ -94,10 +94,13 @@ OverlayFrame EntityOverlays::GatherFrame() const
     return frame;
 }
 
-void EntityOverlays::Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas)
+void EntityOverlays::Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas,
+                          OverlayLayer layer)
 {
-    DrawTexts(entity, frame, canvas);
-    DrawBars(entity, frame, canvas);
+    if (layer != OverlayLayer::Bars)
+        DrawTexts(entity, frame, canvas);
+    if (layer != OverlayLayer::Texts)
+        DrawBars(entity, frame, canvas);
 }
 
 bool EntityOverlays::IsExperienceText(std::string_view text)
@@ -133,7 +136,9 @@ void EntityOverlays::DrawTexts(const EntityClient& entity, const OverlayFrame& f
         if (experience ? !frame.showExperience : !frame.showDamage)
             continue;
         float age = TimeStamp::Difference(entry->first, frame.now).GetTotalSeconds();
-        float y = std::min(base - age * frame.riseSpeed, limit);
+        // Above the words another creature at the same place raised (a foe at the hero's side),
+        // and a struck stone's figures, rather than over them.
+        float y = canvas.KeepClear(text, top.x, std::min(base - age * frame.riseSpeed, limit), kTextGap);
         float alpha = 1.0f - GetFade(age, frame);
         limit = y - canvas.MeasureTextHeight(text) + kTextGap;
         canvas.DrawText(text, top.x, y, colours[experience || IsGainText(text) ? 1 : 0], alpha);
@@ -264,12 +269,31 @@ void ScreenOverlayCanvas::DrawText(const std::string& text, float x, float y, in
     int32_t font = EntityOverlaysFont();
     const WString& shown = Shown(text);
     TextSize size = MeasureTextW(font, shown);
+    drawnBoxes.push_back({x - size.width * 0.5f, y - size.height, x + size.width * 0.5f, y});
     gScreenText->DrawText(font, shown, static_cast<int32_t>(std::lround(x - size.width * 0.5f)),
                           static_cast<int32_t>(std::lround(y - size.height)), EntityOverlaysColour(colour), false, alpha);
 }
 
+float ScreenOverlayCanvas::KeepClear(const std::string& text, float x, float y, float gap) const
+{
+    TextSize size = MeasureTextW(EntityOverlaysFont(), Shown(text));
+    float left = x - size.width * 0.5f;
+    float right = x + size.width * 0.5f;
+    // Each move goes above a box met, so each box is passed at most once.
+    for (size_t moves = 0; moves <= drawnBoxes.size(); ++moves) {
+        auto met = std::find_if(drawnBoxes.begin(), drawnBoxes.end(), [&](const std::array<float, 4>& box) {
+            return left < box[2] && box[0] < right && y - size.height + gap < box[3] && box[1] + gap < y;
+        });
+        if (met == drawnBoxes.end())
+            break;
+        y = (*met)[1] + gap;
+    }
+    return y;
+}
+
 void ScreenOverlayCanvas::BeginFrame()
 {
+    drawnBoxes.clear();
     std::erase_if(shownTexts, [](const ShownText& entry) { return !entry.drawn; });
     for (ShownText& entry : shownTexts)
         entry.drawn = false;

@@ -6,6 +6,7 @@
 #include "core/UserVarRef.h"
 #include "core/Vector.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,7 +29,14 @@ public:
     virtual void FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha) = 0;
     // Centred on x, its bottom at y: a text hung from y would cover the bar just below it.
     virtual void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) = 0;
+    // The bottom, y or higher, at which the text centred on x stands clear of every text drawn
+    // before it in this frame (closer than the gap counts as clear).
+    virtual float KeepClear(const std::string& text, float x, float y, float gap) const = 0;
 };
+
+// Which of an entity's overlays a pass draws: the bars (with a stone's figures) of every entity go
+// first, so that the words rising after them keep clear of them.
+enum class OverlayLayer { Bars, Texts, Both };
 
 // The player's facts the overlays need, gathered once a frame rather than per entity.
 struct OverlayFrame {
@@ -67,7 +75,8 @@ public:
     OverlayFrame GatherFrame() const;
 
     // The texts, then the bars (a rival's lifestone's with its health in figures under it), of one entity.
-    static void Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
+    static void Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas,
+                     OverlayLayer layer = OverlayLayer::Both);
     static void DrawTexts(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
     static void DrawBars(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
 
@@ -98,6 +107,7 @@ public:
     bool IsExperienceText(const std::string& text) const override;
     void FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha) override;
     void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) override;
+    float KeepClear(const std::string& text, float x, float y, float gap) const override;
     // Forgets the texts not asked about since the last call: called once a frame, before the drawing.
     void BeginFrame();
 
@@ -115,4 +125,6 @@ private:
     ShownText& Find(const std::string& text) const;
 
     mutable std::vector<ShownText> shownTexts;
+    // The boxes (left, top, right, bottom) of the texts drawn this frame.
+    std::vector<std::array<float, 4>> drawnBoxes;
 };

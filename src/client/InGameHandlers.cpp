@@ -213,8 +213,13 @@ void InGameHandlers::NpcEquipment(const Args&)
 
 void InGameHandlers::ClientAcceptQuest(const Args&)
 {
-    // With nothing on offer the window would close without a word.
-    if (gUserVarSystem && gGameClient && !IsIntegerText(gUserVarSystem->GetStringByName("SelectedQuest"))) {
+    // With nothing on offer (the last offer taken, the window left open) the press would say nothing.
+    std::string chosen = gUserVarSystem ? gUserVarSystem->GetStringByName("SelectedQuest") : std::string();
+    const PlayerClient* player = ClientCommandTable::GetLocalPlayer();
+    bool held = false;
+    for (int32_t slot = 0; player && IsIntegerText(chosen) && slot < PlayerClient::kQuestSlots; ++slot)
+        held = held || (player->GetQuestSlot(slot) && player->GetQuestSlot(slot)->questId == ParseInt(chosen));
+    if (gUserVarSystem && gGameClient && (!IsIntegerText(chosen) || held)) {
         gGameClient->GetMessages().ShowMessage("$$NoQuestToTakeOn$$", false);
         return;
     }

@@ -51,6 +51,7 @@ void PlayerCovenantClient::Reset()
     for (auto& record : covenantRecords)
         record.clear();
     lastLifestoneFraction = 1.0f;
+    lastLifestoneHealth = INT32_MAX;
     alertFlags.fill(false);
     storedIndices = {-1, -1};
     pendingOffers.clear();

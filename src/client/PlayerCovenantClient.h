@@ -236,6 +236,8 @@ private:
     std::array<int32_t, kSampledStats> highestSampled{};
     std::array<AlarmTimer, 2> alarms{};
     float lastLifestoneFraction = 1.0f;
+    // The health at the last look; none (the largest) while the stone counts as whole.
+    int32_t lastLifestoneHealth = INT32_MAX;
     std::array<int32_t, 2> storedIndices{-1, -1};
     ResourceHandle alarmSound;
     ResourceHandle townAttackedSound;

@@ -85,9 +85,13 @@ void PlayerCovenantClient::SoundAlarm(AlarmTimer& timer, const ResourceHandle& s
 void PlayerCovenantClient::AnnounceLifestone()
 {
     int32_t maxHealth = GetHomeMaxHealth();
-    float fraction = maxHealth < 1 ? 1.0f : static_cast<float>(GetHomeHealth()) / static_cast<float>(maxHealth);
+    int32_t health = maxHealth < 1 ? INT32_MAX : GetHomeHealth();
+    float fraction = maxHealth < 1 ? 1.0f : static_cast<float>(health) / static_cast<float>(maxHealth);
+    // Only a fall of its health is news: a maximum grown with the hero's (a level-up's Vitality)
+    // lowers the share without a blow struck.
+    bool fell = health < lastLifestoneHealth;
     for (const PlayerCovenantLifestoneNews& news : kPlayerCovenantLifestoneNews) {
-        if (fraction < news.below && news.below <= lastLifestoneFraction) {
+        if (fell && fraction < news.below && news.below <= lastLifestoneFraction) {
             if (gTextEvents)
                 gTextEvents->AddTextEvent(news.text, 320.0f, 240.0f, kPlayerCovenantNewsSeconds,
                                           kPlayerCovenantNewsKind, true, false);
@@ -95,6 +99,7 @@ void PlayerCovenantClient::AnnounceLifestone()
         }
     }
     lastLifestoneFraction = fraction;
+    lastLifestoneHealth = health;
 }
 
 // ---- The history -----------------------------------------------------------------------------------

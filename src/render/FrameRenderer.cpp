@@ -90,17 +90,20 @@ void FrameRenderer::Draw2D(float seconds)
 {
     FrameRendererRun(hooks.begin2D);
     bool blocking = ui && ui->IsBlockingMenuShown();
-    // An overhead bar or icon over the world map would float over some other level's square.
-    if (scene && !blocking && !worldMapDrawn)
+    // Either editor holds the screen alone: the game's news waits until it closes.
+    bool editorShown = tools && (tools->IsAreaEditorOpen() || tools->IsModelEditorActive());
+    // An overhead bar or icon over the world map would float over some other level's square, and
+    // over an editor's view over nothing of the game.
+    if (scene && !blocking && !worldMapDrawn && !editorShown)
         scene->DrawEntityOverlays();
     if (ui)
         ui->DrawHelpBottom(seconds);
     if (textEvents)
-        textEvents->DrawTextEvents(true, seconds, ui, scene, worldMapDrawn);
+        textEvents->DrawTextEvents(true, seconds, ui, scene, worldMapDrawn, editorShown);
     if (ui)
         ui->UpdateAndDraw(seconds);
     if (textEvents)
-        textEvents->DrawTextEvents(false, seconds, ui, scene, worldMapDrawn);
+        textEvents->DrawTextEvents(false, seconds, ui, scene, worldMapDrawn, editorShown);
     FrameRendererRun(hooks.drawConsole);
     if (ui)
         ui->DrawHelpTop(seconds);

@@ -84,6 +84,23 @@ WString TextEventsFitScreen(WString wide, int32_t font, float x, bool centred)
     return WrapTextW(font, wide, room);
 }
 
+// The width of the widest word: a notice wrapped narrower breaks inside a word ("completed" over
+// two lines, its "!" alone on a third).
+float TextEventsWidestWord(const WString& wide, int32_t font)
+{
+    float widest = 0.0f;
+    size_t start = 0;
+    while (start < wide.size()) {
+        size_t end = wide.find_first_of(u" \n", start);
+        if (end == WString::npos)
+            end = wide.size();
+        if (end > start)
+            widest = std::max(widest, MeasureTextW(font, std::u16string_view(wide).substr(start, end - start)).width);
+        start = end + 1;
+    }
+    return widest;
+}
+
 } // namespace
 
 void TextEvents::RegisterCommands()
@@ -126,8 +143,9 @@ void TextEvents::AddTextEvent(std::string_view text, float x, float y, float dur
     record->expiry = TextEventsLater(now, duration);
     record->fadeEnd = TextEventsLater(now, duration + kTextEventsFadeSeconds);
     record->centred = centred;
-    // A slot reused by another sender is no longer the world's notice.
+    // A slot reused by another sender is no longer the world's notice, nor the game's.
     record->world = false;
+    record->ofTheGame = false;
     if (centred) {
         TextSize size = MeasureTextW(TextEventsFont(1), record->displayText);
         x = std::clamp(x - size.width * 0.5f, kTextEventsEdge,
@@ -157,6 +175,17 @@ void TextEvents::AddWorldNotice(std::string_view text, float x, float y, float d
     Record* record = kind == kIndependentKind ? &records.back() : const_cast<Record*>(FindTextEvent(kind));
     if (record)
         record->world = true;
+}
+
+void TextEvents::AddGameNotice(std::string_view text, float x, float y, float duration, int32_t kind, bool centred,
+                               bool allowMultiple)
+{
+    AddTextEvent(text, x, y, duration, kind, centred, allowMultiple);
+    // A record that stacks, or an independent one, is always a new record, the last one.
+    Record* record = allowMultiple || kind == kIndependentKind ? &records.back()
+                                                               : const_cast<Record*>(FindTextEvent(kind));
+    if (record)
+        record->ofTheGame = true;
 }
 
 const TextEvents::Record* TextEvents::FindTextEvent(int32_t kind) const
@@ -370,11 +399,17 @@ bool TextEvents::PlaceNotice(Record& record)
 {
     record.placed = true;
     Vector2 centre{record.x + record.width * 0.5f, record.y + record.height * 0.5f};
-    for (float room = kTextEventsCentredRoom; room >= kTextEventsMinRoom; room *= kTextEventsNarrowerStep) {
+    float least = std::max(kTextEventsMinRoom, TextEventsWidestWord(TextEventsWiden(record.text), TextEventsFont(1)));
+    for (float room = kTextEventsCentredRoom;; room = std::max(least, room * kTextEventsNarrowerStep)) {
         WrapNotice(record, room);
         if (MoveLeastCovering(record, centre, true))
             return true;
+        if (room <= least)
+            break;
     }
+    // Clear of the windows only with a word broken: the log keeps it whole instead.
+    if (least > kTextEventsMinRoom)
+        return false;
     WrapNotice(record, kTextEventsCentredRoom);
     return MoveLeastCovering(record, centre, false);
 }
@@ -462,7 +497,7 @@ void TextEvents::HoldLogLine(Record& record, float seconds, bool hidden, bool pa
 }
 
 void TextEvents::DrawTextEvents(bool logPass, float seconds, const FrameUi* ui, const FrameScene* scene,
-                                bool mapShown)
+                                bool mapShown, bool editorShown)
 {
     if (!gScreenText || (drawUiVar.IsValid() && !drawUiVar.GetBool()))
         return;
@@ -476,10 +511,17 @@ void TextEvents::DrawTextEvents(bool logPass, float seconds, const FrameUi* ui, 
     if (logPass)
         GatherShownLog(shownLog);
     // The lines tell of the world: over the map they would lie on some other level's ground.
-    bool menuShown = (ui && ui->IsBlockingMenuShown()) || mapShown;
+    bool menuShown = (ui && ui->IsBlockingMenuShown()) || mapShown || editorShown;
     // A notice of the world goes behind whatever stands in front of the world: it would be written
     // over the menu's own words.
-    bool worldHidden = menuShown || (ui && ui->IsFullScreenMenuShown());
+    bool fullScreen = ui && ui->IsFullScreenMenuShown();
+    bool worldHidden = menuShown || fullScreen;
+    // A notice the game said before a screen-filling menu came was news of what it put away (the
+    // win's notice lay over the new world's screen): it goes with it. What the menu's own use says
+    // is shown over it.
+    if (fullScreen && !screenFilled)
+        saidBeforeScreen = lastSaid;
+    screenFilled = fullScreen;
     std::array<float, 4> logBox{};
     bool logDrawn = logPass && !menuShown && GetLogBox(shownLog, h1, ui, scene, logBox);
     if (logDrawn)
@@ -503,8 +545,16 @@ void TextEvents::DrawTextEvents(bool logPass, float seconds, const FrameUi* ui, 
             if (menuShown)
                 continue;
         }
+        if (editorShown && !isLog) {
+            HoldLogLine(record, seconds, true, paused);
+            continue;
+        }
         if (record.world && worldHidden)
             continue;
+        if (fullScreen && record.ofTheGame && !isLog && record.said <= saidBeforeScreen) {
+            record.expiry = record.fadeEnd = now;
+            continue;
+        }
         if (!gameRunning || (isLog && std::find(shownLog.begin(), shownLog.end(), &record) == shownLog.end()))
             continue;
         int32_t font = TextEventsFont(isLog ? 0 : 1);

@@ -44,6 +44,9 @@ public:
         bool news = false;
         // A notice of the world (the level entered): a menu in front of the world, or the map, hides it.
         bool world = false;
+        // Said by the game (the world host's news, a refusal): a screen-filling menu that comes
+        // after it puts it away.
+        bool ofTheGame = false;
         // The display text's size in its font, measured as it is added.
         float width = 0.0f;
         float height = 0.0f;
@@ -70,6 +73,9 @@ public:
     void AddNewsLine(std::string_view text, float x, float y, float duration);
     // A centred notice of the world in its slot kind: not drawn while a menu holds the game or the map stands in place of the world.
     void AddWorldNotice(std::string_view text, float x, float y, float duration, int32_t kind);
+    // AddTextEvent of a notice the game says: a menu that fills the screen after it puts it away.
+    void AddGameNotice(std::string_view text, float x, float y, float duration, int32_t kind, bool centred,
+                       bool allowMultiple);
     // The first record of the kind; null for kind 0.
     const Record* FindTextEvent(int32_t kind) const;
     // Once a frame: faded notices go, faded log lines stay inactive, the oldest log lines past
@@ -78,9 +84,10 @@ public:
     // The log and the world's notices (logPass, drawn before the menus) or every other event, in
     // the 640 x 480 space. The interface and the
     // scene may be null: no menu then, and no game to draw for. While the world map stands in
-    // place of the world (mapShown) the log is held as behind a menu.
+    // place of the world (mapShown) the log is held as behind a menu. While an editor holds the
+    // screen (editorShown) nothing is drawn and the log is held, to be read once it closes.
     void DrawTextEvents(bool logPass, float seconds, const FrameUi* ui, const FrameScene* scene,
-                        bool mapShown = false);
+                        bool mapShown = false, bool editorShown = false);
 
     // Every event and log line gone, the log's counts and browse offset back to 0.
     void RemoveAll();
@@ -153,6 +160,9 @@ private:
 
     std::list<Record> records;
     uint64_t lastSaid = 0;
+    // While a menu fills the screen: the last saying before it came, whose game notices it puts away.
+    bool screenFilled = false;
+    uint64_t saidBeforeScreen = 0;
     // The log lines the frame draws, kept so that gathering them reuses the room.
     std::vector<const Record*> shownLog;
     int32_t logTotal = 0;

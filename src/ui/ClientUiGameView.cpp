@@ -100,6 +100,11 @@ bool ClientUiGameView::IsGameRunning() const
     return gGameClient && gGameClient->IsStarted();
 }
 
+bool ClientUiGameView::IsEditorOpen() const
+{
+    return gClientApp && gClientApp->IsAnEditorOpen();
+}
+
 bool ClientUiGameView::IsPaused() const
 {
     return Client::IsPaused();

@@ -13,6 +13,7 @@ class StatusEffectClient;
 class ClientUiGameView : public UiGameView {
 public:
     bool IsGameRunning() const override;
+    bool IsEditorOpen() const override;
     bool IsPaused() const override;
     // The host's "adventureWon" notice; the win is confirmed once the client has taken it (shown
     // and recorded it).

@@ -50,7 +50,9 @@ void UIMenu::DeleteWidgets()
 bool UIMenu::IsEligible() const
 {
     const UiGameView* view = gUISystem ? &gUISystem->GetGameView() : nullptr;
-    if (inGameOnly && !(view && view->IsGameRunning()))
+    // The game's own menus (its windows, the fallen hero's) stand aside while an editor holds the
+    // screen, and come back as they were when it closes.
+    if (inGameOnly && !(view && view->IsGameRunning() && !view->IsEditorOpen()))
         return false;
     return !(hideWhenPaused && view && view->IsPaused());
 }

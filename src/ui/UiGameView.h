@@ -93,6 +93,8 @@ public:
 
     // ---- The game ----
     virtual bool IsGameRunning() const { return false; }
+    // Either editor holds the screen: the game's own menus stand aside until it closes.
+    virtual bool IsEditorOpen() const { return false; }
     virtual bool IsPaused() const = 0;
     // The host's word that the game is won, and the client's taking of that win.
     virtual bool IsGameWon() const = 0;

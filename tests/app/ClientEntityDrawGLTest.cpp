@@ -1,4 +1,4 @@
-// ClientEntityDrawGLTest -- the shipped game offscreen after "start both", drawn by real GL and read back: a monster the world host makes stands where the client's conversion puts it, a click far up the screen picks the monster drawn there or walks to the ground drawn there, once the host hurts it its overhead bar is filled to its health and its damage text rises above it, and a kill's experience rises over the player in the shipped words, under its own switch.
+// ClientEntityDrawGLTest -- the shipped game offscreen after "start both", drawn by real GL and read back: a monster the world host makes stands where the client's conversion puts it, a click far up the screen picks the monster drawn there or walks to the ground drawn there, once the host hurts it its overhead bar is filled to its health and its damage text rises above it, a kill's experience rises over the player in the shipped words, under its own switch, and the words rising at one place keep clear of each other.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientSight.h"
@@ -16,6 +16,7 @@
 #include "entities/Player.h"
 #include "render/Renderer.h"
 #include "resources/ResourceManager.h"
+#include "resources/fonts/ScreenText.h"
 #include "resources/shaders/Shader.h"
 #include "resources/textures/TextureResource.h"
 #include "server/Game.h"
@@ -213,6 +214,60 @@ TEST_F(ClientEntityDrawGL, AKillsExperienceShowsAsXpOverThePlayerAndItsSwitchTak
     EXPECT_FALSE(drawn(gLocSystem->Translate(gain))) << "the switch leaves the experience";
     EXPECT_TRUE(drawn(points)) << "the switch took the score too";
     gClientApp->SetOverlayCanvas(nullptr);
+}
+
+// The words that rise over a hero and the foe at his side keep clear of each other and of the
+// figures of a struck stone: each is drawn above the one drawn before it where they would meet.
+// Mended: each creature's words rose for themselves, so a foe's misses and the hero's blows piled
+// into one line ("0 Deflection Dodge") with a stone's figures printed over them.
+TEST_F(ClientEntityDrawGL, RisingWordsAtOnePlaceKeepClearOfEachOther)
+{
+    // The screen's canvas, keeping the boxes of the lines each overlay text is drawn in.
+    struct RisingWords : ScreenOverlayCanvas, ScreenTextWatcher {
+        void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) override
+        {
+            drawing = text;
+            ScreenOverlayCanvas::DrawText(text, x, y, colour, alpha);
+            drawing.clear();
+        }
+        void OnText(std::u16string_view, const std::vector<Box>& lines) override
+        {
+            for (const Box& line : lines)
+                if (!drawing.empty() && !line.IsEmpty())
+                    drawn.emplace_back(gLocSystem->Translate(drawing), line);
+        }
+        void OnRect(int32_t, float, float, float, float, float) override {}
+        std::string drawing;
+        std::vector<std::pair<std::string, Box>> drawn;
+    } canvas;
+    monster = AddGoblin(Vector2{12.0f, 0.0f});
+    ASSERT_NE(monster, nullptr);
+    monster->SetMoveTarget(monster->position);
+    ASSERT_NE(MirrorOf(*monster), nullptr);
+    Frames(2);
+    // Blows both ways in one moment, as a fight's exchange lands.
+    for (int blow = 0; blow < 3; ++blow) {
+        ApplyHit(monster, hostPlayer, 1, 0, false, false, false, false, false, false);
+        ApplyHit(hostPlayer, monster, 1, 0, false, false, false, false, false, false);
+    }
+    Frames(3);
+    gClientApp->SetOverlayCanvas(&canvas);
+    gScreenText->SetWatcher(&canvas);
+    Frame();
+    gScreenText->SetWatcher(nullptr);
+    gClientApp->SetOverlayCanvas(nullptr);
+    ASSERT_GE(canvas.drawn.size(), 6u) << "the blows' words are drawn";
+    for (size_t a = 0; a < canvas.drawn.size(); ++a)
+        for (size_t b = a + 1; b < canvas.drawn.size(); ++b) {
+            const auto& [one, p] = canvas.drawn[a];
+            const auto& [two, q] = canvas.drawn[b];
+            // One word stacked on another shares the gap of their boxes' blank edges, as one
+            // creature's words always have.
+            constexpr float kDown = EntityOverlays::kTextGap + 0.5f;
+            bool meet = p.x0 + 0.5f < q.x1 && q.x0 + 0.5f < p.x1 && p.y0 + kDown < q.y1 && q.y0 + kDown < p.y1;
+            EXPECT_FALSE(meet) << "\"" << one << "\" at " << p.x0 << "," << p.y0 << " and \"" << two << "\" at "
+                               << q.x0 << "," << q.y0;
+        }
 }
 
 // Each creature's bar sits just over its head, whether the creature stands tall or low: the bar's

@@ -351,4 +351,67 @@ TEST_F(LifestoneEndToEnd, AHerosFallCostsTheOwnStoneAndTheNoticesSaySoNotThatItI
     EXPECT_TRUE(topic && topic->IsShown()) << "the help's topic on falling";
 }
 
+// The own stone's news tells of a loss only: a level-up's Vitality points raise the stone's
+// maximum and not its health, which says nothing, while a raider's blow that takes a quarter of
+// it is told. Mended: the news measured health over the maximum, so a grown maximum read as a blow.
+TEST_F(LifestoneEndToEnd, TheOwnStonesNewsTellsItsLossesAndNotItsGrowth)
+{
+    EnterTheWorld();
+    Player* player = HostPlayer();
+    PlayerCovenant* own = HostCovenant();
+    ASSERT_TRUE(player && own && own->GetHomeEntity());
+    auto* home = const_cast<Entity*>(own->GetHomeEntity());
+    auto* raider = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(0));
+    ASSERT_NE(raider, nullptr);
+    auto toldOfLoss = [] {
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            if (record.text.rfind("$$Lifestone", 0) == 0 && record.text.rfind("$$LifestoneOutgrows", 0) != 0)
+                return record.text;
+        return std::string();
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> happen;
+        std::string told;
+    };
+    const Row rows[] = {
+        {"a level-up's Vitality points, no blow",
+         [&] {
+             int32_t whole = home->health;
+             player->stats.Set(CharacterStat::AttributePointsLeft, 40);
+             FramesUntil([] { return Local() && Local()->GetStat(CharacterStat::AttributePointsLeft) == 40; }, 40);
+             Tap(SDL_SCANCODE_C);
+             ASSERT_TRUE(Shown("Character"));
+             UIWidget* raise = gUISystem->FindWidgetByPath("Character::RaiseVitality");
+             ASSERT_NE(raise, nullptr);
+             for (int32_t point = 0; point < 40 && home->maxHealth * 3 <= whole * 4; ++point) {
+                 ClickOn(*raise);
+                 Frames(4);
+             }
+             ASSERT_GT(home->maxHealth * 3, whole * 4) << "the stone's maximum grew by a third";
+             Tap(SDL_SCANCODE_C);
+         },
+         ""},
+        {"a raider's blow of a quarter",
+         [&] {
+             raider->StartRaid(own->index);
+             Actor* member = nullptr;
+             for (int32_t slot = 0; slot < raider->GetRecruitSlots() && !member; ++slot)
+                 member = raider->GetRecruitActor(slot);
+             ASSERT_NE(member, nullptr);
+             ApplyHit(home, member, home->maxHealth * 3 / 10, Direction::North, false, false, false, false, false, false);
+         },
+         "$$LifestoneIsDamaged$$"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        home->health = home->maxHealth;
+        Frames(10);
+        gTextEvents->RemoveAll();
+        ASSERT_NO_FATAL_FAILURE(row.happen());
+        Frames(10);
+        EXPECT_EQ(toldOfLoss(), row.told) << "health " << home->health << " of " << home->maxHealth;
+    }
+}
+
 } // namespace

@@ -30,6 +30,7 @@
 #include "render/TextMeasure.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UIText.h"
 
 #include <algorithm>
@@ -165,6 +166,23 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     EXPECT_FALSE(gGameClient->npcChatText.empty()) << "the host never answered getNpcChat";
     EXPECT_EQ(TextOf("QuestNpcMenu::Chat"), gGameClient->npcChatText);
 
+    // The offer read down to its end, the window left and the giver clicked again: the text opens
+    // at its top. It opened where the last was scrolled, often at its reward.
+    auto* offerText = dynamic_cast<UIText*>(gUISystem->FindWidgetByPath("QuestNpcMenu::Offer"));
+    ASSERT_TRUE(offerText && offerText->GetScrollBar());
+    Frames(2);
+    ASSERT_GT(offerText->lines.size(), static_cast<size_t>(offerText->visibleLines)) << "the offer fits its field";
+    auto [offerX, offerY] = CentreOf(*offerText);
+    for (int step = 0; step < 10; ++step)
+        WheelAt(offerX, offerY, false);
+    ASSERT_GT(offerText->GetScrollBar()->position, 0);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(Shown("QuestNpcMenu"));
+    ClickOn(*shown);
+    ASSERT_TRUE(Shown("QuestNpcMenu"));
+    Frames(2);
+    EXPECT_EQ(offerText->GetScrollBar()->position, 0) << "the offer opened scrolled";
+
     // The hunt's row of the offers chosen: its text is the offer shown.
     auto row = std::find(shown->questOffers.begin(), shown->questOffers.end(), hunt->questId);
     ASSERT_NE(row, shown->questOffers.end());
@@ -187,9 +205,14 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     FramesUntil([&] { return hostPlayer->HasQuest(hunt->questId); }, 20);
     ASSERT_TRUE(hostPlayer->HasQuest(hunt->questId));
     Frames(3);
-    EXPECT_FALSE(Shown("QuestNpcMenu"));
     int32_t slot = MirroredSlotOf(hunt->questId);
     ASSERT_GE(slot, 0) << "the client's mirror lacks the taken quest";
+    // The window stays for the giver's other work, the taken quest gone from it: a click meant for
+    // it reached the townsfolk behind once it closed. Escape leaves it.
+    EXPECT_TRUE(Shown("QuestNpcMenu"));
+    EXPECT_EQ(TextOf("QuestNpcMenu::Offer").find(hunt->BuildTitle(-1, true)), std::string::npos);
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(Shown("QuestNpcMenu"));
 
     // The quest window by its key, closed by Escape, opened again by its button.
     Tap(SDL_SCANCODE_Q);

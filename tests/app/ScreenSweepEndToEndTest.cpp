@@ -1,10 +1,11 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/LocSystem.h"
 #include "covenants/Covenant.h"
+#include "entities/EntityQuest.h"
 #include "rules/GameData.h"
 #include "rules/RulesEnums.h"
 #include "render/TextEvents.h"
@@ -872,6 +873,16 @@ protected:
         FramesUntil([] { return Shown("WinGame"); }, 60);
         ASSERT_TRUE(Shown("WinGame"));
         Measure("WinGame, the win's notice said", 639, 479, true);
+        // Its road to a new world: the win's notice, said in the game, stays off the screen that
+        // fills the window (it lay over the rivals' box until it faded).
+        ASSERT_NO_FATAL_FAILURE(ClickOnWidget("WinGame::NewWorld"));
+        ASSERT_TRUE(Shown("NewWorld"));
+        Measure("NewWorld from the win screen", 639, 479, true);
+        for (const Drawn& drawn : watcher.all)
+            if (drawn.drawer == "Notice::(text)" && seen.insert("NewWorld: " + drawn.words).second)
+                faults.push_back("NewWorld from the win screen: the notice \"" + drawn.words + "\" over it");
+        ASSERT_NO_FATAL_FAILURE(ClickOnWidget("NewWorld::BackToWin"));
+        ASSERT_TRUE(Shown("WinGame"));
         ASSERT_NO_FATAL_FAILURE(ClickOnWidget("WinGame::PlayOn"));
     }
 
@@ -1220,7 +1231,30 @@ protected:
             ASSERT_NO_FATAL_FAILURE(SweepTrader(trader));
         Run("editor 1");
         Measure("area editor");
+        // A new area's block: each edge's drop-down shows a connection name, the longest among them.
+        Run("EditorNewBlock");
+        for (const char* edge : {"Top", "Left", "Right", "Bottom"})
+            Run(std::string("setUserVar Editor") + edge + "Connection levelBottleneck");
+        Measure("area editor, a block's connections named");
+        // Each name stands clear of its box's arrow, drawn after it by the box itself.
+        for (const char* edge : {"Top", "Left", "Right", "Bottom"}) {
+            const std::string box = std::string("Editor::") + edge;
+            std::vector<Box> words;
+            for (const Drawn& drawn : watcher.all) {
+                if (drawn.drawer != box)
+                    continue;
+                words.insert(words.end(), drawn.lines.begin(), drawn.lines.end());
+                if (drawn.lines.empty() && drawn.picture.find("dropdown") == std::string::npos)
+                    for (const Box& line : words)
+                        if (SweepMeet(line, drawn.rect) && seen.insert(box + " arrow").second)
+                            faults.push_back("area editor: " + box + "'s name under its arrow " + SweepDescribe(line));
+            }
+        }
+        // The block made is let go unsaved, as the leave's question offers.
         Run("editor 0");
+        Run("hideMenu EditorExitConfirm");
+        Run("editorExit");
+        ASSERT_FALSE(Shown("Editor"));
         Run("modelEditor 1");
         Measure("model viewer");
         Run("modelEditor 0");
@@ -1229,6 +1263,43 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SweepATooltipOverAHelpButton());
         SweepTheRest(true);
         CloseWindows();
+        // A quest done while its window is open: the notice that says so, beside the window.
+        {
+            Quest* quest = gGame->GetQuests().StartQuestFromDefinition(
+                gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestLevelQuestItem")));
+            ASSERT_NE(quest, nullptr);
+            auto* held = HostPlayer()->AcceptQuest(quest->questId);
+            ASSERT_NE(held, nullptr);
+            Frames(6);
+            Tap(SDL_SCANCODE_Q);
+            ASSERT_TRUE(Shown("Quests"));
+            held->SetComplete();
+            FramesUntil([] {
+                for (const TextEvents::Record& record : gTextEvents->GetRecords())
+                    if (record.text == "$$AnnounceQuestCompleted$$")
+                        return true;
+                return false;
+            }, 100);
+            Measure("Quests, the quest-completed notice said", 639, 479, true);
+            // Its lines break only where its words do ("Quest completed!" stood on three lines,
+            // its "!" alone on the last); with no room for it whole beside the window, the log
+            // holds it.
+            const std::string said = gLocSystem->Translate("$$AnnounceQuestCompleted$$");
+            bool drawn = false;
+            for (const Drawn& one : watcher.all) {
+                std::string joined = one.words;
+                std::replace(joined.begin(), joined.end(), '\n', ' ');
+                if (one.drawer != "Notice::(text)" || joined.find("Quest") == std::string::npos)
+                    continue;
+                drawn = true;
+                if (joined != said)
+                    faults.push_back("the quest-completed notice broken inside its words: " + one.words);
+            }
+            for (const TextEvents::Record& record : gTextEvents->GetRecords())
+                drawn = drawn || (record.kind == TextEvents::kLogKind && record.text == "$$AnnounceQuestCompleted$$");
+            EXPECT_TRUE(drawn) << "the quest-completed notice is neither drawn nor logged";
+            CloseWindows();
+        }
         Run("addHelpTopic Welcome");
         ASSERT_NE(gUISystem->FindMenu("WelcomeButton"), nullptr);
         Run("setUserVar helpTopic Welcome");

@@ -40,6 +40,7 @@ public:
     Vector2 GetEntityTop(const EntityClient&) const override { return Vector2{200.0f, 300.0f}; }
     float GetScale() const override { return scale; }
     float MeasureTextHeight(const std::string&) const override { return 10.0f; }
+    float KeepClear(const std::string&, float, float y, float) const override { return y; }
     void FillRect(float left, float top, float right, float bottom, int32_t colour, float) override
     {
         rects.push_back({left, top, right, bottom, colour});

@@ -121,6 +121,7 @@ public:
     Vector2 GetEntityTop(const EntityClient&) const override { return Vector2{100.0f, 100.0f}; }
     float GetScale() const override { return 1.0f; }
     float MeasureTextHeight(const std::string&) const override { return 10.0f; }
+    float KeepClear(const std::string&, float, float y, float) const override { return y; }
     void FillRect(float, float, float, float, int32_t, float) override {}
     void DrawText(const std::string&, float, float, int32_t, float) override { ++texts; }
     int32_t texts = 0;

@@ -126,7 +126,10 @@ TEST_F(FrameOrder, AFullScreenMenuOrTheAreaEditorLeavesTheScreenClearedBehindIt)
 
     ui.fullScreen = false;
     tools.editor = true;
-    EXPECT_EQ(Draw(), Joined({"editorViews"}, k2DLayer));
+    // The editor holds the screen alone: no creature's bar or rising words over its view.
+    FrameLog underEditor = Joined({"editorViews"}, k2DLayer);
+    underEditor.erase(std::find(underEditor.begin(), underEditor.end(), "overlays"));
+    EXPECT_EQ(Draw(), underEditor);
     EXPECT_FLOAT_EQ(view->GetCamera().lookAt.x, 0.0f);
     EXPECT_EQ(view->GetCamera().lookAt.level, -1);
 }

@@ -1,9 +1,13 @@
-// ModelViewerInGameEndToEndTest -- the model viewer opened on the console of a running game: a model chosen with a click in its list is drawn in the view, pixels read back; either editor stands in the world's place for clicks and the help topic's button.
+// ModelViewerInGameEndToEndTest -- the model viewer opened on the console of a running game: a model chosen with a click in its list is drawn in the view, pixels read back; either editor stands in the world's place for clicks and the help topic's button, and puts the game's windows and news aside while it is open.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientInput.h"
+#include "core/StringUtil.h"
 #include "render/TextEvents.h"
+#include "resources/fonts/ScreenText.h"
 #include "tools/ModelEditor.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
 
 #include <cstdlib>
 #include <tuple>
@@ -133,4 +137,53 @@ TEST_F(ModelViewerInGame, TheListsFiguresStayInTheirRows)
     EXPECT_GT(ChangedPixels(figures, none, 436, 364, 468, 470, 40), 200) << "the figures are drawn in the list";
     // The folder buttons' row, over the list.
     EXPECT_EQ(ChangedPixels(figures, none, 436, 340, 634, 362, 40), 0);
+}
+
+namespace {
+
+// The menu each text of a frame is drawn by, empty for none (a notice, the log, an overlay).
+class DrawingMenus : public ScreenTextWatcher {
+public:
+    void OnText(std::u16string_view shown, const std::vector<Box>&) override
+    {
+        const UIMenu* menu = gUISystem ? gUISystem->drawing.menu : nullptr;
+        drawn.emplace_back(menu ? menu->name : std::string(), WideToNarrow(std::u16string(shown)));
+    }
+    void OnRect(int32_t, float, float, float, float, float) override {}
+    std::vector<std::pair<std::string, std::string>> drawn;
+};
+
+} // namespace
+
+// Either editor holds the screen alone: the fallen hero's window and the news said in the game
+// stand aside while it is open, and come back when it closes. The death window stayed over the
+// area editor, and the news over the model viewer's one model.
+TEST_F(ModelViewerInGame, EitherEditorPutsTheGamesWindowsAndNewsAsideUntilItCloses)
+{
+    ClearTheStage();
+    HostPlayer()->TakeDamage(HostPlayer()->health + 100, nullptr, false, true);
+    FramesUntil([] { return Shown("PlayerDead") && gUISystem->FindWidgetByPath("PlayerDead::Resurrect")->IsVisible(); },
+                40);
+    ASSERT_TRUE(Shown("PlayerDead"));
+    const std::tuple<const char*, const char*, const char*> editors[] = {{"editor 1", "editor 0", "Editor"},
+                                                                        {"modelEditor 1", "modelEditor 0", "ModelEditor"}};
+    for (const auto& [open, close, menu] : editors) {
+        SCOPED_TRACE(open);
+        TypeOnConsole(open);
+        Frames(2);
+        ASSERT_TRUE(Shown(menu));
+        gTextEvents->AddTextEvent("$$LifestoneIsDamaged$$", 320.0f, 240.0f, 30.0f, 5, true, false);
+        gTextEvents->AddNewsLine("$$LifestoneIsDamaged$$", 10.0f, 300.0f, 30.0f);
+        EXPECT_FALSE(Shown("PlayerDead")) << "the death window over the editor";
+        DrawingMenus words;
+        gScreenText->SetWatcher(&words);
+        Frames(1);
+        gScreenText->SetWatcher(nullptr);
+        for (const auto& [by, text] : words.drawn)
+            EXPECT_EQ(by.rfind(menu, 0), 0u) << "\"" << text << "\" drawn by " << (by.empty() ? "no menu" : by);
+        TypeOnConsole(close);
+        Frames(2);
+        EXPECT_TRUE(Shown("PlayerDead")) << "the death window is back";
+        gTextEvents->RemoveAll();
+    }
 }

@@ -61,6 +61,10 @@ int32_t UIText::CountVisibleLines(float height, float lineHeight, float spacing)
 
 void UIText::Wrap(const WString& wide)
 {
+    // Another text (its first line changed: another quest, another page) opens at its top; the
+    // same text with a figure changed keeps its place. A new quest's text opened where the last
+    // one was scrolled, often at its reward.
+    WString firstBefore = lines.empty() ? WString() : lines.front();
     rewrapped = true;
     shownFirstLine = -1;
     wrappedSource = wide;
@@ -70,6 +74,8 @@ void UIText::Wrap(const WString& wide)
     WrapTextLines(wide, size[0] - kScrollBarMargin, font, TextWidthInFont, lines);
     float spacing = gUISystem ? gUISystem->settings.spaceBetweenTextLines : 0.0f;
     visibleLines = CountVisibleLines(size[1], MeasureTextA("Test", font).height, spacing);
+    if (scrollBar && (lines.empty() || lines.front() != firstBefore))
+        scrollBar->position = 0;
 }
 
 void UIText::SetWrappedText(const std::string& narrow)
@@ -147,6 +153,13 @@ void UIText::RefreshText()
     }
     WStringExpandNewlines(displayText);
     shownFirstLine = first;
+}
+
+// A text shown anew opens at its top, not where it was left the last time.
+void UIText::OnMenuShown(bool /*firstTime*/)
+{
+    if (scrollBar)
+        scrollBar->position = 0;
 }
 
 void UIText::SetVisible(bool on)

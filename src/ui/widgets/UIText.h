@@ -23,6 +23,7 @@ public:
 
     void Update(float seconds) override;
     void SetVisible(bool on) override;
+    void OnMenuShown(bool firstTime) override;
     bool HandleMouseWheel(bool up) override;
     bool HandleKey(int32_t key, bool down) override;
     void RefreshText() override;
