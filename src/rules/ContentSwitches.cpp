@@ -69,13 +69,15 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "InstantUse",
      "No item is used the moment it is picked up: the potions and food wait in the pack until used."},
     {ContentRoadKind::Key, "MaxHealthGainPerLevel",
-     "The health potions heal a set amount for their own level; none grows with the drinker's."},
+     "Each draught and food gives the health its record sets (or a share of the drinker's most); none grows "
+     "with the level it is found at."},
     {ContentRoadKind::Key, "MaxPowerGainPerLevel",
-     "The power potions give a set amount for their own level; none grows with the drinker's."},
+     "Each draught and food gives the power its record sets; none grows with the level it is found at."},
     {ContentRoadKind::Key, "MinHealthGainPerLevel",
-     "The health potions heal a set amount for their own level; none grows with the drinker's."},
+     "Each draught and food gives the health its record sets (or a share of the drinker's most); none grows "
+     "with the level it is found at."},
     {ContentRoadKind::Key, "MinPowerGainPerLevel",
-     "The power potions give a set amount for their own level; none grows with the drinker's."},
+     "Each draught and food gives the power its record sets; none grows with the level it is found at."},
     {ContentRoadKind::Key, "MustStayInInventory", "The items that must stay with their bearer say so with \"NoDrop\"."},
     {ContentRoadKind::Key, "PartialBonusStatusEffect",
      "The one item set gives its ward only when both its pieces are worn; no item gives a bonus for part of a set."},
@@ -194,7 +196,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "AttackedBreaks",
      "No effect ends when its bearer is attacked: each runs its time or is cured."},
     {ContentRoadKind::Key, "CombinedStatusEffect", "No two effects join into a third when they meet on one bearer."},
-    {ContentRoadKind::Key, "DamageOnHitPercent", "No effect hurts its bearer by a share of each blow it takes."},
+    {ContentRoadKind::Key, "DamageOnHitPercent",
+     "No effect strikes back at whoever hits its bearer with a share of the bearer's own damage: the retribution "
+     "answers a blow with its bolt (\"WhenHitSkill\")."},
     {ContentRoadKind::Key, "EffectTagName",
      "The effects that show a model show it at the bearer's feet; none hangs it on a tag of the bearer's "
      "model."},
@@ -229,7 +233,7 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No effect gives or drains power over time: resolve, embers and focus come and go with each class's "
      "own rules."},
     {ContentRoadKind::Key, "PowerChangePercent", "No effect regenerates a share of its bearer's power."},
-    {ContentRoadKind::Key, "PowerLeechPerHit", "No effect drains power from what its bearer strikes."},
+    {ContentRoadKind::Key, "PowerLeechPerHit", "No effect gives its bearer power for each blow it lands."},
     {ContentRoadKind::Key, "RemoveOnEvent",
      "No effect ends at a named event of its bearer: each runs its time or is cured."},
     {ContentRoadKind::Key, "SkillUseBreaks", "No effect ends when its bearer finishes using a skill."},
@@ -316,14 +320,17 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The doors answer a click open or shut; no usable object stops answering once open."},
     {ContentRoadKind::Key, "DirectionChangeChance",
      "The missiles fly straight at what they were loosed at; none wanders off its line."},
-    {ContentRoadKind::Key, "Beam", "No projectile spawns a beam: every missile flies as one body."},
-    {ContentRoadKind::Key, "BeamAttack", "No projectile strikes as a beam: every missile flies as one body."},
+    {ContentRoadKind::Key, "Beam",
+     "No projectile spawns a second beam record when it strikes: the one beam, the ember arc, is a beam itself."},
+    {ContentRoadKind::Key, "BeamAttack",
+     "No missile strikes by spawning a beam: the one beam, the ember arc, is loosed as a beam."},
     {ContentRoadKind::Key, "CanHitTorches", "No missile puts out the torches it flies past."},
     {ContentRoadKind::Key, "ConeDegrees", "No projectile sweeps a cone: the missiles strike what they reach."},
     {ContentRoadKind::Key, "ConstantDamage", "No projectile hurts again and again as it lasts: each strikes once."},
     {ContentRoadKind::Key, "DamageTime",
      "No projectile hurts again and again as it lasts, so none needs a time between its hurts."},
-    {ContentRoadKind::Key, "DestTag", "No projectile is a beam, so none names the tag a beam ends at."},
+    {ContentRoadKind::Key, "DestTag",
+     "The one beam, the ember arc, ends where each foe stands (its default tag), so it names no tag to end at."},
     {ContentRoadKind::Key, "HitsEverything", "The bursts of the missiles spare their shooter's friends."},
     {ContentRoadKind::Key, "StartsAtTarget", "Every missile flies from its shooter to its target."},
     {ContentRoadKind::Key, "UseOriginalPositions",
@@ -430,7 +437,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The first player hears only of its own and its party's kills, not of every kill in the world."},
 
     // ---- Entities, behaviours, covenants and the client's tuning ----
-    {ContentRoadKind::Key, "Hidden", "No entity starts hidden from the players."},
+    {ContentRoadKind::Key, "Hidden",
+     "No record starts its entity hidden: the one hidden entity, the thief, is hidden by its quest's set-up."},
     {ContentRoadKind::Key, "HideModel", "Every entity that has a model shows it."},
     {ContentRoadKind::Key, "InitDirection", "Every entity faces the way its area piece or its spawner sets it."},
     {ContentRoadKind::Key, "UseStatusEffect", "No object lays an effect on whoever uses it."},
@@ -545,9 +553,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "ClientSkipQuest",
      "The quest window gives a quest up with \"ClientDeclineQuest\"; the skip lines are offered by no "
      "screen."},
-    {ContentRoadKind::Command, "War",
-     "The relations screen declares war through \"declareWar\"; this shortcut for the covenant in view is "
-     "offered by no screen."},
     {ContentRoadKind::Command, "addHelpTopic",
      "The help topics open in the order the \"HelpTopics\" record gives; no screen adds one by hand."},
     {ContentRoadKind::Command, "bind",
@@ -691,7 +696,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No shipped screen shows anything while the adventure's time bonus runs."},
     {ContentRoadKind::Condition, "AtWar",
      "No shipped screen lights a mark for a war: the relations screen shows each treaty in its list."},
-    {ContentRoadKind::Condition, "BeingRaided", "No shipped screen lights a mark for a raid on the player's house."},
+    {ContentRoadKind::Condition, "BeingRaided",
+     "The in-game alarm (\"BeingRaidedOrAttacked\") lights for a raid on the player's house as for an attack on "
+     "it; no screen needs a mark for the raid alone."},
     {ContentRoadKind::Condition, "BelowDifficultyMinLevel",
      "The new-world screen shows a harder world only to a character of its level or one who has beaten the world "
      "before it (\"CanPlayChampion\" and the like), so no screen has a level below a world's to warn of."},
