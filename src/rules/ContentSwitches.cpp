@@ -530,9 +530,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "WorldMapKeyFontName", "The world map's key is written in the default font."},
     {ContentRoadKind::Key, "precache",
      "The client loads what it shows when first shown; the game tuning lists nothing to load before."},
-    {ContentRoadKind::Key, "AwardTrophy",
-     "No shipped screen shows the trophy conditions or the trophy scores that the award flag opens, so the "
-     "adventure sets none."},
     {ContentRoadKind::Key, "TrophyMinScore",
      "Never asked: the gold band, the last, has no next trophy whose score would bound it."},
 
@@ -698,9 +695,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "BelowDifficultyMinLevel",
      "The new-world screen shows a harder world only to a character of its level or one who has beaten the world "
      "before it (\"CanPlayChampion\" and the like), so no screen has a level below a world's to warn of."},
-    {ContentRoadKind::Condition, "BestTrophyBronze", "No shipped screen shows the trophies an adventure has brought."},
-    {ContentRoadKind::Condition, "BestTrophyGold", "No shipped screen shows the trophies an adventure has brought."},
-    {ContentRoadKind::Condition, "BestTrophySilver", "No shipped screen shows the trophies an adventure has brought."},
     {ContentRoadKind::Condition, "BossMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "CanPlayLonerChallenge",
@@ -767,9 +761,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No shipped widget waits on the selected townsperson being the one who would join."},
     {ContentRoadKind::Condition, "QuestNotice",
      "No shipped screen lights a mark for a finished quest: the quest window shows it."},
-    {ContentRoadKind::Condition, "ScoreTrophyBronze", "No shipped screen shows the trophy a score has earned."},
-    {ContentRoadKind::Condition, "ScoreTrophyGold", "No shipped screen shows the trophy a score has earned."},
-    {ContentRoadKind::Condition, "ScoreTrophySilver", "No shipped screen shows the trophy a score has earned."},
     {ContentRoadKind::Condition, "SpecificUnlockUnlocked", "No shipped screen lights a mark for one named unlock."},
     {ContentRoadKind::Condition, "StatMaxed", "The attribute buttons show by the points left to spend, not by a cap."},
     {ContentRoadKind::Condition, "SubmenuSelected",
@@ -783,7 +774,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "Unlocked",
      "Every class and adventure is open to a new profile, so no widget waits on an unlock."},
-    {ContentRoadKind::Condition, "UserPoints", "No shipped widget waits on the profile's trophy points."},
     {ContentRoadKind::Condition, "UserVarDeleteVerification",
      "The delete questions are answered with their own buttons, not a typed word."},
     {ContentRoadKind::Condition, "UserVarMatchesDefault", "No shipped screen marks a setting left at its default."},
