@@ -566,5 +566,31 @@ TEST_F(QuestWindowEndToEnd, EveryKindOfQuestsTitleFitsItsRowInTheQuestWindow)
     Screenshot();
 }
 
+
+// A thief that vanishes from the town leaves the gate's flash where it stood.
+TEST_F(QuestWindowEndToEnd, AVanishingThiefLeavesTheGatesFlashWhereItStood)
+{
+    EnterTheWorld();
+    const QuestDefinition* definition = gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestThief"));
+    ASSERT_NE(definition, nullptr);
+    Quest* quest = gGame->GetQuests().StartQuestFromDefinition(definition);
+    ASSERT_NE(quest, nullptr);
+    const Entity* thief = quest->target.GetAs<Entity>();
+    ASSERT_NE(thief, nullptr);
+    WorldPos stood = thief->position;
+    auto flashes = [&stood] {
+        int32_t count = 0;
+        for (int32_t number = 0; number < 1500; ++number)
+            if (const Entity* entity = gGame->GetEntity(number);
+                entity && entity->modelName.find("teleport.mdl") != std::string::npos &&
+                entity->position.Distance2D(stood) < 1.0f)
+                ++count;
+        return count;
+    };
+    ASSERT_EQ(flashes(), 0);
+    quest->ThiefDisappears();
+    EXPECT_EQ(flashes(), 1);
+}
+
 } // namespace
 

@@ -149,6 +149,45 @@ TEST_F(RecruitScreensEndToEnd, ARecruitsGearOpensFromItsScreenWithWhatItCarries)
     EXPECT_FALSE(Shown("GameMenu"));
 }
 
+// The recruit's hover tells the player to drop food or a draught on it to mend it: the draught
+// carried off from the inventory and let go over the wounded recruit is drunk by the recruit.
+TEST_F(RecruitScreensEndToEnd, ADraughtDroppedOnAWoundedRecruitMendsIt)
+{
+    EnterTheWorld();
+    PlayerCovenant* covenant = HostCovenant();
+    ASSERT_NE(covenant, nullptr);
+    Actor* recruit = FindActorOfKind(NpcType::Recruit);
+    ASSERT_NE(recruit, nullptr);
+    covenant->AddRecruit(*recruit);
+    recruit->health = std::max(1, recruit->maxHealth / 4);
+    int32_t wounded = recruit->health;
+    ItemBase* draught = HostPlayer()->inventory->GetItem(InventoryGroupIndex::Bag1, 0);
+    ASSERT_NE(draught, nullptr);
+    ASSERT_EQ(draught->GetEntry(), gDatabase->FindEntryByName("HealingDraught"));
+    int32_t count = draught->GetStackCount();
+    EntityClient* shown = BesideThePlayer(*recruit);
+    ASSERT_NE(shown, nullptr);
+
+    Tap(SDL_SCANCODE_I);
+    ASSERT_TRUE(Shown("Inventory"));
+    Frames(2);
+    const UIWidget* cell = gUISystem->FindWidgetByPath("Inventory::Bag1Cell0");
+    ASSERT_NE(cell, nullptr);
+    ClickOn(*cell);
+    ASSERT_EQ(gUISystem->dragWidget, cell) << "the draught is on the cursor";
+    // Left of the player, clear of the inventory on the right.
+    recruit->SetPosition(HostPlayer()->position.Offset(Vector2{-60.0f, 0.0f}));
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(RestCursorOn(*shown)) << "the recruit is under the cursor";
+    ASSERT_TRUE(FindPickPoint(*shown, x, y));
+    ClickAtUi(x, y);
+    FramesUntil([&] { return recruit->health > wounded; });
+    EXPECT_GT(recruit->health, wounded) << "the recruit drank it";
+    ItemBase* left = HostPlayer()->inventory->GetItem(InventoryGroupIndex::Bag1, 0);
+    EXPECT_EQ(left ? left->GetStackCount() : 0, count - 1) << "one draught is spent";
+}
+
 // A townsperson of the recruit's kind with work to offer opens the would-be recruit's screen, with
 // its line from the host; a trader with work opens the trader's window that lists the work too.
 TEST_F(RecruitScreensEndToEnd, AWouldBeRecruitAndATraderWithWorkOpenTheirOwnScreensByAClick)

@@ -502,6 +502,29 @@ TEST_F(RelationsMenuEndToEnd, ARumourAboutARivalIsPricedOnItsPageRefusedWhileThe
     EXPECT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy")) << "the page stays";
 }
 
+// War declared outright from the rival's page, not only by a raid reaching its home.
+TEST_F(RelationsMenuEndToEnd, WarIsDeclaredOnARivalFromItsPage)
+{
+    EnterTheWorld();
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    int32_t rival = own == 1 ? 2 : 1;
+    const Covenant* target = gGame->GetCovenant(rival);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(target->GetTreatyState(own), CovenantTreaty::War);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations()->IsShown());
+    Frames(3);
+    PressAt(CardCentre(rival)[0], CardCentre(rival)[1], SDL_BUTTON_LEFT);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy"));
+    Frames(2);
+    const UIWidget* war = gUISystem->FindWidgetByPath("RelationsDiplomacy::WarButton");
+    ASSERT_NE(war, nullptr) << "the page offers war";
+    ClickOn(*war);
+    Frames(4);
+    EXPECT_EQ(target->GetTreatyState(own), CovenantTreaty::War) << "the world host carried the declaration out";
+    EXPECT_EQ(gGame->GetCovenant(own)->GetTreatyState(rival), CovenantTreaty::War);
+}
+
 // A rival's offer on its own page: R opens on it, its terms in two lists (what the player's covenant
 // would give, what the rival gives; the time it waits is the save and resume test's), and Yes there
 // accepts it, the world host carrying it out. Mended: the page showed only that an offer waited.

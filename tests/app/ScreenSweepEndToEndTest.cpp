@@ -863,6 +863,7 @@ protected:
     void SweepTheWin()
     {
         CloseWindows();
+        HostPlayer()->stats.Set(CharacterStat::Score, 6000);
         for (int32_t index = 0; index < gGame->GetCovenantCount(); ++index)
             if (Covenant* rival = gGame->GetCovenant(index); rival && !rival->IsPlayerCovenant()) {
                 rival->Eliminate(nullptr, false, false);
@@ -873,6 +874,7 @@ protected:
         FramesUntil([] { return Shown("WinGame"); }, 60);
         ASSERT_TRUE(Shown("WinGame"));
         Measure("WinGame, the win's notice said", 639, 479, true);
+        ASSERT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible()) << "the win's trophy";
         // Its road to a new world: the win's notice, said in the game, stays off the screen that
         // fills the window (it lay over the rivals' box until it faded).
         ASSERT_NO_FATAL_FAILURE(ClickOnWidget("WinGame::NewWorld"));
@@ -1315,6 +1317,11 @@ protected:
         CloseWindows();
         gUISystem->ShowMenu("LoadCharacter");
         Measure("LoadCharacter, a character saved");
+        CloseWindows();
+        gUISystem->ShowMenu("Profiles");
+        Measure("Profiles, the won adventure's trophy");
+        EXPECT_TRUE(gUISystem->FindWidgetByPath("Profiles::BestTrophySilver")->IsVisible());
+        CloseWindows();
     }
 
     SweepWatcher watcher;
@@ -1341,6 +1348,9 @@ std::string SweepJoined(const std::vector<std::string>& lines)
 
 TEST_P(ScreenSweep, NoTextCrossesAFrameOrAnotherTextOnAnyShippedScreen)
 {
+    // A profile in use, whose win the win screen and the profiles' screen mark with its trophy.
+    Run("setUserVar NewUserName Sweeper");
+    Run("newUser");
     Measure("Main");
     gUISystem->HideMenu("Main");
     gUISystem->ShowMenu("NewCharacter");

@@ -6,7 +6,9 @@
 #include "client/ClientProfiles.h"
 #include "client/GameClient.h"
 #include "core/CommandSystem.h"
+#include "core/Database.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "resources/ResourceManager.h"
 #include "ui/UIMenu.h"
@@ -54,8 +56,30 @@ protected:
         TypeOnConsole("adventureWon");
         FramesUntil([] { return Shown("WinGame"); });
         ASSERT_TRUE(Shown("WinGame"));
+        // The one trophy the score earned is marked, under the score each trophy asks.
+        const DatabaseEntry* world = gDatabase->FindEntryByName("World");
+        ASSERT_NE(world, nullptr);
+        std::string bands;
+        std::string earned;
+        for (const char* trophy : {"Bronze", "Silver", "Gold"}) {
+            int32_t least = world->GetInt(std::string(trophy) + "TrophyMinScore");
+            bands += MakeLocToken((std::string("ScoreFor") + trophy + "Trophy").c_str(), "%s",
+                                  FormatThousands(least).c_str());
+            earned = score >= least ? trophy : earned;
+        }
+        for (const char* trophy : {"Bronze", "Silver", "Gold"})
+            EXPECT_EQ(Visible(std::string("WinGame::Trophy") + trophy), earned == trophy) << trophy << " at " << score;
+        const UIWidget* scores = gUISystem->FindWidgetByPath("WinGame::TrophyScores");
+        ASSERT_NE(scores, nullptr);
+        EXPECT_EQ(scores->BuildText(scores->textSource), bands);
         ClickOn(*gUISystem->FindWidgetByPath("WinGame::Leave"));
         ASSERT_TRUE(Shown("Main"));
+    }
+
+    static bool Visible(const std::string& path)
+    {
+        const UIWidget* widget = gUISystem->FindWidgetByPath(path);
+        return widget && widget->IsVisible();
     }
 
     // The shipped awards past the first that the profile holds, in the order of their records.
@@ -176,6 +200,16 @@ TEST_F(StoryVoiceEndToEnd, TheShippedAwardsClimbWithTheWinsScoresLevelsAndClasse
     EXPECT_EQ(Ladder(), (std::vector<std::string>{"SilverStandardAward", "GoldStandardAward", "ThreeRoadsAward",
                                                   "VeteranAward", "RenownAward"}))
         << "each class has won; the best run of the adventure is still the gold one";
+    // The profiles screen marks that best trophy, and its trophies button glows for the points won.
+    TypeOnConsole("showMenu Profiles");
+    Frames(2);
+    EXPECT_FALSE(Visible("Profiles::BestTrophyBronze"));
+    EXPECT_FALSE(Visible("Profiles::BestTrophySilver"));
+    EXPECT_TRUE(Visible("Profiles::BestTrophyGold"));
+    const UIWidget* trophies = gUISystem->FindWidgetByPath("Profiles::Trophies");
+    ASSERT_NE(trophies, nullptr);
+    EXPECT_TRUE(trophies->glowCondition != 0 && trophies->EvaluateCondition(trophies->glowCondition));
+    TypeOnConsole("hideMenu Profiles");
     const UnlockClient* veteran = gGameClient->GetProfiles().FindUnlock("VeteranAward");
     ASSERT_NE(veteran, nullptr);
     std::string text;
