@@ -106,7 +106,7 @@ TEST_F(HotKeyAudit, TheHelpScreenShowsAKeyReboundOnTheKeysScreen)
     TargaImage before = Screenshot();
     EXPECT_GT(LitPixels(before, 258, 214, 328, 366), 40) << "the left column's keys";
     EXPECT_GT(LitPixels(before, 500, 214, 570, 324), 30) << "the right column's keys";
-    EXPECT_GT(LitPixels(before, 340, 346, 484, 388), 30) << "the quick-use keys";
+    EXPECT_GT(LitPixels(before, 340, 320, 484, 362), 30) << "the quick-use keys";
     KeepFailedFrame("helpkeys");
     UIWidget* character = gUISystem->FindWidgetByPath("HelpScreen::CharacterWindowKey");
     ASSERT_NE(character, nullptr);
@@ -145,7 +145,8 @@ TEST_F(HotKeyAudit, TheKeysScreenListsEveryActionAndRebindsEachByItsOwnButton)
         {SDL_SCANCODE_F9, "F9"}, {SDL_SCANCODE_F10, "F10"}, {SDL_SCANCODE_J, "J"}, {SDL_SCANCODE_K, "K"},
         {SDL_SCANCODE_L, "L"}, {SDL_SCANCODE_N, "N"}, {SDL_SCANCODE_U, "U"}, {SDL_SCANCODE_V, "V"},
         {SDL_SCANCODE_W, "W"}, {SDL_SCANCODE_X, "X"}, {SDL_SCANCODE_Y, "Y"}, {SDL_SCANCODE_Z, "Z"},
-        {SDL_SCANCODE_B, "B"}, {SDL_SCANCODE_G, "G"}, {SDL_SCANCODE_E, "E"}, {SDL_SCANCODE_D, "D"}};
+        {SDL_SCANCODE_B, "B"}, {SDL_SCANCODE_G, "G"}, {SDL_SCANCODE_E, "E"}, {SDL_SCANCODE_D, "D"},
+        {SDL_SCANCODE_F11, "F11"}, {SDL_SCANCODE_INSERT, "Insert"}, {SDL_SCANCODE_HOME, "Home"}, {SDL_SCANCODE_A, "A"}};
     std::vector<std::string> actions = ActionNames();
     ASSERT_LE(actions.size(), freeKeys.size());
     for (size_t n = 0; n < actions.size(); ++n) {
