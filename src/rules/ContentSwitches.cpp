@@ -652,8 +652,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::List, "getFilteringQualityTypes",
      "The video options set the filtering with the anisotropy slider, not from a list of qualities."},
     {ContentRoadKind::List, "getGateList", "The gates are chosen on the world map, not from a list."},
-    {ContentRoadKind::List, "getKeyboardTypes",
-     "The options offer no choice of keyboard: the keys screen binds the keys one by one."},
     {ContentRoadKind::List, "getScreenshotTypes", "The options offer no choice of screenshot format."},
     {ContentRoadKind::List, "getShadowTypes", "The video options offer no choice of shadows."},
     {ContentRoadKind::List, "getSoundDevices",
