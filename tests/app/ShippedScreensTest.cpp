@@ -265,7 +265,7 @@ TEST_F(ShippedScreens, HelpOpensFromTheTitleAndItsBackButtonReturns)
     TargaImage help = Screenshot();
     EXPECT_GT(LitPixels(help, 84, 96, 556, 200), 300) << "the help text is drawn";
     KeepScreen("help");
-    ClickAt(320, 406);
+    ClickAt(320, 450);
     EXPECT_FALSE(Shown("HelpScreen"));
     EXPECT_TRUE(Shown("Main"));
 }

@@ -444,10 +444,14 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
     ASSERT_EQ(trilinear(), 0);
     Tap(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(Shown("GameMenu"));
-    ClickOn(*gUISystem->FindWidgetByPath("GameMenu::Options"));
+    UIWidget* gameMenuOptions = gUISystem->FindWidgetByPath("GameMenu::Options");
+    ASSERT_NE(gameMenuOptions, nullptr);
+    ClickOn(*gameMenuOptions);
     Frames(2);
     ASSERT_TRUE(Shown("Options"));
-    ClickOn(*gUISystem->FindWidgetByPath("Options::Video"));
+    UIWidget* video = gUISystem->FindWidgetByPath("Options::Video");
+    ASSERT_NE(video, nullptr);
+    ClickOn(*video);
     Frames(2);
     ASSERT_TRUE(Shown("OptionsVideo"));
 
@@ -520,7 +524,9 @@ TEST_F(VideoSettingsAfterASwitch, TheResolutionBoxNamesTheWindowsSizeAndListsItO
     Tap(SDL_SCANCODE_O);
     Frames(2);
     ASSERT_TRUE(Shown("Options"));
-    ClickOn(*gUISystem->FindWidgetByPath("Options::Video"));
+    UIWidget* video = gUISystem->FindWidgetByPath("Options::Video");
+    ASSERT_NE(video, nullptr);
+    ClickOn(*video);
     Frames(2);
     ASSERT_TRUE(Shown("OptionsVideo"));
     auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("OptionsVideo::Resolution"));
