@@ -188,6 +188,68 @@ SynthVoice SynthWobbled(SynthVoice voice, double hz, double depth)
     return voice;
 }
 
+// A short knock: a low tone that dies at once under a dull tap of noise.
+SynthVoice SynthKnock(double seconds, double hz, uint32_t seed)
+{
+    SynthVoice voice = SynthThud(seconds, hz, 0.15, seed);
+    voice.endHz = hz * 0.9;
+    voice.toneDecay = 30.0;
+    voice.noiseDecay = 60.0;
+    return voice;
+}
+
+// Struck steel: high partials ringing on after a bright click.
+SynthVoice SynthRing(double seconds, double hz, uint32_t seed)
+{
+    SynthVoice voice = SynthTone(seconds, hz, hz * 0.97, 6.0);
+    voice.partials[1] = 0.5;
+    voice.partials[2] = 0.3;
+    voice.noise = 0.6;
+    voice.noiseBrightness = 0.9;
+    voice.noiseDecay = 60.0;
+    voice.seed = seed;
+    voice.gain = 0.45;
+    return voice;
+}
+
+// Rising out of nothing over the attack's seconds rather than struck.
+SynthVoice SynthSwell(SynthVoice voice, double attack)
+{
+    voice.attack = attack;
+    return voice;
+}
+
+SynthVoice SynthQuiet(SynthVoice voice, double gain)
+{
+    voice.gain = gain;
+    return voice;
+}
+
+// A voice's colours: strong upper partials read as nasal, odd ones alone as hollow, and a
+// breath of noise under the tone as a snarl or a hiss.
+SynthVoice SynthNasal(SynthVoice voice)
+{
+    voice.partials[1] = 0.6;
+    voice.partials[2] = 0.5;
+    return voice;
+}
+
+SynthVoice SynthHollow(SynthVoice voice)
+{
+    voice.partials[1] = 0.0;
+    voice.partials[2] = 0.45;
+    return voice;
+}
+
+SynthVoice SynthNoisy(SynthVoice voice, double noise, uint32_t seed)
+{
+    voice.noise = noise;
+    voice.noiseBrightness = 0.8;
+    voice.noiseDecay = voice.toneDecay;
+    voice.seed = seed;
+    return voice;
+}
+
 struct SynthWavEntry {
     const char* path;
     SynthVoice voice;
@@ -259,6 +321,26 @@ std::vector<SynthWavEntry> SynthWavEntries()
         {"Sounds/Combat/hit1.wav", SynthThud(0.2, 130, 0.5, 16)},
         {"Sounds/Combat/hit2.wav", SynthThud(0.22, 110, 0.4, 17)},
         {"Sounds/Combat/hit3.wav", SynthThud(0.18, 160, 0.6, 18)},
+        // The other kinds of blow, each told from a plain hit by ear: a critical cracks high and
+        // bright, a crushing blow crunches low, a deep wound tears, a block knocks on wood, a
+        // parry rings on steel and a miss whooshes past.
+        {"Sounds/Combat/critical.wav", SynthWobbled(SynthThud(0.3, 560, 0.95, 60), 60, 0.3)},
+        {"Sounds/Combat/crushing.wav", SynthWobbled(SynthThud(0.45, 60, 0.35, 61), 35, 0.6)},
+        {"Sounds/Combat/deepwound.wav", SynthWobbled(SynthBurst(0.35, 0.7, 7.0, 62), 45, 0.8)},
+        {"Sounds/Combat/block.wav", SynthKnock(0.16, 230, 63)},
+        {"Sounds/Combat/parry.wav", SynthRing(0.5, 2600, 64)},
+        {"Sounds/Combat/miss.wav", SynthSwell(SynthWobbled(SynthBurst(0.32, 0.2, 4.0, 65), 3, 0.5), 0.1)},
+        // The creatures' cries (their records' "OnSightSound", "OnHateSound" and their archetypes'
+        // "ChaseGiveUpSound"): a goblin calls out rising, shrieks when hurt and grumbles off; the
+        // dead moan and hiss; a beast howls, growls and whines.
+        {"Sounds/Creatures/goblin_sight.wav", SynthWobbled(SynthNasal(SynthTone(0.45, 380, 640, 2.5)), 9, 0.35)},
+        {"Sounds/Creatures/goblin_hate.wav", SynthWobbled(SynthNoisy(SynthTone(0.35, 760, 460, 3.5), 0.3, 66), 22, 0.6)},
+        {"Sounds/Creatures/goblin_giveup.wav", SynthWobbled(SynthNasal(SynthTone(0.6, 260, 150, 2.0)), 7, 0.5)},
+        {"Sounds/Creatures/undead_sight.wav", SynthWobbled(SynthHollow(SynthTone(0.9, 110, 92, 1.2)), 3, 0.4)},
+        {"Sounds/Creatures/undead_hate.wav", SynthNoisy(SynthTone(0.5, 90, 80, 3.0), 0.8, 67)},
+        {"Sounds/Creatures/beast_sight.wav", SynthWobbled(SynthTone(0.9, 420, 580, 1.5), 5, 0.2)},
+        {"Sounds/Creatures/beast_hate.wav", SynthWobbled(SynthNoisy(SynthTone(0.6, 95, 82, 2.0), 0.4, 68), 32, 0.8)},
+        {"Sounds/Creatures/beast_giveup.wav", SynthWobbled(SynthTone(0.6, 1150, 780, 2.5), 10, 0.3)},
         {"Sounds/Ambient/bird.wav", SynthWobbled(SynthTone(0.35, 2600, 3400, 4.0), 16, 0.7)},
         {"Sounds/Ambient/owl.wav", SynthWobbled(SynthTone(0.8, 380, 330, 2.0), 2, 0.5)},
         // Things landing where they were dropped (their records' "DropSoundName"): goods thud,
@@ -271,6 +353,8 @@ std::vector<SynthWavEntry> SynthWavEntries()
         {"Sounds/Items/drink.wav", SynthWobbled(SynthTone(0.6, 180, 300, 1.5), 5, 0.9)},
         {"Sounds/Items/eat.wav", SynthWobbled(SynthBurst(0.5, 0.6, 3.0, 49), 7, 0.9)},
         {"Sounds/Items/unroll.wav", SynthWobbled(SynthBurst(0.45, 0.9, 4.0, 50), 14, 0.6)},
+        // A thing left lying too long fading from the ground (their records' "DisappearSoundName").
+        {"Sounds/Items/fade.wav", SynthQuiet(SynthWobbled(SynthTone(0.5, 1500, 2400, 5.0), 20, 0.5), 0.35)},
     };
 }
 
@@ -310,6 +394,9 @@ std::vector<SynthOggEntry> SynthOggEntries()
         {"Sounds/alarm.ogg", SynthNotes({SynthNote(7), SynthNote(3), SynthNote(7), SynthNote(3)}, 0.25, 0.3, 6.0, 0.35)},
         {"Sounds/town_being_attacked.ogg", SynthNotes({SynthNote(-12), SynthNote(-5), SynthNote(-12), SynthNote(-5)}, 0.3, 0.5, 4.0, 0.35)},
         {"Sounds/treatyrequest.ogg", SynthNotes({SynthNote(4), SynthNote(9)}, 0.2, 0.8, 4.0, 0.3)},
+        // A herald's call before the news of a quest the whole world hears of.
+        {"Sounds/Quests/announce.ogg", SynthNotes({SynthNote(-10), SynthNote(-3), SynthNote(2), SynthNote(-3), SynthNote(2)},
+                                                  0.16, 0.9, 3.0, 0.3)},
         {"Sounds/Ambient/wind.ogg", SynthRender(wind)},
         {"Sounds/UI/menuloop.ogg", SynthRender(pad)},
         // Rain of three strengths, looped while it falls where the player stands.

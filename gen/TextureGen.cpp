@@ -874,8 +874,20 @@ bool AddEntityStock(ArchiveWriter& archive)
         float fromRim = std::fabs(std::sqrt(dx * dx + dy * dy) - 0.8f);
         return (0.14f - fromRim) * 14.0f;
     });
+    // The world map's marks, white for the covenant's colour to tint: the legend's swatch is a
+    // cross, a covenant's home a plus. Strokes a quarter of the side wide stay two pixels or more
+    // at the 8 and 10 pixels they are drawn at.
+    Image cross = Sprite(32, [](float dx, float dy, int, int) {
+        float fromStroke = std::min(std::fabs(dx - dy), std::fabs(dx + dy)) / std::sqrt(2.0f);
+        return (0.25f - fromStroke) * 12.0f;
+    });
+    Image plus = Sprite(32, [](float dx, float dy, int, int) {
+        float fromStroke = std::min(std::fabs(dx), std::fabs(dy));
+        return (0.25f - fromStroke) * 12.0f;
+    });
     if (!AddImage(archive, "Textures/Stock/shadow.tga", shadow) ||
-        !AddImage(archive, "Textures/Stock/selected_target.tga", ring))
+        !AddImage(archive, "Textures/Stock/selected_target.tga", ring) ||
+        !AddImage(archive, "Textures/Stock/cross.tga", cross) || !AddImage(archive, "Textures/Stock/plus.tga", plus))
         return false;
     for (const Tint& tint : tints) {
         Image flat(8, 8, true);

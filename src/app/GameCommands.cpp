@@ -12,6 +12,7 @@
 #include "core/DatabaseEntry.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
+#include "server/Game.h"
 #include "server/WorldHost.h"
 #include "world/World.h"
 #include "ui/UISystem.h"
@@ -48,16 +49,18 @@ std::string GameCommandsAdventure()
 // The world is made as "newWorld" makes one, from the new-game screen's vars and the rivals'
 // starting level, or loaded from the character's save. A world a lost game left running ends
 // first: the next one is its own.
-void GameCommandsSetUpWorld(bool resume, const std::string& characterName)
+void GameCommandsSetUpWorld(bool resume, bool saved, const std::string& characterName)
 {
     if (!gWorldHost)
         return;
     if (gWorldHost->IsActive())
         gWorldHost->EndServer();
-    // A new world plays the adventure the new-character screen chose; a name that is no adventure
-    // falls back to the game's own, as the world's reading does. A saved world names its own.
+    // A new character's world plays the adventure the new-character screen chose; a name that is
+    // no adventure falls back to the game's own, as the world's reading does. A saved character
+    // sets out in the adventure of its saved world, as a winner's new world keeps the won one:
+    // the screen's choice was another character's. A saved world names its own.
     if (!resume && gWorld)
-        gWorld->SetAdventureName(GameCommandsAdventure());
+        gWorld->SetAdventureName(saved ? Game::ReadSavedAdventure(characterName) : GameCommandsAdventure());
     // Mended: the rivals always started at level 0, with no purse, recruits or goods.
     int32_t rivalsLevel = std::clamp(ParseInt(GameCommandsVar("CovenantStartingLevel")), 0, kRivalsMaxStartingLevel);
     // The covenants' difficulty, chosen on the new-character screen, is the game's difficulty too.
@@ -104,7 +107,7 @@ void GameCommandsStart(const GameCommandArgs& args)
     if (!saved && !Client::StartClient(false, name))
         return;
     if (both)
-        GameCommandsSetUpWorld(false, name);
+        GameCommandsSetUpWorld(false, saved, name);
     Client::Connect();
     if (gUISystem)
         gUISystem->ShowGameMenus();
@@ -190,7 +193,7 @@ void GameCommandsResumeGame()
         return;
     if (gUISystem)
         gUISystem->CloseAllMenus();
-    GameCommandsSetUpWorld(true, name);
+    GameCommandsSetUpWorld(true, true, name);
     Client::Connect();
     if (gUISystem)
         gUISystem->ShowGameMenus();

@@ -11,6 +11,7 @@
 #include "core/EnumTable.h"
 #include "core/LocSystem.h"
 #include "core/StringUtil.h"
+#include "core/VirtualKeys.h"
 #include "rules/Formulas.h"
 #include "rules/GameData.h"
 #include "world/World.h"
@@ -25,6 +26,18 @@ constexpr int32_t kHoverPlainColour = 145;
 constexpr int32_t kHoverPartySlots = 4;
 constexpr int32_t kHoverAttackMode = 2;
 constexpr const char* kHoverPickUpHints = "\n$$LeftClickToPickUp$$\n$$HoldDownAltToSeeAllItemsOnGround$$";
+
+// The keys that give the party's member at that place food and a draught, as bound now; false
+// when either is unbound, so the hint never names a key that does nothing.
+bool HoverPartyKeys(int32_t slot, std::string& food, std::string& draught)
+{
+    if (!gVirtualKeys)
+        return false;
+    food = gVirtualKeys->GetBoundKeyName(gVirtualKeys->FindByName(StringFormat("VirtualForceFood%d", slot + 1), true));
+    draught = gVirtualKeys->GetBoundKeyName(
+        gVirtualKeys->FindByName(StringFormat("VirtualForcePotion%d", slot + 1), true));
+    return !food.empty() && !draught.empty();
+}
 
 const PlayerClient* HoverPlayer()
 {
@@ -280,9 +293,11 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
             auto at = std::find(party->begin(), party->end(), entityNumber);
             slot = at - party->begin() < kHoverPartySlots ? static_cast<int32_t>(at - party->begin()) : -1;
         }
-        if (slot != -1)
-            out += "\n" + MakeLocToken("DropFoodOfPotionOnRecruitToHealShowKeys", "%d %d", slot + 1, slot + 6);
-        else if (IsOfPlayerCovenant())
+        std::string food;
+        std::string draught;
+        if (slot != -1 && HoverPartyKeys(slot, food, draught))
+            out += "\n" + MakeLocToken("DropFoodOfPotionOnRecruitToHealShowKeys", "%s %s", food.c_str(), draught.c_str());
+        else if (slot != -1 || IsOfPlayerCovenant())
             out += "\n$$DropFoodOfPotionOnRecruitToHeal$$";
     }
     out += hint;

@@ -95,7 +95,7 @@ public:
     void SetClassIndex(int32_t index) override;
 
     // ---- The character file (PlayerClientFile.cpp) ----------------------------------------------
-    static constexpr int32_t kFileVersion = 56;
+    static constexpr int32_t kFileVersion = 57;
     // The user folder that holds every file named after a character.
     static constexpr const char* kCharacterFolder = "chars";
     // "chars/<base>.<ending>" for a base made by CharacterFileBase.

@@ -9,6 +9,7 @@
 #include "rules/CharacterFlags.h"
 #include "rules/CharacterRecordLimits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,6 +34,12 @@ constexpr int32_t kPlayerFileSkillGiftsVersion = 54;
 // The first version saved where the world's rules count lives: an older file's count of 0 is no
 // count at all.
 constexpr int32_t kPlayerFileLivesCountedVersion = 56;
+// The first version whose story bits lie five apart, one for each world difficulty: before it the
+// three story quests' bits lay four apart from 4 (a quest's Legendary was the next one's Novice).
+constexpr int32_t kPlayerFileStoryBitsVersion = 57;
+constexpr int32_t kPlayerFileOldStoryBitStep = 4;
+constexpr int32_t kPlayerFileOldStoryBitsEnd = 17;
+constexpr int32_t kPlayerFileStoryBitStep = 5;
 constexpr int32_t kPlayerFileFacings = 8;
 
 // The text events read a message log; a log they would refuse is not kept.
@@ -45,6 +52,28 @@ bool PlayerFileLogReadable(MessageBuffer& log, int32_t version)
 bool PlayerFileFinite(const WorldPos& where)
 {
     return std::isfinite(where.x) && std::isfinite(where.y);
+}
+
+// An older file's story bits moved to their places five apart. Each old bit is read as the
+// difficulty above its quest's own bit: no screen offered Novice, whose bits were the quest's
+// own (4) or the one before's Legendary.
+void PlayerFileMoveStoryBits(std::vector<bool>& flags)
+{
+    const std::vector<bool> old = flags;
+    for (int32_t index = kPlayerFileOldStoryBitStep;
+         index < kPlayerFileOldStoryBitsEnd && index < static_cast<int32_t>(old.size()); ++index)
+        flags[static_cast<size_t>(index)] = false;
+    for (int32_t index = kPlayerFileOldStoryBitStep;
+         index < kPlayerFileOldStoryBitsEnd && index < static_cast<int32_t>(old.size()); ++index) {
+        if (!old[static_cast<size_t>(index)])
+            continue;
+        int32_t quest = std::max(1, (index - 1) / kPlayerFileOldStoryBitStep);
+        int32_t difficulty = index - quest * kPlayerFileOldStoryBitStep;
+        auto moved = static_cast<size_t>(quest * kPlayerFileStoryBitStep + difficulty);
+        if (moved >= flags.size())
+            flags.resize(std::max(moved + 1, static_cast<size_t>(CharacterFlag::kCount)), false);
+        flags[moved] = true;
+    }
 }
 
 } // namespace
@@ -309,6 +338,8 @@ bool PlayerClient::ParseCharacter(MessageBuffer& buffer, CharacterRecord& out, C
         return damaged("discovered levels");
     if (version >= kPlayerFileFlagsVersion && !buffer.ReadBoolVector(out.characterFlags))
         return damaged("character flags");
+    if (version < kPlayerFileStoryBitsVersion)
+        PlayerFileMoveStoryBits(out.characterFlags);
     if (version >= kPlayerFilePartyVersion && !buffer.ReadIntVector(out.partyRecruitIndices))
         return damaged("party");
     if (version >= kPlayerFileCountedBlockVersion) {

@@ -420,12 +420,13 @@ protected:
     std::vector<float> multipliers;
 
 private:
-    // One striker's blows on the home since its watch began; the striker is its entity number
-    // and the covenant it strikes for.
+    // One striker's blows on the home since its watch began, the last of them when; the striker
+    // is its entity number and the covenant it strikes for.
     struct HomeBlows {
         int32_t attacker = -1;
         int32_t side = -1;
         TimeStamp start;
+        TimeStamp last;
         int32_t damage = 0;
     };
     std::vector<HomeBlows> homeBlows;
@@ -435,8 +436,8 @@ private:
 
     void WatchGuards();
     // A blow of another covenant's or of no covenant's on the home, summed for its striker alone
-    // and set against the stone's growth each twenty seconds; a striker whose blows do not
-    // outpace it is told so.
+    // and set against the stone's growth each twenty seconds of blows without a pause; a striker
+    // whose blows do not outpace it is told so.
     void WatchHomeBlows(Entity& attacker, int32_t damage);
     void CheckRaidBeatenOff(Sentient& fallen);
     // A line to the clients, for the first player's covenant only.

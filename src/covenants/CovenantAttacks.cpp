@@ -13,9 +13,11 @@ namespace {
 
 // A hit this close to the house sets the covenant thinking again at once.
 constexpr float kCovenantAttacksHomeRange = 200.0f;
-// How long one striker's blows on the home are summed before they are set against its growth;
-// a pause of twice that starts the sum again.
+// How long one striker's blows on the home are summed before they are set against its growth.
 constexpr float kCovenantAttacksWatchSeconds = 20.0f;
+// A pause in one striker's blows longer than this, far longer than any blow takes, ends its sum:
+// the next blow begins another.
+constexpr float kCovenantAttacksPauseSeconds = 5.0f;
 // Said where refusals are: the player acts, and what the act does not do is told there.
 constexpr int32_t kCovenantAttacksNoticeKind = 5;
 
@@ -69,18 +71,21 @@ void Covenant::OnMemberAttacked(Entity& victim, Entity* attacker, int32_t damage
 void Covenant::WatchHomeBlows(Entity& attacker, int32_t damage)
 {
     TimeStamp now = GetGameTime();
-    auto since = [&now](const HomeBlows& sum) { return TimeStamp::Difference(sum.start, now).GetTotalSeconds(); };
+    auto since = [&now](const TimeStamp& then) { return TimeStamp::Difference(then, now).GetTotalSeconds(); };
+    // Mended: a sum ran on over a pause in the blows, and the rate taken over the pause was told
+    // as the blows' own.
     std::erase_if(homeBlows, [&since](const HomeBlows& sum) {
-        return since(sum) > 2.0f * kCovenantAttacksWatchSeconds || since(sum) < 0.0f;
+        return since(sum.last) > kCovenantAttacksPauseSeconds || since(sum.start) < 0.0f;
     });
     // Another striker's blows between this one's neither end its sum nor swell it.
     auto mine = std::find_if(homeBlows.begin(), homeBlows.end(), [&attacker](const HomeBlows& sum) {
         return sum.attacker == attacker.entityNumber && sum.side == attacker.covenantIndex;
     });
     if (mine == homeBlows.end())
-        mine = homeBlows.insert(homeBlows.end(), {attacker.entityNumber, attacker.covenantIndex, now, 0});
+        mine = homeBlows.insert(homeBlows.end(), {attacker.entityNumber, attacker.covenantIndex, now, now, 0});
     mine->damage += damage;
-    float watched = since(*mine);
+    mine->last = now;
+    float watched = since(mine->start);
     if (watched < kCovenantAttacksWatchSeconds)
         return;
     // As the step grows it: halved while the stone is below half.
@@ -88,7 +93,7 @@ void Covenant::WatchHomeBlows(Entity& attacker, int32_t damage)
     if (GetHomeMaxHealth() < 1 || GetHomeHealthRatio() < 0.5f)
         growth *= 0.5f;
     float blows = static_cast<float>(mine->damage) * 60.0f / watched;
-    *mine = {attacker.entityNumber, attacker.covenantIndex, now, 0};
+    *mine = {attacker.entityNumber, attacker.covenantIndex, now, now, 0};
     auto* striker = dynamic_cast<Sentient*>(&attacker);
     if (striker && blows <= growth)
         striker->SendMessage(MakeLocToken("LifestoneOutgrowsBlows", "%d %d", static_cast<int32_t>(std::lround(blows)),

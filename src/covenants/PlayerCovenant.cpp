@@ -311,6 +311,11 @@ void PlayerCovenant::ResetForNewWorld()
     Reset();
     BuildHouse();
     SpawnRecruits();
+    ClearForNewWorld();
+}
+
+void PlayerCovenant::ClearForNewWorld()
+{
     statistics.Set(CovenantStat::Money, 0);
     for (int32_t stat = CovenantStat::InfluenceAdventure; stat <= CovenantStat::InfluenceTransferred; ++stat)
         statistics.Set(stat, 0);

@@ -86,6 +86,11 @@ public:
     // After "newWorld": the house again, the recruits back near it, the money, influence and
     // guards gone, the lifestone whole.
     void ResetForNewWorld();
+    // What a new world leaves of a house that comes into it: no money, influence or guards, the
+    // lifestone whole. Needs its player, whose house bag holds the guards' items.
+    void ClearForNewWorld();
+    // Its settings brought a saved house.
+    bool BroughtSavedHouse() const { return settingsLoaded; }
     // The house gate, the raid, the relations and the think time forgotten.
     void Reset();
     // Its own side, for the world save; given back (relations within 0..100) to the covenant of

@@ -49,6 +49,7 @@ constexpr int32_t kPlayerSixthBag = 6;
 constexpr int32_t kPlayerCovenantHouseBag = 24;
 constexpr int32_t kPlayerSmallBagSize = 8;
 constexpr int32_t kPlayerBookshelfBag = 25;
+constexpr int32_t kPlayerHands = 2;
 
 const GameSystemTuning* PlayerTuning()
 {
@@ -132,6 +133,8 @@ void Player::ApplyBagSizes()
     inventory->ResizeBag(kPlayerBeltBag, kPlayerBeltSize);
     inventory->ResizeBag(kPlayerSixthBag, kPlayerSmallBagSize);
     inventory->ResizeBag(kPlayerCovenantHouseBag, kPlayerSmallBagSize);
+    // The spare weapon set's two hands: there before the first swap, so the inventory can fill them.
+    inventory->ResizeBag(InventoryGroupIndex::Backup, kPlayerHands);
 }
 
 void Player::ResetState()

@@ -239,6 +239,10 @@ void Player::ApplyLoadedCharacter(CharacterSettings& settings)
     PlayerRecordCopyInto(stats, settings.stats);
     // The class word of the stats follows the class the record names.
     stats.Set(CharacterStat::Class, settings.classIndex);
+    // Mended: levels bought in a skill before the data linked it to another were lost: they sat
+    // in its own level stat, which no skill reads since.
+    if (const CharacterClass* chosen = GetClass())
+        SkillListBase::FoldLinkedLevels(*chosen, stats);
     // Mended: a character saved before lives were counted came back with none, and its first
     // fall was its last.
     if (!settings.livesCounted)

@@ -284,7 +284,10 @@ public:
 
     // ---- Dynamic stats -------------------------------------------------------------------------
     float GetDynamicStat(int32_t index, const Skill* skill) const;
-    void ApplyDynamicStat(int32_t index, const Skill* skill, float& value) const;
+    // The status effect is the one whose power is taken from this source, for the passives that
+    // enhance it by name.
+    void ApplyDynamicStat(int32_t index, const Skill* skill, float& value,
+                          const DatabaseEntry* effect = nullptr) const;
     void ApplyDynamicStatToInt(int32_t index, int32_t& value) const;
     void GetDefendingDynamicStat(int32_t index, float& value) const;
 

@@ -406,7 +406,7 @@ float Sentient::GetDynamicStat(int32_t index, const Skill* skill) const
     return base;
 }
 
-void Sentient::ApplyDynamicStat(int32_t index, const Skill* skill, float& value) const
+void Sentient::ApplyDynamicStat(int32_t index, const Skill* skill, float& value, const DatabaseEntry* effect) const
 {
     if (index < 0 || index >= DynamicStat::kCount) {
         DebugSystem::Print(3, "Dynamic stat index %d out of range\n", index);
@@ -415,8 +415,8 @@ void Sentient::ApplyDynamicStat(int32_t index, const Skill* skill, float& value)
     const SkillDefinition* own = skill ? skill->definition : nullptr;
     if (own)
         value += own->GetDynamicStatChangeAtLevel(index, skill->GetLevel());
-    skillList->AddDynamicStatChange(*this, index, skill, value);
-    float sum = skillList->GetDynamicStatMult(*this, index, skill);
+    skillList->AddDynamicStatChange(*this, index, skill, effect, value);
+    float sum = skillList->GetDynamicStatMult(*this, index, skill, effect);
     if (own)
         sum += own->GetDynamicStatMultAtLevel(index, skill->GetLevel());
     for (const std::unique_ptr<StatusEffect>& effect : statusEffects) {

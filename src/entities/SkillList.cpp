@@ -52,12 +52,13 @@ void SkillList::AddStatTotals(const Sentient& owner, std::array<int32_t, Charact
     }
 }
 
-void SkillList::AddDynamicStatChange(const Sentient& owner, int32_t index, const Skill* used, float& value) const
+void SkillList::AddDynamicStatChange(const Sentient& owner, int32_t index, const Skill* used,
+                                     const DatabaseEntry* effect, float& value) const
 {
     const SkillDefinition* usedDefinition = used ? used->definition : nullptr;
     for (size_t i = 0; i < GetSkills().size(); ++i) {
         const Skill* skill = ActiveAt(owner, i);
-        if (!skill || !skill->definition->passive || !skill->definition->IsEnhancedBy(usedDefinition, nullptr))
+        if (!skill || !skill->definition->passive || !skill->definition->IsEnhancedBy(usedDefinition, effect))
             continue;
         int32_t level = skill->GetLevel();
         value += skill->definition->GetDynamicStatChangeAtLevel(index, level);
@@ -69,13 +70,14 @@ void SkillList::AddDynamicStatChange(const Sentient& owner, int32_t index, const
     }
 }
 
-float SkillList::GetDynamicStatMult(const Sentient& owner, int32_t index, const Skill* used) const
+float SkillList::GetDynamicStatMult(const Sentient& owner, int32_t index, const Skill* used,
+                                    const DatabaseEntry* effect) const
 {
     const SkillDefinition* usedDefinition = used ? used->definition : nullptr;
     float sum = 0.0f;
     for (size_t i = 0; i < GetSkills().size(); ++i) {
         const Skill* skill = ActiveAt(owner, i);
-        if (skill && skill->definition->passive && skill->definition->IsEnhancedBy(usedDefinition, nullptr))
+        if (skill && skill->definition->passive && skill->definition->IsEnhancedBy(usedDefinition, effect))
             sum += skill->definition->GetDynamicStatMultAtLevel(index, skill->GetLevel());
     }
     return sum;

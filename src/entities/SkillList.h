@@ -20,10 +20,13 @@ public:
     void AddStatTotals(const Sentient& owner, std::array<int32_t, CharacterStat::Num>& flat,
                        std::array<float, CharacterStat::Num>& mult,
                        std::array<float, DamageType::kCount>& damageMult) const;
-    // "DynamicStatChange" of the passive skills that enhance the skill (any skill without one);
-    // for ExtraDamage also the power above the cost times "DamagePerExtraRage".
-    void AddDynamicStatChange(const Sentient& owner, int32_t index, const Skill* used, float& value) const;
-    float GetDynamicStatMult(const Sentient& owner, int32_t index, const Skill* used) const;
+    // "DynamicStatChange" of the passive skills that enhance the skill used or the status effect
+    // whose power is taken (any passive that names neither list); for ExtraDamage also the power
+    // above the cost times "DamagePerExtraRage".
+    void AddDynamicStatChange(const Sentient& owner, int32_t index, const Skill* used, const DatabaseEntry* effect,
+                              float& value) const;
+    float GetDynamicStatMult(const Sentient& owner, int32_t index, const Skill* used,
+                             const DatabaseEntry* effect) const;
     void AddDefendingDynamicStatChange(const Sentient& owner, int32_t index, float& value) const;
     float GetDefendingDynamicStatMult(const Sentient& owner, int32_t index) const;
     // Rates every skill for the owner and keeps the first of the highest rating above 0; none

@@ -83,10 +83,11 @@ void StatusEffect::SetDefinition(const DatabaseEntry* record, int32_t newLevel, 
 
 void StatusEffect::AdaptToSource(Sentient& sourceSentient)
 {
-    sourceSentient.ApplyDynamicStat(DynamicStat::HealthChange, nullptr, healthChange);
-    sourceSentient.ApplyDynamicStat(DynamicStat::TotalTime, nullptr, totalTime);
+    const DatabaseEntry* record = GetEntry();
+    sourceSentient.ApplyDynamicStat(DynamicStat::HealthChange, nullptr, healthChange, record);
+    sourceSentient.ApplyDynamicStat(DynamicStat::TotalTime, nullptr, totalTime, record);
     float power = 1.0f;
-    sourceSentient.ApplyDynamicStat(DynamicStat::GeneralPower, nullptr, power);
+    sourceSentient.ApplyDynamicStat(DynamicStat::GeneralPower, nullptr, power, record);
     if (power == 1.0f)
         return;
     auto scaled = [power](int32_t value) { return static_cast<int32_t>(static_cast<float>(value) * power); };

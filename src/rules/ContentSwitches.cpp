@@ -61,8 +61,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The program keeps the flag, but no rule asks it, so an item setting it would change nothing."},
     {ContentRoadKind::Key, "CovenantCurrency",
      "The covenants' crystals and influence are counted by the covenants, not carried as items."},
-    {ContentRoadKind::Key, "DisappearSoundName",
-     "No item sounds as it fades from the ground: dropped things go quietly."},
     {ContentRoadKind::Key, "FadeOnPickup", "No item fades as it is picked up: each goes straight into the pack."},
     {ContentRoadKind::Key, "GambleChance",
      "The program keeps the value, but no rule asks it: a gambler draws the odds of its own stock."},
@@ -129,7 +127,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No skill bursts around its user, so none sets how far such a burst reaches."},
     {ContentRoadKind::Key, "HardCodedLocation",
      "Every skill's button stands where its tree and tier place it on the skills window."},
-    {ContentRoadKind::Key, "LinkedEnd", "No skill ends a chain of linked skills, as none is linked."},
     {ContentRoadKind::Key, "MinMonsterRarity",
      "The one summoning skill raises plain skeletons; it asks for no rarer kind."},
     {ContentRoadKind::Key, "MonsterArchetype",
@@ -170,10 +167,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "TurnRight", "No skill turns its user aside: each faces its target or stands as it is."},
     {ContentRoadKind::Key, "UseAllRage",
      "Every skill costs its set price; none spends all its user's resolve or focus."},
-    {ContentRoadKind::Key, "UseCheckChance",
-     "The program keeps the value, but no rule asks it, so a skill setting it would change nothing."},
-    {ContentRoadKind::Key, "UseCheckTime",
-     "The program keeps the value, but no rule asks it, so a skill setting it would change nothing."},
     {ContentRoadKind::Key, "VictimMustMove",
      "No skill needs a moving target: the hamstring needs one thrown off balance instead."},
 
@@ -252,10 +245,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "AttackMult",
      "The creatures' attack comes from their class, type and level alone; no actor scales it."},
     {ContentRoadKind::Key, "AttackSound",
-     "Every blow names its kind, so no record needs the bare stem a blow of no kind would fall back on."},
-    {ContentRoadKind::Key, "AttackSound<AttackSoundType>",
-     "No record names a kind of blow's sound yet, though the generated \"Sounds/Combat/hit.snd\" is there to "
-     "be named: the blows land silent."},
+     "Every blow names its kind and the game tuning gives each kind its sound, so no record needs the bare "
+     "stem a blow of no kind would fall back on."},
     {ContentRoadKind::Key, "BaseResistance<DamageType>",
      "The creatures resist damage as their class and level give; no actor or monster type adds a "
      "resistance of its own."},
@@ -270,11 +261,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No monster type hates whoever sends a named signal: the plates that signal only spring their traps."},
     {ContentRoadKind::Key, "NumRandomSkills",
      "No creature spends skill points, so none draws skills at random to spend them on."},
-    {ContentRoadKind::Key, "OnHateSound",
-     "No creature cries out when it starts to hate someone: the monsters' sounds are their blows and "
-     "deaths."},
-    {ContentRoadKind::Key, "OnSightSound",
-     "No creature cries out when it sights a foe: the monsters' sounds are their blows and deaths."},
     {ContentRoadKind::Key, "RandomSkill", "No creature spends skill points, so none has skills to draw them for."},
     {ContentRoadKind::Key, "RequiredSkill", "No creature spends skill points, so none has skills it must raise first."},
     {ContentRoadKind::Key, "SimpleDefenseOnly",
@@ -291,14 +277,17 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "NoShadow",
      "Every creature and object casts a shadow when the video options ask for shadows."},
     {ContentRoadKind::Key, "NpcGhost",
-     "The revenge quests' ghosts do not carry the flag yet, so the client names one as it would a living "
-     "townsperson."},
+     "The revenge quest's ghost is a creature, not a townsperson (its actor sets no \"Npc\"): the client "
+     "names it as every creature, by its own name with its kind (\"Restless Ghost\") and level beneath, and "
+     "the flag marks only a townsperson's name."},
     {ContentRoadKind::Key, "NpcRenegade",
-     "The renegades' actor record does not carry the flag yet, so the client gives a renegade no "
-     "renegade's title or colour."},
+     "The quests' renegades are creatures, not townsfolk (their actor sets no \"Npc\"): each is named by its "
+     "own name with its kind and level beneath, and its map mark and health bar are already a hostile "
+     "creature's, where the flag changes only a townsperson's title, mark and bar."},
     {ContentRoadKind::Key, "NpcThief",
-     "The thief's actor record does not carry the flag yet, so the client gives the thief no thief's title "
-     "or colour."},
+     "The thief is a creature, not a townsperson (its actor sets no \"Npc\"): it is named by its own name "
+     "with its kind and level beneath, and its map mark and health bar are already a hostile creature's, "
+     "where the flag changes only a townsperson's title, mark and bar."},
     {ContentRoadKind::Key, "Talks",
      "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
     {ContentRoadKind::Key, "UseDefaultMapShader",
@@ -346,8 +335,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No quest makes its creatures more common on its level: it spawns them itself."},
     {ContentRoadKind::Key, "UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
     {ContentRoadKind::Key, "Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
-    {ContentRoadKind::Key, "AnnounceSound",
-     "The quests announced to the world are announced in words; none plays a sound with it."},
     {ContentRoadKind::Key, "AutoSolveQuest",
      "The program keeps the flag, but no rule asks it, so a quest setting it would change nothing."},
     {ContentRoadKind::Key, "CanPickupExtra",
@@ -456,7 +443,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "BaseMonsterType",
      "Every monster type counts under its own archetype in the bestiary; none counts under another type's."},
     {ContentRoadKind::Key, "UseVendorLevel", "Every vendor stocks goods of the player's level, not its own."},
-    {ContentRoadKind::Key, "ChaseGiveUpSound", "No creature calls out when it gives up a chase."},
     {ContentRoadKind::Key, "DontInterruptPatrol", "Every wandering creature breaks off its round when a foe comes."},
     {ContentRoadKind::Key, "DontMove", "Every idle creature may wander and turn to face its foes."},
     {ContentRoadKind::Key, "DontRunWhenHateEnemy", "The creatures that retreat run from any foe, hated or not."},
@@ -508,12 +494,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "SpaceBetweenTextLines", nullptr, ""},
     {ContentRoadKind::Key, "RescueSound", "No rescued townsperson has a sound of its own for its rescue."},
     {ContentRoadKind::Key, "RescueTextFile", "No rescued townsperson has a story file of its own."},
-    {ContentRoadKind::Key, "TextureNameX",
-     "The game tuning names no cross picture yet, so the world map draws its legend's swatches as plain "
-     "squares."},
-    {ContentRoadKind::Key, "TextureNamePlus",
-     "The game tuning names no plus picture yet, so the world map draws the covenants' pins as plain "
-     "squares."},
     {ContentRoadKind::Key, "TextureNameMinus",
      "Nothing the program draws takes the stock minus picture, so the game tuning names none."},
     {ContentRoadKind::Key, "TextureNameMissingTile",
@@ -546,8 +526,7 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The quest window gives a quest up with \"ClientDeclineQuest\"; the skip lines are offered by no "
      "screen."},
     {ContentRoadKind::Command, "War",
-     "The relations screen declares war through \"declareWar\"; this shortcut for the covenant in view is "
-     "offered by no screen."},
+     "No screen offers this shortcut for the covenant in view, the one sender of \"declareWar\"."},
     {ContentRoadKind::Command, "addHelpTopic",
      "The help topics open in the order the \"HelpTopics\" record gives; no screen adds one by hand."},
     {ContentRoadKind::Command, "bind",
@@ -567,16 +546,14 @@ constexpr ContentSwitch kContentSwitches[] = {
      "A developer's tool for taking an unlock back, typed at the console; no player is offered it."},
     {ContentRoadKind::Command, "clearMap",
      "A developer's tool for forgetting the explored map, typed at the console; no player is offered it."},
-    {ContentRoadKind::Command, "clientForceFood",
-     "A party member is fed through \"forceFood\"; this typed form is offered by no screen."},
-    {ContentRoadKind::Command, "clientForcePotion",
-     "A party member is given a potion through \"forcePotion\"; this typed form is offered by no screen."},
     {ContentRoadKind::Command, "compressTexture",
      "A developer's tool for compressing a texture, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "convertTexture",
      "A developer's tool for converting a texture, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "convertTextureDirectory",
      "A developer's tool for converting a folder of textures, typed at the console; no player needs it."},
+    {ContentRoadKind::Command, "declareWar",
+     "Only the \"War\" shortcut sends this request, and no screen offers the shortcut."},
     {ContentRoadKind::Command, "deleteUserSaveAdventure",
      "No shipped screen deletes a profile's saved adventure on its own."},
     {ContentRoadKind::Command, "entityInfo",
@@ -587,7 +564,10 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "help", "The console's own list of commands, typed at the console."},
     {ContentRoadKind::Command, "moveWidgetY", "No shipped screen moves a widget by a typed line."},
     {ContentRoadKind::Command, "nextTarget", "No key cycles targets: the player picks a foe with the mouse."},
-    {ContentRoadKind::Command, "npcDirectKick", "No shipped screen dismisses a recruit by number."},
+    {ContentRoadKind::Command, "npcDirectKick",
+     "A recruit is sent away from the recruit list, which sends \"kickout\" with the recruit chosen there; "
+     "the window of a recruit clicked in the world takes it into the party or opens its gear, and sends "
+     "none away."},
     {ContentRoadKind::Command, "npcRemove",
      "A party member is sent home through \"removeNpc\"; this typed form is offered by no screen."},
     {ContentRoadKind::Command, "openBrowser", "The game links to no web page, so no screen opens a browser."},
@@ -630,13 +610,12 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "showHistory", "No shipped screen shows an item's history."},
     {ContentRoadKind::Command, "showRescueText",
      "The rescued townspeople have no rescue text of their own for a screen to show."},
+    {ContentRoadKind::Command, "skipQuest",
+     "Only the two skip lines (\"ClientSkipQuest\", \"ClientSkipPlayerQuest\") send this request, and no "
+     "screen offers them: the quest window gives a quest up with \"declineQuest\"."},
     {ContentRoadKind::Command, "stopNpcChatSound", "The host never sends it: a chat line's voice plays to its end."},
-    {ContentRoadKind::Command, "stopRaid", "No shipped screen calls a raid off."},
-    {ContentRoadKind::Command, "stopSharedAdventure", "No shipped screen calls a shared adventure off."},
     {ContentRoadKind::Command, "suggestTrade",
      "The trade window builds each offer by hand; no screen asks the other covenant to suggest one."},
-    {ContentRoadKind::Command, "switchItemSetClient",
-     "No screen or key swaps weapon sets: the equipment window shows the one set."},
     {ContentRoadKind::Command, "uncompressTexture",
      "A developer's tool for uncompressing a texture, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "useCurrentPowerup",
@@ -721,8 +700,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "ImportantCovenant", "The relations screen lists every covenant alike."},
     {ContentRoadKind::Condition, "IsMac", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "IsWindows", "The game runs on one platform; no screen differs by it."},
-    {ContentRoadKind::Condition, "ItemSet1", "No shipped screen swaps weapon sets, so none shows which is in hand."},
-    {ContentRoadKind::Condition, "ItemSet2", "No shipped screen swaps weapon sets, so none shows which is in hand."},
     {ContentRoadKind::Condition, "LegendMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "LonerChallenge", "No shipped screen marks a loner's game once it is under way."},
@@ -752,7 +729,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No shipped widget waits on the selected townsperson being the one who would join."},
     {ContentRoadKind::Condition, "QuestNotice",
      "No shipped screen lights a mark for a finished quest: the quest window shows it."},
-    {ContentRoadKind::Condition, "Raiding", "No shipped screen lights a mark while the player's band raids."},
     {ContentRoadKind::Condition, "ScoreTrophyBronze", "No shipped screen shows the trophy a score has earned."},
     {ContentRoadKind::Condition, "ScoreTrophyGold", "No shipped screen shows the trophy a score has earned."},
     {ContentRoadKind::Condition, "ScoreTrophySilver", "No shipped screen shows the trophy a score has earned."},

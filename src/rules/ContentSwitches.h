@@ -24,8 +24,9 @@ struct ContentRoad {
     // ("NextHelpTopic*", where * is any name).
     std::vector<std::string> keys;
     std::string pattern;
-    // A command, list or condition: whether a shipped menu or key binding, or the program's own
-    // code, names it.
+    // A command, list or condition: whether what the shipped content runs reaches it: a shipped
+    // menu or key binding names it, or the program's own code runs it from a place it reaches of
+    // itself or through a command already reached (not from a left-off command's handler).
     bool named = false;
 };
 

@@ -1,12 +1,17 @@
 // Game -- the world save: the path it lives at, writing it whole through a temporary file, and reading it back into a game with no running world.
 #include "server/Game.h"
 
+#include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "core/DebugSystem.h"
 #include "core/File.h"
 #include "core/FileSystem.h"
 #include "core/MessageBuffer.h"
 #include "server/WorldSaveReader.h"
+#include "server/WorldSaveVersion.h"
 #include "server/WorldSaveWriter.h"
+
+#include <array>
 
 namespace {
 
@@ -14,6 +19,8 @@ constexpr const char* kGameSaveFolder = "chars";
 constexpr const char* kGameSaveEnding = "wld";
 // A longer name would be cut, and two characters could share one world.
 constexpr size_t kGameSaveMaxNameBytes = 63;
+// Room for the adventure's name at the head of a world save.
+constexpr size_t kGameSaveHeadNameBytes = 256;
 
 } // namespace
 
@@ -94,6 +101,29 @@ Game::WorldLoadResult Game::LoadWorld(std::string_view characterName, int32_t st
     bool rivalsWhole = reader.ReadRivals(startingLevel, numAiCovenants);
     return entities == WorldSaveReader::EntitiesRead::Whole && rivalsWhole ? WorldLoadResult::Loaded
                                                                            : WorldLoadResult::PartlyRead;
+}
+
+std::string Game::ReadSavedAdventure(std::string_view characterName)
+{
+    std::string path;
+    if (!gFileSystem || !gDatabase || !MakeWorldSavePath(characterName, path))
+        return std::string();
+    File* file = gFileSystem->Open(path, kFileRead | kFileBinary, kLocationUser);
+    if (!file)
+        return std::string();
+    // The version and the adventure's name open the file; a name is far shorter than this.
+    std::array<uint8_t, 4 + kGameSaveHeadNameBytes> head{};
+    size_t read = file->Read(head.size(), head.data());
+    gFileSystem->Close(file);
+    MessageBuffer buffer;
+    buffer.WriteBytes(head.data(), read);
+    buffer.SetReadPos(0);
+    int32_t version = buffer.ReadInt();
+    std::string name = buffer.ReadString();
+    if (buffer.Overrun() || version < WorldSaveVersion::kOldest || version > WorldSaveVersion::kCurrent)
+        return std::string();
+    const DatabaseEntry* adventure = gDatabase->FindEntryByName(name);
+    return adventure && adventure->GetType() == DatabaseEntryType::Adventure ? name : std::string();
 }
 
 bool Game::SetAsideWorldSave(std::string_view characterName)

@@ -452,7 +452,12 @@ void WorldHost::Join(MessageBuffer& buffer, const sockaddr_in& sender)
     if (own) {
         own->RecalculateMemberStats(nullptr);
         own->AfterHeroApplied();
+        // Mended: a saved character set out in a new world from the saved list kept its old
+        // world's purse, hurt stone and guards.
+        if (firstJoinSetsOut && own->BroughtSavedHouse())
+            own->ClearForNewWorld();
     }
+    firstJoinSetsOut = false;
     SendWelcome(*known);
     // Who is in the world is the host's to tell: its log is where a player or a script looks.
     DebugSystem::Print(kPrintPlain, "%s entered the world from %s on level %d\n", joined->playerName.c_str(),
@@ -534,6 +539,7 @@ void WorldHost::SetUpServer(bool resume, int32_t startingLevel, int32_t difficul
         return;
     gGame->SetCurrentLevel(0);
     worldNotice.clear();
+    firstJoinSetsOut = !resume;
     bool loaded = resume && ResumeWorld(characterName, startingLevel, numAiCovenants, worldNotice);
     // Mended: a world that could not be loaded left the game running without one.
     // Mended: a world made here had no town NPCs, so no quest giver or vendor stood in town.
@@ -559,6 +565,7 @@ void WorldHost::EndServer()
     linked.clear();
     updateLines.clear();
     worldNotice.clear();
+    firstJoinSetsOut = false;
     accumulatorMs = 0;
     dueMs = 0;
     // The players go with the rest of the entities; the next world is made or loaded anew.

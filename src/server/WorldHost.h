@@ -109,6 +109,9 @@ public:
     // aside too, and the first client hears "$$WorldSavePartlyRead$$".
     void SetUpServer(bool resume, int32_t startingLevel, int32_t difficulty, int32_t worldDifficulty,
                      int32_t numAiCovenants, const std::string& characterName);
+    // Without resume the first client to join sets out in the new world: the saved house it
+    // brings keeps its recruits, relics and stash, and loses its money, influence and guards, its
+    // lifestone whole, as "newWorld" leaves the house of a player it keeps.
     // "newWorld": the game starts a new world keeping the first player, and every client hears
     // of it; active afterwards.
     void NewWorld(int32_t startingLevel, int32_t difficulty, int32_t worldDifficulty, int32_t numAiCovenants);
@@ -200,6 +203,9 @@ private:
     bool active = false;
     // Waits for the first client to join; empty when there is nothing to tell.
     std::string worldNotice;
+    // The world was made anew for the first client to join: the saved house it brings is left
+    // as "newWorld" leaves a kept one.
+    bool firstJoinSetsOut = false;
     uint32_t serverTimeMs = 0;
     float serverTime = 0.0f;
     uint32_t dueMs = 0;

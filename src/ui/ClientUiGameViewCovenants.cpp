@@ -4,6 +4,7 @@
 #include "client/ClientApp.h"
 #include "client/ClientMessages.h"
 #include "client/CovenantRankings.h"
+#include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "client/LocalPlayerLink.h"
 #include "client/PlayerClient.h"
@@ -49,6 +50,14 @@ void ViewOwnFlags(UiCovenantFacts& out)
     out.beingAttacked = mirror->GetAlertFlag(1);
     out.hasPendingDiplomacy = mirror->FindCovenantRecord() != -1;
     out.potentialRecruit = mirror->GetHero().entityNumber;
+    // The client is not told the partner: it sees the other covenant's leader in the player's
+    // party, where only a shared adventure puts a member of another covenant.
+    const PlayerClient* player = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
+    for (size_t n = 0; player && gGameClient && n < player->party.size(); ++n) {
+        const EntityClient* member = gGameClient->GetEntity(player->party[n]);
+        if (member && member->covenantIndex >= 0 && member->covenantIndex != mirror->index)
+            out.adventurePartner = member->covenantIndex;
+    }
 }
 
 } // namespace

@@ -303,6 +303,7 @@ bool UIWidget::EvaluateCovenantCondition(int32_t condition) const
         }
         return false;
     case 13: return hasOwn && own.raiding;
+    case 101: return hasOwn && own.adventurePartner >= 0;
     case 16: {
         int32_t index = GetCovenantIndex();
         if (index < 0 && entityType < UIEntity::PlayerCovenant) {

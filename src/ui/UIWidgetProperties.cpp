@@ -112,7 +112,7 @@ std::string WidgetFontPath(const std::string& token)
 bool WidgetSourceTakesArgument(int32_t type)
 {
     static constexpr int32_t kWidgetArgumentSources[] = {14, 42, 52, 54, 57, 58, 73, 74, 75,
-                                                         76, 80, 87, 88, 89, 90, 91, 95, 96};
+                                                         76, 80, 87, 88, 89, 90, 91, 95, 96, 97};
     return std::find(std::begin(kWidgetArgumentSources), std::end(kWidgetArgumentSources), type) !=
            std::end(kWidgetArgumentSources);
 }

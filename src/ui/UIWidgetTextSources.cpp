@@ -302,6 +302,18 @@ void UIWidget::BuildSourceText(int32_t type, int32_t param, const std::string& a
         out += "$$";
         return;
     case 52: out += argument; return;
+    case 97: {
+        // The covenant whose offer waits on the player's word, named in the phrase the argument keys
+        // (written "$$Key$$", so that the menus' key check finds it).
+        int32_t maker = view.FindDiplomacyRecord();
+        std::string key = argument;
+        if (key.size() > 4 && key.rfind("$$", 0) == 0 && key.compare(key.size() - 2, 2, "$$") == 0)
+            key = key.substr(2, key.size() - 4);
+        std::string name;
+        if (maker >= 0 && !key.empty() && view.AppendCovenantName(maker, false, name))
+            out += MakeLocToken(key, "%s", name.c_str());
+        return;
+    }
     case 54: out += SourcesBoundKeyName(argument); return;
     case 57: out += GetHotKeyHelp(argument); return;
     case 58: {

@@ -60,6 +60,9 @@ struct UiCovenantFacts {
     std::string coloredName;
     // The covenant it raids; -1 for none.
     int32_t targetCovenant = -1;
+    // Of the player's own covenant only: the covenant whose leader adventures in the player's
+    // party; -1 for none.
+    int32_t adventurePartner = -1;
     // Taxes: the base alone, with every trade route's income, and the guards' upkeep.
     int32_t baseTaxes = 0;
     int32_t taxes = 0;

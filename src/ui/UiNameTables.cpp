@@ -26,7 +26,7 @@ constexpr const char* kUiConditionNames[] = {
     "LivesLeft", "ClassWonAdventure", "TutorialRecommended", "NewBeastiaryUnlocked", "NewAwardUnlocked",
     "NewSuperSecretUnlocked", "SpecificUnlockUnlocked", "ValidQuest0", "ValidQuest1", "ValidQuest2",
     "ValidQuest3", "ValidQuest4", "ValidQuest5", "IsWindows", "IsMac", "AdventureTimed",
-    "MultiLanguageSupport", "HaveUserAdventureSave", "HasStoryVoice",
+    "MultiLanguageSupport", "HaveUserAdventureSave", "HasStoryVoice", "AdventuringTogether",
 };
 constexpr const char* kUiEntityNames[] = {
     "PlayerServer", "PlayerClient", "Selected", "SelectedRecruit", "PartyMember", "PlayerCovenant",
@@ -51,6 +51,7 @@ constexpr const char* kUiTextSourceNames[] = {
     "DeathsScoreBonus", "KillAllMonstersScoreBonus", "FoundAllSecretsScoreBonus", "AdventureHighestStat",
     "AdventureLowestStat", "AdventureHighestFunStat", "AdventureLowestFunStat", "PlayerStat",
     "AdventureNumSecrets", "NewUnlocks", "AdventureEpilog", "UserMonsterStatKills", "UserMonsterStatDeaths",
+    "OfferingCovenant",
 };
 constexpr const char* kUiColorSourceNames[] = {"None", "EntityClass", "Covenant"};
 constexpr const char* kUiModeNames[] = {"Normal", "IncreaseSkill"};

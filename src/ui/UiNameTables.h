@@ -6,9 +6,9 @@
 // The tables are process-wide enum-name tables; registering them again refills the same tables.
 namespace UiNameTables {
 
-constexpr int32_t kConditionCount = 101;
+constexpr int32_t kConditionCount = 102;
 constexpr int32_t kEntityCount = 9;
-constexpr int32_t kTextSourceCount = 97;
+constexpr int32_t kTextSourceCount = 98;
 constexpr int32_t kColorSourceCount = 3;
 constexpr int32_t kModeCount = 2;
 

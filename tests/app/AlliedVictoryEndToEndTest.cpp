@@ -1,4 +1,5 @@
 // AlliedVictoryEndToEndTest -- the shipped game offscreen, host and client in one process: the allied victory the host offers reaches the client's menu and is taken with a click, the won world played on from the win screen opens its reward chest, and a fallen covenant sees the loss screen, never the offer.
+#include "app/HouseSetOut.h"
 #include "app/OffscreenShots.h"
 
 #include "client/GameClient.h"
@@ -146,10 +147,16 @@ TEST_F(AlliedVictoryEndToEnd, AWonWorldPlayedOnRunsAndItsRewardChestOpens)
 
 // The win screen offers the winner a new world. Its level, the first, opens no harder world, but
 // the story's last quest solved in this Normal world does: the Champion world is offered, and the
-// hero sets out in it with its name, level and covenant, the won world and its screen gone.
+// hero sets out in it with its name, level and covenant, the won world and its screen gone; its
+// house as a saved character's from the list sets out.
 TEST_F(AlliedVictoryEndToEnd, AWinnerWhoEndedTheStorySetsOutFromTheWinScreenInTheChampionWorld)
 {
     ASSERT_EQ(gWorld->GetDifficulty(), WorldDifficultyLevel::Normal);
+    ASSERT_NO_FATAL_FAILURE(WearTheHouse(*HostCovenant(), *HostPlayer()));
+    FramesUntil([] { return TheHouseIsWorn(*HostCovenant(), *Local()); });
+    ASSERT_TRUE(TheHouseIsWorn(*HostCovenant(), *Local())) << "the guard stands and the purse is shown";
+    std::string adventure = gWorld->GetAdventureName();
+    gUserVarSystem->SetStringByName("WorldName", "");
     Quest* story = gGame->GetQuests().StartQuest(gGameData->GetQuestDefinitions().FindIndex("QuestStoryUrns"), nullptr, -1);
     ASSERT_NE(story, nullptr);
     story->SetSolvedBit(*HostPlayer());
@@ -188,6 +195,7 @@ TEST_F(AlliedVictoryEndToEnd, AWinnerWhoEndedTheStorySetsOutFromTheWinScreenInTh
     EXPECT_GT(standing, 0) << "new rivals stand";
     Frames(20);
     EXPECT_FALSE(Shown("WinGame")) << "the new world is not won";
+    ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
 }
 
 // The player's covenant falls: the client shows the loss, and at no frame the allied-victory

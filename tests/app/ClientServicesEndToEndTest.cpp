@@ -1,4 +1,4 @@
-// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, and an open town attack sounds the town's alarm.
+// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, an open town attack sounds the town's alarm, a goblin's cry at the hero and its blows are heard, and so is its giving up a chase it tired of.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
@@ -6,6 +6,8 @@
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/WeatherClient.h"
+#include "entities/Actor.h"
+#include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "resources/ResourceManager.h"
 #include "rules/RulesEnums.h"
@@ -16,6 +18,11 @@
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -210,6 +217,65 @@ TEST_F(ClientServicesEndToEnd, AnOpenTownAttackSoundsTheTownsAlarm)
         heard = alarms();
     }
     EXPECT_EQ(heard, 1) << "the alarm of a town under attack";
+}
+
+// A goblin set down by the hero cries out as it sights him, and its blows are heard landing or
+// missing: the world host's sounds play on the client.
+TEST_F(ClientServicesEndToEnd, AGoblinsCryAtTheHeroAndItsBlowsAreHeard)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = JoinByConsole();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(gSoundSystem->IsInitialised());
+    hero->flags |= EntityFlag::Invulnerable;
+    ClearTheStage();
+    std::set<std::string> heard;
+    auto blows = [&] {
+        return std::count_if(heard.begin(), heard.end(),
+                             [](const std::string& name) { return name.rfind("Sounds/Combat/", 0) == 0; });
+    };
+    ASSERT_NE(AddGoblin(Vector2{110.0f, 0.0f}), nullptr);
+    for (int i = 0; i < 200 && blows() < 2; ++i) {
+        Frame();
+        for (int32_t c = SoundSystem::kMusicChannels; c < SoundSystem::kChannelCount; ++c)
+            if (SoundInstance* channel = gSoundSystem->GetChannel(c); channel->IsActive())
+                heard.insert(gResourceManager->GetName(channel->GetResource()));
+    }
+    EXPECT_EQ(heard.count("Sounds/Creatures/goblin_sight.wav"), 1u) << "no cry at the hero sighted";
+    EXPECT_GE(blows(), 2) << "the blows were silent, or all of one kind";
+}
+
+// A goblin chasing the hero, who runs from it round a wide ring faster than it can follow, tires of
+// the chase after its time and grumbles off.
+TEST_F(ClientServicesEndToEnd, AGoblinThatTiresOfTheChaseIsHeardGivingItUp)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = JoinByConsole();
+    ASSERT_NE(hero, nullptr);
+    hero->flags |= EntityFlag::Invulnerable;
+    ClearTheStage();
+    Actor* goblin = AddGoblin(Vector2{110.0f, 0.0f});
+    ASSERT_NE(goblin, nullptr);
+    for (int i = 0; i < 40 && goblin->GetCurrentTarget() != hero; ++i)
+        Frame();
+    ASSERT_EQ(goblin->GetCurrentTarget(), hero) << "the goblin never went for the hero";
+    const std::string gaveUp = "Sounds/Creatures/goblin_giveup.wav";
+    bool heard = false;
+    constexpr float kRing = 300.0f;
+    constexpr float kSpeed = 200.0f;
+    WorldPos centre = hero->position.Offset(Vector2{-kRing, 0.0f});
+    for (int frame = 0; frame < 500 && !heard; ++frame) {
+        float angle = kSpeed / kRing * static_cast<float>(frame) * 0.05f;
+        hero->Warp(centre.Offset(Vector2{kRing * std::cos(angle), kRing * std::sin(angle)}));
+        Frame();
+        for (int32_t c = SoundSystem::kMusicChannels; c < SoundSystem::kChannelCount; ++c)
+            if (SoundInstance* channel = gSoundSystem->GetChannel(c);
+                channel->IsActive() && gResourceManager->GetName(channel->GetResource()) == gaveUp)
+                heard = true;
+    }
+    EXPECT_TRUE(heard) << "it gave up the chase in silence";
 }
 
 } // namespace

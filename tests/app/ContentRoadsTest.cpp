@@ -1,9 +1,10 @@
-// ContentRoadsTest -- every road the program builds, as the program lists it (the record keys its sources read, the commands, list providers and conditions it registers, the unlock kinds), is taken by the shipped game or left off for a stated reason; a road planted without either fails the check.
+// ContentRoadsTest -- every road the program builds, as the program lists it (the record keys its sources read, the commands, list providers and conditions it registers, the unlock kinds), is taken by the shipped game or left off for a stated reason; a road planted without either fails the check, and so does a request that only such a road's handler sends.
 #include "app/OffscreenGame.h"
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/EnumTable.h"
 #include "core/LocSystem.h"
+#include "core/NoCaseLess.h"
 #include "core/StringUtil.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/ModelResource.h"
@@ -70,12 +71,24 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
         roads.push_back({ContentRoadKind::Key, name, family.keys, family.pattern, false});
     for (const std::string& key : scan.KeysReadIn("client/UnlockClient.cpp", "Load"))
         roads.push_back({ContentRoadKind::UnlockKind, key, {key}, "", false});
+    // A command is reached from what the shipped content runs: a menu, a key binding, or a place
+    // of the program reached of itself or through a command already reached.
+    std::set<std::string, NoCaseLess> reached(menus.commands.begin(), menus.commands.end());
+    auto isReached = [&](const std::string& command) { return reached.count(command) != 0; };
+    for (size_t before = SIZE_MAX; before != reached.size();) {
+        before = reached.size();
+        GetRegisteredRoads([&](ContentRoadKind kind, const std::string& name) {
+            if (kind == ContentRoadKind::Command && scan.RunsCommand(name, isReached))
+                reached.insert(name);
+            return false;
+        });
+    }
     std::vector<ContentRoad> registered = GetRegisteredRoads([&](ContentRoadKind kind, const std::string& name) {
         switch (kind) {
         case ContentRoadKind::Command:
-            return menus.commands.count(name) != 0 || scan.RunsCommand(name);
+            return isReached(name);
         case ContentRoadKind::List:
-            return menus.lists.count(name) != 0 || scan.NamesListProvider(name);
+            return menus.lists.count(name) != 0 || scan.NamesListProvider(name, isReached);
         case ContentRoadKind::Condition:
             return menus.conditions.count(name) != 0 || scan.AssignsEnumValue("UICondition", name);
         default:
@@ -134,7 +147,8 @@ TEST_F(ContentRoads, TheShippedGameTakesEveryRoadTheProgramBuildsOrSaysWhyItIsLe
 }
 
 // A key read, a command, a list provider and a condition added with neither a shipped taker nor a
-// reason each fail the check, as does a key the scan cannot follow.
+// reason each fail the check, as does a key the scan cannot follow, and a request that only the
+// handler of such a command sends.
 TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -152,10 +166,25 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                               "void PlantedLambdaRead(const DatabaseEntry& entry)\n"
                                               "{\n"
                                               "    PlantedEach([&](const char* key) { return entry.GetInt(key, 0); });\n"
+                                              "}\n"
+                                              "void PlantedRegister(CommandSystem& commands)\n"
+                                              "{\n"
+                                              "    commands.RegisterCommand(\"plantedCommand\", [](const CommandArgs&) {\n"
+                                              "        Queue(\"plantedRequest 1\"); }, \"\", \"\", \"\");\n"
+                                              "    commands.RegisterCommand(\"showMenu\", [](const CommandArgs&) {\n"
+                                              "        Queue(\"plantedThroughRequest\"); }, \"\", \"\", \"\");\n"
+                                              "}\n"
+                                              "constexpr PlantedRow kPlantedRows[] = {{\"plantedCommand\", &Planted::PlantedFeed}};\n"
+                                              "void Planted::PlantedFeed(const Args& args)\n"
+                                              "{\n"
+                                              "    Queue(\"plantedFeedRequest %d\");\n"
                                               "}\n");
     ASSERT_TRUE(app.StartUp());
     gCommandSystem->RegisterCommand(
         "plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
+    for (const char* request : {"plantedRequest", "plantedFeedRequest", "plantedThroughRequest"})
+        gCommandSystem->RegisterCommand(
+            request, [](const std::vector<std::string>&) {}, "", "", "");
     gCommandSystem->RegisterInfoProc("getPlantedList", [](std::vector<ListEntry>&) {});
     EnumTable* conditions = EnumTable::Find("UICondition");
     ASSERT_NE(conditions, nullptr);
@@ -178,6 +207,11 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     // Asked for by a lambda written where it is handed on, of the key the function gives it.
     EXPECT_TRUE(Reported(problems, "Record key PlantedHandedKey" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Command plantedCommand" + unreasoned));
+    // A line only a road nothing takes runs is not taken either: the handler's own, written where
+    // the command is registered or named by its table's row; a reached command's handler takes it.
+    EXPECT_TRUE(Reported(problems, "Command plantedRequest" + unreasoned));
+    EXPECT_TRUE(Reported(problems, "Command plantedFeedRequest" + unreasoned));
+    EXPECT_FALSE(Reported(problems, "plantedThroughRequest"));
     EXPECT_TRUE(Reported(problems, "List getPlantedList" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Condition PlantedCondition" + unreasoned));
     for (const std::string& problem : problems)

@@ -4,6 +4,7 @@
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
 #include "client/PlayerCovenantClient.h"
+#include "core/LocSystem.h"
 #include "covenants/PlayerCovenant.h"
 #include "covenants/TradeOffer.h"
 #include "rules/RulesEnums.h"
@@ -115,9 +116,11 @@ TEST_F(RelationsMenuCardsEndToEnd, CardsTellTheirRanksAndTheHostsRaidAndOfferRai
     TargaImage offered = Screenshot();
     EXPECT_GT(OfferPixels(offered), 40);
 
-    // A click on the notice opens the relations screen on the rival's offer.
+    // The notice names whose offer waits, and a click on it opens the relations screen on it.
     UIWidget* notice = gUISystem->FindWidgetByPath("InGame::OfferWaiting");
     ASSERT_NE(notice, nullptr);
+    std::string name = gLocSystem->Translate(gGameClient->GetCovenant(rival, false)->GetShownName());
+    EXPECT_NE(gLocSystem->Translate(notice->text).find(name), std::string::npos) << notice->text;
     ClickAt(static_cast<int32_t>(notice->GetScreenPosition().x + notice->size[0] - 40.0f),
             static_cast<int32_t>(notice->GetScreenPosition().y + notice->size[1] / 2.0f));
     Frames(2);

@@ -1,4 +1,4 @@
-// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it (with what each button does), and where that line stands: above a monster, at the help box's own place for a covenant's home; a townsperson the host turns swings round over some frames; a goblin out of the hero's sight behind a lifestone is not drawn.
+// EntityLooksEndToEndTest -- the shipped game offscreen after "start both": how a monster the world host makes looks to the player: the line the interface shows while the mouse, moved through SDL, rests on it (with what each button does), and where that line stands: above a monster, at the help box's own place for a covenant's home; a townsperson the host turns swings round over some frames; a goblin out of the hero's sight behind a lifestone is not drawn, nor a rare one's mark; the hero's body stands turned the way the player walked it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
@@ -13,6 +13,7 @@
 #include "entities/Player.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
+#include "server/spawn/SpawnSystem.h"
 #include "ui/UISystem.h"
 #include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIStatusEffectIcons.h"
@@ -235,8 +236,47 @@ TEST_F(EntityLooksEndToEnd, ATownspersonSwingsRoundToANewFacingOverSomeFramesNot
     KeepFailedFrame("entitylooks-turning");
 }
 
+// The player walks the hero off by a click on the ground: the hero's body, which swings round as
+// the creatures' do, stands turned the way the player turned it. The client's updates carry no
+// facing, so the host's word for the hero's facing stays where it was before the walk. Mended: the
+// body took the host's facing at every update and swung back towards it, so the hero walked and
+// stood turned the host's way.
+TEST_F(EntityLooksEndToEnd, TheHerosBodyStandsTurnedTheWayThePlayerWalkedIt)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    StartShippedGame();
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    PlayerClient* player = Local();
+    EntityClient* body = player->GetBody();
+    ASSERT_GT(body->turnSpeed, 0.0f) << "the hero's body swings round";
+    int32_t before = HostPlayer()->facing;
+    // Each way in turn until a click sends the hero off turned away from the host's facing.
+    bool walked = false;
+    for (auto [x, y] : {std::pair{200, 240}, std::pair{440, 240}, std::pair{320, 120}, std::pair{320, 360}}) {
+        ClickAt(x, y);
+        FramesUntil([player] { return !player->IsMoving(); }, 200);
+        Frames(20);
+        if (player->facing != HostPlayer()->facing) {
+            walked = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(walked) << "the hero walked and turned away from facing " << before;
+    EXPECT_EQ(body->facing, player->facing);
+    // The yaw a body of that facing stands at once turned.
+    EntityClient turned;
+    turned.turnSpeed = body->turnSpeed;
+    turned.facing = player->facing;
+    turned.Turn(0.0f, true);
+    EXPECT_NEAR(body->modelYaw, turned.modelYaw, 1.0f)
+        << "the body stands turned the player's way (" << player->facing << "), not the host's ("
+        << HostPlayer()->facing << ")";
+}
+
 // A goblin behind a rival's lifestone, on ground the hero has seen, is out of the hero's sight: it
-// is not drawn, and its mirror answers no opacity. Set down beside the hero it is drawn again.
+// is not drawn, and its mirror answers no opacity. Set down beside the hero it is drawn again. So
+// is a rare shaman with the mark it carries.
 // The ground behind the stone is explored first: unexplored ground is drawn black, and a goblin
 // drawn on it would be black too.
 TEST_F(EntityLooksEndToEnd, AGoblinBehindALifestoneIsNotDrawnUntilItStandsInSight)
@@ -292,6 +332,32 @@ TEST_F(EntityLooksEndToEnd, AGoblinBehindALifestoneIsNotDrawnUntilItStandsInSigh
     EXPECT_EQ(shown->GetAlpha(), 1.0f);
     TargaImage inSight = Screenshot();
     EXPECT_GT(ChangedAround(*shown, without, inSight), 100) << "the goblin in sight is drawn";
+    gGame->RemoveEntity(goblin);
+    delete goblin;
+
+    // A rare shaman, as the spawn system sets one down, carries the rare mark; behind the stone it
+    // is hidden with what it carries, beside the hero the mark is drawn with it.
+    Actor* shaman = gSpawnSystem->SpawnMonsterByName("MonsterGoblinShaman", behind, -1);
+    ASSERT_NE(shaman, nullptr);
+    goblin = shaman;
+    hold(behind, 10);
+    EntityClient* mark = nullptr;
+    for (int32_t number = 0; number < GameClient::kMaxEntities && !mark; ++number)
+        if (EntityClient* child = gGameClient->GetEntity(number); child && child->GetOwner() == MirrorOf(*shaman))
+            mark = child;
+    ASSERT_NE(mark, nullptr) << "the rare shaman's mark";
+    EXPECT_EQ(MirrorOf(*shaman)->GetAlpha(), 0.0f);
+    EXPECT_EQ(mark->GetAlpha(), 0.0f) << "hidden with its bearer";
+    const ScreenBox markBox = Client::GetEntityDrawnBox(*mark);
+    TargaImage withShaman = Screenshot();
+    const std::string withShamanShot = lastShot.string();
+    hold(beside, 10);
+    EXPECT_EQ(mark->GetAlpha(), 1.0f) << "in sight with its bearer";
+    gGame->RemoveEntity(shaman);
+    delete shaman;
+    Frames(3);
+    TargaImage gone = Screenshot();
+    EXPECT_LT(ChangedAround(markBox, withShaman, gone), 10) << "the mark behind the stone was drawn (" << withShamanShot << ")";
     KeepFailedFrame("entitylooks-behindthestone");
 }
 

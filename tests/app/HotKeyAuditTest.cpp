@@ -107,6 +107,7 @@ TEST_F(HotKeyAudit, TheHelpScreenShowsAKeyReboundOnTheKeysScreen)
     EXPECT_GT(LitPixels(before, 258, 214, 328, 366), 40) << "the left column's keys";
     EXPECT_GT(LitPixels(before, 500, 214, 570, 324), 30) << "the right column's keys";
     EXPECT_GT(LitPixels(before, 340, 320, 484, 362), 30) << "the quick-use keys";
+    EXPECT_GT(LitPixels(before, 418, 386, 580, 430), 30) << "the party's food and draught keys";
     KeepFailedFrame("helpkeys");
     UIWidget* character = gUISystem->FindWidgetByPath("HelpScreen::CharacterWindowKey");
     ASSERT_NE(character, nullptr);
@@ -140,13 +141,16 @@ TEST_F(HotKeyAudit, TheKeysScreenListsEveryActionAndRebindsEachByItsOwnButton)
     UIMenu* keys = gUISystem->FindMenu("KeyBindings");
     // Keys no shipped action holds, one for each action.
     const std::vector<std::pair<SDL_Scancode, std::string>> freeKeys = {
-        {SDL_SCANCODE_F1, "F1"}, {SDL_SCANCODE_F2, "F2"}, {SDL_SCANCODE_F3, "F3"}, {SDL_SCANCODE_F4, "F4"},
-        {SDL_SCANCODE_F5, "F5"}, {SDL_SCANCODE_F6, "F6"}, {SDL_SCANCODE_F7, "F7"}, {SDL_SCANCODE_F8, "F8"},
-        {SDL_SCANCODE_F9, "F9"}, {SDL_SCANCODE_F10, "F10"}, {SDL_SCANCODE_J, "J"}, {SDL_SCANCODE_K, "K"},
-        {SDL_SCANCODE_L, "L"}, {SDL_SCANCODE_N, "N"}, {SDL_SCANCODE_U, "U"}, {SDL_SCANCODE_V, "V"},
-        {SDL_SCANCODE_W, "W"}, {SDL_SCANCODE_X, "X"}, {SDL_SCANCODE_Y, "Y"}, {SDL_SCANCODE_Z, "Z"},
+        {SDL_SCANCODE_F9, "F9"}, {SDL_SCANCODE_F10, "F10"}, {SDL_SCANCODE_F11, "F11"}, {SDL_SCANCODE_J, "J"},
+        {SDL_SCANCODE_K, "K"}, {SDL_SCANCODE_L, "L"}, {SDL_SCANCODE_N, "N"}, {SDL_SCANCODE_U, "U"},
+        {SDL_SCANCODE_V, "V"}, {SDL_SCANCODE_X, "X"}, {SDL_SCANCODE_Y, "Y"}, {SDL_SCANCODE_Z, "Z"},
         {SDL_SCANCODE_B, "B"}, {SDL_SCANCODE_G, "G"}, {SDL_SCANCODE_E, "E"}, {SDL_SCANCODE_D, "D"},
-        {SDL_SCANCODE_F11, "F11"}, {SDL_SCANCODE_INSERT, "Insert"}, {SDL_SCANCODE_HOME, "Home"}, {SDL_SCANCODE_A, "A"}};
+        {SDL_SCANCODE_A, "A"}, {SDL_SCANCODE_F, "F"}, {SDL_SCANCODE_O, "O"}, {SDL_SCANCODE_9, "9"},
+        {SDL_SCANCODE_0, "0"}, {SDL_SCANCODE_F13, "F13"}, {SDL_SCANCODE_F14, "F14"}, {SDL_SCANCODE_F15, "F15"},
+        {SDL_SCANCODE_MINUS, "Minus"}, {SDL_SCANCODE_EQUALS, "Equals"}, {SDL_SCANCODE_SEMICOLON, "Semicolon"},
+        {SDL_SCANCODE_APOSTROPHE, "Apostrophe"}, {SDL_SCANCODE_SLASH, "Slash"}, {SDL_SCANCODE_BACKSLASH, "Backslash"},
+        {SDL_SCANCODE_INSERT, "Insert"}, {SDL_SCANCODE_PAUSE, "Pause"}, {SDL_SCANCODE_APPLICATION, "Menu"},
+        {SDL_SCANCODE_CALCULATOR, "Calculator"}, {SDL_SCANCODE_MAIL, "Mail"}};
     std::vector<std::string> actions = ActionNames();
     ASSERT_LE(actions.size(), freeKeys.size());
     for (size_t n = 0; n < actions.size(); ++n) {

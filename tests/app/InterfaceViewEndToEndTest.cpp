@@ -84,7 +84,7 @@ TEST_F(InterfaceViewEndToEnd, EveryConditionOnTheClientsStateChangesWithTheGame)
     std::string story = std::to_string(Local()->GetQuestSlot(0)->questId);
     GameQuests& quests = gGame->GetQuests();
     const std::vector<std::pair<const char*, std::function<void()>>> rows = {
-        {"ItemSet2", [&] { TypeOnConsole("switchItemSetClient"); }},
+        {"ItemSet2", [&] { Tap(SDL_SCANCODE_W); }},
         {"NothingEquipped", [&] {
              for (int32_t slot = 0; slot < 18; ++slot)
                  HostPlayer()->inventory->RemoveAt(InventoryGroupIndex::Equipment, slot);

@@ -1,4 +1,4 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's and a pause in them no part of their rate.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -227,6 +227,34 @@ TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
     ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
         << "the hero's blows, struck between another's, summed and nothing said: " << told;
     EXPECT_LE(blows, grows);
+}
+
+// A hero whose blows outpace a rival's stone's growth strikes it, stands off for half a minute and
+// strikes it again for more than twenty seconds: the half minute is no part of the rate his blows
+// are set against the growth with, so he is never told that the stone outgrows them. Mended: the
+// pause counted as time struck, and the first blow after it told him so.
+TEST_F(LifestoneEndToEnd, APauseBetweenBlowsIsNoPartOfTheirRate)
+{
+    Entity* stone = EnterBesideTheFirstRivalsStone();
+    ASSERT_NE(stone, nullptr);
+    int32_t full = stone->health;
+    ASSERT_TRUE(StrikeUntil(*stone, [stone, full] { return stone->health < full; })) << "a blow lands";
+    // Off out of reach and back, within the forty seconds that end a watch.
+    HostPlayer()->Warp(HostPlayer()->position.Offset(Vector2{-400.0f, 0.0f}));
+    Frames(30 * 20);
+    ASSERT_NE(StandBeside(*stone), nullptr);
+    // The rounds of blows until he is told: sixty rounds of eight frames of a twentieth of a second
+    // are twenty-four seconds, past the twenty a sum is watched.
+    int32_t rounds = 0;
+    std::string told;
+    StrikeUntil(*stone, [&rounds, &told] {
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
+                told = record.text;
+        return !told.empty() || ++rounds > 60;
+    });
+    EXPECT_TRUE(told.empty()) << "told after " << rounds << " rounds of blows: " << told;
+    EXPECT_LT(stone->health, stone->maxHealth) << "the blows outpace the growth";
 }
 
 // A rival's raid reaches the house it raids and fights it: the party, sent off from its own house

@@ -272,6 +272,35 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
             EXPECT_GT(Lit(named, 24, top, 120, top + static_cast<int>(row) - 2), 10) << "row " << i;
         }
     }
+    // Each standing covenant's swatch is a cross and its pin a plus, in its colour: a plain
+    // square of that colour would fill its box, the cross and the plus fill its middle and show
+    // the map through between their strokes.
+    Player* own = HostPlayer();
+    int swatch = static_cast<int>(settings.worldMapKeyMarkerSize);
+    int swatchLeft = static_cast<int>(settings.worldMapKeyPosition[0]);
+    for (const MapPin& pin : covenants) {
+        SCOPED_TRACE(pin.text);
+        auto inColour = [&](int x0, int y0, int x1, int y1) {
+            return CountPixels(plain, x0, y0, x1, y1, [&](const auto& p) {
+                return std::abs(p[0] - pin.colour[0] * 255.0f) < 40.0f && std::abs(p[1] - pin.colour[1] * 255.0f) < 40.0f &&
+                       std::abs(p[2] - pin.colour[2] * 255.0f) < 40.0f;
+            });
+        };
+        int top = static_cast<int>(settings.worldMapKeyPosition[1] - static_cast<float>(count - pin.id) * row);
+        int middle = swatch / 2;
+        EXPECT_GT(inColour(swatchLeft + middle - 1, top + middle - 1, swatchLeft + middle + 1, top + middle + 1), 0);
+        EXPECT_LT(inColour(swatchLeft, top, swatchLeft + swatch, top + swatch), swatch * swatch * 3 / 4)
+            << "the legend's swatch is a plain square";
+        // The player's own covenant's pin lies under the player's. A rival's is found by its
+        // colour on the map's face, right of the legend, between the heading's bar and the in-game
+        // bar: a plain square of 8 shows some forty pixels in the colour, a plus some fifteen.
+        if (own && own->covenantIndex == pin.id)
+            continue;
+        int side = static_cast<int>(pin.size);
+        int shown = inColour(40, 52, 640, 436);
+        EXPECT_GT(shown, side) << "the pin is not drawn";
+        EXPECT_LT(shown, side * side * 2 / 5) << "the pin is a plain square";
+    }
 
     // The map put away, the woken gate clicked again takes the player home to the covenant's gate.
     Tap(SDL_SCANCODE_M);

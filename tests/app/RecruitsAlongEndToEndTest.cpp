@@ -8,9 +8,11 @@
 #include "client/PlayerCovenantClient.h"
 #include "core/CommandSystem.h"
 #include "core/Database.h"
+#include "core/DatabaseEntry.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/GameServices.h"
+#include "entities/Inventory.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "rules/GameData.h"
@@ -335,4 +337,44 @@ TEST_F(RecruitsAlongEndToEnd, TheRaidPageGivesEachRecruitThatMayRideItsBox)
     // The names stand right of the boxes.
     EXPECT_GT(BrightPixels(page, kRaidList[0] + 20, kRaidRowTop, kRaidList[0] + 120, kRaidRowTop + kRowHeight, 150),
               20);
+}
+
+// A wounded companion at the hero's side names, under the cursor, the keys that feed it and give it
+// a draught; each key pressed spends the hero's bread or draught on it on the world host.
+TEST_F(RecruitsAlongEndToEnd, TheKeysACompanionsHoverTextNamesFeedItAndGiveItADraught)
+{
+    EnterTheWorld();
+    Player* hero = HostPlayer();
+    ASSERT_NE(hero, nullptr);
+    Actor* companion = FindActorOfKind(NpcType::Recruit);
+    ASSERT_NE(companion, nullptr);
+    hero->AddRecruit(companion, true);
+    ASSERT_TRUE(hero->IsInParty(companion));
+    EntityClient* shown = BesideThePlayer(*companion);
+    FramesUntil([&] { return Local()->IsInParty(companion->entityNumber); });
+    ASSERT_TRUE(shown && RestCursorOn(*shown));
+    std::string hint = ReadTooltip().text;
+    EXPECT_NE(hint.find("F1"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("F5"), std::string::npos) << hint;
+
+    auto carried = [&](const char* record) {
+        int32_t count = 0;
+        for (int32_t bag = InventoryGroupIndex::Bag1; bag <= InventoryGroupIndex::Bag4; ++bag)
+            for (int32_t slot = 0; slot < hero->inventory->GetSlotCount(bag); ++slot)
+                if (const ItemBase* item = hero->inventory->GetItem(bag, slot); item && item->GetEntry()->GetName() == record)
+                    count += item->GetStackCount();
+        return count;
+    };
+    const std::pair<SDL_Scancode, const char*> gifts[] = {{SDL_SCANCODE_F1, "TravelBread"},
+                                                          {SDL_SCANCODE_F5, "HealingDraught"}};
+    for (const auto& [key, record] : gifts) {
+        companion->health = companion->maxHealth / 4;
+        int32_t wounded = companion->health;
+        int32_t before = carried(record);
+        ASSERT_GT(before, 0) << record << " is among the hero's starting goods";
+        Tap(key);
+        FramesUntil([&] { return carried(record) < before; });
+        EXPECT_EQ(carried(record), before - 1) << record;
+        EXPECT_GT(companion->health, wounded) << record << " mended the companion";
+    }
 }

@@ -247,6 +247,9 @@ TEST_F(RelationsMenuEndToEnd, TheKeyOpensTheRingWhoseLinesRightClicksClearAndThe
         EXPECT_EQ(LinePixels(none, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2), 0) << i;
     }
     EXPECT_GT(LegendPixels(none), 40) << "the legend's first line stays";
+    UIWidget* callOff = gUISystem->FindWidgetByPath("RelationsMain::StopRaid");
+    ASSERT_NE(callOff, nullptr);
+    EXPECT_FALSE(callOff->IsVisible()) << "no raid to call off";
 
     // A rival's card, its raid page, two recruits ticked and the raid started.
     int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
@@ -268,6 +271,61 @@ TEST_F(RelationsMenuEndToEnd, TheKeyOpensTheRingWhoseLinesRightClicksClearAndThe
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(covenant->targetCovenant, rival);
     EXPECT_EQ(host->CountCompanions(), 2);
+
+    // The raid under way is called off from the page R opens on, where its control stands only
+    // while the raid holds: the party breaks up and the hero is home again.
+    FramesUntil([&] { return host->position.Distance2D(gGame->GetCovenant(rival)->GetHomePosition()) < 600.0f; });
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations()->IsShown());
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsMain"));
+    Frames(2);
+    ASSERT_NE(callOff, nullptr);
+    ASSERT_TRUE(callOff->IsVisible());
+    ClickOn(*callOff);
+    FramesUntil([&] { return covenant->targetCovenant == -1; });
+    EXPECT_EQ(covenant->targetCovenant, -1);
+    EXPECT_EQ(host->CountCompanions(), 0);
+    FramesUntil([&] { return host->position.Distance2D(covenant->GetHomePosition()) < 600.0f; });
+    EXPECT_LT(host->position.Distance2D(covenant->GetHomePosition()), 600.0f) << "home again";
+    Frames(4);
+    EXPECT_FALSE(callOff->IsVisible()) << "the raid is over";
+}
+
+// A rival's leader adventuring in the player's party, as an accepted offer of it sets out: the
+// first page of R offers to end it only while it holds, and the host ends it on both sides.
+TEST_F(RelationsMenuEndToEnd, ASharedAdventureIsEndedFromTheFirstPage)
+{
+    EnterTheWorld();
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    int32_t rival = own == 1 ? 2 : 1;
+    auto* mine = dynamic_cast<PlayerCovenant*>(gGame->GetCovenant(own));
+    Covenant* partner = gGame->GetCovenant(rival);
+    ASSERT_TRUE(mine && partner && partner->GetLeader());
+    UIWidget* part = gUISystem->FindWidgetByPath("RelationsMain::StopAdventure");
+    ASSERT_NE(part, nullptr);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations() && Relations()->IsShown());
+    Frames(2);
+    EXPECT_FALSE(part->IsVisible()) << "no adventure to end";
+    Tap(SDL_SCANCODE_R);
+
+    mine->StartAdventuringWith(*partner);
+    ASSERT_EQ(mine->adventurePartner, rival);
+    Player* host = HostPlayer();
+    ASSERT_EQ(host->CountCompanions(), 1);
+    Frames(4);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations()->IsShown());
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsMain"));
+    Frames(2);
+    ASSERT_TRUE(part->IsVisible());
+    ClickOn(*part);
+    FramesUntil([&] { return mine->adventurePartner == -1; });
+    EXPECT_EQ(mine->adventurePartner, -1);
+    EXPECT_EQ(partner->adventurePartner, -1) << "the partner is told";
+    EXPECT_EQ(host->CountCompanions(), 0);
+    Frames(4);
+    EXPECT_FALSE(part->IsVisible()) << "the adventure is over";
 }
 
 // With nobody in the covenant to take along, the raid page says so where the list would be,
@@ -479,6 +537,33 @@ TEST_F(RelationsMenuEndToEnd, ARivalsOfferIsShownOnItsPageAndAcceptedThere)
                            static_cast<int>(at.y) + 16, 150),
               15)
         << "the term is drawn";
+
+    // The pages of the player's own deal and of the rival's answer to it say whose offer waits and
+    // where, and take the player back to it.
+    std::string name = gLocSystem->Translate(gGameClient->GetCovenant(rival, false)->GetShownName());
+    const UIMenu* request = gUISystem->FindMenu("RelationsTradeRequest");
+    for (const char* way : {"", "RelationsTrade::ItemsButton", "RelationsTrade::AnswerButton"}) {
+        SCOPED_TRACE(way);
+        const UIWidget* trade = gUISystem->FindWidgetByPath("RelationsTradeRequest::TradeButton");
+        ASSERT_NE(trade, nullptr);
+        ClickOn(*trade);
+        if (*way != '\0') {
+            const UIWidget* button = gUISystem->FindWidgetByPath(way);
+            ASSERT_NE(button, nullptr);
+            ClickOn(*button);
+        }
+        Frames(2);
+        const UIMenu* page = Relations()->GetCurrentPage();
+        ASSERT_TRUE(page && page != request);
+        const UIWidget* where = gUISystem->FindWidgetByPath(page->name + "::OfferWaits");
+        ASSERT_TRUE(where && where->IsVisible()) << page->name;
+        EXPECT_NE(gLocSystem->Translate(where->text).find(name), std::string::npos) << where->text;
+        const UIWidget* back = gUISystem->FindWidgetByPath(page->name + "::SeeOffer");
+        ASSERT_TRUE(back && back->IsVisible());
+        ClickOn(*back);
+        Frames(2);
+        ASSERT_EQ(Relations()->GetCurrentPage(), request);
+    }
 
     const UIWidget* yes = gUISystem->FindWidgetByPath("RelationsTradeRequest::Accept");
     ASSERT_NE(yes, nullptr);

@@ -1,4 +1,5 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word; a saved character set out in a new world leaves its house as a winner does; a file written before a skill was linked keeps the levels bought in it.
+#include "app/HouseSetOut.h"
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
@@ -27,12 +28,15 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "entities/SkillList.h"
 #include "entities/Vendor.h"
 #include "render/TextEvents.h"
 #include "resources/fonts/ScreenText.h"
 #include "support/LogLines.h"
 #include "support/ProfileFileBytes.h"
+#include "rules/CharacterClass.h"
 #include "rules/RulesEnums.h"
+#include "rules/skills/SkillBase.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "server/quests/GameQuests.h"
@@ -53,6 +57,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <string>
@@ -933,6 +938,52 @@ TEST_F(ShippedScreensSaveResume, ARecruitTakenIntoThePartyInPlayIsInThePartyWhen
     EXPECT_EQ(companions, 1) << "the recruit walks with the resumed player";
 }
 
+// The spare weapon set is filled in the inventory by two clicks, its key puts it in the hero's
+// hands on the world host, and the set in hand is kept through "saveAndExit" and "resumeGame":
+// the key then trades the sets back.
+TEST_F(ShippedScreensSaveResume, TheSpareWeaponSetIsFilledInTheInventoryTakenInHandByItsKeyAndKeptThroughASave)
+{
+    ASSERT_TRUE(StartANewGame());
+    auto held = [] { return HostPlayer()->inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary); };
+    auto spare = [] { return HostPlayer()->inventory->GetItem(InventoryGroupIndex::Backup, 0); };
+    auto named = [](const ItemBase* item) { return item ? std::string(item->GetEntry()->GetName()) : std::string(); };
+    auto shows = [](const char* path) {
+        UIWidget* widget = gUISystem->FindWidgetByPath(path);
+        return widget && widget->IsVisible();
+    };
+    ItemBase* weapon = held();
+    ASSERT_NE(weapon, nullptr) << "the hero starts with a weapon in hand";
+    const std::string weaponName = named(weapon);
+    Tap(SDL_SCANCODE_I);
+    ASSERT_TRUE(Shown("Inventory"));
+    UIWidget* hand = gUISystem->FindWidgetByPath("Inventory::HandPrimary");
+    UIWidget* spareHand = gUISystem->FindWidgetByPath("Inventory::BackupPrimary");
+    ASSERT_TRUE(hand && spareHand) << "the inventory shows the spare set beside the hands";
+    EXPECT_TRUE(shows("Inventory::SpareSet2"));
+    ClickOn(*hand);
+    ClickOn(*spareHand);
+    FramesUntil([&] { return spare() == weapon; });
+    ASSERT_EQ(spare(), weapon) << "the weapon put by as the spare set";
+    EXPECT_EQ(held(), nullptr);
+
+    Tap(SDL_SCANCODE_W);
+    FramesUntil([&] { return held() == weapon; });
+    EXPECT_EQ(held(), weapon) << "the spare set in hand";
+    EXPECT_EQ(spare(), nullptr);
+    EXPECT_EQ(Local()->itemSet, 1);
+    EXPECT_TRUE(shows("Inventory::SpareSet1") && !shows("Inventory::SpareSet2")) << "the first set is now the spare";
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+    EXPECT_EQ(Local()->itemSet, 1) << "the set in hand is the character's";
+    EXPECT_EQ(named(held()), weaponName);
+    EXPECT_EQ(spare(), nullptr);
+    Tap(SDL_SCANCODE_W);
+    FramesUntil([&] { return spare() != nullptr; });
+    EXPECT_EQ(named(spare()), weaponName) << "the sets traded back";
+    EXPECT_EQ(held(), nullptr);
+    EXPECT_EQ(Local()->itemSet, 0);
+}
+
 // What lies on the ground for good (a quest's item a slain monster let fall, a reward laid at the
 // player's feet, what the levels lay) lies where it lay after "saveAndExit" and "resumeGame", as
 // the very item it was; loot that vanishes by its time is not kept, and the pages a quest laid on
@@ -1102,6 +1153,28 @@ TEST_F(ShippedScreensSaveResume, ACharacterSavedBeforeLivesWereCountedRisesAfter
     }
 }
 
+// A character saved while the story's solved bits lay four apart (file 56, the last of that time)
+// keeps what it beat: the last story quest won on Normal, its bit 12 + 1 then, is the quest's Normal
+// bit 15 + 1 now, and no other quest's. Read as it stood, it was the second quest won on Elite.
+TEST_F(ShippedScreensSaveResume, ACharacterSavedWhileTheStoryBitsLayFourApartKeepsWhatItBeat)
+{
+    ASSERT_TRUE(StartANewGame());
+    HostPlayer()->SetCharacterFlag(12 + 1, true);
+    FramesUntil([] { return Local()->GetCharacterFlag(12 + 1); });
+    TypeOnConsole("saveAndExit");
+    ASSERT_TRUE(Shown("Main"));
+    for (const auto& file : std::filesystem::directory_iterator(folder.Path() / "User" / "chars"))
+        if (file.path().extension() == ".chr") {
+            std::fstream chr(file.path(), std::ios::in | std::ios::out | std::ios::binary);
+            chr.write("\x38\0\0\0", 4);
+        }
+    TypeOnConsole("resumeGame");
+    ASSERT_TRUE(WaitForTheGame());
+    Frames(20);
+    for (int32_t bit = 1; bit < CharacterFlag::kStaysDead; ++bit)
+        EXPECT_EQ(HostPlayer()->GetCharacterFlag(bit), bit == 15 + 1) << "story bit " << bit;
+}
+
 // Hardcore is offered once a character of the profile has reached level 25; a hardcore character
 // struck down is gone: no rising again (the button gives way to the line that says so, no count of
 // lives left is shown, and the request is refused), its saved files are removed, and save and
@@ -1159,15 +1232,23 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
 
 // A saved character of level 30, chosen on the saved-character list, sets out in a new world: its
 // level opens the Champion world and not yet the Elite one, and the world made for it is a new
-// Champion world holding the character as it was saved, its rivals led at about its level.
+// Champion world holding the character as it was saved, its rivals led at about its level. Its
+// house sets out as a winner's does: no purse, influence or guard, the stone whole, its lives
+// its own, in the adventure it played, whatever the new-character screen chose since. Mended:
+// it kept its old world's purse, hurt stone and guard.
 TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionWorldItsLevelOpens)
 {
     ASSERT_TRUE(StartANewGame());
     std::string name = HostPlayer()->playerName;
+    std::string adventure = gWorld->GetAdventureName();
     HostPlayer()->stats.Set(CharacterStat::Level, 30);
     FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 30; });
+    ASSERT_NO_FATAL_FAILURE(WearTheHouse(*HostCovenant(), *HostPlayer()));
+    FramesUntil([] { return TheHouseIsWorn(*HostCovenant(), *Local()); });
+    ASSERT_TRUE(TheHouseIsWorn(*HostCovenant(), *Local())) << "the guard stands and the purse is shown";
     uint32_t oldSeed = gWorld->GetLayoutSeed();
     TypeOnConsole("saveAndExit");
+    gUserVarSystem->SetStringByName("WorldName", "");
     ASSERT_TRUE(Shown("Main"));
     ClickAt(320, 280);
     ASSERT_TRUE(Shown("LoadCharacter"));
@@ -1193,6 +1274,35 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
     Frames(20);
     for (int32_t i = 0; HostRival(i); ++i)
         EXPECT_GE(HostRival(i)->leaderLevel, 21) << HostRival(i)->GetName() << ": rivals start at the hero's level";
+    ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
+}
+
+// An emberwright saved while her hearth ward kept its own level, before the data linked it to the
+// rites' ward whose level it shares now, had bought two levels of it with 5 skill points (a file
+// the game wrote then, kept in the tests: "kept/EmberwrightHearthWardUnlinked.chr", her level 12,
+// 15 points left). Resumed, both wards stand at those two levels, the points as they were; saved
+// and resumed again, at two still. Mended: she came back with the ward at 0 and the points spent.
+TEST_F(ShippedScreensSaveResume, LevelsBoughtInASkillBeforeItWasLinkedComeBackInTheSharedLevel)
+{
+    std::ifstream kept(EMBERLODE_KEPT_FILES "/EmberwrightHearthWardUnlinked.chr", std::ios::binary);
+    ASSERT_TRUE(kept.good());
+    folder.Write("User/chars/ember.chr", std::string(std::istreambuf_iterator<char>(kept), {}));
+    gUserVarSystem->SetStringByName("resumeGameChar", "ember");
+    for (int32_t resume = 0; resume < 2; ++resume) {
+        if (resume > 0)
+            TypeOnConsole("saveAndExit");
+        ASSERT_TRUE(Shown("Main"));
+        TypeOnConsole("resumeGame");
+        ASSERT_TRUE(WaitForTheGame());
+        Frames(5);
+        const SkillBase* hearth = HostPlayer()->skillList->FindSkillByName("SkillEmberwrightHearthWard");
+        const SkillBase* ward = HostPlayer()->skillList->FindSkillByName("SkillWardenWard");
+        ASSERT_TRUE(hearth && ward);
+        EXPECT_EQ(hearth->GetLevel(), 2) << "resume " << resume;
+        EXPECT_EQ(ward->GetLevel(), 2) << "resume " << resume;
+        EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::SkillPointsLeft), 15) << "resume " << resume;
+        EXPECT_EQ(Local()->GetStat(hearth->GetSlotNumber()), 2) << "the client's page, resume " << resume;
+    }
 }
 
 // Every townsperson and the tutor of a character still in the tutorial, by name on the host and

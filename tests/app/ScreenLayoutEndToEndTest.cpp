@@ -5,6 +5,9 @@
 #include "client/GameClient.h"
 #include "core/LocSystem.h"
 #include "core/UserVarSystem.h"
+#include "covenants/ActorCovenant.h"
+#include "rules/RulesEnums.h"
+#include "server/Game.h"
 #include "render/TextMeasure.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
@@ -263,6 +266,20 @@ TEST_F(ScreenLayoutEndToEnd, TheWindowsOfTheGameKeepTheirWordsInTheirBoxes)
     // Long enough for the words the world shows on entering to fade.
     Frames(200);
     CheckWindow("ingame");
+    // The notice of a rival's offer waiting, which names the rival.
+    Covenant* own = gGame->GetCovenant(HostPlayer()->covenantIndex);
+    ActorCovenant* rival = nullptr;
+    for (int32_t i = 0; i < gGame->GetCovenantCount() && !rival; ++i)
+        rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i));
+    ASSERT_TRUE(own && rival);
+    Offer gift;
+    gift.type = ActorCovenant::kGiftOffer;
+    gift.entries = {{0, TradeOfferKind::CovenantMoney, 5}};
+    rival->SendOffer(*own, gift);
+    Frames(4);
+    ASSERT_TRUE(gUISystem->FindWidgetByPath("InGame::OfferWaiting")->IsVisible());
+    CheckWindow("ingame-offer");
+    rival->ClearOfferTo(own->index, true);
     for (const auto& [key, menu] : kGameWindows) {
         Tap(key);
         Frames(1);

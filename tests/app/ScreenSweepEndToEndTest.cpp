@@ -1115,6 +1115,23 @@ protected:
         }
         relations->SwitchTo(UIRelationsMenu::kTradeRequestPage);
         Measure("CovenantRelations trade request");
+        // The first page's control that ends a raid the player leads, and the one that ends an
+        // adventure beside a rival's leader, each while it holds.
+        Covenant* mine = gGame->GetCovenant(HostPlayer()->covenantIndex);
+        ASSERT_NE(mine, nullptr);
+        int32_t rival = mine->index == 1 ? 2 : 1;
+        relations->HandleMenuCommand("ShowRelations");
+        mine->targetCovenant = rival;
+        Frames(4);
+        Measure("CovenantRelations, a raid under way");
+        EXPECT_TRUE(gUISystem->FindWidgetByPath("RelationsMain::StopRaidLabel")->IsVisible());
+        mine->targetCovenant = -1;
+        mine->StartAdventuringWith(*gGame->GetCovenant(rival));
+        Frames(4);
+        Measure("CovenantRelations, an adventure together");
+        EXPECT_TRUE(gUISystem->FindWidgetByPath("RelationsMain::StopAdventureLabel")->IsVisible());
+        mine->StopAdventuringWith(*mine);
+        Frames(4);
         CloseWindows();
 
         // The player's covenant named with words and lines as long as the new-character screen
@@ -1135,11 +1152,13 @@ protected:
         Tap(SDL_SCANCODE_R);
         ASSERT_TRUE(relations->IsShown());
         Measure("CovenantRelations, a long covenant name, an offer waiting");
-        for (const char* page : {"ShowRelations", "ShowPowerCompare", "ShowInfluenceCompare"}) {
+        for (const char* page : {"ShowRelations", "ShowPowerCompare", "ShowInfluenceCompare", "TradeMenu",
+                                 "TradeItemsMenu", "ShowTradeResponse"}) {
             relations->HandleMenuCommand(page);
             Measure(std::string("CovenantRelations, a long covenant name, ") + page);
         }
         CloseWindows();
+        Measure("InGame, an offer waiting");
         ByKey(SDL_SCANCODE_T, "Trade, an offer waiting");
         gGame->GetCovenant(1)->ClearOfferTo(own->index, true);
         own->name = named;

@@ -1,10 +1,11 @@
-// ShippedNamesEndToEndTest -- the shipped game offscreen, the cursor moved over the world's people and the house's furniture through SDL: the tooltip names a townsperson, a quest's figure and a would-be recruit as the world host and the quest's words do, each title on a line of its own ending in words, and the house's chests and shelf by a name above their description, with no localisation key left over.
+// ShippedNamesEndToEndTest -- the shipped game offscreen, the cursor moved over the world's people and the house's furniture through SDL: the tooltip names a townsperson, a quest's figure and a would-be recruit as the world host and the quest's words do, each title on a line of its own ending in words, the house's chests and shelf by a name above their description, and its lifestone as a lifestone above its house, with no localisation key left over.
 #include "app/OffscreenShots.h"
 
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "core/ColorCode.h"
 #include "core/LocSystem.h"
+#include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/Stash.h"
 #include "rules/GameData.h"
@@ -143,19 +144,25 @@ TEST_F(ShippedNamesEndToEnd, AQuestAboutAPersonNamesThePerson)
     }
 }
 
-// A quest's renegade and a road trader are creatures, not townsfolk, yet each is a person with a
-// name: the quest's words, the host's messages and the tooltip all call it by that name, its kind
-// on the line beneath ("Renegade Warden" and "Wandering Trader" were all the player saw).
+// A quest's renegade, ghost and thief and a road trader are creatures, not townsfolk, yet each is a
+// person with a name: the quest's words, the host's messages and the tooltip all call it by that
+// name, its kind on the line beneath ("Renegade Warden" and "Wandering Trader" were all the player
+// saw). No townsperson's title is added to a creature's name.
 TEST_F(ShippedNamesEndToEnd, ACreatureThatIsAPersonIsCalledByItsNameWithItsKindBeneath)
 {
-    for (const char* record : {"QuestRenegade", "QuestWanderingVendor"}) {
+    // A ghost rises and a thief steals only where the world's own events lead: each is placed by
+    // its kind, and the thief named by a seed as its quest names it.
+    for (const char* record : {"QuestRenegade", "QuestWanderingVendor", "NpcGhostClassWarden", "NpcThief"}) {
         Quest* quest = nullptr;
-        Actor* figure = StartQuestWithFigure(record, quest);
+        bool byKind = gGameData->FindMonsterType(record) != nullptr;
+        Actor* figure = byKind ? AddMonster(record, Vector2{60.0f, 0.0f}) : StartQuestWithFigure(record, quest);
         ASSERT_NE(figure, nullptr) << record;
+        if (byKind && std::string(record) == "NpcThief")
+            figure->SetNameSeed(4242);
         std::string name = HostName(*figure);
         std::string kind = gLocSystem->Translate(figure->GetMonsterType()->name);
         EXPECT_NE(name, kind) << record << ": the host calls it by its kind";
-        if (!quest->npcName.empty()) {
+        if (quest && !quest->npcName.empty()) {
             EXPECT_EQ(name, quest->npcName) << record << ": the host and the quest's words call it alike";
         }
         EntityClient* shown = BesideThePlayer(*figure);
@@ -199,6 +206,24 @@ TEST_F(ShippedNamesEndToEnd, TheHousesChestsAndShelfShowANameAboveTheirDescripti
         EXPECT_EQ(gLocSystem->Translate(tooltip).find("$$"), std::string::npos) << tooltip;
     }
     EXPECT_EQ(found, 3) << "the house holds two chests and a shelf";
+}
+
+// The house's lifestone is called a lifestone, its house named beneath: its tooltip opened on an
+// empty line.
+TEST_F(ShippedNamesEndToEnd, TheHousesLifestoneIsCalledSoAboveItsHouse)
+{
+    ASSERT_NE(HostCovenant(), nullptr);
+    const Entity* stone = HostCovenant()->GetHomeEntity();
+    ASSERT_NE(stone, nullptr);
+    EntityClient* shown = StandBeside(*stone);
+    ASSERT_NE(shown, nullptr);
+    std::string tooltip = TooltipOver(*shown);
+    ASSERT_FALSE(tooltip.empty());
+    std::vector<std::string> lines = ReadLines(tooltip);
+    ASSERT_GE(lines.size(), 2u) << tooltip;
+    EXPECT_EQ(lines[0], "Lifestone") << tooltip;
+    EXPECT_EQ(lines[1], ReadLines(gGameClient->GetCovenantText(shown->covenantIndex))[0]) << tooltip;
+    EXPECT_FALSE(lines[1].empty()) << tooltip;
 }
 
 } // namespace

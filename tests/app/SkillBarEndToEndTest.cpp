@@ -1,4 +1,4 @@
-// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, a thing carried on the cursor goes back when its window closes or an editor opens, a shot's key on a goblin beside the hero shoots it or, the goblin too near, tells why not, and a bolt or an arrow reaches a wolf from afar without walking the hero up to it, and the bar asks for no enemy while two goblins strike the hero.
+// SkillBarEndToEndTest -- the shipped game in a new world, driven by keys, presses and motion pushed through SDL: a skill dragged from the skills window lands on the bar, its key with the cursor on a monster is used on that monster, a held use turns the player only while it stands and only to an enemy, a key pressed each frame or the right button held on a foe lands no faster than the weapon swings, the right button held by a warden back from a long rest fights as the left does, a thing carried on the cursor goes back when its window closes or an editor opens, a shot's key on a goblin beside the hero shoots it or, the goblin too near, tells why not, and a bolt or an arrow reaches a wolf from afar without walking the hero up to it, and the bar asks for no enemy while two goblins strike the hero, and an emberwright's skills window draws the line from the rites' ward to her hearth ward.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientMessages.h"
@@ -9,6 +9,7 @@
 #include "core/MathUtil.h"
 #include "core/SafePointer.h"
 #include "core/TimeStamp.h"
+#include "core/UserVarSystem.h"
 #include "core/Vector.h"
 #include "entities/Inventory.h"
 #include "entities/SkillList.h"
@@ -679,6 +680,59 @@ TEST_P(ClassSkillBarEndToEnd, TheRightButtonHeldOnAFoeUsesItsSkillNoFasterThanTh
         EXPECT_LE(blows, kSeconds * 1000 / swingMs + 1) << blows << " uses of " << GetParam().skill << " in "
                                                         << kSeconds << " s, the weapon swinging every "
                                                         << swingMs << " ms";
+    }
+}
+
+// The shipped game taken into a new world as an emberwright.
+class EmberwrightSkillsEndToEnd : public SkillBarEndToEnd {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("EMBERLODE_GAME_DIR"))
+            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+        ASSERT_NO_FATAL_FAILURE(StartShippedGame());
+        gUserVarSystem->SetStringByName("r_screenshotType", "2");
+        ClickAtUi(320, 196);
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassEmberwright"));
+        EnterTheWorld();
+        ASSERT_TRUE(HostPlayer() && Local());
+    }
+
+    // The skills window's slot of the skill of that name; null when no page shows it.
+    static UISkillSlot* ShownSlotOf(const std::string& name)
+    {
+        for (const char* pageName : {"SkillPage1", "SkillPage2", "SkillPage3", "SkillPage4"})
+            if (UIMenu* page = gUISystem->FindMenu(pageName))
+                for (UIWidget* widget : page->GetWidgets())
+                    if (auto* slot = dynamic_cast<UISkillSlot*>(widget); slot && slot->IsVisible())
+                        if (SkillClient* skill = slot->FindSkill(); skill && skill->definition->name == name)
+                            return slot;
+        return nullptr;
+    }
+};
+
+// The hearth ward of the emberwright's own tree is the rites' ward: the skills window draws a
+// line from the rites' ward's slot to the hearth ward's, across the trees between. None was drawn.
+TEST_F(EmberwrightSkillsEndToEnd, TheSkillsWindowDrawsTheHearthWardsLinkToTheRitesWard)
+{
+    Tap(SDL_SCANCODE_S);
+    Frames(2);
+    UISkillSlot* hearth = ShownSlotOf("$$SkillEmberwrightHearthWard$$");
+    UISkillSlot* ward = ShownSlotOf("$$SkillWardenWard$$");
+    ASSERT_TRUE(hearth && ward) << "both wards on the skills window";
+    TargaImage shot = Screenshot();
+    auto [x0, y0] = CentreOf(*ward);
+    auto [x1, y1] = CentreOf(*hearth);
+    float scaleX = static_cast<float>(shot.GetWidth()) / 640.0f;
+    float scaleY = static_cast<float>(shot.GetHeight()) / 480.0f;
+    // Along the middle of the line, clear of both slots' pictures: a white pixel at each point.
+    for (float t = 0.3f; t < 0.71f; t += 0.1f) {
+        int x = static_cast<int>((static_cast<float>(x0) + t * static_cast<float>(x1 - x0)) * scaleX);
+        int y = static_cast<int>((static_cast<float>(y0) + t * static_cast<float>(y1 - y0)) * scaleY);
+        EXPECT_GT(CountPixels(shot, x - 1, y - 1, x + 2, y + 2,
+                              [](const auto& p) { return std::min({p[0], p[1], p[2]}) > 200; }),
+                  0)
+            << "no line at " << x << ", " << y;
     }
 }
 

@@ -121,6 +121,10 @@ protected:
         if (version >= 26) {
             std::vector<bool> flags(CharacterFlag::kCount, false);
             flags[CharacterFlag::kLoner] = true;
+            // Bob beat the story's first quest on Legendary and its second on Champion: bits four
+            // apart from 4 before version 57, five apart from 5 since.
+            for (int32_t bit : version >= 57 ? std::vector<int32_t>{5 + 4, 10 + 2} : std::vector<int32_t>{4 + 4, 8 + 2})
+                flags[static_cast<size_t>(bit)] = true;
             file.WriteBoolVector(flags);
         }
         if (version >= 3)
@@ -174,6 +178,8 @@ protected:
         EXPECT_EQ(bob.hintsSeen, (std::vector<bool>{true, false, true}));
         EXPECT_EQ(bob.discoveredLevels, (std::vector<bool>{false, true}));
         EXPECT_EQ(bob.GetCharacterFlag(CharacterFlag::kLoner), version >= 26);
+        for (int32_t bit = 1; bit < CharacterFlag::kStaysDead; ++bit)
+            EXPECT_EQ(bob.GetCharacterFlag(bit), version >= 26 && (bit == 9 || bit == 12)) << "story bit " << bit;
         EXPECT_EQ(bob.partyRecruitIndices, version >= 3 ? std::vector<int32_t>{2} : std::vector<int32_t>{});
         EXPECT_EQ(LinesOf(bob.messageLog), version >= 17 ? std::vector<std::string>{"hello"} : std::vector<std::string>{});
         EXPECT_EQ(bob.GetPosition().level, 1);
@@ -209,7 +215,7 @@ protected:
 TEST_F(CharacterFile, EveryVersionReadsItsOwnLayoutAndIsWrittenBackAsTheCurrentOne)
 {
     for (int32_t version : {1, 2, 3, 12, 13, 14, 16, 17, 19, 20, 22, 23, 25, 26, 28, 29, 33, 34, 40, 41, 42, 43, 45,
-                            46, 49, 50, 51, 52, 53, 54, 55, 56}) {
+                            46, 49, 50, 51, 52, 53, 54, 55, 56, 57}) {
         SCOPED_TRACE(version);
         PlayerClient old;
         ASSERT_TRUE(Load(old, FileOfVersion(version)));

@@ -3,7 +3,9 @@
 
 #include "client/PlayerCovenantClient.h"
 #include "core/ColorSystem.h"
+#include "core/TextParser.h"
 #include "core/UserVarSystem.h"
+#include "core/VirtualKeys.h"
 #include "entities/Actor.h"
 #include "rules/Formulas.h"
 
@@ -334,8 +336,22 @@ TEST_F(ClientHoverText, AnNpcInThePartyShowsItsHealKeysAndACovenantNpcItsCovenan
     const std::string covenant = "\n" + gameClient->GetCovenantText(mine.index);
     const std::string tail = Code(8) + "\n$$LeftClickToTalk$$\n$$RightClickToSelectOnly$$" + Code(145);
     EXPECT_EQ(npc->GetHoverText(false, true, true), "Orla" + covenant + "\n$$DropFoodOfPotionOnRecruitToHeal$$" + tail);
+    // In the party's second place, the keys bound to feed and dose that place are named; with
+    // either unbound, none is named.
     player->party = {-5, npc->entityNumber};
+    VirtualKeys keys;
+    gVirtualKeys = &keys;
+    keys.SetKeyNames([](std::string_view name) { return name == "F2" ? 60 : name == "F6" ? 64 : -1; },
+                     [](int key) { return key == 60 ? std::string("F2") : std::string(); });
+    auto bind = [&keys](std::string line) {
+        TextParser parser(line.data(), line.size());
+        keys.ReadBinding(parser, "test.cfg");
+    };
+    bind("VirtualForcePotion2 F6 \"clientForcePotion 1\"");
+    EXPECT_EQ(npc->GetHoverText(false, true, true), "Orla" + covenant + "\n$$DropFoodOfPotionOnRecruitToHeal$$" + tail);
+    bind("VirtualForceFood2 F2 \"clientForceFood 1\"");
     EXPECT_EQ(npc->GetHoverText(false, true, true),
-              "Orla" + covenant + "\n$$DropFoodOfPotionOnRecruitToHealShowKeys~<2@@7@@>~$$" + tail);
+              "Orla" + covenant + "\n$$DropFoodOfPotionOnRecruitToHealShowKeys~<F2@@F6@@>~$$" + tail);
+    gVirtualKeys = nullptr;
     EXPECT_EQ(npc->GetHoverText(true, true, true), "Orla");
 }

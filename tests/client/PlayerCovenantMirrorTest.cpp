@@ -224,7 +224,9 @@ TEST_F(PlayerCovenantMirror, SavedRecruitsGoBackInTheSettingsAndComeBackWithThei
     ASSERT_NE(host->GetRecruitRecord(3), nullptr);
     EXPECT_EQ(host->GetRecruitRecord(1), nullptr);
     EXPECT_EQ(host->GetRecruitRecord(3)->stats.Get(CharacterStat::Level), 7);
-    EXPECT_EQ(host->statistics.Get(CovenantStat::Money), 100 + CovenantStat::Money);
+    // The host made its world anew for the saved house: its purse stayed behind, as a winner's
+    // does in the next world (the settings' reader takes it, as its own tests show).
+    EXPECT_EQ(host->statistics.Get(CovenantStat::Money), 0);
     EXPECT_EQ(host->statistics.Get(CovenantStat::InfluenceWorld), 0)
         << "the host counts its influence: the mirror, never sent it, does not bring it";
     Frames(2);

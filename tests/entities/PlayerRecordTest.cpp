@@ -321,7 +321,7 @@ TEST_F(PlayerRecordWorld, PlayerPartLaysOutEveryFieldInOrder)
     // The inventory: 27 bags, each its slot count and an empty word per slot.
     expected.WriteInt(27);
     for (int32_t bag = 0; bag < 27; ++bag) {
-        int32_t size = bag == 0 ? 30 : bag == 1 ? 18 : bag == 6 || bag == 24 ? 8 : bag == 25 ? 12 : 0;
+        int32_t size = bag == 0 ? 30 : bag == 1 ? 18 : bag == 6 || bag == 24 ? 8 : bag == 25 ? 12 : bag == 26 ? 2 : 0;
         expected.WriteInt(size);
         for (int32_t slot = 0; slot < size; ++slot)
             expected.WriteRaw32(0u);

@@ -1,8 +1,13 @@
-// FirstLevelsTest -- what a new hero meets in the shipped world: its first hunts are set on the levels beyond the town, the creatures there are of kinds made for their level, the wild ones slain there come back once no one stands near, and a deep wound a creature opens bleeds about the blow that opened it.
+// FirstLevelsTest -- what a new hero meets in the shipped world: its first hunts are set on the levels beyond the town, the creatures there are of kinds made for their level, the wild ones slain there come back once no one stands near, a deep wound a creature opens bleeds about the blow that opened it, every blow is heard by its kind, and a thing left on the ground is heard fading.
 #include "server/WorldSaveWorld.h"
 
+#include "server/WorldHostResources.h"
+
 #include "core/Database.h"
+#include "core/SafePointer.h"
 #include "entities/CombatSystem.h"
+#include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "entities/SkillList.h"
 #include "rules/skills/SkillBase.h"
@@ -69,6 +74,43 @@ protected:
         return count;
     }
 
+    // A creature of the shipped record set down a step from the hero on the first level beyond
+    // the town, the hero standing there and no one else near to join in.
+    Actor* FaceOff(const char* record)
+    {
+        player->SetUpNew(gGameData->FindCharacterClassIndex("ClassWarden"));
+        player->SetPosition(At(1600.0f, 2048.0f, 1));
+        std::vector<Entity*> near;
+        game->FindEntitiesInRadius(player->position, player, 2500.0f,
+                                   RadiusFilter::Every | RadiusFilter::NotSource | RadiusFilter::Creatures, near, false);
+        for (Entity* entity : near) {
+            game->RemoveEntity(entity);
+            delete entity;
+        }
+        auto* creature = dynamic_cast<Actor*>(game->MakeMonster(nullptr, gDatabase->FindEntryByName(record), 1, 0));
+        if (!creature)
+            return nullptr;
+        creature->SetPosition(player->position.Offset(Vector2{60.0f, 0.0f}));
+        if (game->AddEntity(creature) == -1) {
+            delete creature;
+            return nullptr;
+        }
+        return creature;
+    }
+
+    // The names of the sounds queued at the entity, in order, from the last time they were cleared.
+    std::vector<std::string> SoundsAt(int32_t number) const
+    {
+        std::vector<std::string> names;
+        for (const GameSoundRecord& sound : game->GetSounds())
+            if (sound.entityNumber == number && sound.sound >= 0)
+                names.push_back(game->GetResourceNames()[static_cast<size_t>(sound.sound)]);
+        return names;
+    }
+
+    // The host names each sound the game queues through the resource manager; here the sounds
+    // are made from their names alone, as nothing plays them.
+    static constexpr std::initializer_list<const char*> kSoundKinds = {"wav", "snd", "ogg"};
     inline static const std::set<int32_t> kTownErrands = {QuestType::TownAttack, QuestType::Thief,
                                                           QuestType::Assassin, QuestType::MonsterScout,
                                                           QuestType::TownTraps};
@@ -168,6 +210,86 @@ TEST_F(FirstLevels, ADeepWoundBleedsAboutTheBlowThatOpenedIt)
             game->Update(kStep);
         }
     }
+}
+
+// Blow after blow between a new hero and a goblin, each is heard where it lands by the sound of
+// its kind, the kind told by the line the blow prints for the players: a hit, a critical, a
+// crushing blow and a deep wound, a block, a parry or deflection, and a miss each sound their own.
+TEST_F(FirstLevels, EveryBlowIsHeardByTheSoundOfItsKind)
+{
+    StartWorld(0x1234u);
+    if (HasFatalFailure())
+        return;
+    WorldHostResources sounds{*host, (folder.Path() / "User").string(), kSoundKinds};
+    Actor* goblin = FaceOff("MonsterGoblinScout");
+    ASSERT_NE(goblin, nullptr);
+    // The text after "dmg <target> " names the kind; a stunning blow's says nothing of its kind.
+    auto kindOf = [](const std::string& shown) -> std::string {
+        for (const auto& [start, kind] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"$$CritHitPrint", "critical"}, {"$$CrushHitPrint", "crushing"}, {"$$DeepHitPrint", "deep wound"},
+                 {"$$StunHitPrint", ""}, {"$$Block$$", "block"}, {"$$Parry$$", "parry"},
+                 {"$$Deflection$$", "parry"}, {"$$Dodge$$", "miss"}, {"$$Evade$$", "miss"}})
+            if (shown.rfind(start, 0) == 0)
+                return kind;
+        return "hit";
+    };
+    std::map<std::string, std::set<std::string>> heard;
+    for (int blow = 0; blow < 800; ++blow) {
+        bool heroStrikes = blow % 2 == 0;
+        Sentient* attacker = heroStrikes ? static_cast<Sentient*>(player) : goblin;
+        Sentient* target = heroStrikes ? static_cast<Sentient*>(goblin) : player;
+        target->health = target->maxHealth;
+        game->ClearClientLines();
+        game->ClearSounds();
+        ResolveAttack(attacker, target, nullptr, true, 1.0f);
+        std::string prefix = "dmg " + std::to_string(target->entityNumber) + " ";
+        std::string kind = "miss";
+        for (const std::string& line : game->GetClientLines())
+            if (line.rfind(prefix, 0) == 0)
+                kind = kindOf(line.substr(prefix.size()));
+        std::vector<std::string> blows;
+        for (const std::string& name : SoundsAt(target->entityNumber))
+            if (name.rfind("Sounds/Combat/", 0) == 0)
+                blows.push_back(name);
+        ASSERT_EQ(blows.size(), 1u) << "blow " << blow << ", a " << kind << ", is heard once";
+        if (!kind.empty())
+            heard[kind].insert(blows[0]);
+    }
+    std::set<std::string> distinct;
+    for (const auto& [kind, names] : heard) {
+        std::printf("%s: %s\n", kind.c_str(), names.begin()->c_str());
+        EXPECT_EQ(names.size(), 1u) << "every " << kind << " sounds alike";
+        EXPECT_TRUE(distinct.insert(*names.begin()).second) << "a " << kind << " sounds as another kind does";
+    }
+    for (const char* kind : {"hit", "critical", "block", "parry", "miss"})
+        EXPECT_EQ(heard.count(kind), 1u) << "no " << kind << " in 800 blows";
+}
+
+// A thing left lying on the ground fades after its time there, and is heard going.
+TEST_F(FirstLevels, AThingLeftOnTheGroundIsHeardFadingAway)
+{
+    StartWorld(0x1234u);
+    if (HasFatalFailure())
+        return;
+    WorldHostResources sounds{*host, (folder.Path() / "User").string(), kSoundKinds};
+    player->SetPosition(At(1600.0f, 2048.0f, 1));
+    auto item = std::make_unique<Item>();
+    item->SetEntry(gDatabase->FindEntryByName("EmberKnife"));
+    ItemGround* ground = ItemGround::Drop(player->position, item, false, false, false);
+    ASSERT_NE(ground, nullptr);
+    SafePointer lying;
+    lying.Set(ground);
+    WorldPos where = ground->position;
+    game->ClearSounds();
+    float waited = 0.0f;
+    for (; waited < 200.0f && lying.GetAs<ItemGround>(); waited += 0.25f)
+        game->Update(0.25f);
+    EXPECT_EQ(lying.GetAs<ItemGround>(), nullptr) << "still lying after 200 s";
+    int32_t heard = 0;
+    for (const GameSoundRecord& sound : game->GetSounds())
+        heard += sound.sound >= 0 && sound.position.Distance2D(where) < 1.0f &&
+                 game->GetResourceNames()[static_cast<size_t>(sound.sound)] == "Sounds/Items/fade.wav";
+    EXPECT_EQ(heard, 1) << "it went after " << waited << " s";
 }
 
 // A new hero of each class raised to level 3, no point spent: a skill that takes its level from

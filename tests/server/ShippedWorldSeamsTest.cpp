@@ -1,6 +1,7 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows and a creature's errand goes back to it.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, and a quest the world hears of is heralded by sound; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it.
 #include "server/WorldSaveWorld.h"
 
+#include "covenants/FactionSystem.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/CombatSystem.h"
 #include "entities/Inventory.h"
@@ -18,6 +19,7 @@
 #include "rules/skills/SkillBase.h"
 #include "rules/skills/SkillDefinition.h"
 #include "server/ServerCommands.h"
+#include "server/WorldHostResources.h"
 #include "server/quests/Quest.h"
 #include "world/AreaDefinition.h"
 #include "world/Level.h"
@@ -809,6 +811,78 @@ TEST_F(ShippedWorldSeams, AShamansMendDrawsTheVenomOutOfHisKin)
     EXPECT_GT(mendedBitten, 0) << "the venom is gone, not weakened";
 }
 
+// A creature of each family beside the player cries out as it sights him, and again at the first
+// hurt he does it.
+TEST_F(ShippedWorldSeams, ACreatureCriesOutAtAFoeItSightsAndAtItsFirstHurt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    // The host names the sounds through the resource manager; they are made from their names alone.
+    WorldHostResources sounds{*host, (folder.Path() / "User").string(), {"wav", "snd"}};
+    player->health = player->maxHealth = 100000;
+    // This world scripts how any two regard each other: here as the wild kinds regard a player.
+    game->relationship = FactionSystem::kHostile;
+    struct Row {
+        const char* creature;
+        const char* sighted;
+        const char* hurt;
+    };
+    const Row rows[] = {
+        {"MonsterGoblinScout", "Sounds/Creatures/goblin_sight.wav", "Sounds/Creatures/goblin_hate.wav"},
+        {"MonsterSkeleton", "Sounds/Creatures/undead_sight.wav", "Sounds/Creatures/undead_hate.wav"},
+        {"MonsterWolf", "Sounds/Creatures/beast_sight.wav", "Sounds/Creatures/beast_hate.wav"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.creature);
+        game->ClearSounds();
+        Actor* creature = MonsterBeside(row.creature, 60.0f, 0.0f);
+        ASSERT_NE(creature, nullptr);
+        auto count = [&](const char* name) {
+            int32_t heard = 0;
+            for (const GameSoundRecord& sound : game->GetSounds())
+                heard += sound.entityNumber == creature->entityNumber && sound.sound >= 0 &&
+                         game->GetResourceNames()[static_cast<size_t>(sound.sound)] == name;
+            return heard;
+        };
+        StepSeconds(1.0f);
+        EXPECT_EQ(count(row.sighted), 1) << "the cry at a foe sighted";
+        EXPECT_EQ(count(row.hurt), 0) << "no hurt cry before a hurt";
+        int32_t dealt = 0;
+        for (int tries = 0; tries < 50 && dealt <= 0; ++tries)
+            dealt = ResolveAttack(player, creature, nullptr, true, 1.0f);
+        ASSERT_GT(dealt, 0) << "the player's blow landed";
+        ResolveAttack(player, creature, nullptr, true, 1.0f);
+        EXPECT_EQ(count(row.hurt), 1) << "the cry at the first hurt, and not at the next";
+        game->RemoveEntity(creature);
+        delete creature;
+    }
+}
+
+// A quest the whole world hears of, as it comes into being, is heralded to the player by sound
+// as well as by its news.
+TEST_F(ShippedWorldSeams, AQuestTheWorldHearsOfIsHeraldedBySound)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The host names the sound through the resource manager; it is made from its name alone.
+    WorldHostResources sounds{*host, (folder.Path() / "User").string(), {"ogg"}};
+    for (const char* record : {"QuestUniqueMonster", "QuestRenegade", "QuestSiege", "QuestThief",
+                               "QuestTownTraps"}) {
+        SCOPED_TRACE(record);
+        const QuestDefinition* definition = gameData.FindQuestDefinition(database.FindEntryByName(record));
+        ASSERT_NE(definition, nullptr);
+        game->ClearSounds();
+        Quest* quest = nullptr;
+        for (int32_t attempt = 0; attempt < 10 && !quest; ++attempt)
+            quest = game->GetQuests().StartQuestFromDefinition(definition);
+        ASSERT_NE(quest, nullptr);
+        int32_t heralded = 0;
+        for (const GameSoundRecord& sound : game->GetSounds())
+            heralded += sound.entityNumber == player->entityNumber && sound.sound >= 0 &&
+                        game->GetResourceNames()[static_cast<size_t>(sound.sound)] == "Sounds/Quests/announce.ogg";
+        EXPECT_GE(heralded, 1);
+    }
+}
+
 // The quest records' own options reach the player: a lesson is of the first level whoever takes it
 // and names no level; the cinder urns lie in the barrows; a creature's errand is handed back to the
 // creature, not to the warmaster who never takes it.
@@ -858,4 +932,61 @@ TEST_F(ShippedWorldSeams, TheQuestRecordsOptionsReachThePlayer)
         row.check(*quest, held->BuildText(player->stats.Get(CharacterStat::Level), game->GetGameClock(), "Ada"));
         player->AbandonQuest(quest->questId);
     }
+}
+
+// A passive that names a status effect strengthens that effect as its bearer lays it, and no
+// other: the crafty goblin's venom lasts longer than a plain goblin's, his bleeding no longer.
+// The effects laid took their power from no passive that named one.
+TEST_F(ShippedWorldSeams, APassiveThatNamesAnEffectStrengthensThatEffectAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("SkillTestVenomCraft\n"
+                                  "{\n"
+                                  "    Type Skill\n"
+                                  "    BasicSkill 1\n"
+                                  "    Passive 1\n"
+                                  "    EnhanceStatusEffect StatusEffectVenom\n"
+                                  "    DynamicStatChangeTotalTime 4\n"
+                                  "}\n"));
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    Actor* crafty = MonsterBeside("MonsterGoblinScout", 400.0f, 0.0f);
+    Actor* plain = MonsterBeside("MonsterGoblinScout", 400.0f, 100.0f);
+    ASSERT_TRUE(crafty && plain);
+    ASSERT_NE(crafty->LearnSkill(gameData.FindSkillDefinition("SkillTestVenomCraft")), nullptr);
+    // Each effect on a victim of its own, where no other inflicter's effect joins it.
+    auto lasts = [&](const char* record, Actor* source) {
+        const DatabaseEntry* entry = database.FindEntryByName(record);
+        EXPECT_NE(entry, nullptr) << record;
+        Actor* victim = MonsterBeside("MonsterGoblinScout", 450.0f, 50.0f);
+        if (!victim)
+            return 0.0f;
+        victim->AddStatusEffect(entry, source, 1);
+        for (const auto& effect : victim->GetStatusEffects())
+            if (effect->GetEntry() == entry && effect->source.GetAs<Actor>() == source)
+                return effect->totalTime;
+        ADD_FAILURE() << record << " was not laid";
+        return 0.0f;
+    };
+    EXPECT_FLOAT_EQ(lasts("StatusEffectVenom", crafty), lasts("StatusEffectVenom", plain) + 4.0f);
+    EXPECT_FLOAT_EQ(lasts("StatusEffectDeepWound", crafty), lasts("StatusEffectDeepWound", plain));
+}
+
+// A goblin shaman weighs his mend before he may reach for it: the mend is held back from his
+// choice of skills until a check, some seconds on, arms it, and a check arms it often enough that
+// it is armed within a few. He could reach for it at every step.
+TEST_F(ShippedWorldSeams, AShamanWeighsHisMendBeforeHeMayReachForIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GoTo(At(2048.0f, 2048.0f, Wilds()));
+    Actor* shaman = MonsterBeside("MonsterGoblinShaman", 450.0f, 50.0f);
+    ASSERT_NE(shaman, nullptr);
+    auto* mend = static_cast<Skill*>(shaman->skillList->FindSkillByName("SkillMonsterMend"));
+    ASSERT_NE(mend, nullptr);
+    const float check = mend->definition->GetUseCheckTimeAtLevel(mend->GetLevel());
+    ASSERT_GT(check, 0.0f) << "the mend is never weighed";
+    game->Update(1.0f / kSeamsStepsPerSecond);
+    float waited = 1.0f / kSeamsStepsPerSecond;
+    for (; waited < 30.0f && !mend->armed; waited += 1.0f / kSeamsStepsPerSecond)
+        game->Update(1.0f / kSeamsStepsPerSecond);
+    EXPECT_TRUE(mend->armed) << "never armed in 30 s";
+    EXPECT_GE(waited, 0.9f * check) << "armed before the first check";
 }

@@ -1090,7 +1090,7 @@ std::vector<int32_t> WorldHostFloodEntities(MessageBuffer update, const Database
 class WorldHostFloods : public WorldHostTwoClients {
 protected:
     // Sounds made from their names alone: the host names them to the clients as the game's.
-    WorldHostResources resources{*host, (folder.Path() / "User").string(), "ogg"};
+    WorldHostResources resources{*host, (folder.Path() / "User").string(), {"ogg"}};
 };
 
 // Mended: an offer to another player's covenant queued its lines for that player outside the

@@ -6,7 +6,7 @@ namespace {
 
 class WorldHostResourceNames : public WorldHostWorld {
 protected:
-    WorldHostResources resources{*host, (folder.Path() / "User").string(), "tone"};
+    WorldHostResources resources{*host, (folder.Path() / "User").string(), {"tone"}};
 };
 
 TEST_F(WorldHostResourceNames, AHandleIsNamedOnceAndKeptWhileTheTableNamesIt)

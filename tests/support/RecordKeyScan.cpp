@@ -407,7 +407,15 @@ struct RecordKeyScan::Impl {
     bool HandOn(const std::vector<int32_t>& readers, int32_t fileIndex, int32_t first, int32_t last,
                 const std::string& what);
     void FollowReads();
-    void FindCommandLiterals(std::set<std::string>& exact, std::set<std::string>& words) const;
+    // Each literal's gates: "" for a place the program reaches of itself, else the commands whose
+    // handler holds it.
+    using Gated = std::map<std::string, std::set<std::string>>;
+    void FindCommandLiterals(Gated& exact, Gated& words) const;
+    // The commands whose handler is the lambda (by file and the brace of its body) or the function
+    // (by name) a registration binds to the name: what the handler runs, it runs only when it is run.
+    void FindHandlers(const std::map<std::string, size_t>& registrars,
+                      std::map<std::pair<int32_t, int32_t>, std::set<std::string>>& lambdas,
+                      std::map<std::string, std::set<std::string>>& functions) const;
 
     // A key asked for, where, and the "file#function" of the reading call.
     struct Final {
@@ -1916,10 +1924,69 @@ void RecordKeyScan::Impl::FollowReads()
                 }
 }
 
+void RecordKeyScan::Impl::FindHandlers(const std::map<std::string, size_t>& registrars,
+                                       std::map<std::pair<int32_t, int32_t>, std::set<std::string>>& lambdas,
+                                       std::map<std::string, std::set<std::string>>& functions) const
+{
+    // The element after the name: a lambda written there, or the functions it names ("&X::Run",
+    // "byName(&X::Run)"). A function also called by name is reached without the command, so it
+    // gates nothing.
+    auto bind = [&](int32_t f, int32_t begin, int32_t end, const std::string& name) {
+        for (int32_t k = begin; k < end; ++k)
+            if (Is(f, k, "{")) {
+                const Scope& scope = scopes[static_cast<size_t>(f)][static_cast<size_t>(
+                    scopeOf[static_cast<size_t>(f)][static_cast<size_t>(k)])];
+                if (scope.kind == ScopeKind::Lambda) {
+                    lambdas[{f, k}].insert(name);
+                    return;
+                }
+            }
+        for (int32_t k = begin + 1; k < end; ++k) {
+            const std::string& word = At(f, k).text;
+            if (At(f, k).kind != TokenKind::Ident || !(Is(f, k - 1, "&") || Is(f, k - 1, "::")) ||
+                !callablesByName.count(word) || Is(f, k + 1, "::"))
+                continue;
+            auto calls = callsByName.find(word);
+            bool called = calls != callsByName.end() &&
+                          std::any_of(calls->second.begin(), calls->second.end(),
+                                      [&](const Call& call) { return !Declaration(call); });
+            if (!called)
+                functions[word].insert(name);
+        }
+    };
+    // A registering call's name and the argument after it.
+    for (const auto& [registrar, index] : registrars) {
+        auto calls = callsByName.find(registrar);
+        for (size_t c = 0; calls != callsByName.end() && c < calls->second.size(); ++c) {
+            const Call& call = calls->second[c];
+            if (index + 1 >= call.args.size() || call.args[index].second != call.args[index].first + 1 ||
+                At(call.file, call.args[index].first).kind != TokenKind::String)
+                continue;
+            bind(call.file, call.args[index + 1].first, call.args[index + 1].second,
+                 At(call.file, call.args[index].first).text);
+        }
+    }
+    // A table's row that begins with the name: {"name", &X::Run}.
+    for (int32_t f = 0; f < static_cast<int32_t>(files.size()); ++f) {
+        const SourceFile& file = files[static_cast<size_t>(f)];
+        for (int32_t t = 1; t + 2 < static_cast<int32_t>(file.tokens.size()); ++t) {
+            int32_t scope = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)];
+            if (At(f, t).kind != TokenKind::String || !Is(f, t - 1, "{") || !Is(f, t + 1, ",") || scope < 0 ||
+                scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind != ScopeKind::Init ||
+                scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].open != t - 1)
+                continue;
+            int32_t close = file.match[static_cast<size_t>(t - 1)];
+            std::optional<std::vector<int32_t>> commas = TopLevel(f, t + 2, close, {","});
+            bind(f, t + 2, commas && !commas->empty() ? commas->front() : close, At(f, t).text);
+        }
+    }
+}
+
 // The literals that run a command line or name a list: outside a registration (the name's place
 // in a call of a function that registers one, found as the readers are), a table's rows, a
-// comparison and a log line.
-void RecordKeyScan::Impl::FindCommandLiterals(std::set<std::string>& exact, std::set<std::string>& words) const
+// comparison and a log line. One inside a command's handler runs only when that command does: it
+// is gated by the command.
+void RecordKeyScan::Impl::FindCommandLiterals(Gated& exact, Gated& words) const
 {
     std::map<std::string, size_t> registrars = {{"RegisterCommand", 0},       {"RegisterContextCommand", 0},
                                                 {"RegisterClientCommand", 0}, {"RegisterInfoProc", 0},
@@ -1950,6 +2017,27 @@ void RecordKeyScan::Impl::FindCommandLiterals(std::set<std::string>& exact, std:
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         return word;
     };
+    std::map<std::pair<int32_t, int32_t>, std::set<std::string>> handlerLambdas;
+    std::map<std::string, std::set<std::string>> handlerFunctions;
+    FindHandlers(registrars, handlerLambdas, handlerFunctions);
+    // The innermost handler around the token; none for a place outside every handler.
+    auto gatesAt = [&](int32_t f, int32_t t) {
+        for (int32_t s = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)]; s >= 0;
+             s = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)].parent) {
+            const Scope& scope = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)];
+            if (scope.kind == ScopeKind::Lambda) {
+                auto found = handlerLambdas.find({f, scope.open});
+                if (found != handlerLambdas.end())
+                    return found->second;
+            } else if (scope.kind == ScopeKind::Function) {
+                auto found = scope.callable >= 0
+                                 ? handlerFunctions.find(callables[static_cast<size_t>(scope.callable)].name)
+                                 : handlerFunctions.end();
+                return found != handlerFunctions.end() ? found->second : std::set<std::string>{""};
+            }
+        }
+        return std::set<std::string>{""};
+    };
     for (int32_t f = 0; f < static_cast<int32_t>(files.size()); ++f) {
         const SourceFile& file = files[static_cast<size_t>(f)];
         for (int32_t t = 0; t < static_cast<int32_t>(file.tokens.size()); ++t) {
@@ -1966,14 +2054,15 @@ void RecordKeyScan::Impl::FindCommandLiterals(std::set<std::string>& exact, std:
             if (around > 0 && Is(f, around, "(") &&
                 (registrars.count(At(f, around - 1).text) || kComparisons.count(At(f, around - 1).text)))
                 continue;
+            std::set<std::string> gates = gatesAt(f, t);
             if (token.text.find(' ') == std::string::npos) {
-                exact.insert(token.text);
+                exact[token.text].insert(gates.begin(), gates.end());
                 continue;
             }
             // A "serverCommand" line hands the rest on as a request line of its own.
             std::istringstream line(token.text);
             for (std::string word; line >> word;) {
-                words.insert(lower(word));
+                words[lower(word)].insert(gates.begin(), gates.end());
                 if (lower(word) != "servercommand")
                     break;
             }
@@ -2040,12 +2129,25 @@ std::set<std::string> RecordKeyScan::KeysReadIn(const std::string& fileEnding, c
     return found;
 }
 
-bool RecordKeyScan::RunsCommand(const std::string& name) const
+namespace {
+
+bool ScanReachedThrough(const std::map<std::string, std::set<std::string>>& sites, const std::string& name,
+                        const RecordKeyScan::Reached& reached)
+{
+    auto found = sites.find(name);
+    return found != sites.end() && std::any_of(found->second.begin(), found->second.end(), [&](const std::string& gate) {
+               return gate.empty() || reached(gate);
+           });
+}
+
+} // namespace
+
+bool RecordKeyScan::RunsCommand(const std::string& name, const Reached& reached) const
 {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return exactLiterals.count(name) != 0 || lineWords.count(lower) != 0;
+    return ScanReachedThrough(exactLiterals, name, reached) || ScanReachedThrough(lineWords, lower, reached);
 }
 
 bool RecordKeyScan::AssignsEnumValue(const std::string& table, const std::string& name) const
@@ -2053,7 +2155,7 @@ bool RecordKeyScan::AssignsEnumValue(const std::string& table, const std::string
     return assignedValues.count(table + "::" + name) != 0;
 }
 
-bool RecordKeyScan::NamesListProvider(const std::string& name) const
+bool RecordKeyScan::NamesListProvider(const std::string& name, const Reached& reached) const
 {
-    return exactLiterals.count(name) != 0;
+    return ScanReachedThrough(exactLiterals, name, reached);
 }

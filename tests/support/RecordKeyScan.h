@@ -67,12 +67,17 @@ public:
     // Each "file:line: what" the scan could not account for.
     const std::vector<std::string>& GetProblems() const { return problems; }
 
+    // Whether a command is reached: run by the shipped content, or by a place the program reaches.
+    using Reached = std::function<bool(const std::string& command)>;
+
     // Whether the sources run a command line of the command themselves: a literal that is the
     // name (case kept), or the name in any case and a blank, its arguments following, outside the
     // name's registration (a table row, a Register or Attach call), a comparison and a log line.
-    bool RunsCommand(const std::string& name) const;
-    // Whether the sources name a list provider outside its registration.
-    bool NamesListProvider(const std::string& name) const;
+    // A literal inside a command's handler (a lambda written where the command is registered, or a
+    // function that only a registration names) runs it only when that command is reached.
+    bool RunsCommand(const std::string& name, const Reached& reached) const;
+    // Whether the sources name a list provider outside its registration, gated as a command line is.
+    bool NamesListProvider(const std::string& name, const Reached& reached) const;
     // Whether the sources assign the value of an enum ("... = UICondition::UserVarSet").
     bool AssignsEnumValue(const std::string& table, const std::string& name) const;
 
@@ -84,8 +89,9 @@ private:
     // By "file#function" of the reading call.
     std::map<std::string, std::set<std::string>> keysByReader;
     std::vector<std::string> problems;
-    // The literals the sources hand on as they are, and the first words of the others.
-    std::set<std::string> exactLiterals;
-    std::set<std::string> lineWords;
+    // The literals the sources hand on as they are, and the first words of the others, each with
+    // the commands whose handlers hold it ("" for a place outside every handler).
+    std::map<std::string, std::set<std::string>> exactLiterals;
+    std::map<std::string, std::set<std::string>> lineWords;
     std::set<std::string> assignedValues;
 };

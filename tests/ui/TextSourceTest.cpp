@@ -187,7 +187,7 @@ TEST_F(TextSourceBuild, EverySourceWithNothingToReadIsEmptyOrItsFixedText)
                                             // The shelf counts no tome without a player, of a shelf of no size here.
                                             {47, MakeLocToken("TomesXOfY", "%d %d", 0, 0)}};
     int loggedBefore = static_cast<int>(debug.GetConsoleLines().size());
-    for (int32_t type = 0; type < 97; ++type) {
+    for (int32_t type = 0; type < 98; ++type) {
         std::string built = Widget("One").BuildText({{type, -1, ""}});
         auto found = fixed.find(type);
         EXPECT_EQ(built, found == fixed.end() ? std::string() : found->second) << "source " << type;

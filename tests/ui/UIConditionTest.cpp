@@ -205,6 +205,7 @@ TEST_F(UICondition, EveryConditionIsFalseWithoutItsFactAndTrueWithIt)
                    }); }},
         {99, [&] { view.profile = true; view.profileName = "Ash"; folder.Write("User/Chars/Ash.wld", "x"); }},
         {100, [&] { vars.SetStringByName("WorldName", "AdventureTest"); }},
+        {101, [&] { Player(); view.covenants[0].adventurePartner = 2; }},
     };
     std::set<int32_t> covered;
     gPlatformSystem = &platform;
@@ -249,7 +250,7 @@ TEST_F(UICondition, TheNeverTrueTheAlwaysAgreeingAndTheUnusualCases)
     PosixPlatformSystem thisBuild(folder.Path().string() + "/User");
     for (PlatformSystem* system : {static_cast<PlatformSystem*>(nullptr), static_cast<PlatformSystem*>(&thisBuild)}) {
         gPlatformSystem = system;
-        for (int32_t condition : {0, 4, 54, 56, 95, 96, 101, -1, 1000})
+        for (int32_t condition : {0, 4, 54, 56, 95, 96, 102, -1, 1000})
             EXPECT_FALSE(widget->EvaluateCondition(condition)) << condition;
     }
     gPlatformSystem = nullptr;

@@ -103,6 +103,9 @@ bool InventoryBase::GroupAccepts(const ItemBase& item, int32_t bag, int32_t slot
     case InventoryGroupIndex::Bookshelf:
         return type == ItemType::Tome &&
                (item.GetDefinition()->forcedItemSlot < 0 || item.GetDefinition()->forcedItemSlot == slot);
+    // The spare weapon set goes into the hands as it stands, so it holds only what the hand of its
+    // place may wield.
+    case InventoryGroupIndex::Backup: return BackupAccepts(item, slot);
     default: return true;
     }
 }
@@ -122,6 +125,14 @@ bool InventoryBase::EquipmentAccepts(const ItemBase& item, int32_t slot, int32_t
         return false;
     return !(slot == EquipedLocation::HandPrimary && item.GetItemType() == ItemType::HandBoth && secondary &&
              secondary != &item);
+}
+
+bool InventoryBase::BackupAccepts(const ItemBase& item, int32_t slot) const
+{
+    if (slot < 0 || slot > 1 || !item.FitsEquipSlot(EquipedLocation::HandPrimary + slot))
+        return false;
+    const IntArray* stats = GetOwnerStats();
+    return !stats || item.MeetsRequirements(*stats);
 }
 
 bool InventoryBase::MayLeave(int32_t bag, int32_t slot, int32_t toBag) const

@@ -105,6 +105,7 @@ public:
 private:
     bool GroupAccepts(const ItemBase& item, int32_t bag, int32_t slot, int32_t flags) const;
     bool EquipmentAccepts(const ItemBase& item, int32_t slot, int32_t flags) const;
+    bool BackupAccepts(const ItemBase& item, int32_t slot) const;
     // The bag item in (bag, slot) may leave for the other bag: it is no bag row's bag, or its
     // contents are empty and it is not going into them.
     bool MayLeave(int32_t bag, int32_t slot, int32_t toBag) const;

@@ -2,10 +2,33 @@
 #include "rules/skills/SkillListBase.h"
 
 #include "core/DatabaseEntry.h"
+#include "core/EngineEnums.h"
 #include "rules/CharacterClass.h"
+#include "rules/IntArray.h"
 #include "rules/skills/SkillBase.h"
 #include "rules/skills/SkillDefinition.h"
 #include "rules/skills/SkillTree.h"
+
+#include <algorithm>
+
+namespace {
+
+// Bare skills, which only tell where their levels lie.
+class SkillListBaseLinks : public SkillListBase {
+protected:
+    std::unique_ptr<SkillBase> CreateSkill() override { return std::make_unique<SkillBase>(); }
+};
+
+// The skill whose own level stat a link chain ends at; the chain is known to end.
+const SkillBase* SkillListBaseChainEnd(const SkillBase& skill)
+{
+    const SkillBase* end = &skill;
+    while (end->parent)
+        end = end->parent;
+    return end;
+}
+
+} // namespace
 
 SkillListBase::SkillListBase() = default;
 
@@ -114,4 +137,30 @@ SkillBase* SkillListBase::FindSkillWantingStat(const IntArray& stats, int32_t st
 void SkillListBase::Clear()
 {
     skills.clear();
+}
+
+void SkillListBase::FoldLinkedLevels(const CharacterClass& characterClass, IntArray& stats)
+{
+    SkillListBaseLinks list;
+    list.Rebuild(nullptr, &characterClass);
+    for (const auto& skill : list.GetSkills()) {
+        // A chain that loops or leaves the trees has no level stat (0) and nothing to fold.
+        int32_t shared = skill->GetSlotNumber();
+        const SkillDefinition* definition = skill->definition;
+        if (!skill->parent || shared == 0 || definition->statReq != CharacterStat::None)
+            continue;
+        int32_t own = skill->treeIndex * kSkillsPerTree + skill->indexInTree + kFirstSkillStat;
+        // The level the class starts the skill at was never bought, and the class gives it anew.
+        const SkillTree* tree = characterClass.GetSkillTree(skill->treeIndex);
+        int32_t bought = stats.Get(own) - (tree ? tree->GetStartingLevel(skill->indexInTree) : 0);
+        if (own == shared || bought <= 0)
+            continue;
+        const SkillDefinition* end = SkillListBaseChainEnd(*skill)->definition;
+        int32_t level = stats.Get(shared);
+        int32_t moved = end->HasMaxLevel() ? std::clamp(end->GetMaxLevel() - level, 0, bought) : bought;
+        stats.Set(shared, level + moved);
+        for (int32_t n = moved; n < bought; ++n)
+            stats.Add(CharacterStat::SkillPointsLeft, definition->GetCostForLevel(n));
+        stats.Set(own, 0);
+    }
 }

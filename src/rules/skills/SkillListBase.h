@@ -38,6 +38,12 @@ public:
     SkillBase* FindSkillWantingStat(const IntArray& stats, int32_t stat) const;
     void Clear();
 
+    // A character's stats as a file kept them, read under data that has since linked a skill
+    // to another: the levels bought in the linked skill's own level stat, which no skill reads
+    // any more, go to the stat the link shares, as far as the shared skill's highest level
+    // allows, the rest back as the skill points they cost; the own stat is cleared.
+    static void FoldLinkedLevels(const CharacterClass& characterClass, IntArray& stats);
+
     const std::vector<std::unique_ptr<SkillBase>>& GetSkills() const { return skills; }
     // A fixed list keeps its skills whatever class it is updated with.
     bool fixed = false;

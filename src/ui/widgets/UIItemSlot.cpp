@@ -314,8 +314,9 @@ std::string UIItemSlot::GetLocationText() const
     return GetText();
 }
 
-// The slot's type and, in the equipment, the wearing rules (requirements, the off hand); what
-// a group takes besides is judged by the move rules after, each with its own message.
+// The slot's type and, in the equipment and the spare weapon set, the wearing rules
+// (requirements, the off hand); what a group takes besides is judged by the move rules after,
+// each with its own message.
 bool UIItemSlot::MayHold(const ItemClient* item) const
 {
     if (!item)
@@ -323,8 +324,8 @@ bool UIItemSlot::MayHold(const ItemClient* item) const
     PlayerClient* player = ItemSlotPlayer();
     if (!player || !TypeTakes(*item, itemSlotType))
         return false;
-    return group != InventoryGroupIndex::Equipment ||
-           player->GetInventory().CanPlace(*item, group, index, kPlaceIgnoreOccupant) != kPlaceRefused;
+    bool worn = group == InventoryGroupIndex::Equipment || group == InventoryGroupIndex::Backup;
+    return !worn || player->GetInventory().CanPlace(*item, group, index, kPlaceIgnoreOccupant) != kPlaceRefused;
 }
 
 bool UIItemSlot::HasCell() const

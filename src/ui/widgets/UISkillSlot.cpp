@@ -308,17 +308,26 @@ void UISkillSlot::DrawPrice()
     DrawLinkLine();
 }
 
-// From the parent skill's place in the tree to this slot's centre.
+// From the parent skill's slot to this slot, centre to centre. A link may cross trees, so the
+// parent's slot is the one of the shown pages that holds it; none is drawn while it is not shown.
 void UISkillSlot::DrawLinkLine()
 {
     const auto* parent = dynamic_cast<const SkillClient*>(skill->parent);
-    if (!skill->definition->linkedEnd || !parent || !menu)
+    if (!skill->definition->linkedEnd || !parent || !gUISystem)
         return;
-    float width = 0.0f;
-    float height = 0.0f;
-    menu->GetSize(width, height);
-    float fromX = menu->position[0] + parent->layoutX * width;
-    float fromY = menu->position[1] + parent->layoutY * height;
+    const UISkillSlot* from = nullptr;
+    for (const UIMenu* page : gUISystem->GetMenus()) {
+        if (!page->IsShown())
+            continue;
+        for (const UIWidget* widget : page->GetWidgets())
+            if (const auto* slot = dynamic_cast<const UISkillSlot*>(widget);
+                slot && slot != this && slot->fullDisplay && slot->skill == parent && slot->IsVisible())
+                from = slot;
+    }
+    if (!from)
+        return;
+    float fromX = from->GetScreenPosition().x + from->size[0] / 2.0f;
+    float fromY = from->GetScreenPosition().y + from->size[1] / 2.0f;
     float toX = GetScreenPosition().x + size[0] / 2.0f;
     float toY = GetScreenPosition().y + size[1] / 2.0f;
     Color white = SkillSlotColor(kSkillSlotWhite);

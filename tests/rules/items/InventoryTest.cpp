@@ -34,6 +34,9 @@ TEST_F(Inventory, PlacementMatrixByGroupAndKind)
         {"Heirloom", G::Stash, 0, false},     {"Heirloom", G::StashBag1, 0, false},
         {"Heirloom", G::Loot, 0, false},      {"Helm", G::Bag1, 8, false},
         {"Helm", G::Bag1, -1, false},         {"Helm", 27, 0, false},
+        {"GreatAxe", G::Backup, 0, true},     {"Dagger", G::Backup, 1, true},
+        {"Buckler", G::Backup, 1, true},      {"Buckler", G::Backup, 0, false},
+        {"Tonic", G::Backup, 0, false},       {"Dagger", G::Backup, 2, false},
     };
     for (const Case& c : cases) {
         auto item = Make(c.item);

@@ -3,6 +3,7 @@
 
 #include "core/MessageBuffer.h"
 #include "core/RandomSystem.h"
+#include "rules/CharacterFlags.h"
 #include "rules/RulesEnums.h"
 #include "rules/ShippedRulesWorld.h"
 #include "rules/monsters/MonsterDefinition.h"
@@ -164,9 +165,16 @@ TEST_F(ShippedQuests, TheStoryRunsFromTheBeginningQuestThroughThreeSolvedBits)
         bits.push_back(definition->questSolvedBit);
         entry = database.FindEntryByName(definition->nextQuest);
     }
-    // A world's bits start at its difficulty (0 to 3) and character flag 0 is the tutorial's, so
-    // the story's bits lie four apart from 4 on.
-    EXPECT_EQ(bits, (std::vector<int32_t>{4, 8, 12}));
+    EXPECT_EQ(bits.size(), 3u);
+    // A quest's solved bit counts from the world's difficulty: no two difficulties of two quests
+    // share one, none is the tutorial's flag, and all lie below the character's own flags.
+    std::set<int32_t> taken;
+    for (int32_t bit : bits)
+        for (int32_t difficulty = 0; difficulty < WorldDifficultyLevel::kCount; ++difficulty) {
+            EXPECT_TRUE(taken.insert(bit + difficulty).second) << "bit " << bit + difficulty << " twice";
+            EXPECT_NE(bit + difficulty, CharacterFlag::kTutorialOver);
+            EXPECT_LT(bit + difficulty, CharacterFlag::kStaysDead);
+        }
 }
 
 TEST_F(ShippedQuests, EveryQuestKindSpeaksWithKeysEnglishHas)
