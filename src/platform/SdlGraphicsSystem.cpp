@@ -128,12 +128,16 @@ void SdlGraphicsSystem::SetContextAttributes(int32_t samples)
 }
 
 // SDL lists no pixel formats: a count is found when a hidden window's context gets exactly that
-// many samples. It costs a window a count, so it runs only when multisampling is asked for.
+// many samples. It costs a window a count, so it runs only when multisampling is asked for, at the
+// start or by the options' list.
 void SdlGraphicsSystem::ProbeMultisample()
 {
-    if (multisampleProbed || antiAliasingVar.GetInt() < 1)
+    if (multisampleProbed)
         return;
     multisampleProbed = true;
+    // Asked for while the game runs, the probe hands the thread back the context it had.
+    SDL_Window* currentWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext currentContext = SDL_GL_GetCurrentContext();
     multisampleCounts.clear();
     for (int32_t samples = 2; samples <= 8; ++samples) {
         SetContextAttributes(samples);
@@ -148,6 +152,8 @@ void SdlGraphicsSystem::ProbeMultisample()
             SDL_GL_DeleteContext(probeContext);
         SDL_DestroyWindow(probe);
     }
+    if (currentContext)
+        SDL_GL_MakeCurrent(currentWindow, currentContext);
 }
 
 void SdlGraphicsSystem::FailSetup(const char* step)
@@ -192,7 +198,8 @@ void SdlGraphicsSystem::SetupDisplay()
             FailSetup("Failed Display Setup!");
         fullScreen = true;
     }
-    ProbeMultisample();
+    if (antiAliasingVar.GetInt() >= 1)
+        ProbeMultisample();
     CreateWindowAndContext();
 }
 

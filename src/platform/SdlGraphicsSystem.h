@@ -59,6 +59,7 @@ protected:
     // the desktop's depth and no set frequency.
     void AddWindowSizes();
     bool TryDisplayMode(int32_t width, int32_t height, int32_t frequency) override;
+    void ProbeMultisample() override;
     DisplayMode GetDesktopMode() override;
     bool ReadGammaRamp(GammaRamp& ramp) override;
     bool WriteGammaRamp(const GammaRamp& ramp) override;
@@ -68,7 +69,6 @@ private:
     bool InitVideo();
     // The critical error of a failed set-up step, with SDL's reason.
     static void FailSetup(const char* step);
-    void ProbeMultisample();
     void SetContextAttributes(int32_t samples);
     void CreateWindowAndContext();
     // Full screen on the mode in use, or back to a window of that size.

@@ -121,7 +121,7 @@ void VideoOptions::ListScreenFrequencies(std::vector<ListEntry>& rows) const
 void VideoOptions::ListAntiAliasingModes(std::vector<ListEntry>& rows) const
 {
     rows.push_back(VideoOptionsEntry("$$AntiAliasingNone$$", "0"));
-    for (int32_t samples : display.GetMultisampleCounts())
+    for (int32_t samples : display.ProbeMultisampleCounts())
         rows.push_back(VideoOptionsEntry(std::to_string(samples) + " $$AntiAliasingSamples$$", std::to_string(samples)));
 }
 

@@ -38,6 +38,7 @@ public:
 
     void ListDisplayModes(std::vector<ListEntry>& rows) const;
     void ListScreenFrequencies(std::vector<ListEntry>& rows) const;
+    // Probes the display's sample counts the first time it is asked.
     void ListAntiAliasingModes(std::vector<ListEntry>& rows) const;
 
     // The full-screen mode's size while one is in use, else the view's: the display's answer,

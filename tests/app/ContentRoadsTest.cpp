@@ -74,6 +74,9 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
     // A command is reached from what the shipped content runs: a menu, a key binding, or a place
     // of the program reached of itself or through a command already reached.
     std::set<std::string, NoCaseLess> reached(menus.commands.begin(), menus.commands.end());
+    for (const ContentRoad& road : GetRegisteredRoads([](ContentRoadKind, const std::string&) { return false; }))
+        if (road.kind == ContentRoadKind::Command && road.named)
+            reached.insert(road.name);
     auto isReached = [&](const std::string& command) { return reached.count(command) != 0; };
     for (size_t before = SIZE_MAX; before != reached.size();) {
         before = reached.size();

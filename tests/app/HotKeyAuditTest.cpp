@@ -104,10 +104,10 @@ TEST_F(HotKeyAudit, TheHelpScreenShowsAKeyReboundOnTheKeysScreen)
     Tap(SDL_SCANCODE_H);
     ASSERT_TRUE(Shown("HelpScreen"));
     TargaImage before = Screenshot();
-    EXPECT_GT(LitPixels(before, 258, 170, 328, 344), 40) << "the left column's keys";
-    EXPECT_GT(LitPixels(before, 500, 170, 570, 280), 30) << "the right column's keys";
-    EXPECT_GT(LitPixels(before, 340, 302, 484, 344), 30) << "the quick-use keys";
-    EXPECT_GT(LitPixels(before, 124, 368, 300, 388), 30) << "the party's food keys";
+    EXPECT_GT(LitPixels(before, 258, 214, 328, 366), 40) << "the left column's keys";
+    EXPECT_GT(LitPixels(before, 500, 214, 570, 324), 30) << "the right column's keys";
+    EXPECT_GT(LitPixels(before, 340, 320, 484, 362), 30) << "the quick-use keys";
+    EXPECT_GT(LitPixels(before, 418, 386, 580, 430), 30) << "the party's food and draught keys";
     KeepFailedFrame("helpkeys");
     UIWidget* character = gUISystem->FindWidgetByPath("HelpScreen::CharacterWindowKey");
     ASSERT_NE(character, nullptr);

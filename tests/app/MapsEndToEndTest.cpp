@@ -814,17 +814,23 @@ TEST_F(MapsEndToEnd, TheOptionsScreenListsTheDisplaySizesAndTheGroundDetailAndKe
 {
     ClickAt(320, 238);
     ASSERT_TRUE(Shown("Options"));
+    // The display's page, from its button.
+    ClickAt(434 + 75, 110 + 15);
+    ASSERT_TRUE(Shown("OptionsVideo"));
     // The ground detail's box opens into its three rows, 20 units each under it; the first is Low.
-    ClickAt(434 + 40, 204 + 10);
-    ClickAt(434 + 40, 224 + 10);
+    ClickAt(280 + 40, 192 + 10);
+    ClickAt(280 + 40, 212 + 10);
     EXPECT_EQ(gUserVarSystem->GetStringByName("r_groundDetail"), "0");
-    ClickAt(434 + 40, 204 + 10);
-    ClickAt(434 + 40, 224 + 50);
+    ClickAt(280 + 40, 192 + 10);
+    ClickAt(280 + 40, 212 + 50);
     EXPECT_EQ(gUserVarSystem->GetStringByName("r_groundDetail"), "2");
     // The window's box: the current size first, kept as it is.
-    ClickAt(434 + 40, 156 + 10);
-    ClickAt(434 + 40, 176 + 10);
+    ClickAt(280 + 40, 96 + 10);
+    ClickAt(280 + 40, 116 + 10);
     EXPECT_EQ(gUserVarSystem->GetStringByName("r_mode"), "0");
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(Shown("Options"));
+    EXPECT_FALSE(Shown("OptionsVideo"));
     Tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(Shown("Options"));
     EXPECT_EQ(gGraphicsSystem->GetViewWidth(), 640);

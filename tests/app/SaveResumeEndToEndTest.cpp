@@ -31,6 +31,7 @@
 #include "entities/SkillList.h"
 #include "entities/Vendor.h"
 #include "render/TextEvents.h"
+#include "resources/fonts/ScreenText.h"
 #include "support/LogLines.h"
 #include "support/ProfileFileBytes.h"
 #include "rules/CharacterClass.h"
@@ -118,6 +119,23 @@ protected:
         PlayerClient* player = gClientApp->GetLocalPlayer();
         for (int i = 0; i < 200 && (player->IsMoving() || host.position.Distance2D(player->GetPosition()) > 0.01f); ++i)
             Frames(1);
+    }
+
+    // The words the screen text draws in the next frame, each drawing once.
+    std::vector<std::string> WordsDrawn()
+    {
+        struct Words : ScreenTextWatcher {
+            void OnText(std::u16string_view shown, const std::vector<Box>&) override
+            {
+                all.push_back(WideToNarrow(std::u16string(shown)));
+            }
+            void OnRect(int32_t, float, float, float, float, float) override {}
+            std::vector<std::string> all;
+        } words;
+        gScreenText->SetWatcher(&words);
+        Frame();
+        gScreenText->SetWatcher(nullptr);
+        return words.all;
     }
 
     static ActorCovenant* HostRival(int32_t i) { return dynamic_cast<ActorCovenant*>(gGame->GetCovenant(i)); }
@@ -695,6 +713,36 @@ TEST_F(ShippedScreensSaveResume, TheMessageLogIsSavedWithTheCharacterAndBackWhen
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << "the saved lines first, in order";
     EXPECT_LE(gTextEvents->GetLogActive(), static_cast<int32_t>(after.size() - before.size()))
         << "the saved lines come back faded: the player scrolls back to them";
+
+    // The keys scroll the log: Page Up brings the newest saved line back into the log, again the
+    // one before it, Page Down takes that one away again and End goes back to the fresh lines.
+    // The mark over the quick-use bar says lines wait above until the oldest is in view.
+    UIWidget* mark = gUISystem->FindWidgetByPath("InGame::OlderMessages");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->IsVisible());
+    struct Step {
+        SDL_Scancode key;
+        bool newest;  // told.back() drawn after the key
+        bool before;  // told[1] drawn after the key
+    };
+    const Step steps[] = {{SDL_SCANCODE_UNKNOWN, false, false},
+                          {SDL_SCANCODE_PAGEUP, true, false},
+                          {SDL_SCANCODE_PAGEUP, true, true},
+                          {SDL_SCANCODE_PAGEDOWN, true, false},
+                          {SDL_SCANCODE_END, false, false}};
+    for (const Step& step : steps) {
+        if (step.key != SDL_SCANCODE_UNKNOWN)
+            Tap(step.key);
+        std::vector<std::string> drawn = WordsDrawn();
+        auto shows = [&drawn](const std::string& line) { return std::count(drawn.begin(), drawn.end(), line) > 0; };
+        EXPECT_EQ(shows(told.back()), step.newest) << SDL_GetScancodeName(step.key);
+        EXPECT_EQ(shows(told[1]), step.before) << SDL_GetScancodeName(step.key);
+    }
+    for (size_t line = 0; line < after.size() && mark->IsVisible(); ++line)
+        Tap(SDL_SCANCODE_PAGEUP);
+    EXPECT_FALSE(mark->IsVisible()) << "no line waits above the oldest";
+    std::vector<std::string> drawn = WordsDrawn();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), before.front()), 1) << "the oldest saved line is in view";
 }
 
 // The saved world brings its rain back over the resumed player: the loop the last game heard

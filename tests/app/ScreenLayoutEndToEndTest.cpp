@@ -236,7 +236,7 @@ protected:
 TEST_F(ScreenLayoutEndToEnd, TheScreensOutOfTheGameKeepTheirWordsInTheirBoxes)
 {
     CheckWindow("title");
-    for (const char* menu : {"NewCharacter", "Options", "OptionsInterface", "KeyBindings", "HelpScreen",
+    for (const char* menu : {"NewCharacter", "Options", "OptionsInterface", "OptionsVideo", "KeyBindings", "HelpScreen",
                              "LoadCharacter", "Profiles", "NewProfile"}) {
         Console(std::string("showMenu ") + menu);
         ASSERT_TRUE(Shown(menu)) << menu;

@@ -843,9 +843,19 @@ protected:
         gUISystem->ShowMenu("Main");
         // The window sizes' list open on the options, as a click opens it.
         ClickOnWidget("Main::Options");
-        ClickOnWidget("Options::Resolution");
+        ClickOnWidget("Options::Keyboard");
+        Measure("Options, the keyboards' list open");
+        ClickOnWidget("Options::Keyboard");
+        ClickOnWidget("Options::Video");
+        ClickOnWidget("OptionsVideo::Resolution");
         Measure("Options, the window sizes' list open");
-        ClickOnWidget("Options::Resolution");
+        ClickOnWidget("OptionsVideo::Resolution");
+        for (const char* box : {"OptionsVideo::RefreshRate", "OptionsVideo::GroundDetail", "OptionsVideo::Shadows",
+                                "OptionsVideo::Filtering", "OptionsVideo::Smoothing", "OptionsVideo::Screenshots"}) {
+            ClickOnWidget(box);
+            Measure(std::string("the display's options, the list of ") + box + " open");
+            ClickOnWidget(box);
+        }
         CloseWindows();
         gUISystem->ShowMenu("Main");
     }

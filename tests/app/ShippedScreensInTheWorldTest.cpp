@@ -669,8 +669,8 @@ TEST_P(ShippedWordsOnScreen, EveryTooltipOfTheScreensBeforeTheGameStandsWhollyOn
     veteran.Set(CharacterStat::Level, GlobalStats::kChallengeLevel);
     gGlobalStats->FindOrAddRecord("Veteran", "Old Guard", veteran, IntArray(GlobalStats::kFunStats));
     int tooltips = 0;
-    for (const char* name : {"Main", "Options", "OptionsInterface", "NewCharacter", "KeyBindings", "Profiles",
-                             "NewProfile", "LoadCharacter", "HelpScreen"}) {
+    for (const char* name : {"Main", "Options", "OptionsInterface", "OptionsVideo", "NewCharacter", "KeyBindings",
+                             "Profiles", "NewProfile", "LoadCharacter", "HelpScreen"}) {
         UIMenu* menu = gUISystem->FindMenu(name);
         ASSERT_NE(menu, nullptr) << name;
         TypeOnConsole(std::string("showMenu ") + name);

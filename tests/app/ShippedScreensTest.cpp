@@ -235,6 +235,29 @@ TEST_F(ShippedScreens, TheOptionsScreenSetsTheVolumesAndSwitchesAndTheUserSettin
     EXPECT_TRUE(Shown("Main"));
 }
 
+// The keyboard chosen on the options screen turns the keys into its own characters: on the German
+// one the keys a US keyboard calls Y and Z swap, so a console line typed as "yoom" sets "zoom". The
+// choice is kept in the user's settings.
+TEST_F(ShippedScreens, TheKeyboardChosenOnTheOptionsScreenTurnsTheKeysIntoItsCharacters)
+{
+    ClickAt(320, 238);
+    ASSERT_TRUE(Shown("Options"));
+    auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("Options::Keyboard"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetShownText(), "US");
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("Options::Keyboard", "2"));
+    EXPECT_EQ(Var("loc_keyboardType"), "2");
+    EXPECT_EQ(box->GetShownText(), "German");
+    EXPECT_NE(folder.Read("User/user.cfg").find("loc_keyboardType 2"), std::string::npos);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Shown("Main"));
+
+    Tap(SDL_SCANCODE_GRAVE);
+    TypeLine("setUserVar yoom 1.3");
+    Tap(SDL_SCANCODE_GRAVE);
+    EXPECT_EQ(Var("zoom"), "1.3");
+}
+
 TEST_F(ShippedScreens, HelpOpensFromTheTitleAndItsBackButtonReturns)
 {
     Tap(SDL_SCANCODE_H);
@@ -242,7 +265,7 @@ TEST_F(ShippedScreens, HelpOpensFromTheTitleAndItsBackButtonReturns)
     TargaImage help = Screenshot();
     EXPECT_GT(LitPixels(help, 84, 96, 556, 200), 300) << "the help text is drawn";
     KeepScreen("help");
-    ClickAt(320, 406);
+    ClickAt(320, 450);
     EXPECT_FALSE(Shown("HelpScreen"));
     EXPECT_TRUE(Shown("Main"));
 }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -411,6 +412,93 @@ TEST_F(VideoSettingsEndToEnd, FiveDisplayRestartsLeaveNoMapTextureBehind)
     EXPECT_TRUE(Shown("InGame"));
 }
 
+// The options' display page's boxes, each opened and chosen with clicks in a game: shadows and the textures'
+// filtering are taken at the next frame, the screenshots' format at the next picture, and the
+// smoothing, which the display offers though none was asked for at the start, is told to wait for
+// the next start; each is kept in the user's settings. The offscreen display lists no refresh rate,
+// so its box offers the display's own, and a rate chosen elsewhere restarts the display as the
+// page closes, as a window size does.
+TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSmoothing)
+{
+    EnterTheWorld();
+    ASSERT_TRUE(Shown("InGame"));
+    // Textures the world drew last with trilinear filtering.
+    auto trilinear = [] {
+        int count = 0;
+        gGraphicsDevice->AcquireContext();
+        for (int32_t row = 0; row < gResourceManager->GetResourceCount(); ++row) {
+            auto* texture = gResourceManager->IsLoaded(row) ? dynamic_cast<TextureResource*>(gResourceManager->Get(row))
+                                                            : nullptr;
+            if (!texture || texture->GetTextureId() < 0)
+                continue;
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->GetTextureId()));
+            GLint filter = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filter);
+            count += filter == GL_LINEAR_MIPMAP_LINEAR;
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        gGraphicsDevice->ReleaseContext();
+        return count;
+    };
+    ASSERT_EQ(gRenderer->GetShadowMode(), 1);
+    ASSERT_EQ(trilinear(), 0);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Shown("GameMenu"));
+    UIWidget* gameMenuOptions = gUISystem->FindWidgetByPath("GameMenu::Options");
+    ASSERT_NE(gameMenuOptions, nullptr);
+    ClickOn(*gameMenuOptions);
+    Frames(2);
+    ASSERT_TRUE(Shown("Options"));
+    UIWidget* video = gUISystem->FindWidgetByPath("Options::Video");
+    ASSERT_NE(video, nullptr);
+    ClickOn(*video);
+    Frames(2);
+    ASSERT_TRUE(Shown("OptionsVideo"));
+
+    // The last choice of each box that is not its setting's now: full shadows, trilinear, png (the
+    // fixture takes tga) and the most samples the display offers.
+    struct Row {
+        const char* box;
+        const char* var;
+        const char* value;
+    };
+    const Row rows[] = {{"OptionsVideo::Shadows", "r_shadows", "2"},
+                        {"OptionsVideo::Filtering", "filteringQuality", "2"},
+                        {"OptionsVideo::Screenshots", "r_screenshotType", "1"},
+                        {"OptionsVideo::Smoothing", "r_antiAliasingSamples", nullptr}};
+    for (const Row& row : rows) {
+        auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath(row.box));
+        ASSERT_NE(box, nullptr) << row.box;
+        ClickOn(*box);
+        ASSERT_GE(box->choices.size(), 2u) << row.box << " offers a choice";
+        std::string value = row.value ? row.value : box->choices.back().value;
+        ClickOn(*box);
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox(row.box, value));
+        EXPECT_EQ(gUserVarSystem->GetStringByName(row.var), value) << row.box;
+        EXPECT_NE(folder.Read("User/user.cfg").find(std::string(row.var) + " " + value), std::string::npos) << row.box;
+    }
+    auto* rate = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("OptionsVideo::RefreshRate"));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->GetShownText(), "$$FreqDefault$$");
+    const UserVar* frequency = gUserVarSystem->FindVar("r_freq");
+    ASSERT_NE(frequency, nullptr);
+    EXPECT_TRUE(frequency->NeedsVidRestart() && frequency->IsSaved());
+
+    Tap(SDL_SCANCODE_ESCAPE);
+    Tap(SDL_SCANCODE_ESCAPE);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_FALSE(Shown("GameMenu"));
+    Frames(2);
+    EXPECT_EQ(gRenderer->GetShadowMode(), 2);
+    EXPECT_GT(trilinear(), 0) << "the world drawn with trilinear filtering";
+    int told = 0;
+    for (const std::string& line : gDebugSystem->GetConsoleLines())
+        told += line.find("samples takes effect at the next start") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    Tap(SDL_SCANCODE_F12);
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "User/Screenshots/ss0000.png"));
+}
+
 namespace {
 
 // The game in a window of 1024 x 768, as a switch of size leaves it.
@@ -427,7 +515,7 @@ protected:
 
 } // namespace
 
-// The title's Options, opened by its key: the resolution box names the size the window has, and
+// The title's Options, opened by its key, and its display page: the resolution box names the size the window has, and
 // its list offers that size once, first, then the other sizes a window can take.
 TEST_F(VideoSettingsAfterASwitch, TheResolutionBoxNamesTheWindowsSizeAndListsItOnce)
 {
@@ -436,7 +524,12 @@ TEST_F(VideoSettingsAfterASwitch, TheResolutionBoxNamesTheWindowsSizeAndListsItO
     Tap(SDL_SCANCODE_O);
     Frames(2);
     ASSERT_TRUE(Shown("Options"));
-    auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("Options::Resolution"));
+    UIWidget* video = gUISystem->FindWidgetByPath("Options::Video");
+    ASSERT_NE(video, nullptr);
+    ClickOn(*video);
+    Frames(2);
+    ASSERT_TRUE(Shown("OptionsVideo"));
+    auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("OptionsVideo::Resolution"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetShownText(), "1024x768");
     ASSERT_FALSE(box->choices.empty());

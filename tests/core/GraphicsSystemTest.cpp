@@ -39,6 +39,7 @@ public:
     using GraphicsSystem::multisampleCounts;
 
 protected:
+    void ProbeMultisample() override {}
     void ListDisplayModes() override
     {
         if (displayModes.empty())

@@ -44,6 +44,7 @@ public:
 
 protected:
     void ListDisplayModes() override {}
+    void ProbeMultisample() override {}
     bool TryDisplayMode(int32_t, int32_t, int32_t) override { return true; }
     DisplayMode GetDesktopMode() override { return {32, 1920, 1080, 60}; }
     bool ReadGammaRamp(GammaRamp&) override { return false; }

@@ -139,12 +139,21 @@ public:
     {
         return std::span<const DisplayMode>(displayModes).first(displayModes.size() - windowOnlyModes);
     }
-    // The multisample counts the display offers, rising.
+    // The multisample counts the display offers, rising; empty until they have been probed.
     const std::vector<int32_t>& GetMultisampleCounts() const { return multisampleCounts; }
+    // The same, probed first when they have not been yet: the options' list of smoothing asks for
+    // them, where a player who never asked for smoothing would otherwise find none to choose.
+    const std::vector<int32_t>& ProbeMultisampleCounts()
+    {
+        ProbeMultisample();
+        return multisampleCounts;
+    }
 
 protected:
     // The platform's side of the choices above.
     virtual void ListDisplayModes() = 0;
+    // Fills multisampleCounts, once a run.
+    virtual void ProbeMultisample() = 0;
     virtual bool TryDisplayMode(int32_t width, int32_t height, int32_t frequency) = 0;
     virtual DisplayMode GetDesktopMode() = 0;
     virtual bool ReadGammaRamp(GammaRamp& ramp) = 0;
