@@ -33,9 +33,8 @@ bool HoverPartyKeys(int32_t slot, std::string& food, std::string& draught)
 {
     if (!gVirtualKeys)
         return false;
-    food = gVirtualKeys->GetBoundKeyName(gVirtualKeys->FindByName(StringFormat("VirtualForceFood%d", slot + 1), true));
-    draught = gVirtualKeys->GetBoundKeyName(
-        gVirtualKeys->FindByName(StringFormat("VirtualForcePotion%d", slot + 1), true));
+    food = gVirtualKeys->GetActionKeyName(StringFormat("VirtualForceFood%d", slot + 1));
+    draught = gVirtualKeys->GetActionKeyName(StringFormat("VirtualForcePotion%d", slot + 1));
     return !food.empty() && !draught.empty();
 }
 
@@ -295,6 +294,7 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
         }
         std::string food;
         std::string draught;
+        // Kept on purpose: the bound keys' names, as slot + 1 and slot + 6 would name quick-use keys or go stale.
         if (slot != -1 && HoverPartyKeys(slot, food, draught))
             out += "\n" + MakeLocToken("DropFoodOfPotionOnRecruitToHealShowKeys", "%s %s", food.c_str(), draught.c_str());
         else if (slot != -1 || IsOfPlayerCovenant())

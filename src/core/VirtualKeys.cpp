@@ -108,6 +108,12 @@ std::string VirtualKeys::GetBoundKeyName(int code) const
     return action && action->key >= 0 ? DisplayKeyName(action->keyName) : std::string();
 }
 
+std::string VirtualKeys::GetActionKeyName(std::string_view action) const
+{
+    int code = FindByName(action, true);
+    return code < 0 ? std::string() : GetBoundKeyName(code);
+}
+
 // Key names are the ones ".cfg" files use ("LeftBracket"); the language may hold a form to
 // show ("Left Bracket"). Without one the name is shown as it stands.
 std::string VirtualKeys::DisplayKeyName(const std::string& keyName)

@@ -46,6 +46,8 @@ public:
     // code below 256 the key's own; "" for any other code. The display name is the language's
     // text for the key name when it has one ("Left Bracket"), else the key name ("Q").
     std::string GetBoundKeyName(int code) const;
+    // The display name of the key bound to the action named so; "" when unbound or no action.
+    std::string GetActionKeyName(std::string_view action) const;
     // Whether the action of that code is bound to that key or button on that device.
     bool IsBoundTo(int code, int key, int device) const;
 

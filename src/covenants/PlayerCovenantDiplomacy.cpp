@@ -219,6 +219,9 @@ void PlayerCovenant::StartRaid(int32_t target, Player& leader, const std::vector
         return;
     leader.Warp(raided->GetSpawnPointNearHome());
     targetCovenant = target;
+    // Mended: the raid sent the partner's leader home but the shared adventure held on, with
+    // nothing on screen to end it and a new one with that covenant refused.
+    StopAdventuringWith(*this);
     leader.DismissCompanions();
     std::vector<int32_t> joined;
     int32_t limit = gGameData ? gGameData->GetTuning().maxRaidGroupSize : 0;

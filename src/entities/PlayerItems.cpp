@@ -417,7 +417,6 @@ void Player::CanEquip(Item* first, Item* second)
 
 void Player::SwapWeaponSets()
 {
-    inventory->ResizeBag(kPlayerAlternateSetBag, std::max(inventory->GetSlotCount(kPlayerAlternateSetBag), 2));
     for (int32_t hand = 0; hand < 2; ++hand) {
         int32_t slot = EquipedLocation::HandPrimary + hand;
         std::unique_ptr<ItemBase> worn = inventory->RemoveAt(InventoryGroupIndex::Equipment, slot);

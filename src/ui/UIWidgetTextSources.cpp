@@ -142,10 +142,7 @@ int32_t SourcesPlayerStat(const UiGameView& view, const std::string& statName)
 // The bound key's name, or "" for an action nothing is bound to or no action at all.
 std::string SourcesBoundKeyName(const std::string& action)
 {
-    if (!gVirtualKeys)
-        return {};
-    int32_t code = gVirtualKeys->FindByName(action, true);
-    return code < 0 ? std::string() : gVirtualKeys->GetBoundKeyName(code);
+    return gVirtualKeys ? gVirtualKeys->GetActionKeyName(action) : std::string();
 }
 
 } // namespace

@@ -26,7 +26,9 @@ constexpr const char* kUiConditionNames[] = {
     "LivesLeft", "ClassWonAdventure", "TutorialRecommended", "NewBeastiaryUnlocked", "NewAwardUnlocked",
     "NewSuperSecretUnlocked", "SpecificUnlockUnlocked", "ValidQuest0", "ValidQuest1", "ValidQuest2",
     "ValidQuest3", "ValidQuest4", "ValidQuest5", "IsWindows", "IsMac", "AdventureTimed",
-    "MultiLanguageSupport", "HaveUserAdventureSave", "HasStoryVoice", "AdventuringTogether",
+    "MultiLanguageSupport", "HaveUserAdventureSave", "HasStoryVoice",
+    // The game's own: the relations screen's first page offers to end a shared adventure only while one holds.
+    "AdventuringTogether",
 };
 constexpr const char* kUiEntityNames[] = {
     "PlayerServer", "PlayerClient", "Selected", "SelectedRecruit", "PartyMember", "PlayerCovenant",
@@ -51,6 +53,7 @@ constexpr const char* kUiTextSourceNames[] = {
     "DeathsScoreBonus", "KillAllMonstersScoreBonus", "FoundAllSecretsScoreBonus", "AdventureHighestStat",
     "AdventureLowestStat", "AdventureHighestFunStat", "AdventureLowestFunStat", "PlayerStat",
     "AdventureNumSecrets", "NewUnlocks", "AdventureEpilog", "UserMonsterStatKills", "UserMonsterStatDeaths",
+    // The game's own: the rival whose offer waits, named on the HUD and on the pages that lead back to it.
     "OfferingCovenant",
 };
 constexpr const char* kUiColorSourceNames[] = {"None", "EntityClass", "Covenant"};

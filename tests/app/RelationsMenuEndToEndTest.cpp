@@ -1,4 +1,4 @@
-// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a long name kept whole, a rival named once, a deal kept to the rival it was built for, and each rival's page showing only the offer and the goods that rival itself put.
+// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a shared adventure ended from the first page and by a raid, a long name kept whole, a rival named once, a deal kept to the rival it was built for, and each rival's page showing only the offer and the goods that rival itself put.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -28,6 +28,7 @@
 #include "ui/widgets/UIList.h"
 #include "ui/UIWidget.h"
 #include "ui/widgets/UIRelationsMenu.h"
+#include "world/TradeOfferEntry.h"
 
 #include <algorithm>
 #include <array>
@@ -291,8 +292,10 @@ TEST_F(RelationsMenuEndToEnd, TheKeyOpensTheRingWhoseLinesRightClicksClearAndThe
     EXPECT_FALSE(callOff->IsVisible()) << "the raid is over";
 }
 
-// A rival's leader adventuring in the player's party, as an accepted offer of it sets out: the
-// first page of R offers to end it only while it holds, and the host ends it on both sides.
+// A rival's leader adventuring in the player's party, its offer of it answered Yes on its page:
+// the first page of R offers to end it only while it holds, and the host ends it on both sides.
+// Taken up again, it ends when the player rides out on a raid. Mended: the raid sent the partner
+// home but the adventure held on, with nothing left on screen to end it.
 TEST_F(RelationsMenuEndToEnd, ASharedAdventureIsEndedFromTheFirstPage)
 {
     EnterTheWorld();
@@ -309,7 +312,24 @@ TEST_F(RelationsMenuEndToEnd, ASharedAdventureIsEndedFromTheFirstPage)
     EXPECT_FALSE(part->IsVisible()) << "no adventure to end";
     Tap(SDL_SCANCODE_R);
 
-    mine->StartAdventuringWith(*partner);
+    // The rival asks, and the player says Yes on the page R opens on.
+    auto acceptAdventure = [&] {
+        Offer together;
+        together.type = ActorCovenant::kTradeOffer;
+        together.entries = {{2, TradeOfferKind::SharedAdventure, 0}};
+        partner->SendOffer(*mine, together);
+        Frames(4);
+        Tap(SDL_SCANCODE_R);
+        ASSERT_TRUE(Relations()->IsShown());
+        ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));
+        const UIWidget* yes = gUISystem->FindWidgetByPath("RelationsTradeRequest::Accept");
+        ASSERT_NE(yes, nullptr);
+        ClickOn(*yes);
+        Frames(6);
+        if (Relations()->IsShown())
+            Tap(SDL_SCANCODE_R);
+    };
+    acceptAdventure();
     ASSERT_EQ(mine->adventurePartner, rival);
     Player* host = HostPlayer();
     ASSERT_EQ(host->CountCompanions(), 1);
@@ -326,6 +346,27 @@ TEST_F(RelationsMenuEndToEnd, ASharedAdventureIsEndedFromTheFirstPage)
     EXPECT_EQ(host->CountCompanions(), 0);
     Frames(4);
     EXPECT_FALSE(part->IsVisible()) << "the adventure is over";
+
+    // Together again, the hero rides out alone against a third covenant from its raid page.
+    Tap(SDL_SCANCODE_R);
+    acceptAdventure();
+    ASSERT_EQ(mine->adventurePartner, rival) << "the same rival is taken up again";
+    int32_t third = 0;
+    while (third == own || third == rival)
+        ++third;
+    ASSERT_LT(third, gGameClient->GetCovenantCount());
+    Tap(SDL_SCANCODE_R);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsMain"));
+    Frames(2);
+    PressAt(CardCentre(third)[0], CardCentre(third)[1], SDL_BUTTON_LEFT);
+    ClickAt(86, 451);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsRaid"));
+    ClickAt(86, 451);
+    FramesUntil([&] { return mine->targetCovenant == third; });
+    ASSERT_EQ(mine->targetCovenant, third);
+    EXPECT_EQ(mine->adventurePartner, -1) << "the raid ended the adventure";
+    EXPECT_EQ(partner->adventurePartner, -1) << "on both sides";
+    EXPECT_EQ(host->CountCompanions(), 0);
 }
 
 // With nobody in the covenant to take along, the raid page says so where the list would be,

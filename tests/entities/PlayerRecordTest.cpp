@@ -490,6 +490,9 @@ TEST_F(PlayerRecordWorld, LoadedCharacterRoundTripsStatsInventoryAndFlags)
     ASSERT_NE(helm, nullptr);
     EXPECT_EQ(helm->GetEntry()->GetName(), "Helm");
     EXPECT_EQ(player->inventory->GetSlotCount(InventoryGroupIndex::Bookshelf), 12);
+    // Saved before the spare weapon set had cells, the character comes back with both its hands.
+    ASSERT_EQ(savedInventory.GetSlotCount(InventoryGroupIndex::Backup), 0);
+    EXPECT_EQ(player->inventory->GetSlotCount(InventoryGroupIndex::Backup), 2);
     EXPECT_TRUE(player->GetCharacterFlag(0));
     EXPECT_FALSE(player->GetCharacterFlag(1));
     EXPECT_TRUE(player->GetCharacterFlag(2));
