@@ -65,15 +65,15 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "InstantUse",
      "No item is used the moment it is picked up: the potions and food wait in the pack until used."},
     {ContentRoadKind::Key, "MaxHealthGainPerLevel",
-     "Each draught and food gives the health its record sets (or a share of the drinker's most); none grows "
+     "Each usable item gives the health its record sets (or a share of the drinker's most); none grows "
      "with the level it is found at."},
     {ContentRoadKind::Key, "MaxPowerGainPerLevel",
-     "Each draught and food gives the power its record sets; none grows with the level it is found at."},
+     "Each usable item gives the power its record sets; none grows with the level it is found at."},
     {ContentRoadKind::Key, "MinHealthGainPerLevel",
-     "Each draught and food gives the health its record sets (or a share of the drinker's most); none grows "
+     "Each usable item gives the health its record sets (or a share of the drinker's most); none grows "
      "with the level it is found at."},
     {ContentRoadKind::Key, "MinPowerGainPerLevel",
-     "Each draught and food gives the power its record sets; none grows with the level it is found at."},
+     "Each usable item gives the power its record sets; none grows with the level it is found at."},
     {ContentRoadKind::Key, "MustStayInInventory", "The items that must stay with their bearer say so with \"NoDrop\"."},
     {ContentRoadKind::Key, "PartialBonusStatusEffect",
      "The one item set gives its ward only when both its pieces are worn; no item gives a bonus for part of a set."},
@@ -421,7 +421,8 @@ constexpr ContentSwitch kContentSwitches[] = {
 
     // ---- Entities, behaviours, covenants and the client's tuning ----
     {ContentRoadKind::Key, "Hidden",
-     "No record starts its entity hidden: the one hidden entity, the thief, is hidden by its quest's set-up."},
+     "No record starts its entity hidden outright: the lurking beasts hide by chance as they come "
+     "(\"HideChance\"), Ashfang by its stalk (\"Hide\"), and the thief by its quest's set-up."},
     {ContentRoadKind::Key, "HideModel", "Every entity that has a model shows it."},
     {ContentRoadKind::Key, "InitDirection", "Every entity faces the way its area piece or its spawner sets it."},
     {ContentRoadKind::Key, "UseStatusEffect", "No object lays an effect on whoever uses it."},
