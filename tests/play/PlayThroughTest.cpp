@@ -526,6 +526,9 @@ protected:
         killsAtQuest = host.statistics.Get(PlayerStatistic::Kills);
         hunted = offered->type == QuestType::KillMonsters ? offered->QuestBase::target : nullptr;
         Frames(3);
+        // The giver's window stays on the rest of its work until it is left.
+        EXPECT_TRUE(Shown("QuestNpcMenu"));
+        Tap(SDL_SCANCODE_ESCAPE);
         EXPECT_FALSE(Shown("QuestNpcMenu"));
 
         int32_t slot = HostQuestSlot(host, takenQuest);
