@@ -145,7 +145,10 @@ TEST_F(AdventureEnd, AWonAdventureFromTheLastRivalsFallToTheTitleAndBack)
     Press("ConfirmWin::Yes");
     ASSERT_TRUE(FramesUntil(40, [] { return Shown("WinGame"); })) << "the win screen" << AtStep();
     TargaImage won = KeepStep("won-2-winscreen");
-    EXPECT_GT(GoldPixels(won, 150, 128, 490, 152), 60) << "the win screen's heading" << AtStep();
+    UIWidget* heading = gUISystem->FindWidgetByPath("WinGame::Heading");
+    ASSERT_NE(heading, nullptr);
+    int32_t headingTop = static_cast<int32_t>(heading->GetScreenPosition().y);
+    EXPECT_GT(GoldPixels(won, 150, headingTop - 2, 490, headingTop + 22), 60) << "the win screen's heading" << AtStep();
     EXPECT_FALSE(Shown("InGame")) << "the win screen stands alone";
     EXPECT_FALSE(Shown("LoseGame")) << "a won world's ended covenants are no fall";
     EXPECT_FALSE(Holds("LostGame")) << "the list's covenants all ended, the player's own not defeated";
