@@ -1,4 +1,4 @@
-// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, an open town attack sounds the town's alarm, a goblin's cry at the hero and its blows are heard, and so is its giving up a chase it tired of.
+// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, an open town attack sounds the town's alarm, a goblin's cry at the hero it sights is heard, and so is its giving up a chase it tired of.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
@@ -19,9 +19,7 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <set>
 #include <string>
 
 namespace {
@@ -219,9 +217,10 @@ TEST_F(ClientServicesEndToEnd, AnOpenTownAttackSoundsTheTownsAlarm)
     EXPECT_EQ(heard, 1) << "the alarm of a town under attack";
 }
 
-// A goblin set down by the hero cries out as it sights him, and its blows are heard landing or
-// missing: the world host's sounds play on the client.
-TEST_F(ClientServicesEndToEnd, AGoblinsCryAtTheHeroAndItsBlowsAreHeard)
+// A goblin set down by the hero takes him for a foe by the shipped factions alone and cries out as
+// it sights him: the world host's cry plays on the client. Each family's cries, and the blows by
+// their kind, are the world host's own tests.
+TEST_F(ClientServicesEndToEnd, AGoblinCriesOutAtTheHeroItSights)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
@@ -230,20 +229,17 @@ TEST_F(ClientServicesEndToEnd, AGoblinsCryAtTheHeroAndItsBlowsAreHeard)
     ASSERT_TRUE(gSoundSystem->IsInitialised());
     hero->flags |= EntityFlag::Invulnerable;
     ClearTheStage();
-    std::set<std::string> heard;
-    auto blows = [&] {
-        return std::count_if(heard.begin(), heard.end(),
-                             [](const std::string& name) { return name.rfind("Sounds/Combat/", 0) == 0; });
-    };
+    const std::string cry = "Sounds/Creatures/goblin_sight.wav";
+    bool heard = false;
     ASSERT_NE(AddGoblin(Vector2{110.0f, 0.0f}), nullptr);
-    for (int i = 0; i < 200 && blows() < 2; ++i) {
+    for (int i = 0; i < 200 && !heard; ++i) {
         Frame();
         for (int32_t c = SoundSystem::kMusicChannels; c < SoundSystem::kChannelCount; ++c)
-            if (SoundInstance* channel = gSoundSystem->GetChannel(c); channel->IsActive())
-                heard.insert(gResourceManager->GetName(channel->GetResource()));
+            if (SoundInstance* channel = gSoundSystem->GetChannel(c);
+                channel->IsActive() && gResourceManager->GetName(channel->GetResource()) == cry)
+                heard = true;
     }
-    EXPECT_EQ(heard.count("Sounds/Creatures/goblin_sight.wav"), 1u) << "no cry at the hero sighted";
-    EXPECT_GE(blows(), 2) << "the blows were silent, or all of one kind";
+    EXPECT_TRUE(heard) << "no cry at the hero sighted";
 }
 
 // A goblin chasing the hero, who runs from it round a wide ring faster than it can follow, tires of

@@ -34,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -272,12 +273,14 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
             EXPECT_GT(Lit(named, 24, top, 120, top + static_cast<int>(row) - 2), 10) << "row " << i;
         }
     }
-    // Each standing covenant's swatch is a cross and its pin a plus, in its colour: a plain
-    // square of that colour would fill its box, the cross and the plus fill its middle and show
-    // the map through between their strokes.
+    // Each standing covenant's swatch is a cross in its colour: it colours its square's corners and
+    // leaves the middles of its sides to the map; a plus or a plain square would colour them.
     Player* own = HostPlayer();
-    int swatch = static_cast<int>(settings.worldMapKeyMarkerSize);
-    int swatchLeft = static_cast<int>(settings.worldMapKeyPosition[0]);
+    float swatch = settings.worldMapKeyMarkerSize;
+    float swatchLeft = settings.worldMapKeyPosition[0];
+    // The interface's 640 by 480 units to the picture's pixels.
+    float toPixelsX = static_cast<float>(plain.GetWidth()) / 640.0f;
+    float toPixelsY = static_cast<float>(plain.GetHeight()) / 480.0f;
     for (const MapPin& pin : covenants) {
         SCOPED_TRACE(pin.text);
         auto inColour = [&](int x0, int y0, int x1, int y1) {
@@ -286,11 +289,32 @@ TEST_F(MapsEndToEnd, TheOpenMapPinsTheCovenantsAndTheTownGateAndNamesTheLevel)
                        std::abs(p[2] - pin.colour[2] * 255.0f) < 40.0f;
             });
         };
-        int top = static_cast<int>(settings.worldMapKeyPosition[1] - static_cast<float>(count - pin.id) * row);
-        int middle = swatch / 2;
-        EXPECT_GT(inColour(swatchLeft + middle - 1, top + middle - 1, swatchLeft + middle + 1, top + middle + 1), 0);
-        EXPECT_LT(inColour(swatchLeft, top, swatchLeft + swatch, top + swatch), swatch * swatch * 3 / 4)
-            << "the legend's swatch is a plain square";
+        // Whether the pixel under a point of the mark is in the colour, u and v from -1 to 1 across it.
+        auto near = [&](const Vector2& at) {
+            int x = static_cast<int>(std::floor(at.x));
+            int y = static_cast<int>(std::floor(at.y));
+            return inColour(x, y, x + 1, y + 1);
+        };
+        auto corners = [&](const auto& onMark) {
+            int count = 0;
+            for (float u : {-0.6f, 0.6f})
+                for (float v : {-0.6f, 0.6f})
+                    count += near(onMark(u, v)) > 0 ? 1 : 0;
+            return count;
+        };
+        auto sides = [&](const auto& onMark) {
+            int count = 0;
+            for (auto [u, v] : {std::pair{0.0f, -0.7f}, {0.0f, 0.7f}, {-0.7f, 0.0f}, {0.7f, 0.0f}})
+                count += near(onMark(u, v)) > 0 ? 1 : 0;
+            return count;
+        };
+        float top = settings.worldMapKeyPosition[1] - static_cast<float>(count - pin.id) * row;
+        auto onSwatch = [&](float u, float v) {
+            return Vector2{(swatchLeft + swatch * (1.0f + u) / 2.0f) * toPixelsX,
+                           (top + swatch * (1.0f + v) / 2.0f) * toPixelsY};
+        };
+        EXPECT_EQ(corners(onSwatch), 4) << "the legend's swatch is no cross";
+        EXPECT_EQ(sides(onSwatch), 0) << "the legend's swatch is no cross";
         // The player's own covenant's pin lies under the player's. A rival's is found by its
         // colour on the map's face, right of the legend, between the heading's bar and the in-game
         // bar: a plain square of 8 shows some forty pixels in the colour, a plus some fifteen.

@@ -811,8 +811,9 @@ TEST_F(ShippedWorldSeams, AShamansMendDrawsTheVenomOutOfHisKin)
     EXPECT_GT(mendedBitten, 0) << "the venom is gone, not weakened";
 }
 
-// A creature of each family beside the player cries out as it sights him, and again at the first
-// hurt he does it.
+// A creature of each family cries out in its family's voice at the first hurt the player does it,
+// and not at the next; it cried out already as it sighted him. A renegade or a thief is a person,
+// no goblin: it goes at the player in silence.
 TEST_F(ShippedWorldSeams, ACreatureCriesOutAtAFoeItSightsAndAtItsFirstHurt)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -820,39 +821,47 @@ TEST_F(ShippedWorldSeams, ACreatureCriesOutAtAFoeItSightsAndAtItsFirstHurt)
     // The host names the sounds through the resource manager; they are made from their names alone.
     WorldHostResources sounds{*host, (folder.Path() / "User").string(), {"wav", "snd"}};
     player->health = player->maxHealth = 100000;
-    // This world scripts how any two regard each other: here as the wild kinds regard a player.
+    // This world has no factions: it scripts how any two regard each other, here as the wild kinds
+    // regard a player, so that every family's cries are heard. That the shipped factions make a
+    // goblin a foe of the hero is the client's test of the goblin's cry reaching it.
     game->relationship = FactionSystem::kHostile;
     struct Row {
         const char* creature;
-        const char* sighted;
+        const char* sighted;  // empty: no creature's cry at all
         const char* hurt;
     };
     const Row rows[] = {
         {"MonsterGoblinScout", "Sounds/Creatures/goblin_sight.wav", "Sounds/Creatures/goblin_hate.wav"},
         {"MonsterSkeleton", "Sounds/Creatures/undead_sight.wav", "Sounds/Creatures/undead_hate.wav"},
         {"MonsterWolf", "Sounds/Creatures/beast_sight.wav", "Sounds/Creatures/beast_hate.wav"},
+        {"NpcRenegadeClassWarden", "", ""},
+        {"NpcThief", "", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.creature);
         game->ClearSounds();
         Actor* creature = MonsterBeside(row.creature, 60.0f, 0.0f);
         ASSERT_NE(creature, nullptr);
-        auto count = [&](const char* name) {
+        auto count = [&](const std::string& name) {
             int32_t heard = 0;
-            for (const GameSoundRecord& sound : game->GetSounds())
-                heard += sound.entityNumber == creature->entityNumber && sound.sound >= 0 &&
-                         game->GetResourceNames()[static_cast<size_t>(sound.sound)] == name;
+            for (const GameSoundRecord& sound : game->GetSounds()) {
+                if (sound.entityNumber != creature->entityNumber || sound.sound < 0)
+                    continue;
+                const std::string& played = game->GetResourceNames()[static_cast<size_t>(sound.sound)];
+                heard += name.empty() ? played.rfind("Sounds/Creatures/", 0) == 0 : played == name;
+            }
             return heard;
         };
+        const int32_t cries = *row.sighted ? 1 : 0;
         StepSeconds(1.0f);
-        EXPECT_EQ(count(row.sighted), 1) << "the cry at a foe sighted";
+        EXPECT_EQ(count(row.sighted), cries) << "the cry at a foe sighted";
         EXPECT_EQ(count(row.hurt), 0) << "no hurt cry before a hurt";
         int32_t dealt = 0;
         for (int tries = 0; tries < 50 && dealt <= 0; ++tries)
             dealt = ResolveAttack(player, creature, nullptr, true, 1.0f);
         ASSERT_GT(dealt, 0) << "the player's blow landed";
         ResolveAttack(player, creature, nullptr, true, 1.0f);
-        EXPECT_EQ(count(row.hurt), 1) << "the cry at the first hurt, and not at the next";
+        EXPECT_EQ(count(row.hurt), cries) << "the cry at the first hurt, and not at the next";
         game->RemoveEntity(creature);
         delete creature;
     }
@@ -879,7 +888,7 @@ TEST_F(ShippedWorldSeams, AQuestTheWorldHearsOfIsHeraldedBySound)
         for (const GameSoundRecord& sound : game->GetSounds())
             heralded += sound.entityNumber == player->entityNumber && sound.sound >= 0 &&
                         game->GetResourceNames()[static_cast<size_t>(sound.sound)] == "Sounds/Quests/announce.ogg";
-        EXPECT_GE(heralded, 1);
+        EXPECT_EQ(heralded, 1) << "heralded once";
     }
 }
 
