@@ -568,8 +568,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The news lines scroll by themselves; no screen steps through them by hand."},
     {ContentRoadKind::Command, "npcDirectKick",
      "A recruit is sent away from the recruit list, which sends \"kickout\" with the recruit chosen there; "
-     "the window of a recruit clicked in the world takes it into the party or opens its gear, and sends "
-     "none away."},
+     "the windows of a recruit clicked in the world take it into the party, send it home from the party "
+     "(\"removeNpc\") or open its gear, and dismiss none from the house."},
     {ContentRoadKind::Command, "npcRemove",
      "A party member is sent home through \"removeNpc\"; this typed form is offered by no screen."},
     {ContentRoadKind::Command, "openBrowser", "The game links to no web page, so no screen opens a browser."},
@@ -616,8 +616,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "showRescueText",
      "The rescued townspeople have no rescue text of their own for a screen to show."},
     {ContentRoadKind::Command, "skipQuest",
-     "Only the two skip lines (\"ClientSkipQuest\", \"ClientSkipPlayerQuest\") send this request, and no "
-     "screen offers them: the quest window gives a quest up with \"declineQuest\"."},
+     "The quest window's give-up button sends \"declineQuest\" for the chosen slot, which gives the quest "
+     "up both in the player's slot and in the world; this request, sent only by the two skip lines, gives "
+     "up the slot alone."},
     {ContentRoadKind::Command, "stopNpcChatSound", "The host never sends it: a chat line's voice plays to its end."},
     {ContentRoadKind::Command, "suggestTrade",
      "The trade window builds each offer by hand; no screen asks the other covenant to suggest one."},
