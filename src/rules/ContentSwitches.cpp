@@ -276,18 +276,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "NoBlip", "Every creature and object shows its mark on the maps."},
     {ContentRoadKind::Key, "NoShadow",
      "Every creature and object casts a shadow when the video options ask for shadows."},
-    {ContentRoadKind::Key, "NpcGhost",
-     "The revenge quest's ghost is a creature, not a townsperson (its actor sets no \"Npc\"): the client "
-     "names it as every creature, by its own name with its kind (\"Restless Ghost\") and level beneath, and "
-     "the flag marks only a townsperson's name."},
-    {ContentRoadKind::Key, "NpcRenegade",
-     "The quests' renegades are creatures, not townsfolk (their actor sets no \"Npc\"): each is named by its "
-     "own name with its kind and level beneath, and its map mark and health bar are already a hostile "
-     "creature's, where the flag changes only a townsperson's title, mark and bar."},
-    {ContentRoadKind::Key, "NpcThief",
-     "The thief is a creature, not a townsperson (its actor sets no \"Npc\"): it is named by its own name "
-     "with its kind and level beneath, and its map mark and health bar are already a hostile creature's, "
-     "where the flag changes only a townsperson's title, mark and bar."},
     {ContentRoadKind::Key, "Talks",
      "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
     {ContentRoadKind::Key, "UseDefaultMapShader",
