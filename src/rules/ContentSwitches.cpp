@@ -278,18 +278,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "NoBlip", "Every creature and object shows its mark on the maps."},
     {ContentRoadKind::Key, "NoShadow",
      "Every creature and object casts a shadow when the video options ask for shadows."},
-    {ContentRoadKind::Key, "NpcGhost",
-     "The revenge quest's ghost is a creature, not a townsperson (its actor sets no \"Npc\"): the client "
-     "names it as every creature, by its own name with its kind (\"Restless Ghost\") and level beneath, and "
-     "the flag marks only a townsperson's name."},
-    {ContentRoadKind::Key, "NpcRenegade",
-     "The quests' renegades are creatures, not townsfolk (their actor sets no \"Npc\"): each is named by its "
-     "own name with its kind and level beneath, and its map mark and health bar are already a hostile "
-     "creature's, where the flag changes only a townsperson's title, mark and bar."},
-    {ContentRoadKind::Key, "NpcThief",
-     "The thief is a creature, not a townsperson (its actor sets no \"Npc\"): it is named by its own name "
-     "with its kind and level beneath, and its map mark and health bar are already a hostile creature's, "
-     "where the flag changes only a townsperson's title, mark and bar."},
     {ContentRoadKind::Key, "Talks",
      "The program keeps the flag, but no rule asks it, so a record setting it would change nothing."},
     {ContentRoadKind::Key, "UseDefaultMapShader",
@@ -564,8 +552,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "nextTarget", "No key cycles targets: the player picks a foe with the mouse."},
     {ContentRoadKind::Command, "npcDirectKick",
      "A recruit is sent away from the recruit list, which sends \"kickout\" with the recruit chosen there; "
-     "the window of a recruit clicked in the world takes it into the party or opens its gear, and sends "
-     "none away."},
+     "the windows of a recruit clicked in the world take it into the party, send it home from the party "
+     "(\"removeNpc\") or open its gear, and dismiss none from the house."},
     {ContentRoadKind::Command, "npcRemove",
      "A party member is sent home through \"removeNpc\"; this typed form is offered by no screen."},
     {ContentRoadKind::Command, "openBrowser", "The game links to no web page, so no screen opens a browser."},
@@ -609,8 +597,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "showRescueText",
      "The rescued townspeople have no rescue text of their own for a screen to show."},
     {ContentRoadKind::Command, "skipQuest",
-     "Only the two skip lines (\"ClientSkipQuest\", \"ClientSkipPlayerQuest\") send this request, and no "
-     "screen offers them: the quest window gives a quest up with \"declineQuest\"."},
+     "The quest window's give-up button sends \"declineQuest\" for the chosen slot, which gives the quest "
+     "up both in the player's slot and in the world; this request, sent only by the two skip lines, gives "
+     "up the slot alone."},
     {ContentRoadKind::Command, "stopNpcChatSound", "The host never sends it: a chat line's voice plays to its end."},
     {ContentRoadKind::Command, "suggestTrade",
      "The trade window builds each offer by hand; no screen asks the other covenant to suggest one."},

@@ -26,7 +26,8 @@ struct ContentRoad {
     std::string pattern;
     // A command, list or condition: whether what the shipped content runs reaches it: a shipped
     // menu or key binding names it, or the program's own code runs it from a place it reaches of
-    // itself or through a command already reached (not from a left-off command's handler).
+    // itself or through a command already reached (not from a left-off command's handler). The
+    // gathering is lexical and one level deep, so it errs toward counting a road as taken.
     bool named = false;
 };
 

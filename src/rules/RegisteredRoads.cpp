@@ -9,11 +9,7 @@
 
 #include <set>
 
-namespace {
-
-// The commands the key bindings run: each action's first word, and the host's command a
-// "serverCommand" hands on.
-std::set<std::string, NoCaseLess> BoundCommands()
+std::set<std::string, NoCaseLess> GetBoundCommands()
 {
     std::set<std::string, NoCaseLess> bound;
     for (const std::string& line : gVirtualKeys->GetCommandLines())
@@ -25,12 +21,10 @@ std::set<std::string, NoCaseLess> BoundCommands()
     return bound;
 }
 
-} // namespace
-
 std::vector<ContentRoad> GetRegisteredRoads(const RoadNamedElsewhere& namedElsewhere)
 {
     std::vector<ContentRoad> roads;
-    std::set<std::string, NoCaseLess> bound = BoundCommands();
+    std::set<std::string, NoCaseLess> bound = GetBoundCommands();
     for (const std::string& name : gCommandSystem->GetCommandNames())
         roads.push_back({ContentRoadKind::Command, name, {}, "",
                          bound.count(name) || namedElsewhere(ContentRoadKind::Command, name)});

@@ -1,14 +1,20 @@
 // RegisteredRoads -- the roads the running program registers for the content check: its console commands, list providers and the menus' conditions.
 #pragma once
 
+#include "core/NoCaseLess.h"
 #include "rules/ContentSwitches.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 // Whether a shipped menu or the program's own code names the command, list provider or condition.
 using RoadNamedElsewhere = std::function<bool(ContentRoadKind kind, const std::string& name)>;
+
+// The commands the key bindings run: each action's first word, and the host's command a
+// "serverCommand" hands on.
+std::set<std::string, NoCaseLess> GetBoundCommands();
 
 // Every command the command system holds (named too when a key binding runs it), every list
 // provider, and every condition of the "UICondition" table but its first, "None", which is a

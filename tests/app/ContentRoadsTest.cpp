@@ -6,6 +6,8 @@
 #include "core/LocSystem.h"
 #include "core/NoCaseLess.h"
 #include "core/StringUtil.h"
+#include "core/TextParser.h"
+#include "core/VirtualKeys.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/ModelResource.h"
 #include "rules/ContentLint.h"
@@ -73,10 +75,8 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
         roads.push_back({ContentRoadKind::UnlockKind, key, {key}, "", false});
     // A command is reached from what the shipped content runs: a menu, a key binding, or a place
     // of the program reached of itself or through a command already reached.
-    std::set<std::string, NoCaseLess> reached(menus.commands.begin(), menus.commands.end());
-    for (const ContentRoad& road : GetRegisteredRoads([](ContentRoadKind, const std::string&) { return false; }))
-        if (road.kind == ContentRoadKind::Command && road.named)
-            reached.insert(road.name);
+    std::set<std::string, NoCaseLess> reached = GetBoundCommands();
+    reached.insert(menus.commands.begin(), menus.commands.end());
     auto isReached = [&](const std::string& command) { return reached.count(command) != 0; };
     for (size_t before = SIZE_MAX; before != reached.size();) {
         before = reached.size();
@@ -176,6 +176,8 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                               "        Queue(\"plantedRequest 1\"); }, \"\", \"\", \"\");\n"
                                               "    commands.RegisterCommand(\"showMenu\", [](const CommandArgs&) {\n"
                                               "        Queue(\"plantedThroughRequest\"); }, \"\", \"\", \"\");\n"
+                                              "    commands.RegisterCommand(\"plantedBoundCommand\", [](const CommandArgs&) {\n"
+                                              "        Queue(\"plantedBoundRequest\"); }, \"\", \"\", \"\");\n"
                                               "}\n"
                                               "constexpr PlantedRow kPlantedRows[] = {{\"plantedCommand\", &Planted::PlantedFeed}};\n"
                                               "void Planted::PlantedFeed(const Args& args)\n"
@@ -185,9 +187,13 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     ASSERT_TRUE(app.StartUp());
     gCommandSystem->RegisterCommand(
         "plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
-    for (const char* request : {"plantedRequest", "plantedFeedRequest", "plantedThroughRequest"})
+    for (const char* request :
+         {"plantedRequest", "plantedFeedRequest", "plantedThroughRequest", "plantedBoundCommand", "plantedBoundRequest"})
         gCommandSystem->RegisterCommand(
             request, [](const std::vector<std::string>&) {}, "", "", "");
+    std::string binding = "PlantedKey F12 plantedBoundCommand\n";
+    TextParser parser(binding.data(), binding.size());
+    gVirtualKeys->ReadBinding(parser, "planted.cfg");
     gCommandSystem->RegisterInfoProc("getPlantedList", [](std::vector<ListEntry>&) {});
     EnumTable* conditions = EnumTable::Find("UICondition");
     ASSERT_NE(conditions, nullptr);
@@ -215,6 +221,8 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     EXPECT_TRUE(Reported(problems, "Command plantedRequest" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Command plantedFeedRequest" + unreasoned));
     EXPECT_FALSE(Reported(problems, "plantedThroughRequest"));
+    // A key binding reaches its command, so the command's handler takes what it sends.
+    EXPECT_FALSE(Reported(problems, "plantedBound"));
     EXPECT_TRUE(Reported(problems, "List getPlantedList" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Condition PlantedCondition" + unreasoned));
     for (const std::string& problem : problems)

@@ -144,21 +144,16 @@ TEST_F(ShippedNamesEndToEnd, AQuestAboutAPersonNamesThePerson)
     }
 }
 
-// A quest's renegade, ghost and thief and a road trader are creatures, not townsfolk, yet each is a
-// person with a name: the quest's words, the host's messages and the tooltip all call it by that
-// name, its kind on the line beneath ("Renegade Warden" and "Wandering Trader" were all the player
-// saw). No townsperson's title is added to a creature's name.
+// A road trader is a creature, not a townsperson, yet a person with a name: the quest's words, the
+// host's messages and the tooltip all call it by that name, its kind on the line beneath
+// ("Wandering Trader" was all the player saw). No townsperson's title is added to a creature's name.
 TEST_F(ShippedNamesEndToEnd, ACreatureThatIsAPersonIsCalledByItsNameWithItsKindBeneath)
 {
-    // A ghost rises and a thief steals only where the world's own events lead: each is placed by
-    // its kind, and the thief named by a seed as its quest names it.
-    for (const char* record : {"QuestRenegade", "QuestWanderingVendor", "NpcGhostClassWarden", "NpcThief"}) {
+    for (const char* record : {"QuestWanderingVendor"}) {
         Quest* quest = nullptr;
         bool byKind = gGameData->FindMonsterType(record) != nullptr;
         Actor* figure = byKind ? AddMonster(record, Vector2{60.0f, 0.0f}) : StartQuestWithFigure(record, quest);
         ASSERT_NE(figure, nullptr) << record;
-        if (byKind && std::string(record) == "NpcThief")
-            figure->SetNameSeed(4242);
         std::string name = HostName(*figure);
         std::string kind = gLocSystem->Translate(figure->GetMonsterType()->name);
         EXPECT_NE(name, kind) << record << ": the host calls it by its kind";
@@ -174,6 +169,49 @@ TEST_F(ShippedNamesEndToEnd, ACreatureThatIsAPersonIsCalledByItsNameWithItsKindB
         EXPECT_EQ(lines[0], name) << record << ": " << tooltip;
         EXPECT_EQ(lines[1], kind) << record << ": " << tooltip;
         EXPECT_EQ(lines[2].rfind(gLocSystem->Translate("$$LevelAbrev$$"), 0), 0u) << record << ": " << tooltip;
+        gGame->RemoveEntity(figure);
+        delete figure;
+        Frames(2);
+    }
+}
+
+// A quest's renegade, wronged ghost and thief are townsfolk gone astray: the tooltip calls each by
+// the name the host and the quest's words give it, a renegade and a thief with their byname after
+// it and a ghost marked as a spirit, and shows neither a creature's kind nor its level beneath. The
+// renegade and the thief stay the player's foes; the ghost is no foe to strike.
+TEST_F(ShippedNamesEndToEnd, AQuestsRenegadeGhostAndThiefAreNamedAsTownsfolkGoneAstray)
+{
+    // A ghost rises and a thief steals only where the world's own events lead: each is placed by
+    // its kind, and the thief named by a seed as its quest names it.
+    const struct {
+        const char* record;
+        const char* byname;
+        bool foe;
+    } figures[] = {{"QuestRenegade", " $$TheRenegade$$", true},
+                   {"NpcGhostClassWarden", "$$NPCsGhost$$", false},
+                   {"NpcThief", " $$TheThief$$", true}};
+    for (const auto& [record, byname, foe] : figures) {
+        Quest* quest = nullptr;
+        bool byKind = gGameData->FindMonsterType(record) != nullptr;
+        Actor* figure = byKind ? AddMonster(record, Vector2{60.0f, 0.0f}) : StartQuestWithFigure(record, quest);
+        ASSERT_NE(figure, nullptr) << record;
+        if (byKind && std::string(record) == "NpcThief")
+            figure->SetNameSeed(4242);
+        std::string name = HostName(*figure);
+        if (quest) {
+            EXPECT_EQ(name, quest->npcName) << record << ": the host and the quest's words call it alike";
+        }
+        EXPECT_EQ(HostPlayer()->IsRelatedTo(figure), foe) << record;
+        EntityClient* shown = BesideThePlayer(*figure);
+        ASSERT_NE(shown, nullptr) << record;
+        std::string tooltip = gLocSystem->Translate(TooltipOver(*shown));
+        std::vector<std::string> lines = ReadLines(tooltip);
+        ASSERT_FALSE(lines.empty()) << record;
+        EXPECT_EQ(lines[0], name + gLocSystem->Translate(byname)) << record << ": " << tooltip;
+        EXPECT_EQ(tooltip.find(gLocSystem->Translate(figure->GetMonsterType()->name)), std::string::npos)
+            << record << ": " << tooltip;
+        EXPECT_EQ(tooltip.find(gLocSystem->Translate("$$LevelAbrev$$")), std::string::npos)
+            << record << ": " << tooltip;
         gGame->RemoveEntity(figure);
         delete figure;
         Frames(2);

@@ -979,23 +979,30 @@ TEST_F(ShippedWorldSeams, APassiveThatNamesAnEffectStrengthensThatEffectAlone)
     EXPECT_FLOAT_EQ(lasts("StatusEffectDeepWound", crafty), lasts("StatusEffectDeepWound", plain));
 }
 
-// A goblin shaman weighs his mend before he may reach for it: the mend is held back from his
-// choice of skills until a check, some seconds on, arms it, and a check arms it often enough that
-// it is armed within a few. He could reach for it at every step.
-TEST_F(ShippedWorldSeams, AShamanWeighsHisMendBeforeHeMayReachForIt)
+// A goblin caster weighs his skill before he may reach for it: the shaman's mend and the warlord's
+// war cry are held back from his choice of skills until a check, some seconds on, arms it, and a
+// check arms it often enough that it is armed within a few. He could reach for it at every step.
+TEST_F(ShippedWorldSeams, AGoblinCasterWeighsHisSkillBeforeHeMayReachForIt)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     GoTo(At(2048.0f, 2048.0f, Wilds()));
-    Actor* shaman = MonsterBeside("MonsterGoblinShaman", 450.0f, 50.0f);
-    ASSERT_NE(shaman, nullptr);
-    auto* mend = static_cast<Skill*>(shaman->skillList->FindSkillByName("SkillMonsterMend"));
-    ASSERT_NE(mend, nullptr);
-    const float check = mend->definition->GetUseCheckTimeAtLevel(mend->GetLevel());
-    ASSERT_GT(check, 0.0f) << "the mend is never weighed";
-    game->Update(1.0f / kSeamsStepsPerSecond);
-    float waited = 1.0f / kSeamsStepsPerSecond;
-    for (; waited < 30.0f && !mend->armed; waited += 1.0f / kSeamsStepsPerSecond)
+    const struct {
+        const char* monster;
+        const char* skill;
+    } casters[] = {{"MonsterGoblinShaman", "SkillMonsterMend"}, {"MonsterGoblinWarlord", "SkillMonsterWarCry"}};
+    for (const auto& [monster, skill] : casters) {
+        SCOPED_TRACE(skill);
+        Actor* caster = MonsterBeside(monster, 450.0f, 50.0f);
+        ASSERT_NE(caster, nullptr);
+        auto* weighed = static_cast<Skill*>(caster->skillList->FindSkillByName(skill));
+        ASSERT_NE(weighed, nullptr);
+        const float check = weighed->definition->GetUseCheckTimeAtLevel(weighed->GetLevel());
+        ASSERT_GT(check, 0.0f) << "never weighed";
         game->Update(1.0f / kSeamsStepsPerSecond);
-    EXPECT_TRUE(mend->armed) << "never armed in 30 s";
-    EXPECT_GE(waited, 0.9f * check) << "armed before the first check";
+        float waited = 1.0f / kSeamsStepsPerSecond;
+        for (; waited < 30.0f && !weighed->armed; waited += 1.0f / kSeamsStepsPerSecond)
+            game->Update(1.0f / kSeamsStepsPerSecond);
+        EXPECT_TRUE(weighed->armed) << "never armed in 30 s";
+        EXPECT_GE(waited, 0.9f * check) << "armed before the first check";
+    }
 }
