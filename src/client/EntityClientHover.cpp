@@ -312,10 +312,11 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
         out += "\n$$LeftClickToManageRecruits$$";
     else if (isStash)
         out += "\n$$LeftClickToOpen$$";
-    else if (isNpc || !questOffers.empty())
-        out += "\n$$LeftClickToTalk$$";
+    // A townsperson gone astray (the quest's renegade, the thief) is struck, not talked to.
     else if (GetClickAction(true, true) == kHoverAttackMode)
         out += "\n$$LeftClickToAttack$$";
+    else if (isNpc || !questOffers.empty())
+        out += "\n$$LeftClickToTalk$$";
     // Under everything of this kind, foe or not: its words tell both what the right button does
     // to a foe and what it does to anything else.
     if (HoverSimpleTips() && tuning && tuning->showRightClickHint)

@@ -212,6 +212,9 @@ TEST_F(ShippedNamesEndToEnd, AQuestsRenegadeGhostAndThiefAreNamedAsTownsfolkGone
             << record << ": " << tooltip;
         EXPECT_EQ(tooltip.find(gLocSystem->Translate("$$LevelAbrev$$")), std::string::npos)
             << record << ": " << tooltip;
+        const char* click = foe ? "$$LeftClickToAttack$$" : "$$LeftClickToTalk$$";
+        EXPECT_NE(tooltip.find(gLocSystem->Translate(click)), std::string::npos)
+            << record << ": the click's words: " << tooltip;
         gGame->RemoveEntity(figure);
         delete figure;
         Frames(2);
