@@ -58,8 +58,9 @@ void GameCommandsSetUpWorld(bool resume, bool saved, const std::string& characte
     // A new character's world plays the adventure the new-character screen chose; a name that is
     // no adventure falls back to the game's own, as the world's reading does. A saved character
     // sets out in the adventure of its saved world, as a winner's new world keeps the won one:
-    // the screen's choice was another character's. A saved world names its own.
-    if (!resume && gWorld)
+    // the screen's choice was another character's. So does a resume whose world cannot be
+    // loaded; one that loads takes it from the file again.
+    if (gWorld)
         gWorld->SetAdventureName(saved ? Game::ReadSavedAdventure(characterName) : GameCommandsAdventure());
     // Mended: the rivals always started at level 0, with no purse, recruits or goods.
     int32_t rivalsLevel = std::clamp(ParseInt(GameCommandsVar("CovenantStartingLevel")), 0, kRivalsMaxStartingLevel);

@@ -178,6 +178,10 @@ void Player::ApplyNewCharacter(const CharacterSettings& settings)
         skillList->Rebuild(this, GetClass());
         for (const auto& [stat, amount] : settings.skillBonuses)
             ApplySkillBonus(stat, amount);
+        // Upgrades are kept under the upgraded skill's own place. Mended: those of a linked skill
+        // went into its own level stat, which no skill reads.
+        if (const CharacterClass* chosen = GetClass())
+            SkillListBase::FoldLinkedLevels(*chosen, stats);
     }
     SetCharacterFlag(CharacterFlag::kStaysDead, settings.hardcore);
     SetCharacterFlag(CharacterFlag::kLoner, settings.loner);

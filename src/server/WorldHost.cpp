@@ -539,8 +539,10 @@ void WorldHost::SetUpServer(bool resume, int32_t startingLevel, int32_t difficul
         return;
     gGame->SetCurrentLevel(0);
     worldNotice.clear();
-    firstJoinSetsOut = !resume;
     bool loaded = resume && ResumeWorld(characterName, startingLevel, numAiCovenants, worldNotice);
+    // Mended: a resume whose world could not be loaded made a new world that kept the saved
+    // house's purse, hurt stone and guards.
+    firstJoinSetsOut = !loaded;
     // Mended: a world that could not be loaded left the game running without one.
     // Mended: a world made here had no town NPCs, so no quest giver or vendor stood in town.
     if (!loaded) {

@@ -109,9 +109,9 @@ public:
     // aside too, and the first client hears "$$WorldSavePartlyRead$$".
     void SetUpServer(bool resume, int32_t startingLevel, int32_t difficulty, int32_t worldDifficulty,
                      int32_t numAiCovenants, const std::string& characterName);
-    // Without resume the first client to join sets out in the new world: the saved house it
-    // brings keeps its recruits, relics and stash, and loses its money, influence and guards, its
-    // lifestone whole, as "newWorld" leaves the house of a player it keeps.
+    // Unless a saved world is loaded, the first client to join sets out in the new world: the
+    // saved house it brings keeps its recruits, relics and stash, and loses its money, influence
+    // and guards, its lifestone whole, as "newWorld" leaves the house of a player it keeps.
     // "newWorld": the game starts a new world keeping the first player, and every client hears
     // of it; active afterwards.
     void NewWorld(int32_t startingLevel, int32_t difficulty, int32_t worldDifficulty, int32_t numAiCovenants);

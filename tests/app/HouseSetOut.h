@@ -49,6 +49,8 @@ inline void ExpectTheHouseSetOut(const PlayerCovenant& own, const Player& hero, 
     EXPECT_EQ(hero.inventory->GetItem(InventoryGroupIndex::House, 0), nullptr) << "the guard's item";
     EXPECT_EQ(own.GetGuard(0), nullptr) << "the guard";
     EXPECT_EQ(hero.GetStat(CharacterStat::Lives), kWornHouseLives) << "his own lives";
+    // A parity check only: one adventure ships and a name that is none falls back to it, so this
+    // cannot tell the roads' adventures apart; WorldSaveTest proves the saved head's reading.
     ASSERT_NE(gWorld, nullptr);
     EXPECT_EQ(gWorld->GetAdventureName(), adventure);
 }

@@ -229,32 +229,31 @@ TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
     EXPECT_LE(blows, grows);
 }
 
-// A hero whose blows outpace a rival's stone's growth strikes it, stands off for half a minute and
-// strikes it again for more than twenty seconds: the half minute is no part of the rate his blows
-// are set against the growth with, so he is never told that the stone outgrows them. Mended: the
-// pause counted as time struck, and the first blow after it told him so.
+// A hero strikes a rival's stone, stands off for half a minute while it is made sturdy, and
+// strikes it again: his blows are set against its growth only once twenty seconds of blows after
+// the pause are summed, their rate over those alone, and then he is told they do not outpace it.
+// Mended: the pause counted as time struck, and the first blow after it told him so at once.
 TEST_F(LifestoneEndToEnd, APauseBetweenBlowsIsNoPartOfTheirRate)
 {
     Entity* stone = EnterBesideTheFirstRivalsStone();
     ASSERT_NE(stone, nullptr);
     int32_t full = stone->health;
     ASSERT_TRUE(StrikeUntil(*stone, [stone, full] { return stone->health < full; })) << "a blow lands";
-    // Off out of reach and back, within the forty seconds that end a watch.
+    // Off out of reach for a pause far longer than any between two blows, and back.
     HostPlayer()->Warp(HostPlayer()->position.Offset(Vector2{-400.0f, 0.0f}));
+    ASSERT_NO_FATAL_FAILURE(MakeSturdy(*gGame->GetCovenant(0), *stone));
     Frames(30 * 20);
     ASSERT_NE(StandBeside(*stone), nullptr);
-    // The rounds of blows until he is told: sixty rounds of eight frames of a twentieth of a second
-    // are twenty-four seconds, past the twenty a sum is watched.
+    // The rounds of blows until he is told, eight frames of a twentieth of a second each: twenty
+    // seconds are fifty rounds.
     int32_t rounds = 0;
-    std::string told;
-    StrikeUntil(*stone, [&rounds, &told] {
-        for (const TextEvents::Record& record : gTextEvents->GetRecords())
-            if (record.text.rfind("$$LifestoneOutgrowsBlows", 0) == 0)
-                told = record.text;
-        return !told.empty() || ++rounds > 60;
-    });
-    EXPECT_TRUE(told.empty()) << "told after " << rounds << " rounds of blows: " << told;
-    EXPECT_LT(stone->health, stone->maxHealth) << "the blows outpace the growth";
+    std::string told = StrikeUntilTold(*stone, [&rounds] { ++rounds; });
+    int32_t blows = -1;
+    int32_t grows = -1;
+    ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
+        << "twenty seconds of blows after the pause summed, and nothing said: " << told;
+    EXPECT_GT(rounds, 50) << "told before twenty seconds of blows after the pause";
+    EXPECT_LE(blows, grows);
 }
 
 // A rival's raid reaches the house it raids and fights it: the party, sent off from its own house

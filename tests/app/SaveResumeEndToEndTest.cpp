@@ -1234,8 +1234,9 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
 // level opens the Champion world and not yet the Elite one, and the world made for it is a new
 // Champion world holding the character as it was saved, its rivals led at about its level. Its
 // house sets out as a winner's does: no purse, influence or guard, the stone whole, its lives
-// its own, in the adventure it played, whatever the new-character screen chose since. Mended:
-// it kept its old world's purse, hurt stone and guard.
+// its own, in the adventure it played, whatever the new-character screen chose since, and so it
+// does when a resume finds its world's file gone. Mended: it kept its old world's purse, hurt
+// stone and guard.
 TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionWorldItsLevelOpens)
 {
     ASSERT_TRUE(StartANewGame());
@@ -1275,6 +1276,21 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
     for (int32_t i = 0; HostRival(i); ++i)
         EXPECT_GE(HostRival(i)->leaderLevel, 21) << HostRival(i)->GetName() << ": rivals start at the hero's level";
     ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
+
+    // The third road: resumed with its world's file gone, it sets out in a world made anew, its
+    // house as on the other two. Mended: it kept the purse, the hurt stone and the guard.
+    ASSERT_NO_FATAL_FAILURE(WearTheHouse(*HostCovenant(), *HostPlayer()));
+    FramesUntil([] { return TheHouseIsWorn(*HostCovenant(), *Local()); });
+    ASSERT_TRUE(TheHouseIsWorn(*HostCovenant(), *Local()));
+    std::string path;
+    ASSERT_TRUE(Game::MakeWorldSavePath(name, path));
+    TypeOnConsole("saveAndExit");
+    ASSERT_TRUE(Shown("Main"));
+    ASSERT_TRUE(std::filesystem::remove(folder.Path() / ("User/" + path)));
+    TypeOnConsole("resumeGame");
+    ASSERT_TRUE(WaitForTheGame());
+    Frames(20);
+    ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
 }
 
 // An emberwright saved while her hearth ward kept its own level, before the data linked it to the
@@ -1282,6 +1298,10 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
 // the game wrote then, kept in the tests: "kept/EmberwrightHearthWardUnlinked.chr", her level 12,
 // 15 points left). Resumed, both wards stand at those two levels, the points as they were; saved
 // and resumed again, at two still. Mended: she came back with the ward at 0 and the points spent.
+// The file was made by the program of commit 845cdec8 with the "Linked" line of
+// SkillEmberwrightHearthWard taken out of skills.dbr: a new emberwright brought to level 12 bought
+// two levels of the hearth ward and was saved. No world file is kept with it: the first resume
+// makes her a new world, the second loads the one the first saved.
 TEST_F(ShippedScreensSaveResume, LevelsBoughtInASkillBeforeItWasLinkedComeBackInTheSharedLevel)
 {
     std::ifstream kept(EMBERLODE_KEPT_FILES "/EmberwrightHearthWardUnlinked.chr", std::ios::binary);

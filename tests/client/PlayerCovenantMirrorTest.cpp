@@ -429,9 +429,13 @@ TEST_F(PlayerCovenantMirror, ASavedCharacterResumesWithItsRecruitsAndListsItsCov
     MessageBuffer block = SavedBlock({0, 6, 0, 0}, 40, 90);
     ASSERT_TRUE(mirror->ReadSaved(block, PlayerClient::kFileVersion));
     Join();
+    HostCovenant()->statistics.Set(CovenantStat::Money, 432);
     Frames(2);
     ASSERT_NE(mirror->GetRecruit(1), nullptr);
+    ASSERT_EQ(mirror->statistics.Get(CovenantStat::Money), 432);
     ASSERT_TRUE(player->SaveCharacter());
+    // Spent after the save: the purse that comes back is the file's.
+    HostCovenant()->statistics.Set(CovenantStat::Money, 0);
 
     CharacterSetUp::Register(commands);
     std::vector<ListEntry> rows;
@@ -453,6 +457,9 @@ TEST_F(PlayerCovenantMirror, ASavedCharacterResumesWithItsRecruitsAndListsItsCov
     EXPECT_EQ(host->name, "Ember Hall");
     ASSERT_NE(host->GetRecruitRecord(1), nullptr);
     EXPECT_EQ(host->GetRecruitRecord(1)->stats.Get(CharacterStat::Level), 6);
+    // Into the world it left, the house brings its purse: the host reads it where the mirror
+    // wrote it.
+    EXPECT_EQ(host->statistics.Get(CovenantStat::Money), 432);
 }
 
 TEST_F(PlayerCovenantMirror, APlayerGivenNoMirrorMakesItsOwnWithTheGlobalInventoryAndJoins)

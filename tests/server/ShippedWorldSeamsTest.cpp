@@ -42,7 +42,8 @@ class ShippedWorldSeams : public WorldSaveWorld {
 protected:
     // The shipped records (and the test's own after them), a world with rivals and a joined
     // player leading a covenant, standing in the town.
-    void Start(const std::string& ownRecords = "", const char* characterClass = "ClassWarden")
+    void Start(const std::string& ownRecords = "", const char* characterClass = "ClassWarden",
+               const std::vector<std::pair<int32_t, int32_t>>& bonuses = {})
     {
         ASSERT_NO_FATAL_FAILURE(LoadShippedRecords(ownRecords));
         // As the game's start-up registers them.
@@ -53,7 +54,7 @@ protected:
         host->SetUpServer(false, kSeamsStartingLevel, 1, 1, kSeamsRivals, "Ada");
         int32_t classIndex = gameData.FindCharacterClassIndex(characterClass);
         ASSERT_NE(classIndex, -1) << characterClass;
-        player = JoinWithCovenant(client, "Ember Hall", "Ada", classIndex);
+        player = JoinWithCovenant(client, "Ember Hall", "Ada", classIndex, bonuses);
         ASSERT_NE(player, nullptr);
         ASSERT_NE(CovenantOf(player), nullptr);
     }
@@ -741,6 +742,21 @@ TEST_F(ShippedWorldSeams, TheHearthWardAndTheRitesWardAreOneSkill)
     Say(StringFormat("increaseSkill %d %d", ward->treeIndex, ward->indexInTree));
     EXPECT_EQ(hearth->GetLevel(), 2);
     EXPECT_EQ(player->stats.Get(CharacterStat::SkillPointsLeft), 10 - 2 - 3) << "each level bought once";
+}
+
+// Trophy upgrades are kept under the upgraded skill's own place: two of the hearth ward's (the
+// flame tree's fourth skill) and one of the ward's give a new emberwright both wards at 3. Mended:
+// the hearth ward's went into its own level stat, which no skill reads since the link.
+TEST_F(ShippedWorldSeams, ANewEmberwrightsHearthWardUpgradesAreHerWardsLevels)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("", "ClassEmberwright", {{CharacterStat::Skill4, 2}, {CharacterStat::Skill18, 1}}));
+    const SkillBase* hearth = player->skillList->FindSkillByName("SkillEmberwrightHearthWard");
+    const SkillBase* ward = player->skillList->FindSkillByName("SkillWardenWard");
+    ASSERT_TRUE(hearth && ward);
+    ASSERT_EQ(hearth->treeIndex * kSkillsPerTree + hearth->indexInTree + kFirstSkillStat, CharacterStat::Skill4);
+    ASSERT_EQ(ward->GetSlotNumber(), CharacterStat::Skill18);
+    EXPECT_EQ(hearth->GetLevel(), 3);
+    EXPECT_EQ(ward->GetLevel(), 3);
 }
 
 // An outrider loosing a quick shot every six seconds keeps his focus from ebbing: each shot holds

@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A client of its own port on the loopback address: what it sends, the host sees from there.
@@ -208,10 +209,11 @@ StatusEffectBasicRegen
         buffer.WriteBool(false);
     }
 
-    // The settings datagram: the type, the covenant block, a new character of the class (with no
-    // skill bonuses when the game gives new characters some).
+    // The settings datagram: the type, the covenant block, a new character of the class (with the
+    // skill bonuses, {stat, levels}, when the game gives new characters some).
     MessageBuffer CovenantSettings(const std::string& covenantName, const std::string& character,
-                                   int32_t classIndex = 0) const
+                                   int32_t classIndex = 0,
+                                   const std::vector<std::pair<int32_t, int32_t>>& bonuses = {}) const
     {
         MessageBuffer buffer;
         NetMessages::WriteClientSettingsType(buffer);
@@ -219,8 +221,13 @@ StatusEffectBasicRegen
         buffer.WriteInt(0);
         buffer.WriteString(character);
         buffer.WriteInt(classIndex);
-        if (gameData.GetTuning().useNewCharSkillBonuses)
-            buffer.WriteInt(0);
+        if (gameData.GetTuning().useNewCharSkillBonuses) {
+            buffer.WriteInt(static_cast<int32_t>(bonuses.size()));
+            for (const auto& [stat, levels] : bonuses) {
+                buffer.WriteInt(stat);
+                buffer.WriteInt(levels);
+            }
+        }
         buffer.WriteInt(0);
         buffer.WriteInt(0);
         return buffer;
@@ -228,11 +235,11 @@ StatusEffectBasicRegen
 
     // The conversation up to the welcome for a character leading a new covenant of the name.
     Player* JoinWithCovenant(TestClient& client, const std::string& covenantName, const std::string& character,
-                             int32_t classIndex = 0)
+                             int32_t classIndex = 0, const std::vector<std::pair<int32_t, int32_t>>& bonuses = {})
     {
         SendRequest(client);
         Frame(0);
-        MessageBuffer settings = CovenantSettings(covenantName, character, classIndex);
+        MessageBuffer settings = CovenantSettings(covenantName, character, classIndex, bonuses);
         client.Send(settings);
         Frame(0);
         const ClientRecord* record = FindRecord(client);

@@ -1,4 +1,4 @@
-// WorldSaveTest -- the world save through the file system: a filled world saved, loaded into a fresh game and saved to the same bytes; old versions; cut, flipped and lying files refused with the game as constructed; hostile names; a failed commit; a resumed world that is missing or unreadable.
+// WorldSaveTest -- the world save through the file system: the adventure its head names, a filled world saved, loaded into a fresh game and saved to the same bytes; old versions; cut, flipped and lying files refused with the game as constructed; hostile names; a failed commit; a resumed world that is missing or unreadable.
 #include "server/WorldSaveWorld.h"
 
 #include "core/DatabaseEntry.h"
@@ -192,6 +192,15 @@ TEST_F(WorldSave, TheFileIsTheVersionThenTheWorldThenTheEndWord)
     EXPECT_EQ(static_cast<int32_t>(firstLevel.size()), Tuning().cellsPerLevelX * Tuning().cellsPerLevelY)
         << "a level nobody explored still writes one flag per cell";
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string(4, '\0'));
+    // The head alone names the adventure a saved character sets out in again; a name that is no
+    // adventure, and a file that is not there, name none.
+    std::string name = gWorld->GetAdventureName();
+    EXPECT_EQ(Game::ReadSavedAdventure("Ada"), name);
+    EXPECT_EQ(Game::ReadSavedAdventure("Nobody"), "");
+    for (const char* other : {"FactionWilds", "Nowhere"}) {
+        folder.Write("User/chars/ada.wld", std::string(bytes).replace(4, name.size(), other));
+        EXPECT_EQ(Game::ReadSavedAdventure("Ada"), "") << other;
+    }
 }
 
 TEST_F(WorldSave, PlayersAndAttachedEntitiesStayOutOfTheFile)
@@ -242,6 +251,7 @@ TEST_F(WorldSave, AFileCutAnywhereBeforeTheRivalsIsRefusedAndLeavesTheGameAsCons
     std::string bytes = SavedBytes();
     std::vector<size_t> cuts = CutPoints(bytes);
     uint32_t stream = random.GetState(RandomStream::GameData);
+    std::string name = gWorld->GetAdventureName();
     // The entity records start after the town block, which follows the last unlock string.
     size_t entitiesAt = EntityRecordsAt(bytes, bytes.find("AwardSecond") + std::strlen("AwardSecond") + 1);
     // The end word, then no rivals and no player covenant.
@@ -253,6 +263,7 @@ TEST_F(WorldSave, AFileCutAnywhereBeforeTheRivalsIsRefusedAndLeavesTheGameAsCons
     for (size_t cut : cuts) {
         random.SetState(RandomStream::GameData, stream);
         Game::WorldLoadResult result = LoadBytes(bytes.substr(0, cut));
+        EXPECT_EQ(Game::ReadSavedAdventure("Ada"), cut > 4 + name.size() ? name : "") << "the head cut at " << cut;
         // Up to the end word nothing after the cut can be found; after it only the rivals'
         // block and the player covenant's word are lost, and the load says so.
         if (cut < endWordAt + 4) {
@@ -447,6 +458,7 @@ TEST_F(WorldSave, VersionsOutsideOneToTheCurrentAreRefused)
         std::string other = bytes;
         std::memcpy(other.data(), &version, 4);
         EXPECT_EQ(LoadBytes(other), Game::WorldLoadResult::Refused) << version;
+        EXPECT_EQ(Game::ReadSavedAdventure("Ada"), "") << version;
         ExpectConstructed("version " + std::to_string(version));
     }
 }

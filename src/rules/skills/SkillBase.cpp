@@ -45,16 +45,21 @@ int32_t SkillBase::GetSlotNumber() const
 {
     const SkillBase* skill = this;
     for (int32_t links = 0; links <= kMaxLinkChain; ++links) {
-        if (!skill->definition || skill->definition->basicSkill)
-            return 0;
-        if (skill->treeIndex < 0 || skill->treeIndex >= kMaxSkillTrees || skill->indexInTree < 0 ||
-            skill->indexInTree >= kSkillsPerTree)
-            return 0;
-        if (!skill->parent)
-            return skill->treeIndex * kSkillsPerTree + skill->indexInTree + kFirstSkillStat;
+        int32_t own = skill->GetOwnSlotNumber();
+        if (own == 0 || !skill->parent)
+            return own;
         skill = skill->parent;
     }
     return 0;
+}
+
+int32_t SkillBase::GetOwnSlotNumber() const
+{
+    if (!definition || definition->basicSkill)
+        return 0;
+    if (treeIndex < 0 || treeIndex >= kMaxSkillTrees || indexInTree < 0 || indexInTree >= kSkillsPerTree)
+        return 0;
+    return treeIndex * kSkillsPerTree + indexInTree + kFirstSkillStat;
 }
 
 float SkillBase::GetRemainingReuseTime() const

@@ -32,6 +32,8 @@ public:
     // The stat that holds the level: tree x 15 + index + 10 of the last skill of the link
     // chain; 0 (no level stat) for a basic skill, an index out of range or a looping chain.
     int32_t GetSlotNumber() const;
+    // The stat of its own place in the trees, whatever it is linked to; 0 as above.
+    int32_t GetOwnSlotNumber() const;
     float GetRemainingReuseTime() const;
     bool IsReady() const;
     // Of the reuse time at the current level, for the clock sweep of the slot.

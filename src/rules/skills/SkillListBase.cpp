@@ -149,18 +149,20 @@ void SkillListBase::FoldLinkedLevels(const CharacterClass& characterClass, IntAr
         const SkillDefinition* definition = skill->definition;
         if (!skill->parent || shared == 0 || definition->statReq != CharacterStat::None)
             continue;
-        int32_t own = skill->treeIndex * kSkillsPerTree + skill->indexInTree + kFirstSkillStat;
+        int32_t own = skill->GetOwnSlotNumber();
         // The level the class starts the skill at was never bought, and the class gives it anew.
         const SkillTree* tree = characterClass.GetSkillTree(skill->treeIndex);
-        int32_t bought = stats.Get(own) - (tree ? tree->GetStartingLevel(skill->indexInTree) : 0);
-        if (own == shared || bought <= 0)
+        int32_t start = tree ? tree->GetStartingLevel(skill->indexInTree) : 0;
+        int32_t bought = stats.Get(own) - start;
+        if (bought <= 0)
             continue;
         const SkillDefinition* end = SkillListBaseChainEnd(*skill)->definition;
         int32_t level = stats.Get(shared);
         int32_t moved = end->HasMaxLevel() ? std::clamp(end->GetMaxLevel() - level, 0, bought) : bought;
         stats.Set(shared, level + moved);
+        // Each level was bought at the price of the level it was raised from.
         for (int32_t n = moved; n < bought; ++n)
-            stats.Add(CharacterStat::SkillPointsLeft, definition->GetCostForLevel(n));
+            stats.Add(CharacterStat::SkillPointsLeft, definition->GetCostForLevel(start + n));
         stats.Set(own, 0);
     }
 }

@@ -219,3 +219,39 @@ TEST_F(ShippedSkillsTest, EachClassShowsEachOfItsSkillsByItsOwnIcon)
     EXPECT_GT(ember.projRadiusMaxDamage, cinder.projRadiusMaxDamage);
     EXPECT_GT(ember.projRadius, cinder.projRadius);
 }
+
+// An emberwright's file from before her hearth ward shared the rites' ward's level kept its levels
+// in the hearth ward's own stat: at her load they go to the shared level up to the ward's highest
+// (5), and the levels past it come back as the points they were bought for (2 the first, one more
+// each level after), the last bought first.
+TEST_F(ShippedSkillsTest, HearthWardLevelsKeptApartFoldIntoTheWardUpToItsHighestLevel)
+{
+    const CharacterClass* emberwright = gameData.FindCharacterClass("ClassEmberwright");
+    ASSERT_NE(emberwright, nullptr);
+    ShippedList list;
+    FakeSkillUser owner;
+    list.Update(emberwright, 0.0f, &owner);
+    const SkillBase* hearth = list.FindSkillByName("SkillEmberwrightHearthWard");
+    const SkillBase* ward = list.FindSkillByName("SkillWardenWard");
+    ASSERT_TRUE(hearth && ward && hearth->parent == ward);
+    int32_t kept = CharacterStat::Skill1 + hearth->treeIndex * kSkillsPerTree + hearth->indexInTree;
+    int32_t shared = ward->GetSlotNumber();
+    struct Row {
+        int32_t hearth;
+        int32_t ward;
+        int32_t folded;
+        int32_t refund;
+    };
+    const Row rows[] = {{2, 0, 2, 0}, {4, 3, 5, 4 + 5}, {3, 5, 5, 2 + 3 + 4}, {0, 3, 3, 0}};
+    for (const Row& row : rows) {
+        IntArray folded = Stats();
+        folded.Set(kept, row.hearth);
+        folded.Set(shared, row.ward);
+        folded.Set(CharacterStat::SkillPointsLeft, 7);
+        SkillListBase::FoldLinkedLevels(*emberwright, folded);
+        std::string context = "hearth " + std::to_string(row.hearth) + ", ward " + std::to_string(row.ward);
+        EXPECT_EQ(folded.Get(shared), row.folded) << context;
+        EXPECT_EQ(folded.Get(kept), 0) << context;
+        EXPECT_EQ(folded.Get(CharacterStat::SkillPointsLeft), 7 + row.refund) << context;
+    }
+}

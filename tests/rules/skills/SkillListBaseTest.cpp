@@ -18,6 +18,10 @@ Blade { Type Skill | WeaponType WeaponSword | RequiresShield 1 | Power 50 }
 Strike { Type Skill | NeedsEnemy 1 }
 Sweep { Type Skill | NeedsEnemy 1 | AllEnemies 1 }
 Sure { Type Skill | NeedsEnemy 1 | AlwaysWorks 1 }
+Ward { Type Skill | MaxSkillLevel 5 }
+Hearth { Type Skill | Linked Ward | StartingSkillLevel 1 | BaseCost 2 | CostIncreasePerLevel 1 }
+Rites { Type SkillTree | Skill Ward | Skill Hearth }
+Heir { Type Class | SkillTree Rites }
 First { Type SkillTree | Skill Basic | Skill Slash | Skill Twice }
 Second { Type SkillTree | Skill Follow | Skill Nowhere | Skill Strong | Skill Twice }
 Hero { Type Class | SkillTree First | SkillTree Missing | SkillTree Second }
@@ -196,6 +200,23 @@ TEST_F(SkillListBaseTest, CostsAndTheSkillWantingAStat)
     EXPECT_EQ(list.FindSkillWantingStat(stats, CharacterStat::Strength), list.FindSkill(2, 2));
     EXPECT_EQ(list.FindSkillWantingStat(stats, CharacterStat::Dexterity), nullptr);
     EXPECT_EQ(list.FindSkill(2, 2)->GetCostForLevel(2), 0);
+}
+
+// A file kept the heir's hearth at 4 from before it shared the ward's level: the level the class
+// starts it at was never bought, so three move, two of them up to the ward's highest, 5; the
+// third, bought from level 3 (2 points and one more a level), is paid back. Mended: the refund
+// was priced a level low, as if the class started the hearth at 0.
+TEST_F(SkillListBaseTest, LevelsFoldedFromALinkedSkillCountFromTheLevelItsClassStartsItAt)
+{
+    list.Update(Class("Heir"), 0.0f, &owner);
+    ASSERT_EQ(list.FindSkillByName("Hearth")->GetSlotNumber(), CharacterStat::Skill1);
+    IntArray stats = Stats();
+    stats.Set(CharacterStat::Skill2, 4);
+    stats.Set(CharacterStat::Skill1, 3);
+    SkillListBase::FoldLinkedLevels(*Class("Heir"), stats);
+    EXPECT_EQ(stats.Get(CharacterStat::Skill1), 5);
+    EXPECT_EQ(stats.Get(CharacterStat::Skill2), 0);
+    EXPECT_EQ(stats.Get(CharacterStat::SkillPointsLeft), 5);
 }
 
 } // namespace
