@@ -72,10 +72,11 @@ struct FirstFightsTally {
     // kills would fetch sold (money lying on the ground at its amount).
     int lootWorth = 0;
     // Over the worlds, at the step the hero reached level 2 and level 3: the least it could spend,
-    // the price in money of the dearest raise of its cheapest skill bought with points, and the
-    // worlds where the first could pay the second.
+    // the dearest over the worlds of the money its cheapest raise bought with points asked, and the
+    // worlds where what it could spend paid that world's cheapest raise.
     int spendAtLevel2 = -1;
     int spendAtLevel3 = -1;
+    int raisePriceAtLevel2 = 0;
     int raisePriceAtLevel3 = 0;
     int worldsPayingAtLevel2 = 0;
     int worldsPayingAtLevel3 = 0;
@@ -272,8 +273,8 @@ private:
             int price = CheapestRaisePrice();
             int& least = at == 2 ? tally.spendAtLevel2 : tally.spendAtLevel3;
             least = least < 0 ? spend : std::min(least, spend);
-            if (at == 3)
-                tally.raisePriceAtLevel3 = std::max(tally.raisePriceAtLevel3, price);
+            int& dearest = at == 2 ? tally.raisePriceAtLevel2 : tally.raisePriceAtLevel3;
+            dearest = std::max(dearest, price);
             (at == 2 ? tally.worldsPayingAtLevel2 : tally.worldsPayingAtLevel3) += price >= 0 && spend >= price ? 1 : 0;
         }
     }
@@ -365,6 +366,7 @@ void FirstFightsWithAButton(benchmark::State& state, const char* className, int3
     state.counters["story_target_level"] = tally.storyTargetLevel;
     state.counters["spend_at_level2_cp"] = tally.spendAtLevel2;
     state.counters["spend_at_level3_cp"] = tally.spendAtLevel3;
+    state.counters["raise_price_at_level2_cp"] = tally.raisePriceAtLevel2;
     state.counters["raise_price_at_level3_cp"] = tally.raisePriceAtLevel3;
     state.counters["worlds_paying_a_raise_at_level2"] = tally.worldsPayingAtLevel2;
     state.counters["worlds_paying_a_raise_at_level3"] = tally.worldsPayingAtLevel3;

@@ -259,6 +259,10 @@ TEST_F(PlantedContentEndToEnd, AnAdventureAddedToTheDataIsOfferedAndTheNewWorldP
     };
     EXPECT_TRUE(sameRow(*story, *adventures)) << "at " << story->GetScreenPosition().y;
     EXPECT_FALSE(sameRow(*story, *covenant));
+    // Set against the hero's frame, whose words say "Its story", it read as the class's.
+    const UIWidget* frame = gUISystem->FindWidgetByPath("NewCharacter::ClassModelFrame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(frame->GetScreenPosition().y - story->GetScreenPosition().y - story->size[1], 4.0f);
     ClickOn(*story);
     Frames(2);
     EXPECT_TRUE(Shown("Story")) << "the button tells the story";

@@ -29,6 +29,7 @@
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIScrollBar.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -109,8 +110,15 @@ TEST_F(MapsEndToEnd, TheMiniMapShowsInItsDiscAndMOpensTheWorldMapWhichTheSaveKee
     EXPECT_EQ(gUserVarSystem->GetStringByName("drawWorldMap"), "1");
     TargaImage map = Screenshot();
     EXPECT_GT(Lit(map, 280, 200, 360, 280), 400) << "the explored square round the player";
-    // Above the legend of covenants, which stands on the quick-use bar on the left.
-    EXPECT_LT(Lit(map, 20, 220, 100, 290), 50) << "unexplored and beyond the levels";
+    // Above the legend of covenants, which stands on the quick-use bar on the left and rises a row
+    // for each covenant.
+    int legendRows = 0;
+    for (int32_t index = 0; index < gGameClient->GetCovenantCount(); ++index)
+        legendRows += gGameClient->GetCovenant(index, false) ? 1 : 0;
+    const UiSettings& settings = gUISystem->GetSettings();
+    float legendTop = settings.worldMapKeyPosition[1] - static_cast<float>(legendRows) * settings.worldMapKeyLineSpace;
+    int above = std::min(290, static_cast<int>(legendTop) - 2);
+    EXPECT_LT(Lit(map, 20, above - 70, 100, above), 50) << "unexplored and beyond the levels, " << legendRows << " rows";
     Tap(SDL_SCANCODE_M);
     Frames(1);
     EXPECT_FALSE(Shown("WorldMap"));

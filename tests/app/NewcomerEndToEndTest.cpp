@@ -24,6 +24,7 @@
 #include "server/quests/Quest.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UISkillSlot.h"
+#include "ui/widgets/UISkillSlotButtons.h"
 #include "ui/widgets/UIRelationsMenu.h"
 #include "world/World.h"
 
@@ -154,6 +155,8 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
     UIWidget* pointsRaise = nullptr;
     int32_t pointsCost = 0;
     std::string pointsSkill;
+    std::string pointsLower;
+    int32_t pointsLevel = 0;
     struct Row {
         const char* what;
         std::function<void()> act;
@@ -323,6 +326,8 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
                          pointsRaise = raise;
                          pointsCost = skill->GetCostForLevel(skill->GetLevel());
                          pointsSkill = gLocSystem->Translate(skill->definition->baseName);
+                         pointsLower = "SkillPage" + std::to_string(page) + "::Lower" + std::to_string(n);
+                         pointsLevel = skill->GetLevel();
                      }
                  }
              ASSERT_NE(pointsRaise, nullptr) << "a skill bought with points offers its +";
@@ -336,7 +341,39 @@ TEST_F(NewcomerEndToEnd, TheGatesMapTravelsAndEveryActionSaysWhatHappened)
              EXPECT_NE(words.find(pointsSkill), std::string::npos) << words;
              EXPECT_NE(words.find(std::to_string(pointsCost) + " of your skill points"), std::string::npos) << words;
              EXPECT_NE(words.find(std::to_string(money) + "cp"), std::string::npos) << words;
+             // The longest of the skill refusals, one notice drawn whole on the window.
+             const TextEvents::Record* line = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+             if (line) {
+                 std::string drawn = WideToNarrow(line->displayText);
+                 std::replace(drawn.begin(), drawn.end(), '\n', ' ');
+                 EXPECT_EQ(drawn, words);
+                 std::array<int, 4> box = RecordBox(*line);
+                 EXPECT_TRUE(box[0] >= 0 && box[1] >= 0 && box[2] <= kWidth && box[3] <= kHeight)
+                     << box[0] << ", " << box[1] << " .. " << box[2] << ", " << box[3];
+             }
              return money > 0 && host->stats.Get(CharacterStat::SkillPointsLeft) == 5;
+         }},
+        {"the - under a skill bought with points, above its least level, the purse empty",
+         [&] {
+             const SkillClient* skill = SkillSlotButtonSkill(Widget(pointsLower));
+             ASSERT_NE(skill, nullptr);
+             host->stats.Set(skill->GetSlotNumber(), pointsLevel + 1);
+             host->RecalculateStats(false);
+             UIWidget& lower = Widget(pointsLower);
+             FramesUntil([&] { return lower.IsVisible() && skill->GetLevel() == pointsLevel + 1; }, 40);
+             ASSERT_EQ(skill->GetLevel(), pointsLevel + 1);
+             ClickOn(lower);
+             FramesUntil([] { return !Told().empty(); }, 20);
+         },
+         "", [&] {
+             // The level given back costs three times what its raise asks in money.
+             std::string words = gLocSystem->Translate(Told());
+             int32_t charge = 3 * GetSkillPointMoney(gGameData->GetTuning(), pointsCost);
+             EXPECT_NE(words.find(pointsSkill), std::string::npos) << words;
+             EXPECT_NE(words.find(std::to_string(charge) + "cp"), std::string::npos) << words;
+             const SkillClient* skill = SkillSlotButtonSkill(Widget(pointsLower));
+             return skill && host->stats.Get(skill->GetSlotNumber()) == pointsLevel + 1 &&
+                    host->stats.Get(CharacterStat::SkillPointsLeft) == 5;
          }},
         {"a quick rumour with no crystals in the store",
          [&] {

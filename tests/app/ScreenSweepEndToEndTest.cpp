@@ -474,7 +474,8 @@ private:
             // A word the map draws or says over it (a name, the legend, a notice) over one of its
             // marks hides where a covenant or a gate is. The interface's own bars stand over the
             // map as a window does, whatever is scrolled under them, and so does the legend once
-            // the map is dragged.
+            // the map is dragged. The map's hint, a widget in the heading band, is proven clear this
+            // way: the band is of the interface, over the map as the bars are.
             bool overTheMap = !drawn.widget && !(mapDragged && drawn.drawer == "WorldMap::(legend)");
             for (size_t mark : marks)
                 if (overTheMap && SweepMeet(line, all[mark].rect))

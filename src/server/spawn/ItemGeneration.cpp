@@ -178,8 +178,6 @@ std::unique_ptr<Item> SpawnSystem::GenerateItem(const ItemRequest& request) cons
     if (!item || !item->GetDefinition())
         return nullptr;
     bool stamped = item->GetDefinition()->quality < ItemRarity::Set && rarity <= ItemRarity::VeryRare;
-    if (stamped)
-        item->SetQuality(rarity);
 
     bool alwaysMagic = item->GetDefinition()->alwaysMagic && rarity <= ItemRarity::VeryRare;
     int32_t count = ItemGenModifierCount(rarity);
@@ -190,6 +188,7 @@ std::unique_ptr<Item> SpawnSystem::GenerateItem(const ItemRequest& request) cons
         return nullptr;
     // The quality is the affixes the item got, one rarity step each: a base that took fewer than
     // its roll asked (a loaf takes none) kept the roll's quality, and its price factor, for nothing.
+    // The quality also sets the stat multiplier, so an item that took no affix is plain in its figures too.
     if (stamped)
         item->SetQuality(std::min<int32_t>(static_cast<int32_t>(item->GetAffixes().size()), ItemRarity::VeryRare));
     item->ComputeStats();
