@@ -235,6 +235,10 @@ TEST_F(ShippedScreensInTheWorld, ACreatureWithWorkOffersItInTheQuestWindowAndIts
     ClickOnWidget("GetQuest::Accept", 65, 14);
     FramesUntil([&] { return HostPlayer()->HasQuest(feud->questId); }, 40);
     EXPECT_TRUE(HostPlayer()->HasQuest(feud->questId));
+    // The window stays on the creature's other work until it is left.
+    EXPECT_TRUE(Shown("GetQuest"));
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(2);
     EXPECT_FALSE(Shown("GetQuest"));
 }
 
