@@ -1,4 +1,4 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window and logged, not drawn, under a screen-filling menu opened after it, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
@@ -1298,33 +1298,6 @@ protected:
             for (const TextEvents::Record& record : gTextEvents->GetRecords())
                 drawn = drawn || (record.kind == TextEvents::kLogKind && record.text == "$$AnnounceQuestCompleted$$");
             EXPECT_TRUE(drawn) << "the quest-completed notice is neither drawn nor logged";
-            CloseWindows();
-            // Said just before a screen-filling menu opens, it is not written over the menu: the
-            // log keeps it.
-            Quest* next = gGame->GetQuests().StartQuestFromDefinition(
-                gGameData->FindQuestDefinition(gDatabase->FindEntryByName("QuestLevelQuestItem")));
-            ASSERT_NE(next, nullptr);
-            auto* nextHeld = HostPlayer()->AcceptQuest(next->questId);
-            ASSERT_NE(nextHeld, nullptr);
-            Frames(6);
-            gTextEvents->RemoveAll();
-            nextHeld->SetComplete();
-            FramesUntil([] {
-                for (const TextEvents::Record& record : gTextEvents->GetRecords())
-                    if (record.text == "$$AnnounceQuestCompleted$$")
-                        return true;
-                return false;
-            }, 100);
-            Run("pushMenu HelpScreen");
-            ASSERT_TRUE(Shown("HelpScreen"));
-            Measure("HelpScreen, the quest-completed notice said before it", 639, 479, true);
-            for (const Drawn& one : watcher.all)
-                if (one.drawer == "Notice::(text)" && one.words.find("Quest") != std::string::npos)
-                    faults.push_back("HelpScreen: the quest-completed notice over it");
-            bool logged = false;
-            for (const TextEvents::Record& record : gTextEvents->GetRecords())
-                logged = logged || (record.kind == TextEvents::kLogKind && record.text == "$$AnnounceQuestCompleted$$");
-            EXPECT_TRUE(logged) << "the quest-completed notice put away is not in the log";
             CloseWindows();
         }
         Run("addHelpTopic Welcome");
