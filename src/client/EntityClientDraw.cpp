@@ -245,12 +245,7 @@ int32_t EntityClient::ChooseOverheadIcon()
     bool target = IsQuestTarget();
     if ((!target && player->FindQuestForNpc(*this) != -1) || (target && !whole))
         return questCompletedIcon.GetValue();
-    auto held = [player](int32_t quest) {
-        for (int32_t slot = 0; slot < PlayerClient::kQuestSlots; ++slot)
-            if (const QuestClient* mine = player->GetQuestSlot(slot); mine && mine->questId == quest)
-                return true;
-        return false;
-    };
+    auto held = [player](int32_t quest) { return player->HoldsQuest(quest); };
     // The tutor's lessons are given, never taken up: another client's click there offers nothing.
     if (covenantIndex == -1 && npcType != NpcType::Tutor && !std::all_of(questOffers.begin(), questOffers.end(), held))
         return questAvailableIcon.GetValue();

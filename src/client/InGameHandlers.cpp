@@ -216,9 +216,7 @@ void InGameHandlers::ClientAcceptQuest(const Args&)
     // With nothing on offer (the last offer taken, the window left open) the press would say nothing.
     std::string chosen = gUserVarSystem ? gUserVarSystem->GetStringByName("SelectedQuest") : std::string();
     const PlayerClient* player = ClientCommandTable::GetLocalPlayer();
-    bool held = false;
-    for (int32_t slot = 0; player && IsIntegerText(chosen) && slot < PlayerClient::kQuestSlots; ++slot)
-        held = held || (player->GetQuestSlot(slot) && player->GetQuestSlot(slot)->questId == ParseInt(chosen));
+    bool held = player && IsIntegerText(chosen) && player->HoldsQuest(ParseInt(chosen));
     if (gUserVarSystem && gGameClient && (!IsIntegerText(chosen) || held)) {
         gGameClient->GetMessages().ShowMessage("$$NoQuestToTakeOn$$", false);
         return;
@@ -257,12 +255,7 @@ void InGameHandlers::GetAvailableQuests(std::vector<ListEntry>& rows)
     for (int32_t number : giver->questOffers) {
         if (number < 0 || number >= static_cast<int32_t>(quests.size()) || !quests[static_cast<size_t>(number)])
             continue;
-        bool held = false;
-        for (int32_t slot = 0; slot < PlayerClient::kQuestSlots; ++slot) {
-            const QuestClient* own = player->GetQuestSlot(slot);
-            held = held || (own && own->questId == number);
-        }
-        if (held)
+        if (player->HoldsQuest(number))
             continue;
         ListEntry row;
         row.name = quests[static_cast<size_t>(number)]->BuildLogTitle(*player);

@@ -342,6 +342,14 @@ const QuestClient* PlayerClient::GetQuestSlot(int32_t slot) const
     return quest->level != -1 ? quest : nullptr;
 }
 
+bool PlayerClient::HoldsQuest(int32_t questId) const
+{
+    for (int32_t slot = 0; slot < kQuestSlots; ++slot)
+        if (const QuestClient* quest = GetQuestSlot(slot); quest && quest->questId == questId)
+            return true;
+    return false;
+}
+
 bool PlayerClient::IsItemTimerActive(int32_t group) const
 {
     const RandomTimer* timer = const_cast<PlayerClient*>(this)->GetItemTimer(group);

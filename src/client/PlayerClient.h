@@ -268,6 +268,8 @@ public:
     bool IsLoadedCharacter() const { return loadedCharacter; }
     // Slot 0..5; the empty answer for any other.
     const QuestClient* GetQuestSlot(int32_t slot) const;
+    // Whether one of the slots holds the world's quest of that number.
+    bool HoldsQuest(int32_t questId) const;
     // The same, for building its texts (which fill the quest's caches).
     QuestClient* GetQuestSlot(int32_t slot)
     {

@@ -214,10 +214,7 @@ void PlayerClient::ChooseFirstOfferedQuest(const EntityClient& giver)
 {
     std::string offered;
     for (int32_t number : giver.questOffers) {
-        bool held = false;
-        for (int32_t slot = 0; slot < kQuestSlots; ++slot)
-            held = held || (GetQuestSlot(slot) && GetQuestSlot(slot)->questId == number);
-        if (!held) {
+        if (!HoldsQuest(number)) {
             offered = std::to_string(number);
             break;
         }

@@ -93,8 +93,8 @@ void PlayerCovenantClient::AnnounceLifestone()
     for (const PlayerCovenantLifestoneNews& news : kPlayerCovenantLifestoneNews) {
         if (fell && fraction < news.below && news.below <= lastLifestoneFraction) {
             if (gTextEvents)
-                gTextEvents->AddTextEvent(news.text, 320.0f, 240.0f, kPlayerCovenantNewsSeconds,
-                                          kPlayerCovenantNewsKind, true, false);
+                gTextEvents->AddGameNotice(news.text, 320.0f, 240.0f, kPlayerCovenantNewsSeconds,
+                                           kPlayerCovenantNewsKind, true, false);
             break;
         }
     }

@@ -24,8 +24,8 @@ void QuestClientPlay(InterfaceSound sound)
 void QuestClientShow(const std::string& text)
 {
     if (gTextEvents && !text.empty())
-        gTextEvents->AddTextEvent(text, QuestClient::kNewsX, QuestClient::kNewsY, QuestClient::kNewsSeconds,
-                                  QuestClient::kNewsKind, true, false);
+        gTextEvents->AddGameNotice(text, QuestClient::kNewsX, QuestClient::kNewsY, QuestClient::kNewsSeconds,
+                                   QuestClient::kNewsKind, true, false);
 }
 
 } // namespace

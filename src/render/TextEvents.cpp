@@ -394,7 +394,8 @@ float TextEvents::WindowAreaCovered(float x, float y, const Record& record) cons
 // pack open), a notice in the middle of the screen was written across the windows' words, and
 // later on their faces. It goes beside the windows where the screen has room for it, on more
 // lines if need be. Where the windows leave it none it stands on its box over as little of them
-// as it can: on the log it went under the trader's window and was never read.
+// as it can; one that would be clear of them only with a word broken goes to the log, whose lines
+// wait under a window until the player can read them.
 bool TextEvents::PlaceNotice(Record& record)
 {
     record.placed = true;
@@ -517,11 +518,16 @@ void TextEvents::DrawTextEvents(bool logPass, float seconds, const FrameUi* ui, 
     bool fullScreen = ui && ui->IsFullScreenMenuShown();
     bool worldHidden = menuShown || fullScreen;
     // A notice the game said before a screen-filling menu came was news of what it put away (the
-    // win's notice lay over the new world's screen): it goes with it. What the menu's own use says
-    // is shown over it.
+    // win's notice lay over the new world's screen): it goes from the screen with it, to the log.
+    // What the menu's own use says is shown over it.
     if (fullScreen && !screenFilled)
         saidBeforeScreen = lastSaid;
     screenFilled = fullScreen;
+    // Likewise with an editor: what the game said before it opened waits for it to close, while the
+    // editor's own refusals (a file picker's OK with nothing chosen) are read over it.
+    if (editorShown && !editorOpen)
+        saidBeforeEditor = lastSaid;
+    editorOpen = editorShown;
     std::array<float, 4> logBox{};
     bool logDrawn = logPass && !menuShown && GetLogBox(shownLog, h1, ui, scene, logBox);
     if (logDrawn)
@@ -545,14 +551,14 @@ void TextEvents::DrawTextEvents(bool logPass, float seconds, const FrameUi* ui, 
             if (menuShown)
                 continue;
         }
-        if (editorShown && !isLog) {
+        if (editorShown && !isLog && record.said <= saidBeforeEditor) {
             HoldLogLine(record, seconds, true, paused);
             continue;
         }
         if (record.world && worldHidden)
             continue;
         if (fullScreen && record.ofTheGame && !isLog && record.said <= saidBeforeScreen) {
-            record.expiry = record.fadeEnd = now;
+            NoticeToLog(record, *ui);
             continue;
         }
         if (!gameRunning || (isLog && std::find(shownLog.begin(), shownLog.end(), &record) == shownLog.end()))

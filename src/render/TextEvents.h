@@ -85,7 +85,8 @@ public:
     // the 640 x 480 space. The interface and the
     // scene may be null: no menu then, and no game to draw for. While the world map stands in
     // place of the world (mapShown) the log is held as behind a menu. While an editor holds the
-    // screen (editorShown) nothing is drawn and the log is held, to be read once it closes.
+    // screen (editorShown) the notices said before it opened and the log are held, to be read once
+    // it closes; what the editor itself says is drawn.
     void DrawTextEvents(bool logPass, float seconds, const FrameUi* ui, const FrameScene* scene,
                         bool mapShown = false, bool editorShown = false);
 
@@ -163,6 +164,9 @@ private:
     // While a menu fills the screen: the last saying before it came, whose game notices it puts away.
     bool screenFilled = false;
     uint64_t saidBeforeScreen = 0;
+    // While an editor is open: the last saying before it opened, whose notices it holds.
+    bool editorOpen = false;
+    uint64_t saidBeforeEditor = 0;
     // The log lines the frame draws, kept so that gathering them reuses the room.
     std::vector<const Record*> shownLog;
     int32_t logTotal = 0;

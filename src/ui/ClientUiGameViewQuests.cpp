@@ -60,10 +60,8 @@ bool ClientUiGameView::IsQuestSlotComplete(int32_t slot) const
 
 bool ClientUiGameView::HoldsQuest(int32_t questNumber) const
 {
-    for (int32_t slot = 0; slot < PlayerClient::kQuestSlots; ++slot)
-        if (const QuestClient* quest = QuestViewSlot(slot); quest && quest->questId == questNumber)
-            return true;
-    return false;
+    const PlayerClient* player = QuestViewPlayer();
+    return player && player->HoldsQuest(questNumber);
 }
 
 std::string ClientUiGameView::GetQuestSlotTitle(int32_t slot) const

@@ -9,7 +9,9 @@
 #include "core/ColorSystem.h"
 #include "core/Database.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
+#include "covenants/Covenant.h"
 #include "entities/Actor.h"
 #include "entities/CombatSystem.h"
 #include "entities/GameServices.h"
@@ -251,23 +253,48 @@ TEST_F(ClientEntityDrawGL, RisingWordsAtOnePlaceKeepClearOfEachOther)
         ApplyHit(hostPlayer, monster, 1, 0, false, false, false, false, false, false);
     }
     Frames(3);
-    gClientApp->SetOverlayCanvas(&canvas);
-    gScreenText->SetWatcher(&canvas);
-    Frame();
-    gScreenText->SetWatcher(nullptr);
-    gClientApp->SetOverlayCanvas(nullptr);
+    auto watchAFrame = [&] {
+        canvas.drawn.clear();
+        gClientApp->SetOverlayCanvas(&canvas);
+        gScreenText->SetWatcher(&canvas);
+        Frame();
+        gScreenText->SetWatcher(nullptr);
+        gClientApp->SetOverlayCanvas(nullptr);
+    };
+    auto expectClear = [&] {
+        for (size_t a = 0; a < canvas.drawn.size(); ++a)
+            for (size_t b = a + 1; b < canvas.drawn.size(); ++b) {
+                const auto& [one, p] = canvas.drawn[a];
+                const auto& [two, q] = canvas.drawn[b];
+                // One word stacked on another shares the gap of their boxes' blank edges, as one
+                // creature's words always have.
+                constexpr float kDown = EntityOverlays::kTextGap + 0.5f;
+                bool meet = p.x0 + 0.5f < q.x1 && q.x0 + 0.5f < p.x1 && p.y0 + kDown < q.y1 && q.y0 + kDown < p.y1;
+                EXPECT_FALSE(meet) << "\"" << one << "\" at " << p.x0 << "," << p.y0 << " and \"" << two
+                                   << "\" at " << q.x0 << "," << q.y0;
+            }
+    };
+    watchAFrame();
     ASSERT_GE(canvas.drawn.size(), 6u) << "the blows' words are drawn";
-    for (size_t a = 0; a < canvas.drawn.size(); ++a)
-        for (size_t b = a + 1; b < canvas.drawn.size(); ++b) {
-            const auto& [one, p] = canvas.drawn[a];
-            const auto& [two, q] = canvas.drawn[b];
-            // One word stacked on another shares the gap of their boxes' blank edges, as one
-            // creature's words always have.
-            constexpr float kDown = EntityOverlays::kTextGap + 0.5f;
-            bool meet = p.x0 + 0.5f < q.x1 && q.x0 + 0.5f < p.x1 && p.y0 + kDown < q.y1 && q.y0 + kDown < p.y1;
-            EXPECT_FALSE(meet) << "\"" << one << "\" at " << p.x0 << "," << p.y0 << " and \"" << two << "\" at "
-                               << q.x0 << "," << q.y0;
-        }
+    expectClear();
+
+    // A rival's stone struck: the words of the blows rise clear of its figures under its bar.
+    Covenant* rival = gGame->GetCovenant(0);
+    auto* stone = rival ? const_cast<Entity*>(rival->GetHomeEntity()) : nullptr;
+    ASSERT_NE(stone, nullptr) << "a rival's lifestone";
+    hostPlayer->Warp(stone->position.Offset(Vector2{-60.0f, 0.0f}));
+    Frames(20);
+    EntityClient* stoneShown = MirrorOf(*stone);
+    ASSERT_NE(stoneShown, nullptr);
+    for (int blow = 0; blow < 3; ++blow)
+        ApplyHit(stone, hostPlayer, 5, 0, false, false, false, false, false, false);
+    Frames(3);
+    watchAFrame();
+    const std::string figures = StringFormat("%d/%d", stoneShown->health, stoneShown->maxHealth);
+    auto isFigures = [&](const auto& one) { return one.first == figures; };
+    ASSERT_TRUE(std::any_of(canvas.drawn.begin(), canvas.drawn.end(), isFigures)) << "the struck stone's figures " << figures << " are not drawn";
+    ASSERT_GE(canvas.drawn.size(), 2u) << "no words rise over the stone";
+    expectClear();
 }
 
 // Each creature's bar sits just over its head, whether the creature stands tall or low: the bar's

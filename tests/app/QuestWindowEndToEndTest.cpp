@@ -189,9 +189,16 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     UIWidget* offers = gUISystem->FindWidgetByPath("QuestNpcMenu::Offers");
     UIWidget* accept = gUISystem->FindWidgetByPath("QuestNpcMenu::Accept");
     ASSERT_TRUE(offers && accept);
+    // Chosen with the first offer read down to its end, another offer's text opens at its top.
+    for (int step = 0; step < 10; ++step)
+        WheelAt(offerX, offerY, false);
+    ASSERT_GT(offerText->GetScrollBar()->position, 0);
     ClickAt(236, static_cast<int32_t>(offers->GetScreenPosition().y) + 9 +
                      18 * static_cast<int32_t>(row - shown->questOffers.begin()));
     EXPECT_EQ(gUserVarSystem->GetStringByName("SelectedQuest"), std::to_string(hunt->questId));
+    Frames(2);
+    if (row != shown->questOffers.begin())
+        EXPECT_EQ(offerText->GetScrollBar()->position, 0) << "another offer's text opened scrolled";
     std::string offer = TextOf("QuestNpcMenu::Offer");
     EXPECT_NE(offer.find(hunt->BuildTitle(-1, true)), std::string::npos) << offer;
     TargaImage offerShot = Screenshot();
@@ -299,6 +306,39 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
     Frames(3);
     EXPECT_EQ(MirroredSlotOf(huntId), -1);
     EXPECT_FALSE(Shown("SolveQuest"));
+
+    // Offers taken one after another with no row clicked: the window goes on to the next offer
+    // (it said none were left while its list still offered them), and with none left the button
+    // says so.
+    auto offered = [&] {
+        std::vector<int32_t> unheld;
+        for (int32_t number : shown->questOffers)
+            if (!player->HoldsQuest(number))
+                unheld.push_back(number);
+        return unheld;
+    };
+    ClickOn(*shown);
+    ASSERT_TRUE(Shown("QuestNpcMenu"));
+    ASSERT_FALSE(offered().empty()) << "the giver offers nothing more";
+    for (int taking = 0; taking < PlayerClient::kQuestSlots && !offered().empty(); ++taking) {
+        std::vector<int32_t> before = offered();
+        ClickAt(241, static_cast<int32_t>(accept->GetScreenPosition().y + accept->size[1] / 2));
+        FramesUntil([&] { return offered().size() < before.size(); }, 20);
+        ASSERT_LT(offered().size(), before.size()) << "the offer shown was not taken";
+        Frames(3);
+        QuestClient* next =
+            before.size() > 1 ? gGameClient->GetQuests()[static_cast<size_t>(before[1])].get() : nullptr;
+        if (next)
+            EXPECT_NE(TextOf("QuestNpcMenu::Offer").find(next->BuildTitle(-1, true)), std::string::npos)
+                << TextOf("QuestNpcMenu::Offer");
+    }
+    gTextEvents->RemoveAll();
+    ClickAt(241, static_cast<int32_t>(accept->GetScreenPosition().y + accept->size[1] / 2));
+    Frames(2);
+    bool toldNone = false;
+    for (const TextEvents::Record& record : gTextEvents->GetRecords())
+        toldNone = toldNone || record.text == "$$NoQuestToTakeOn$$";
+    EXPECT_TRUE(toldNone) << "Take it on with nothing left said nothing";
 }
 
 // The story's first hunt is the steward's work, taken up at his word rather than pressed on every

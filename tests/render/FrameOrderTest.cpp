@@ -128,7 +128,9 @@ TEST_F(FrameOrder, AFullScreenMenuOrTheAreaEditorLeavesTheScreenClearedBehindIt)
     tools.editor = true;
     // The editor holds the screen alone: no creature's bar or rising words over its view.
     FrameLog underEditor = Joined({"editorViews"}, k2DLayer);
-    underEditor.erase(std::find(underEditor.begin(), underEditor.end(), "overlays"));
+    auto overlays = std::find(underEditor.begin(), underEditor.end(), "overlays");
+    ASSERT_NE(overlays, underEditor.end());
+    underEditor.erase(overlays);
     EXPECT_EQ(Draw(), underEditor);
     EXPECT_FLOAT_EQ(view->GetCamera().lookAt.x, 0.0f);
     EXPECT_EQ(view->GetCamera().lookAt.level, -1);

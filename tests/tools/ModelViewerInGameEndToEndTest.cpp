@@ -1,7 +1,8 @@
-// ModelViewerInGameEndToEndTest -- the model viewer opened on the console of a running game: a model chosen with a click in its list is drawn in the view, pixels read back; either editor stands in the world's place for clicks and the help topic's button, and puts the game's windows and news aside while it is open.
+// ModelViewerInGameEndToEndTest -- the model viewer opened on the console of a running game: a model chosen with a click in its list is drawn in the view, pixels read back; either editor stands in the world's place for clicks and the help topic's button, and puts the game's windows and news aside while it is open, its own refusals read over it.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientInput.h"
+#include "core/LocSystem.h"
 #include "core/StringUtil.h"
 #include "render/TextEvents.h"
 #include "resources/fonts/ScreenText.h"
@@ -9,6 +10,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <tuple>
 
@@ -162,18 +164,31 @@ TEST_F(ModelViewerInGame, EitherEditorPutsTheGamesWindowsAndNewsAsideUntilItClos
 {
     ClearTheStage();
     HostPlayer()->TakeDamage(HostPlayer()->health + 100, nullptr, false, true);
-    FramesUntil([] { return Shown("PlayerDead") && gUISystem->FindWidgetByPath("PlayerDead::Resurrect")->IsVisible(); },
-                40);
+    FramesUntil([] {
+        const UIWidget* resurrect = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
+        return Shown("PlayerDead") && resurrect && resurrect->IsVisible();
+    }, 40);
     ASSERT_TRUE(Shown("PlayerDead"));
+    // The words a frame draws with no menu (a notice, the log) that hold the text.
+    auto drawnAlone = [this](const std::string& key) {
+        DrawingMenus words;
+        gScreenText->SetWatcher(&words);
+        Frames(1);
+        gScreenText->SetWatcher(nullptr);
+        const std::string said = gLocSystem->Translate(key);
+        return std::any_of(words.drawn.begin(), words.drawn.end(), [&](const auto& one) {
+            return one.first.empty() && one.second.find(said) != std::string::npos;
+        });
+    };
     const std::tuple<const char*, const char*, const char*> editors[] = {{"editor 1", "editor 0", "Editor"},
                                                                         {"modelEditor 1", "modelEditor 0", "ModelEditor"}};
     for (const auto& [open, close, menu] : editors) {
         SCOPED_TRACE(open);
+        gTextEvents->AddTextEvent("$$LifestoneIsDamaged$$", 320.0f, 240.0f, 30.0f, 5, true, false);
+        gTextEvents->AddNewsLine("$$LifestoneIsDamaged$$", 10.0f, 300.0f, 30.0f);
         TypeOnConsole(open);
         Frames(2);
         ASSERT_TRUE(Shown(menu));
-        gTextEvents->AddTextEvent("$$LifestoneIsDamaged$$", 320.0f, 240.0f, 30.0f, 5, true, false);
-        gTextEvents->AddNewsLine("$$LifestoneIsDamaged$$", 10.0f, 300.0f, 30.0f);
         EXPECT_FALSE(Shown("PlayerDead")) << "the death window over the editor";
         DrawingMenus words;
         gScreenText->SetWatcher(&words);
@@ -181,9 +196,22 @@ TEST_F(ModelViewerInGame, EitherEditorPutsTheGamesWindowsAndNewsAsideUntilItClos
         gScreenText->SetWatcher(nullptr);
         for (const auto& [by, text] : words.drawn)
             EXPECT_EQ(by.rfind(menu, 0), 0u) << "\"" << text << "\" drawn by " << (by.empty() ? "no menu" : by);
+        // The editor's own refusal is read over it: its file picker's OK with no area chosen said
+        // nothing to see, only its sound.
+        if (std::string(menu) == "Editor") {
+            TypeOnConsole("EditorOpen 0");
+            ASSERT_TRUE(Shown("EditorPickArea"));
+            const UIWidget* ok = gUISystem->FindWidgetByPath("EditorPickArea::Pickerok");
+            ASSERT_NE(ok, nullptr);
+            Vector2 at = ok->GetScreenPosition();
+            ClickAt(static_cast<int32_t>(at.x + ok->size[0] / 2), static_cast<int32_t>(at.y + ok->size[1] / 2));
+            EXPECT_TRUE(drawnAlone("$$NothingSelected$$")) << "the picker's refusal is not drawn";
+            TypeOnConsole("hideMenu EditorPickArea");
+        }
         TypeOnConsole(close);
         Frames(2);
         EXPECT_TRUE(Shown("PlayerDead")) << "the death window is back";
+        EXPECT_TRUE(drawnAlone("$$LifestoneIsDamaged$$")) << "the news held under the editor is not back";
         gTextEvents->RemoveAll();
     }
 }
