@@ -394,8 +394,7 @@ float TextEvents::WindowAreaCovered(float x, float y, const Record& record) cons
 // pack open), a notice in the middle of the screen was written across the windows' words, and
 // later on their faces. It goes beside the windows where the screen has room for it, on more
 // lines if need be. Where the windows leave it none it stands on its box over as little of them
-// as it can; one that would be clear of them only with a word broken goes to the log, whose lines
-// wait under a window until the player can read them.
+// as it can, its words whole: on the log it went under the trader's window and was never read.
 bool TextEvents::PlaceNotice(Record& record)
 {
     record.placed = true;
@@ -408,10 +407,7 @@ bool TextEvents::PlaceNotice(Record& record)
         if (room <= least)
             break;
     }
-    // Clear of the windows only with a word broken: the log keeps it whole instead.
-    if (least > kTextEventsMinRoom)
-        return false;
-    WrapNotice(record, kTextEventsCentredRoom);
+    WrapNotice(record, std::max(least, kTextEventsCentredRoom));
     return MoveLeastCovering(record, centre, false);
 }
 
