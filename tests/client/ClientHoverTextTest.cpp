@@ -331,6 +331,7 @@ TEST_F(ClientHoverText, AnNpcInThePartyShowsItsHealKeysAndACovenantNpcItsCovenan
     npc->npcType = 5;
     npc->displayName = "Orla";
     npc->covenantIndex = mine.index;
+    npc->canAttack = false;  // the house's own townsperson, not the wolf its record was
     while (!gameClient->GetCovenant(mine.index, false))
         gameClient->GetCovenant(mine.index, true);
     const std::string covenant = "\n" + gameClient->GetCovenantText(mine.index);
