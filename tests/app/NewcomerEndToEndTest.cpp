@@ -780,7 +780,8 @@ TEST_F(NewcomerEndToEnd, ANoticeSaidOverOpenWindowsStandsClearOfThemOrOverTheLea
              Tap(SDL_SCANCODE_Q);
              ASSERT_TRUE(Shown("Quests"));
          },
-         "$$NothingToIdentify$$", kBesideTheWindows},
+         // "identify." is wider than the room either side of the quests: whole, it stands over them.
+         "$$NothingToIdentify$$", kOverTheWindows},
         {"a purchase the purse cannot pay, at a trader whose goods and the pack leave no room",
          [&] {
              Vendor* trader = FindVendor([](const Vendor& found) { return !found.IsGambler() && !found.IsGuardVendor(); });
