@@ -142,7 +142,10 @@ TEST_F(StoryScreensEndToEnd, TheNewCharacterScreenAndTheGameShowTheirStories)
     EXPECT_GT(StoryTextPixels(classStory), StoryTextPixels(before) + 200);
     ClickAt(320, 398);
     EXPECT_FALSE(Shown("StoryCharacter"));
-    ClickAt(470, 133);
+    UIWidget* worldStory = gUISystem->FindWidgetByPath("NewCharacter::WorldStory");
+    ASSERT_NE(worldStory, nullptr);
+    ClickAtUi(static_cast<int32_t>(worldStory->GetScreenPosition().x + 60),
+              static_cast<int32_t>(worldStory->GetScreenPosition().y + 12));
     ASSERT_TRUE(Shown("Story"));
     Frames(1);
     EXPECT_GT(StoryTextPixels(Screenshot()), StoryTextPixels(before) + 200);
