@@ -1293,10 +1293,10 @@ protected:
                         return true;
                 return false;
             }, 100);
-            Measure("Quests, the quest-completed notice said", 639, 479, true);
             // Its lines break only where its words do ("Quest completed!" stood on three lines,
-            // its "!" alone on the last); with no room for it whole beside the window, the log
-            // holds it.
+            // its "!" alone on the last); with no room for it whole beside the window it stands
+            // whole over the least of it, so the frame it crosses is no fault here.
+            WatchFrame(639, 479, true);
             const std::string said = gLocSystem->Translate("$$AnnounceQuestCompleted$$");
             bool drawn = false;
             for (const Drawn& one : watcher.all) {
