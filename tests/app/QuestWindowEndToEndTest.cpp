@@ -197,8 +197,9 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
                      18 * static_cast<int32_t>(row - shown->questOffers.begin()));
     EXPECT_EQ(gUserVarSystem->GetStringByName("SelectedQuest"), std::to_string(hunt->questId));
     Frames(2);
-    if (row != shown->questOffers.begin())
+    if (row != shown->questOffers.begin()) {
         EXPECT_EQ(offerText->GetScrollBar()->position, 0) << "another offer's text opened scrolled";
+    }
     std::string offer = TextOf("QuestNpcMenu::Offer");
     EXPECT_NE(offer.find(hunt->BuildTitle(-1, true)), std::string::npos) << offer;
     TargaImage offerShot = Screenshot();
@@ -328,9 +329,10 @@ TEST_F(QuestWindowEndToEnd, AQuestFromAClickedTownNpcIsTakenShownAndAdvanced)
         Frames(3);
         QuestClient* next =
             before.size() > 1 ? gGameClient->GetQuests()[static_cast<size_t>(before[1])].get() : nullptr;
-        if (next)
+        if (next) {
             EXPECT_NE(TextOf("QuestNpcMenu::Offer").find(next->BuildTitle(-1, true)), std::string::npos)
                 << TextOf("QuestNpcMenu::Offer");
+        }
     }
     gTextEvents->RemoveAll();
     ClickAt(241, static_cast<int32_t>(accept->GetScreenPosition().y + accept->size[1] / 2));
