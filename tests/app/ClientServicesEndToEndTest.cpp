@@ -24,6 +24,17 @@
 
 namespace {
 
+// How many of the effect channels play the named sound now.
+int32_t ChannelsPlaying(const std::string& sound)
+{
+    int32_t count = 0;
+    for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
+        SoundInstance* channel = gSoundSystem->GetChannel(i);
+        count += channel->IsActive() && gResourceManager->GetName(channel->GetResource()) == sound;
+    }
+    return count;
+}
+
 class ClientServicesEndToEnd : public OffscreenShotGame {
 protected:
     std::string PlayingTrack() const
@@ -197,15 +208,7 @@ TEST_F(ClientServicesEndToEnd, AnOpenTownAttackSoundsTheTownsAlarm)
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
     ASSERT_NE(JoinByConsole(), nullptr);
     ASSERT_TRUE(gSoundSystem->IsInitialised());
-    auto alarms = [] {
-        int32_t count = 0;
-        for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
-            SoundInstance* channel = gSoundSystem->GetChannel(i);
-            count += channel->IsActive() &&
-                     gResourceManager->GetName(channel->GetResource()) == "Sounds/town_being_attacked.ogg";
-        }
-        return count;
-    };
+    auto alarms = [] { return ChannelsPlaying("Sounds/town_being_attacked.ogg"); };
     Frames(30);
     EXPECT_EQ(alarms(), 0) << "a quiet town";
     ASSERT_NE(gGame->GetQuests().StartQuestOfType(QuestType::TownAttack, nullptr), nullptr);
@@ -234,10 +237,7 @@ TEST_F(ClientServicesEndToEnd, AGoblinCriesOutAtTheHeroItSights)
     ASSERT_NE(AddGoblin(Vector2{110.0f, 0.0f}), nullptr);
     for (int i = 0; i < 200 && !heard; ++i) {
         Frame();
-        for (int32_t c = SoundSystem::kMusicChannels; c < SoundSystem::kChannelCount; ++c)
-            if (SoundInstance* channel = gSoundSystem->GetChannel(c);
-                channel->IsActive() && gResourceManager->GetName(channel->GetResource()) == cry)
-                heard = true;
+        heard = heard || ChannelsPlaying(cry) > 0;
     }
     EXPECT_TRUE(heard) << "no cry at the hero sighted";
 }
@@ -266,10 +266,7 @@ TEST_F(ClientServicesEndToEnd, AGoblinThatTiresOfTheChaseIsHeardGivingItUp)
         float angle = kSpeed / kRing * static_cast<float>(frame) * 0.05f;
         hero->Warp(centre.Offset(Vector2{kRing * std::cos(angle), kRing * std::sin(angle)}));
         Frame();
-        for (int32_t c = SoundSystem::kMusicChannels; c < SoundSystem::kChannelCount; ++c)
-            if (SoundInstance* channel = gSoundSystem->GetChannel(c);
-                channel->IsActive() && gResourceManager->GetName(channel->GetResource()) == gaveUp)
-                heard = true;
+        heard = heard || ChannelsPlaying(gaveUp) > 0;
     }
     EXPECT_TRUE(heard) << "it gave up the chase in silence";
 }
