@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "rules/ContentLint.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -110,12 +111,12 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "ComparePointsMult",
      "No creature spends skill points, so no skill weighs its price against another's for one."},
     {ContentRoadKind::Key, "DamagePerExtraRage", "No skill spends resolve or focus beyond its cost for a harder blow."},
-    {ContentRoadKind::Key, "DefendingDynamicStatChange<DynamicStat>",
+    {ContentRoadKind::Key, "Skill.DefendingDynamicStatChange<DynamicStat>",
      "No skill changes how its user's combat values stand when the user is the one struck."},
-    {ContentRoadKind::Key, "DefendingDynamicStatMult<DynamicStat>",
+    {ContentRoadKind::Key, "Skill.DefendingDynamicStatMult<DynamicStat>",
      "No skill scales its user's combat values for the blows the user takes."},
     {ContentRoadKind::Key, "DontLookAtTarget", "Every skill aimed at a creature turns its user to face it."},
-    {ContentRoadKind::Key, "DynamicStatMult<DynamicStat>",
+    {ContentRoadKind::Key, "Skill.DynamicStatMult<DynamicStat>",
      "The skills change combat values by set amounts; none scales one by a factor."},
     {ContentRoadKind::Key, "EnemyEvent",
      "No skill sends its victim an event of its own: a victim learns of a blow through the hit itself."},
@@ -502,6 +503,54 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "TrophyMinScore",
      "Never asked: the gold band, the last, has no next trophy whose score would bound it."},
 
+    // ---- Keys that readers of different kinds of record ask, held to each kind ("Kind.Key"): a record of
+    // one kind that sets such a key takes only its own kind's road ----
+    {ContentRoadKind::Key, "Skill.EffectTime",
+     "No skill shows a model of its own (\"TargetEffect\", \"AreaEffect\"), so none sets how long one lasts."},
+    {ContentRoadKind::Key, "Skill.ItemRequirement",
+     "The program keeps a skill's item requirement, but no rule asks it: the shield bash asks for its shield "
+     "with \"RequiresShield\"."},
+    {ContentRoadKind::Key, "Skill.DamageMult<DamageType>",
+     "The skills that strengthen blows strengthen every kind of damage alike (\"DamageMultAll\"); none one "
+     "kind alone."},
+    {ContentRoadKind::Key, "StatusEffect.DynamicStatMult<DynamicStat>",
+     "The effects change combat values by set amounts; none scales one by a factor."},
+    {ContentRoadKind::Key, "StatusEffect.DefendingDynamicStatChange<DynamicStat>",
+     "No effect changes how its bearer's combat values stand when the bearer is the one struck."},
+    {ContentRoadKind::Key, "StatusEffect.DefendingDynamicStatMult<DynamicStat>",
+     "No effect scales its bearer's combat values for the blows the bearer takes."},
+    {ContentRoadKind::Key, "Item.StatusEffect", "No item lays a status effect on its user when used."},
+    {ContentRoadKind::Key, "Creature.Armor",
+     "No class gives armour bare-handed, at any level: armour comes from what is worn."},
+    {ContentRoadKind::Key, "Creature.LightIntensity",
+     "No creature carries a light of its own: the torches and the lit missiles are the levels' lights."},
+    {ContentRoadKind::Key, "MonsterArchetype.IntelligencePerLevel",
+     "The one archetype that grows its creatures by level, the would-be recruits', grows their strength, "
+     "dexterity and vitality; their intelligence stays as it starts."},
+    {ContentRoadKind::Key, "MonsterArchetype.SpiritPerLevel",
+     "The one archetype that grows its creatures by level, the would-be recruits', grows their strength, "
+     "dexterity and vitality; their spirit stays as it starts."},
+    {ContentRoadKind::Key, "MonsterArchetype.MinDamagePerLevel",
+     "The one archetype that grows its creatures by level, the would-be recruits', grows their greatest damage; "
+     "their least stays as it starts."},
+    {ContentRoadKind::Key, "MonsterArchetype.Skill",
+     "The creatures' skills come with their actor records; no archetype gives a skill to all its kind."},
+    {ContentRoadKind::Key, "Behavior.EffectName",
+     "The program keeps the raising's model, but no rule shows it, so a tuning record setting it would change "
+     "nothing."},
+    {ContentRoadKind::Key, "Behavior.EffectTime",
+     "The program keeps the raising's model time, but no rule shows a model, so a tuning record setting it "
+     "would change nothing."},
+    {ContentRoadKind::Key, "Area.QuestItem",
+     "No area scatters quest items of its own: the item quests lay theirs where they send the player."},
+    {ContentRoadKind::Key, "Quest.TriggerName",
+     "No quest is won by springing a trigger: the levers, stones and plates open their doors, secrets and "
+     "awards themselves."},
+    {ContentRoadKind::Key, "Quest.MagicChance",
+     "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
+    {ContentRoadKind::Key, "Quest.AboveLevelSpread",
+     "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
+
     // ---- Unlock kinds: the conditions the unlock judge reads from an unlock record ----
     {ContentRoadKind::UnlockKind, "WonAdventureWithAllChars",
      "There is one adventure and the awards ask for a win, not for it won with every class."},
@@ -769,11 +818,11 @@ bool ContentKeyMatches(std::string_view key, std::string_view pattern)
     return false;
 }
 
-// The first record (of the type, when one is given) that sets one of the keys, any of a list's
-// values counting, following its bases; null when none does. "BaseOnly" records count: the
+// The first record (of one of the types, when any are given) that sets one of the keys, any of a
+// list's values counting, following its bases; null when none does. "BaseOnly" records count: the
 // tuning records the game finds by name are such.
 const DatabaseEntry* ContentRoadSetter(const Database& database, const std::vector<std::string>& keys,
-                                       std::string_view off, int32_t onlyType)
+                                       std::string_view off, const std::vector<int32_t>& types)
 {
     std::vector<std::string_view> values;
     for (int32_t file = 0; file < database.GetSubDatabaseCount(); ++file)
@@ -781,7 +830,7 @@ const DatabaseEntry* ContentRoadSetter(const Database& database, const std::vect
             const DatabaseEntry* entry = database.GetEntryByIndex(file << 16 | index);
             if (!entry)
                 break;
-            if (onlyType >= 0 && entry->GetType() != onlyType)
+            if (!types.empty() && std::find(types.begin(), types.end(), entry->GetType()) == types.end())
                 continue;
             for (const std::string& key : keys) {
                 entry->GetStringViews(key, values, true, true);
@@ -833,9 +882,11 @@ ContentRoadCounts CheckContentRoads(ContentLint& lint, std::span<const ContentRo
                 for (const std::string& key : given)
                     if (ContentKeyMatches(key, road.pattern))
                         keys.push_back(key);
-            int32_t onlyType = road.kind == ContentRoadKind::UnlockKind ? DatabaseEntryType::Unlock : -1;
+            std::vector<int32_t> types = road.recordTypes;
+            if (road.kind == ContentRoadKind::UnlockKind)
+                types = {DatabaseEntryType::Unlock};
             const DatabaseEntry* setter =
-                keys.empty() ? nullptr : ContentRoadSetter(database, keys, row ? row->off : "0", onlyType);
+                keys.empty() ? nullptr : ContentRoadSetter(database, keys, row ? row->off : "0", types);
             if (setter)
                 taker = std::string(setter->GetName()) + " sets it";
         } else if (road.named) {

@@ -29,6 +29,9 @@ struct ContentRoad {
     // itself or through a command already reached (not from a left-off command's handler). The
     // gathering is lexical and one level deep, so it errs toward counting a road as taken.
     bool named = false;
+    // A key or unlock kind: the record kinds (DatabaseEntryType values) whose readers ask it, so
+    // that only a record of one of them takes it; empty for a key its readers ask of any record.
+    std::vector<int32_t> recordTypes;
 };
 
 // A road the shipped adventure leaves off and why; or, without a reason, a key whose off value

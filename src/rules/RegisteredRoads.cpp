@@ -27,13 +27,14 @@ std::vector<ContentRoad> GetRegisteredRoads(const RoadNamedElsewhere& namedElsew
     std::set<std::string, NoCaseLess> bound = GetBoundCommands();
     for (const std::string& name : gCommandSystem->GetCommandNames())
         roads.push_back({ContentRoadKind::Command, name, {}, "",
-                         bound.count(name) || namedElsewhere(ContentRoadKind::Command, name)});
+                         bound.count(name) || namedElsewhere(ContentRoadKind::Command, name), {}});
     for (const std::string& name : gCommandSystem->GetInfoProcNames())
-        roads.push_back({ContentRoadKind::List, name, {}, "", namedElsewhere(ContentRoadKind::List, name)});
+        roads.push_back({ContentRoadKind::List, name, {}, "", namedElsewhere(ContentRoadKind::List, name), {}});
     const EnumTable* conditions = EnumTable::Find("UICondition");
     for (int32_t value = 1; conditions && value < conditions->GetCount(); ++value) {
         const std::string& name = conditions->GetName(value);
-        roads.push_back({ContentRoadKind::Condition, name, {}, "", namedElsewhere(ContentRoadKind::Condition, name)});
+        roads.push_back(
+            {ContentRoadKind::Condition, name, {}, "", namedElsewhere(ContentRoadKind::Condition, name), {}});
     }
     return roads;
 }
