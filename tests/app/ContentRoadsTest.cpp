@@ -7,6 +7,7 @@
 #include "core/NoCaseLess.h"
 #include "core/StringUtil.h"
 #include "core/TextParser.h"
+#include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/ModelResource.h"
@@ -129,6 +130,8 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
             return menus.lists.count(name) != 0 || scan.NamesListProvider(name, isReached);
         case ContentRoadKind::Condition:
             return menus.conditions.count(name) != 0 || scan.AssignsEnumValue("UICondition", name);
+        case ContentRoadKind::Setting:
+            return menus.settings.count(name) != 0;
         default:
             return false;
         }
@@ -260,9 +263,14 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                 "plantedBoundRequest", "plantedSentCommand", "plantedRefusedCommand"})
         gCommandSystem->RegisterCommand(
             request, [](const std::vector<std::string>&) {}, "", "", "");
-    std::string binding = "PlantedKey F12 plantedBoundCommand\n";
-    TextParser parser(binding.data(), binding.size());
-    gVirtualKeys->ReadBinding(parser, "planted.cfg");
+    // A setting that gates a step: the program holds it, and nothing shipped sets it; and one a key sets.
+    gUserVarSystem->RegisterVar("plantedGateSetting", "0");
+    gUserVarSystem->RegisterVar("plantedBoundSetting", "0");
+    for (std::string binding :
+         {"PlantedKey F12 plantedBoundCommand\n", "PlantedSettingKey F11 \"setUserVar plantedBoundSetting 1\"\n"}) {
+        TextParser parser(binding.data(), binding.size());
+        gVirtualKeys->ReadBinding(parser, "planted.cfg");
+    }
     gCommandSystem->RegisterInfoProc("getPlantedList", [](std::vector<ListEntry>&) {});
     EnumTable* conditions = EnumTable::Find("UICondition");
     ASSERT_NE(conditions, nullptr);
@@ -302,6 +310,8 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     // line on to one) gets it, not where a refusal names it.
     EXPECT_TRUE(Reported(problems, "Command plantedRefusedCommand" + unreasoned));
     EXPECT_FALSE(Reported(problems, "plantedSentCommand"));
+    EXPECT_TRUE(Reported(problems, "Setting plantedGateSetting" + unreasoned));
+    EXPECT_FALSE(Reported(problems, "plantedBoundSetting"));
     EXPECT_TRUE(Reported(problems, "List getPlantedList" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Condition PlantedCondition" + unreasoned));
     for (const std::string& problem : problems)
