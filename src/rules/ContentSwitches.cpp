@@ -921,7 +921,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Setting, "autoSaveTime",
      "The game saves itself every five minutes, the one pace it is tuned for."},
     {ContentRoadKind::Setting, "s_volumeDialog",
-     "The townspeople's voices play at the volume of the sound options' effects; no screen sets them apart."},
+     "The voices play at full strength under the master volume, which the sound options set; no voice is "
+     "mixed apart from the others."},
     {ContentRoadKind::Setting, "s_soundDevice",
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
     {ContentRoadKind::Setting, "s_speakerType",
