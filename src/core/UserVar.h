@@ -11,6 +11,7 @@
 enum UserVarFlag : uint32_t {
     kUserVarSave = 1,       // "Save": written to "user.cfg"
     kUserVarVidRestart = 2, // "vidRestart": a change needs a graphics restart
+    kUserVarShipped = 4,    // set by a line of a shipped ".cfg" file (for the content check)
 };
 
 class UserVar : public BaseClass {
@@ -38,6 +39,7 @@ public:
     void AddFlags(uint32_t more) { flags |= more; }
     bool IsSaved() const { return (flags & kUserVarSave) != 0; }
     bool NeedsVidRestart() const { return (flags & kUserVarVidRestart) != 0; }
+    bool IsShipped() const { return (flags & kUserVarShipped) != 0; }
 
     const std::string& GetDefault() const { return defaultText; }
     bool HasDefault() const { return hasDefault; }

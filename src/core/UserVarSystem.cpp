@@ -186,8 +186,10 @@ void UserVarSystem::ReadVarLine(TextParser& parser, const std::string& name, std
     UserVar& var = *vars[index];
     var.AddFlags(flags);
     var.Assign(value);
-    if (shipped)
+    if (shipped) {
         var.SetDefault(value);
+        var.AddFlags(kUserVarShipped);
+    }
 }
 
 std::string UserVarSystem::FormatConfigValue(std::string_view text)

@@ -7,6 +7,7 @@
 #include "core/StringUtil.h"
 #include "rules/ContentLint.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -110,12 +111,12 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "ComparePointsMult",
      "No creature spends skill points, so no skill weighs its price against another's for one."},
     {ContentRoadKind::Key, "DamagePerExtraRage", "No skill spends resolve or focus beyond its cost for a harder blow."},
-    {ContentRoadKind::Key, "DefendingDynamicStatChange<DynamicStat>",
+    {ContentRoadKind::Key, "Skill.DefendingDynamicStatChange<DynamicStat>",
      "No skill changes how its user's combat values stand when the user is the one struck."},
-    {ContentRoadKind::Key, "DefendingDynamicStatMult<DynamicStat>",
+    {ContentRoadKind::Key, "Skill.DefendingDynamicStatMult<DynamicStat>",
      "No skill scales its user's combat values for the blows the user takes."},
     {ContentRoadKind::Key, "DontLookAtTarget", "Every skill aimed at a creature turns its user to face it."},
-    {ContentRoadKind::Key, "DynamicStatMult<DynamicStat>",
+    {ContentRoadKind::Key, "Skill.DynamicStatMult<DynamicStat>",
      "The skills change combat values by set amounts; none scales one by a factor."},
     {ContentRoadKind::Key, "EnemyEvent",
      "No skill sends its victim an event of its own: a victim learns of a blow through the hit itself."},
@@ -502,6 +503,54 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "TrophyMinScore",
      "Never asked: the gold band, the last, has no next trophy whose score would bound it."},
 
+    // ---- Keys that readers of different kinds of record ask, held to each kind ("Kind.Key"): a record of
+    // one kind that sets such a key takes only its own kind's road ----
+    {ContentRoadKind::Key, "Skill.EffectTime",
+     "No skill shows a model of its own (\"TargetEffect\", \"AreaEffect\"), so none sets how long one lasts."},
+    {ContentRoadKind::Key, "Skill.ItemRequirement",
+     "The program keeps a skill's item requirement, but no rule asks it: the shield bash asks for its shield "
+     "with \"RequiresShield\"."},
+    {ContentRoadKind::Key, "Skill.DamageMult<DamageType>",
+     "The skills that strengthen blows strengthen every kind of damage alike (\"DamageMultAll\"); none one "
+     "kind alone."},
+    {ContentRoadKind::Key, "StatusEffect.DynamicStatMult<DynamicStat>",
+     "The effects change combat values by set amounts; none scales one by a factor."},
+    {ContentRoadKind::Key, "StatusEffect.DefendingDynamicStatChange<DynamicStat>",
+     "No effect changes how its bearer's combat values stand when the bearer is the one struck."},
+    {ContentRoadKind::Key, "StatusEffect.DefendingDynamicStatMult<DynamicStat>",
+     "No effect scales its bearer's combat values for the blows the bearer takes."},
+    {ContentRoadKind::Key, "Item.StatusEffect", "No item lays a status effect on its user when used."},
+    {ContentRoadKind::Key, "Creature.Armor",
+     "No class gives armour bare-handed, at any level: armour comes from what is worn."},
+    {ContentRoadKind::Key, "Creature.LightIntensity",
+     "No creature carries a light of its own: the torches and the lit missiles are the levels' lights."},
+    {ContentRoadKind::Key, "MonsterArchetype.IntelligencePerLevel",
+     "The one archetype that grows its creatures by level, the would-be recruits', grows their strength, "
+     "dexterity and vitality; their intelligence stays as it starts."},
+    {ContentRoadKind::Key, "MonsterArchetype.SpiritPerLevel",
+     "The one archetype that grows its creatures by level, the would-be recruits', grows their strength, "
+     "dexterity and vitality; their spirit stays as it starts."},
+    {ContentRoadKind::Key, "MonsterArchetype.MinDamagePerLevel",
+     "The one archetype that grows its creatures by level, the would-be recruits', grows their greatest damage; "
+     "their least stays as it starts."},
+    {ContentRoadKind::Key, "MonsterArchetype.Skill",
+     "The creatures' skills come with their actor records; no archetype gives a skill to all its kind."},
+    {ContentRoadKind::Key, "Behavior.EffectName",
+     "The program keeps the raising's model, but no rule shows it, so a tuning record setting it would change "
+     "nothing."},
+    {ContentRoadKind::Key, "Behavior.EffectTime",
+     "The program keeps the raising's model time, but no rule shows a model, so a tuning record setting it "
+     "would change nothing."},
+    {ContentRoadKind::Key, "Area.QuestItem",
+     "No area scatters quest items of its own: the item quests lay theirs where they send the player."},
+    {ContentRoadKind::Key, "Quest.TriggerName",
+     "No quest is won by springing a trigger: the levers, stones and plates open their doors, secrets and "
+     "awards themselves."},
+    {ContentRoadKind::Key, "Quest.MagicChance",
+     "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
+    {ContentRoadKind::Key, "Quest.AboveLevelSpread",
+     "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
+
     // ---- Unlock kinds: the conditions the unlock judge reads from an unlock record ----
     {ContentRoadKind::UnlockKind, "WonAdventureWithAllChars",
      "There is one adventure and the awards ask for a win, not for it won with every class."},
@@ -737,10 +786,161 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No shipped widget waits on the selected quest slot holding a quest."},
     {ContentRoadKind::Condition, "WonGame",
      "No shipped widget waits on a won game: the win's windows are shown by the game itself."},
+
+    // ---- Settings: each user var the program holds that no shipped configuration line, screen or key sets ----
+    {ContentRoadKind::Setting, "fps",
+     "A readout the program writes itself for the console to show; no player sets it."},
+    {ContentRoadKind::Setting, "smoothFps",
+     "A readout the program writes itself for the console to show; no player sets it."},
+    {ContentRoadKind::Setting, "r_textureUsage",
+     "A readout the program writes itself for the console to show; no player sets it."},
+    {ContentRoadKind::Setting, "r_trisRendered",
+     "A readout the program writes itself for the console to show; no player sets it."},
+    {ContentRoadKind::Setting, "s_cpuUsage",
+     "A readout the program writes itself for the console to show; no player sets it."},
+    {ContentRoadKind::Setting, "s_soundsPlaying",
+     "A readout the program writes itself for the console to show; no player sets it."},
+    {ContentRoadKind::Setting, "ai_numActive",
+     "A readout the program writes itself for the console to show; no player sets it."},
+    {ContentRoadKind::Setting, "paused",
+     "The host's own pause state, which the program sets as it pauses and resumes the world; it is no setting."},
+    {ContentRoadKind::Setting, "pausedAuto",
+     "The host's own pause state, which the program sets as it pauses and resumes the world; it is no setting."},
+    {ContentRoadKind::Setting, "NpcCanJoin",
+     "Set by the program as the player talks to a townsperson, for the talk window's buttons to show by; it is "
+     "no setting."},
+    {ContentRoadKind::Setting, "NpcTutorOffersLessons",
+     "Set by the program as the player talks to a townsperson, for the talk window's buttons to show by; it is "
+     "no setting."},
+    {ContentRoadKind::Setting, "NpcIsTutor",
+     "Set by the program as the player talks to a townsperson, for the talk window's buttons to show by; it is "
+     "no setting."},
+    {ContentRoadKind::Setting, "StoryCharacterFile",
+     "Filled by the new-character screen's \"updateStory\" line with the chosen class's story file, for the "
+     "story screen to show; it is no setting."},
+    {ContentRoadKind::Setting, "EditorTexture",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "EditorTextureAlt",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "EditorObject",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "EditorHighlightInfo",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "EditorTileLocation",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "EditorSaveStatus",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "ModelEditorModel",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "ModelEditorAttachmentModel",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "ModelEditorAttachmentScale",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "modelEditorAnim",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "modelEditorFrame",
+     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
+    {ContentRoadKind::Setting, "d_printFilesWaitingOn",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showCollisionGrid",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showSightCollisionGrid",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showSightGrid",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showSkel",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showTags",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showNormals",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showTris",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "drawModel",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "i_debug",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showEntnums",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "showPlayerPosition",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "r_fullbright",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "r_CullModels",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "r_CullTiles",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "r_overheadView",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "drawUI",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "autoBuildTextures",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "compressedTextures",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "blendedTiles",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "m_maxThreshold",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "s_initSound",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "r_topWindow",
+     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "r_maxLights",
+     "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
+    {ContentRoadKind::Setting, "maxFps",
+     "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
+    {ContentRoadKind::Setting, "maxFpsUnsynced",
+     "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
+    {ContentRoadKind::Setting, "monitorSync",
+     "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
+    {ContentRoadKind::Setting, "r_detailModels",
+     "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
+    {ContentRoadKind::Setting, "r_higherResFonts",
+     "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
+    {ContentRoadKind::Setting, "zoom",
+     "The camera's zoom and its bounds keep the values the levels are built for."},
+    {ContentRoadKind::Setting, "zoomMin",
+     "The camera's zoom and its bounds keep the values the levels are built for."},
+    {ContentRoadKind::Setting, "zoomMax",
+     "The camera's zoom and its bounds keep the values the levels are built for."},
+    {ContentRoadKind::Setting, "ui_maxTextEventsSaved",
+     "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
+    {ContentRoadKind::Setting, "ui_textEventsTime",
+     "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
+    {ContentRoadKind::Setting, "ui_maxTextEventsShown",
+     "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
+    {ContentRoadKind::Setting, "miniMapAlpha",
+     "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
+    {ContentRoadKind::Setting, "miniMapSize",
+     "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
+    {ContentRoadKind::Setting, "miniMapZoom",
+     "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
+    {ContentRoadKind::Setting, "miniMapLocation",
+     "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
+    {ContentRoadKind::Setting, "autoSaveTime",
+     "The game saves itself every five minutes, the one pace it is tuned for."},
+    {ContentRoadKind::Setting, "s_volumeDialog",
+     "The voices play at full strength under the master volume, which the sound options set; no voice is "
+     "mixed apart from the others."},
+    {ContentRoadKind::Setting, "s_soundDevice",
+     "The sound options offer no choice of device or speakers: the game plays through the default ones."},
+    {ContentRoadKind::Setting, "s_speakerType",
+     "The sound options offer no choice of device or speakers: the game plays through the default ones."},
+    {ContentRoadKind::Setting, "r_bloomDarkenPasses",
+     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+    {ContentRoadKind::Setting, "r_bloomBlur",
+     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+    {ContentRoadKind::Setting, "r_bloomBlurDistance",
+     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+    {ContentRoadKind::Setting, "r_bloomIntensity",
+     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+    {ContentRoadKind::Setting, "r_bloomTextureSize",
+     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
 };
 
-constexpr const char* kContentRoadKindNames[kContentRoadKindCount] = {"Record key", "Unlock kind", "Command", "List",
-                                                                      "Condition"};
+constexpr const char* kContentRoadKindNames[kContentRoadKindCount] = {"Record key", "Unlock kind", "Command",
+                                                                      "List",       "Condition",   "Setting"};
 
 // A value that differs from the key's off value: numbers compare as numbers, words without regard
 // to case.
@@ -769,11 +969,11 @@ bool ContentKeyMatches(std::string_view key, std::string_view pattern)
     return false;
 }
 
-// The first record (of the type, when one is given) that sets one of the keys, any of a list's
-// values counting, following its bases; null when none does. "BaseOnly" records count: the
+// The first record (of one of the types, when any are given) that sets one of the keys, any of a
+// list's values counting, following its bases; null when none does. "BaseOnly" records count: the
 // tuning records the game finds by name are such.
 const DatabaseEntry* ContentRoadSetter(const Database& database, const std::vector<std::string>& keys,
-                                       std::string_view off, int32_t onlyType)
+                                       std::string_view off, const std::vector<int32_t>& types)
 {
     std::vector<std::string_view> values;
     for (int32_t file = 0; file < database.GetSubDatabaseCount(); ++file)
@@ -781,7 +981,7 @@ const DatabaseEntry* ContentRoadSetter(const Database& database, const std::vect
             const DatabaseEntry* entry = database.GetEntryByIndex(file << 16 | index);
             if (!entry)
                 break;
-            if (onlyType >= 0 && entry->GetType() != onlyType)
+            if (!types.empty() && std::find(types.begin(), types.end(), entry->GetType()) == types.end())
                 continue;
             for (const std::string& key : keys) {
                 entry->GetStringViews(key, values, true, true);
@@ -833,11 +1033,15 @@ ContentRoadCounts CheckContentRoads(ContentLint& lint, std::span<const ContentRo
                 for (const std::string& key : given)
                     if (ContentKeyMatches(key, road.pattern))
                         keys.push_back(key);
-            int32_t onlyType = road.kind == ContentRoadKind::UnlockKind ? DatabaseEntryType::Unlock : -1;
+            std::vector<int32_t> types = road.recordTypes;
+            if (road.kind == ContentRoadKind::UnlockKind)
+                types = {DatabaseEntryType::Unlock};
             const DatabaseEntry* setter =
-                keys.empty() ? nullptr : ContentRoadSetter(database, keys, row ? row->off : "0", onlyType);
+                keys.empty() ? nullptr : ContentRoadSetter(database, keys, row ? row->off : "0", types);
             if (setter)
                 taker = std::string(setter->GetName()) + " sets it";
+        } else if (road.kind == ContentRoadKind::Setting && road.named) {
+            taker = "a shipped configuration line, screen or key binding sets it";
         } else if (road.named) {
             taker = "a shipped menu, key binding or the program's own code names it";
         }

@@ -9,9 +9,10 @@
 class ContentLint;
 
 // The kinds of road, in the order the check counts them. An unlock kind is a key of the unlock
-// record's reader: a condition the unlock judge tests, taken only by an "Unlock" record.
-enum class ContentRoadKind : int32_t { Key, UnlockKind, Command, List, Condition };
-constexpr int32_t kContentRoadKindCount = 5;
+// record's reader: a condition the unlock judge tests, taken only by an "Unlock" record. A setting
+// is a user var the program holds, taken when a shipped ".cfg" line, a screen or a key sets it.
+enum class ContentRoadKind : int32_t { Key, UnlockKind, Command, List, Condition, Setting };
+constexpr int32_t kContentRoadKindCount = 6;
 
 // One road, as the program's own lists give it: the keys its sources read, the commands, list
 // providers and conditions it registers.
@@ -24,11 +25,15 @@ struct ContentRoad {
     // ("NextHelpTopic*", where * is any name).
     std::vector<std::string> keys;
     std::string pattern;
+    // A setting: whether a shipped ".cfg" line, a shipped screen or a key binding sets it.
     // A command, list or condition: whether what the shipped content runs reaches it: a shipped
     // menu or key binding names it, or the program's own code runs it from a place it reaches of
     // itself or through a command already reached (not from a left-off command's handler). The
     // gathering is lexical and one level deep, so it errs toward counting a road as taken.
     bool named = false;
+    // A key or unlock kind: the record kinds (DatabaseEntryType values) whose readers ask it, so
+    // that only a record of one of them takes it; empty for a key its readers ask of any record.
+    std::vector<int32_t> recordTypes;
 };
 
 // A road the shipped adventure leaves off and why; or, without a reason, a key whose off value
@@ -44,7 +49,7 @@ struct ContentSwitch {
 
 std::span<const ContentSwitch> GetContentSwitches();
 
-// "Record key", "Unlock kind", "Command", "List", "Condition".
+// "Record key", "Unlock kind", "Command", "List", "Condition", "Setting".
 const char* GetContentRoadKindName(ContentRoadKind kind);
 
 struct ContentRoadCounts {

@@ -16,8 +16,12 @@ using RoadNamedElsewhere = std::function<bool(ContentRoadKind kind, const std::s
 // "serverCommand" hands on.
 std::set<std::string, NoCaseLess> GetBoundCommands();
 
+// The user vars the key bindings set: a "setUserVar" line's var, or a line that names a var.
+std::set<std::string, NoCaseLess> GetBoundSettings();
+
 // Every command the command system holds (named too when a key binding runs it), every list
-// provider, and every condition of the "UICondition" table but its first, "None", which is a
-// widget's want of one. Only the whole program, started, registers them all: the command system
-// and the key bindings must be up.
+// provider, every condition of the "UICondition" table but its first, "None", which is a
+// widget's want of one, and every user var the program holds (named when a shipped ".cfg" line or
+// a key binding sets it). Only the whole program, started, registers them all: the command
+// system, the user vars and the key bindings must be up.
 std::vector<ContentRoad> GetRegisteredRoads(const RoadNamedElsewhere& namedElsewhere);

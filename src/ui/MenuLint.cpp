@@ -13,7 +13,13 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UICheckBox.h"
+#include "ui/widgets/UIDropDownBox.h"
+#include "ui/widgets/UIFilePicker.h"
+#include "ui/widgets/UIList.h"
 #include "ui/widgets/UIRelationsMenu.h"
+#include "ui/widgets/UISlider.h"
+#include "ui/widgets/UITextInput.h"
 
 #include <algorithm>
 #include <memory>
@@ -161,6 +167,13 @@ void MenuLint::ReadWidgetBlock(const std::string& typeName, TextParser& parser)
                                       widget->blinkCondition, widget->selectedCondition})
                 if (condition != 0 && conditions)
                     named.conditions.insert(conditions->GetName(condition));
+            const UserVar* var =
+                widget->userVar.IsValid() ? gUserVarSystem->GetVar(widget->userVar.GetIndex()) : nullptr;
+            bool control = dynamic_cast<UICheckBox*>(widget.get()) || dynamic_cast<UIDropDownBox*>(widget.get()) ||
+                           dynamic_cast<UIFilePicker*>(widget.get()) || dynamic_cast<UIList*>(widget.get()) ||
+                           dynamic_cast<UISlider*>(widget.get()) || dynamic_cast<UITextInput*>(widget.get());
+            if (var && (control || widget->setVarOnButtonPress || !widget->userVarValue.empty()))
+                named.settings.insert(var->GetName());
             return;
         }
     }
@@ -188,6 +201,8 @@ void MenuLint::CheckValues(const std::string& key, const TextParser& parser)
         Report("infoProc " + value + " is no list provider");
     if (StringEqualsNoCase(key, "infoProc"))
         named.lists.insert(value);
+    if (StringEqualsNoCase(key, "ItemSelectedUserVar") || StringEqualsNoCase(key, "angleUserVar"))
+        named.settings.insert(value);
 }
 
 void MenuLint::CheckCommandLine(const std::string& commandLine)
@@ -199,6 +214,10 @@ void MenuLint::CheckCommandLine(const std::string& commandLine)
     }
     const std::string& command = words.front();
     named.commands.insert(command);
+    if (StringEqualsNoCase(command, "setUserVar") && words.size() > 1)
+        named.settings.insert(words[1]);
+    else if (gUserVarSystem && gUserVarSystem->FindVar(command))
+        named.settings.insert(command);
     if (StringEqualsNoCase(command, "serverCommand") && words.size() > 1)
         named.commands.insert(words[1]);
     if (StringEqualsNoCase(command, "menuCommand")) {

@@ -18,6 +18,10 @@ public:
         std::set<std::string, NoCaseLess> commands;
         std::set<std::string, NoCaseLess> lists;
         std::set<std::string, NoCaseLess> conditions;
+        // The user vars a screen sets: a control bound to one (a box, a slider, a list, a button
+        // that sets its var when pressed, a widget that sets its var as its menu shows), and the
+        // var of a "setUserVar" line or of a line that names a var.
+        std::set<std::string, NoCaseLess> settings;
     };
 
     // Every "mnu" file of "UI", in the order the game loads them; what they name into named when

@@ -7,6 +7,7 @@
 #include "core/NoCaseLess.h"
 #include "core/StringUtil.h"
 #include "core/TextParser.h"
+#include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
 #include "resources/ResourceManager.h"
 #include "resources/models/ModelResource.h"
@@ -14,12 +15,14 @@
 #include "rules/ContentSwitches.h"
 #include "rules/RegisteredRoads.h"
 #include "support/RecordKeyScan.h"
+#include "support/RecordReaderKinds.h"
 #include "ui/MenuLint.h"
 #include "ui/UiNameTables.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,18 +64,51 @@ std::vector<std::string> ShippedDataValues(const std::string& source)
 // The roads of the running program: the keys and families its sources read, the keys the unlock
 // judge reads from an unlock record, and the commands, list providers and conditions it has registered,
 // each marked named when a shipped menu, a key binding or the program's own code names it.
-std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint::Named& menus)
+// A key's roads, by the groups of its readers: one road when a reader asks it of any record or all
+// ask it of the same kinds, else one for each group ("StatusEffect.EffectModelName"), as a record
+// of one kind takes no other kind's road.
+void AddKeyRoads(std::vector<ContentRoad>& roads, const std::string& name, const std::vector<std::string>& keys,
+                 const std::string& pattern, const std::set<std::string>& readers,
+                 const std::vector<RecordReaderGroup>& groups, std::vector<std::string>& problems)
+{
+    std::map<std::string, const RecordReaderGroup*> asking;
+    bool anyRecord = false;
+    for (const std::string& reader : readers) {
+        const RecordReaderGroup* group = FindRecordReaderGroup(groups, reader);
+        if (!group) {
+            problems.push_back(reader + " asks for " + name + ", but no reader group says which records it reads");
+            anyRecord = true;
+            continue;
+        }
+        anyRecord = anyRecord || group->kinds.empty();
+        asking[group->name] = group;
+    }
+    if (anyRecord || asking.size() == 1) {
+        std::vector<int32_t> kinds = anyRecord ? std::vector<int32_t>{} : asking.begin()->second->kinds;
+        roads.push_back({ContentRoadKind::Key, name, keys, pattern, false, kinds});
+        return;
+    }
+    for (const auto& [groupName, group] : asking)
+        roads.push_back({ContentRoadKind::Key, groupName + "." + name, keys, pattern, false, group->kinds});
+}
+
+std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint::Named& menus,
+                                      const std::vector<RecordReaderGroup>& groups, std::vector<std::string>& problems)
 {
     std::vector<ContentRoad> roads;
     // A key only the unlock judge reads is its road alone; an unlock record must take it.
     std::set<std::string> unlockOnly = scan.KeysReadIn("client/UnlockClient.cpp", "Load", true);
+    std::map<std::string, std::set<std::string>> readersOf;
+    for (const auto& [reader, keys] : scan.GetKeysByReader())
+        for (const std::string& key : keys)
+            readersOf[key].insert(reader);
     for (const auto& [key, where] : scan.GetKeys())
         if (!unlockOnly.count(key))
-            roads.push_back({ContentRoadKind::Key, key, {key}, "", false});
+            AddKeyRoads(roads, key, {key}, "", readersOf[key], groups, problems);
     for (const auto& [name, family] : scan.GetFamilies())
-        roads.push_back({ContentRoadKind::Key, name, family.keys, family.pattern, false});
+        AddKeyRoads(roads, name, family.keys, family.pattern, family.readers, groups, problems);
     for (const std::string& key : scan.KeysReadIn("client/UnlockClient.cpp", "Load"))
-        roads.push_back({ContentRoadKind::UnlockKind, key, {key}, "", false});
+        roads.push_back({ContentRoadKind::UnlockKind, key, {key}, "", false, {}});
     // A command is reached from what the shipped content runs: a menu, a key binding, or a place
     // of the program reached of itself or through a command already reached.
     std::set<std::string, NoCaseLess> reached = GetBoundCommands();
@@ -94,6 +130,8 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
             return menus.lists.count(name) != 0 || scan.NamesListProvider(name, isReached);
         case ContentRoadKind::Condition:
             return menus.conditions.count(name) != 0 || scan.AssignsEnumValue("UICondition", name);
+        case ContentRoadKind::Setting:
+            return menus.settings.count(name) != 0;
         default:
             return false;
         }
@@ -104,12 +142,13 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
 
 // The scan's faults, then the check's.
 std::vector<std::string> CheckRoads(const std::vector<std::filesystem::path>& sources, ContentRoadCounts& counts,
-                                    std::vector<ContentRoad>& roads)
+                                    std::vector<ContentRoad>& roads,
+                                    const std::vector<RecordReaderGroup>& groups = GetRecordReaderGroups())
 {
     RecordKeyScan scan(sources, ShippedDataValues);
     MenuLint::Named menus;
     std::vector<std::string> problems = MenuLint::CheckShippedMenus(&menus);
-    roads = ProgramRoads(scan, menus);
+    roads = ProgramRoads(scan, menus, groups, problems);
     ContentLint lint(*gDatabase, *gLocSystem);
     counts = CheckContentRoads(lint, roads);
     problems.insert(problems.end(), scan.GetProblems().begin(), scan.GetProblems().end());
@@ -183,17 +222,55 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                               "void Planted::PlantedFeed(const Args& args)\n"
                                               "{\n"
                                               "    Queue(\"plantedFeedRequest %d\");\n"
+                                              "}\n"
+                                              "void PlantedEffectRead(const DatabaseEntry& entry)\n"
+                                              "{\n"
+                                              "    entry.GetInt(\"PlantedKindKey\");\n"
+                                              "}\n"
+                                              "void PlantedTuningRead(const DatabaseEntry& entry)\n"
+                                              "{\n"
+                                              "    entry.GetInt(\"PlantedKindKey\");\n"
+                                              "}\n"
+                                              "bool PlantedRefuse(const char* reason)\n"
+                                              "{\n"
+                                              "    Print(\"refused: %s\", reason);\n"
+                                              "    return false;\n"
+                                              "}\n"
+                                              "void PlantedSendLine(const std::string& what)\n"
+                                              "{\n"
+                                              "    std::string line = what;\n"
+                                              "    ExecuteCommandLine(line);\n"
+                                              "}\n"
+                                              "bool PlantedSettings(int32_t index)\n"
+                                              "{\n"
+                                              "    PlantedSendLine(\"plantedSentCommand 1\");\n"
+                                              "    return index >= 0 || PlantedRefuse(\"plantedRefusedCommand index\");\n"
                                               "}\n");
+    // A tuning record sets the key that a status effect's reader asks too.
+    folder.Write("Assets/Database/planted.dbr", "PlantedKindRecord\n{\n    Type Info\n    BaseOnly 1\n"
+                                                "    PlantedKindKey 1\n}\n");
+    {
+        std::ofstream list(folder.Path() / "Assets/Database/database.dbl", std::ios::app);
+        list << "planted.dbr\n";
+    }
+    std::vector<RecordReaderGroup> groups = GetRecordReaderGroups();
+    groups.push_back({"PlantedEffect", {DatabaseEntryType::StatusEffect}, {"Planted.cpp#PlantedEffectRead"}});
+    groups.push_back({"PlantedTuning", {DatabaseEntryType::Info}, {"Planted.cpp#PlantedTuningRead"}});
     ASSERT_TRUE(app.StartUp());
     gCommandSystem->RegisterCommand(
         "plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
-    for (const char* request :
-         {"plantedRequest", "plantedFeedRequest", "plantedThroughRequest", "plantedBoundCommand", "plantedBoundRequest"})
+    for (const char* request : {"plantedRequest", "plantedFeedRequest", "plantedThroughRequest", "plantedBoundCommand",
+                                "plantedBoundRequest", "plantedSentCommand", "plantedRefusedCommand"})
         gCommandSystem->RegisterCommand(
             request, [](const std::vector<std::string>&) {}, "", "", "");
-    std::string binding = "PlantedKey F12 plantedBoundCommand\n";
-    TextParser parser(binding.data(), binding.size());
-    gVirtualKeys->ReadBinding(parser, "planted.cfg");
+    // A setting that gates a step: the program holds it, and nothing shipped sets it; and one a key sets.
+    gUserVarSystem->RegisterVar("plantedGateSetting", "0");
+    gUserVarSystem->RegisterVar("plantedBoundSetting", "0");
+    for (std::string binding :
+         {"PlantedKey F12 plantedBoundCommand\n", "PlantedSettingKey F11 \"setUserVar plantedBoundSetting 1\"\n"}) {
+        TextParser parser(binding.data(), binding.size());
+        gVirtualKeys->ReadBinding(parser, "planted.cfg");
+    }
     gCommandSystem->RegisterInfoProc("getPlantedList", [](std::vector<ListEntry>&) {});
     EnumTable* conditions = EnumTable::Find("UICondition");
     ASSERT_NE(conditions, nullptr);
@@ -208,7 +285,7 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     ContentRoadCounts counts;
     std::vector<ContentRoad> roads;
     std::vector<std::string> problems =
-        CheckRoads({EMBERLODE_SOURCE_DIR, folder.Path() / "PlantedSource"}, counts, roads);
+        CheckRoads({EMBERLODE_SOURCE_DIR, folder.Path() / "PlantedSource"}, counts, roads, groups);
     UiNameTables::Register();
     const std::string unreasoned = ": nothing shipped takes it, and no reason says why it is left off";
     EXPECT_TRUE(Reported(problems, "Record key PlantedUnreasonedKey" + unreasoned));
@@ -223,6 +300,18 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     EXPECT_FALSE(Reported(problems, "plantedThroughRequest"));
     // A key binding reaches its command, so the command's handler takes what it sends.
     EXPECT_FALSE(Reported(problems, "plantedBound"));
+    // A key is held to the kinds of record its readers ask it of: the tuning record takes the tuning
+    // reader's road, not the status effect's; a reader no group names is a problem of its own.
+    EXPECT_TRUE(Reported(problems, "Record key PlantedEffect.PlantedKindKey" + unreasoned));
+    EXPECT_FALSE(Reported(problems, "PlantedTuning.PlantedKindKey"));
+    EXPECT_TRUE(Reported(problems, "Planted.cpp#PlantedRead asks for PlantedUnreasonedKey, but no reader group says "
+                                   "which records it reads"));
+    // A text that begins with a command's name runs it only where a sender (or a function handing its
+    // line on to one) gets it, not where a refusal names it.
+    EXPECT_TRUE(Reported(problems, "Command plantedRefusedCommand" + unreasoned));
+    EXPECT_FALSE(Reported(problems, "plantedSentCommand"));
+    EXPECT_TRUE(Reported(problems, "Setting plantedGateSetting" + unreasoned));
+    EXPECT_FALSE(Reported(problems, "plantedBoundSetting"));
     EXPECT_TRUE(Reported(problems, "List getPlantedList" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Condition PlantedCondition" + unreasoned));
     for (const std::string& problem : problems)

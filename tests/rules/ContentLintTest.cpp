@@ -78,13 +78,16 @@ TEST(ContentLint, HoldsTheRecordsToTheSwitchesTheyTakeOrTheReasonsTheyLeaveThemO
     ASSERT_TRUE(needed != switches.end() && excused != switches.end());
     std::string neededKey = needed->name;
     std::string excusedKey = excused->name;
-    std::vector<ContentRoad> roads = {{ContentRoadKind::Key, neededKey, {neededKey}, "", false},
-                                      {ContentRoadKind::Key, excusedKey, {excusedKey}, "", false},
-                                      {ContentRoadKind::Key, "Lit<*>", {}, "Lit*", false},
-                                      {ContentRoadKind::UnlockKind, "PlantedKind", {"PlantedKind"}, "", false},
-                                      {ContentRoadKind::UnlockKind, "PlantedAward", {"PlantedAward"}, "", false},
-                                      {ContentRoadKind::Command, "plantedCommand", {}, "", false},
-                                      {ContentRoadKind::Condition, "PlantedCondition", {}, "", true}};
+    // "LitByName" is set by an item, so a road held to skills is not taken by it.
+    std::vector<ContentRoad> roads = {
+        {ContentRoadKind::Key, neededKey, {neededKey}, "", false, {}},
+        {ContentRoadKind::Key, excusedKey, {excusedKey}, "", false, {}},
+        {ContentRoadKind::Key, "Lit<*>", {}, "Lit*", false, {}},
+        {ContentRoadKind::Key, "Skill.LitByName", {"LitByName"}, "", false, {DatabaseEntryType::Skill}},
+        {ContentRoadKind::UnlockKind, "PlantedKind", {"PlantedKind"}, "", false, {}},
+        {ContentRoadKind::UnlockKind, "PlantedAward", {"PlantedAward"}, "", false, {}},
+        {ContentRoadKind::Command, "plantedCommand", {}, "", false, {}},
+        {ContentRoadKind::Condition, "PlantedCondition", {}, "", true, {}}};
     auto plant = [&](const std::string& neededValue) {
         return CheckPlantedRoads("GameSystem\n{\n Type Info\n GameName g\n Version v\n}\n"
                                  "Plain\n{\n Type Item\n " + neededKey + " " + neededValue + "\n PlantedKind 5\n"
@@ -98,6 +101,7 @@ TEST(ContentLint, HoldsTheRecordsToTheSwitchesTheyTakeOrTheReasonsTheyLeaveThemO
                                        ": nothing shipped takes it, and no reason says why it is left off"));
     EXPECT_TRUE(Reported(problems, "Record key " + excusedKey + ": Lit sets it, but its reason says it is left off"));
     EXPECT_TRUE(Reported(problems, "Unlock kind PlantedKind: nothing shipped takes it"));
+    EXPECT_TRUE(Reported(problems, "Record key Skill.LitByName: nothing shipped takes it"));
     EXPECT_FALSE(Reported(problems, "Unlock kind PlantedAward"));
     EXPECT_TRUE(Reported(problems, "Command plantedCommand: nothing shipped takes it"));
     EXPECT_FALSE(Reported(problems, "Condition PlantedCondition"));

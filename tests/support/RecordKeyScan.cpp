@@ -2020,6 +2020,85 @@ void RecordKeyScan::Impl::FindCommandLiterals(Gated& exact, Gated& words) const
     std::map<std::pair<int32_t, int32_t>, std::set<std::string>> handlerLambdas;
     std::map<std::string, std::set<std::string>> handlerFunctions;
     FindHandlers(registrars, handlerLambdas, handlerFunctions);
+    // The call a literal is handed to, through the text made of it ("StringFormat(...)"); empty for a
+    // literal written outside every call (a value returned, kept or listed).
+    // A text put in a list of lines, or in a local it declares, is kept there as a value is.
+    static const std::set<std::string> kFormatters = {"StringFormat", "StringAppendFormat", "snprintf", "string",
+                                                      "push_back",    "emplace_back"};
+    auto handedTo = [&](int32_t f, int32_t t) {
+        const SourceFile& file = files[static_cast<size_t>(f)];
+        for (int32_t at = t;;) {
+            int32_t around = file.inside[static_cast<size_t>(at)];
+            if (around <= 0 || !Is(f, around, "(") || At(f, around - 1).kind != TokenKind::Ident ||
+                ScanEndsType(file, around - 2))
+                return std::string();
+            const std::string& callee = At(f, around - 1).text;
+            if (!kFormatters.count(callee))
+                return callee;
+            at = around - 1;
+        }
+    };
+    // Whether the tokens name one of the parameters, or a local of the function made from one.
+    auto namesParam = [&](int32_t f, int32_t begin, int32_t end, const Callable& function) {
+        for (int32_t k = begin; k < end; ++k) {
+            if (At(f, k).kind != TokenKind::Ident)
+                continue;
+            const std::string& word = At(f, k).text;
+            if (std::find(function.params.begin(), function.params.end(), word) != function.params.end())
+                return true;
+            for (const Local& local : locals[static_cast<size_t>(f)])
+                if (local.name == word && local.at > function.bodyOpen && local.at < k && local.valueBegin >= 0)
+                    for (int32_t v = local.valueBegin; v < local.valueEnd; ++v)
+                        if (At(f, v).kind == TokenKind::Ident &&
+                            std::find(function.params.begin(), function.params.end(), At(f, v).text) !=
+                                function.params.end())
+                            return true;
+        }
+        return false;
+    };
+    // The functions that send a command line: the command system's and the network's own, and every
+    // function that hands one of its parameters on to a sender.
+    std::set<std::string> senders = {"ExecuteCommandLine", "Execute", "Queue", "QueueServerCommand",
+                                     "QueueClientCommand", "QueueClientCommandFor"};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const std::string& sender : std::set<std::string>(senders)) {
+            auto calls = callsByName.find(sender);
+            for (size_t c = 0; calls != callsByName.end() && c < calls->second.size(); ++c) {
+                const Call& call = calls->second[c];
+                int32_t function = -1;
+                for (int32_t s = scopeOf[static_cast<size_t>(call.file)][static_cast<size_t>(call.at)];
+                     s >= 0 && function < 0; s = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)].parent)
+                    if (scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)].kind == ScopeKind::Function)
+                        function = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)].callable;
+                if (function < 0 || callables[static_cast<size_t>(function)].name.empty() ||
+                    senders.count(callables[static_cast<size_t>(function)].name))
+                    continue;
+                bool handsOn = false;
+                for (const auto& [begin, end] : call.args)
+                    handsOn = handsOn || namesParam(call.file, begin, end, callables[static_cast<size_t>(function)]);
+                if (handsOn)
+                    grew = senders.insert(callables[static_cast<size_t>(function)].name).second || grew;
+            }
+        }
+    }
+    // A function that makes a list's row of a parameter: the list runs the row's value when it is chosen.
+    for (int32_t f = 0; f < static_cast<int32_t>(files.size()); ++f)
+        for (int32_t t = 1; t + 2 < static_cast<int32_t>(files[static_cast<size_t>(f)].tokens.size()); ++t) {
+            if (!Is(f, t - 1, ".") || !Is(f, t, "value") || !Is(f, t + 1, "="))
+                continue;
+            int32_t function = -1;
+            for (int32_t sc = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)]; sc >= 0 && function < 0;
+                 sc = scopes[static_cast<size_t>(f)][static_cast<size_t>(sc)].parent)
+                if (scopes[static_cast<size_t>(f)][static_cast<size_t>(sc)].kind == ScopeKind::Function)
+                    function = scopes[static_cast<size_t>(f)][static_cast<size_t>(sc)].callable;
+            int32_t end = t + 2;
+            while (end < static_cast<int32_t>(files[static_cast<size_t>(f)].tokens.size()) && !Is(f, end, ";"))
+                ++end;
+            if (function >= 0 && !callables[static_cast<size_t>(function)].name.empty() &&
+                namesParam(f, t + 2, end, callables[static_cast<size_t>(function)]))
+                senders.insert(callables[static_cast<size_t>(function)].name);
+        }
     // The innermost handler around the token; none for a place outside every handler.
     auto gatesAt = [&](int32_t f, int32_t t) {
         for (int32_t s = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)]; s >= 0;
@@ -2054,6 +2133,10 @@ void RecordKeyScan::Impl::FindCommandLiterals(Gated& exact, Gated& words) const
             if (around > 0 && Is(f, around, "(") &&
                 (registrars.count(At(f, around - 1).text) || kComparisons.count(At(f, around - 1).text)))
                 continue;
+            // A text handed to a call that sends nothing (a refusal, a log line, a record's key) runs no
+            // command, whatever word it begins with.
+            if (std::string callee = handedTo(f, t); !callee.empty() && !senders.count(callee))
+                continue;
             std::set<std::string> gates = gatesAt(f, t);
             if (token.text.find(' ') == std::string::npos) {
                 exact[token.text].insert(gates.begin(), gates.end());
@@ -2087,6 +2170,7 @@ RecordKeyScan::RecordKeyScan(const std::vector<std::filesystem::path>& folders, 
             continue;
         }
         Family& family = families[ScanRender(final.pattern)];
+        family.readers.insert(final.reader);
         if (std::any_of(final.pattern.begin(), final.pattern.end(),
                         [](const Term& term) { return term.kind == Term::Any; })) {
             family.pattern.clear();

@@ -45,6 +45,8 @@ public:
     struct Family {
         std::vector<std::string> keys;
         std::string pattern;
+        // The "file#function" of each reading call that asks for it.
+        std::set<std::string> readers;
     };
 
     // The names a source of the shipped data gives, for a "@Source" term: the values of a record
@@ -64,6 +66,8 @@ public:
     // with only, those no other function reads.
     std::set<std::string> KeysReadIn(const std::string& fileEnding, const std::string& function,
                                      bool only = false) const;
+    // The keys each reader asks for by name, by "file#function" of the reading call.
+    const std::map<std::string, std::set<std::string>>& GetKeysByReader() const { return keysByReader; }
     // Each "file:line: what" the scan could not account for.
     const std::vector<std::string>& GetProblems() const { return problems; }
 
@@ -72,7 +76,10 @@ public:
 
     // Whether the sources run a command line of the command themselves: a literal that is the
     // name (case kept), or the name in any case and a blank, its arguments following, outside the
-    // name's registration (a table row, a Register or Attach call), a comparison and a log line.
+    // name's registration (a table row, a Register or Attach call), a comparison and a log line,
+    // handed to a sender (the command system's and the network's line senders, and every function
+    // that hands a parameter on to one or makes a list's row of it) or kept outside every call (a
+    // value returned, listed or stored). A text handed to any other call (a refusal) sends nothing.
     // A literal inside a command's handler (a lambda written where the command is registered, or a
     // function that only a registration names) runs it only when that command is reached.
     bool RunsCommand(const std::string& name, const Reached& reached) const;
