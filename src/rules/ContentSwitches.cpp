@@ -190,9 +190,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "DamageOnHitPercent",
      "No effect strikes back at whoever hits its bearer with a share of the bearer's own damage: the retribution "
      "answers a blow with its bolt (\"WhenHitSkill\")."},
-    {ContentRoadKind::Key, "EffectTagName",
-     "The effects that show a model show it at the bearer's feet; none hangs it on a tag of the bearer's "
-     "model."},
     {ContentRoadKind::Key, "ExtraMaxDamagePercent<DamageType>",
      "The one effect that adds damage to blows adds elemental damage with "
      "\"ExtraMaxDamagePercentElemental\"; none names a single kind."},
