@@ -569,7 +569,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "A developer's tool that reloads every resource of a kind, typed at the console."},
     {ContentRoadKind::Command, "reloadMenus", "A developer's tool that reloads the menus, typed at the console."},
     {ContentRoadKind::Command, "reloadShaders", "A developer's tool that reloads the shaders, typed at the console."},
-    {ContentRoadKind::Command, "resetAllHelpTopics", "No shipped screen offers to show the help topics again."},
     {ContentRoadKind::Command, "resetNpcIntro", "No shipped screen asks a townsperson to introduce itself again."},
     {ContentRoadKind::Command, "selectBestAdventure", "There is one adventure, so no screen chooses the best one."},
     {ContentRoadKind::Command, "selectFirstRecruit", "No key steps through the recruits."},
