@@ -93,7 +93,10 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "UpgradeItemType", nullptr, "None"},
     {ContentRoadKind::Key, "WeaponType", "No skill asks for a weapon in hand; the shield bash asks only for a shield.",
      "None"},
-    {ContentRoadKind::Key, "RequiredEnemyStatus", "No skill asks that its target be in a state first.", "Normal"},
+    {ContentRoadKind::Key, "RequiredEnemyStatus",
+     "No skill asks a status of its target: the hamstring asks its foe be off balance by the state flags "
+     "(\"RequiredEntityState-One\").",
+     "Normal"},
     {ContentRoadKind::Key, "ApplyStatsOnIncrease",
      "The passive skills lend their stats while known; none adds them to the owner for good."},
     {ContentRoadKind::Key, "AlertHateMult",
@@ -142,7 +145,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "ProjAdditionalDir",
      "Every shot flies at what it was loosed at; no skill looses more shots in other directions."},
     {ContentRoadKind::Key, "ProjMagicAttack",
-     "The skills' missiles hit as ordinary attacks; none hits as a magic attack."},
+     "The skills' missiles hit with the damage they carry (\"ProjMinDamage\"), the rover's dart as its "
+     "thrower's blow (\"ProjNormalAttack\"); none hits with its skill's own damage as a magic attack."},
     {ContentRoadKind::Key, "ProjectileDamage", "No skill hands its own damage table to its missile."},
     {ContentRoadKind::Key, "ProjectileOnKill", "No skill looses its missile only when a blow kills."},
     {ContentRoadKind::Key, "RadiusDamage",
@@ -191,9 +195,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "DamageOnHitPercent",
      "No effect strikes back at whoever hits its bearer with a share of the bearer's own damage: the retribution "
      "answers a blow with its bolt (\"WhenHitSkill\")."},
-    {ContentRoadKind::Key, "EffectTagName",
-     "The effects that show a model show it at the bearer's feet; none hangs it on a tag of the bearer's "
-     "model."},
     {ContentRoadKind::Key, "ExtraMaxDamagePercent<DamageType>",
      "The one effect that adds damage to blows adds elemental damage with "
      "\"ExtraMaxDamagePercentElemental\"; none names a single kind."},
@@ -231,7 +232,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "SkillUseBreaks", "No effect ends when its bearer finishes using a skill."},
     {ContentRoadKind::Key, "Untargetable",
      "No effect keeps its bearer from being clicked: the thief's stealth only fades it."},
-    {ContentRoadKind::Key, "WhenKilledSkill", "No effect fires a skill when its bearer kills."},
+    {ContentRoadKind::Key, "WhenKilledSkill", "No effect fires a skill at the killer when its bearer is killed."},
     {ContentRoadKind::Key, "WhenMissedSkill", "No effect fires a skill when a blow at its bearer misses."},
     {ContentRoadKind::Key, "isPowerRegen",
      "No effect regenerates power, so none needs to be held to the classes that may regenerate it."},
@@ -321,7 +322,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "AlwaysAdd", "Every quest keeps the checks for a like quest and for unique creatures."},
     {ContentRoadKind::Key, "AlwaysHigherLevel", "No quest asks to stand above the first player's level."},
     {ContentRoadKind::Key, "DefaultLevel",
-     "Every quest takes its level from where it is set; none is fixed to a level of its own."},
+     "Every quest takes the level it is made at, its giver's or its level's; none is fixed to a level of "
+     "its own over the difficulty's least level."},
     {ContentRoadKind::Key, "HasUniqueMonster",
      "No quest asks that its level allow unique creatures: a quest that brings one spawns it."},
     {ContentRoadKind::Key, "EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
@@ -553,7 +555,8 @@ constexpr ContentSwitch kContentSwitches[] = {
 
     // ---- Unlock kinds: the conditions the unlock judge reads from an unlock record ----
     {ContentRoadKind::UnlockKind, "WonAdventureWithAllChars",
-     "There is one adventure and the awards ask for a win, not for it won with every class."},
+     "There is one adventure, so every class winning it is every class winning one: the \"Three Roads\" "
+     "award asks that with \"WonWithAllChars\"."},
     {ContentRoadKind::UnlockKind, "WonAllAdventures",
      "There is one adventure, so the first-victory award asks for one win."},
 
@@ -577,8 +580,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "buildTgas",
      "A developer's tool for writing textures back out, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "calculateSkillLevel",
-     "A developer's tool for working out a skill's level into a user var, typed at the console; no screen "
-     "needs it."},
+     "A developer's tool that prints the skill level bought by a cost and a number of points, typed at "
+     "the console; no screen needs it."},
     {ContentRoadKind::Command, "cheat_lock",
      "A developer's tool for taking an unlock back, typed at the console; no player is offered it."},
     {ContentRoadKind::Command, "clearMap",
@@ -621,7 +624,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "A developer's tool that reloads every resource of a kind, typed at the console."},
     {ContentRoadKind::Command, "reloadMenus", "A developer's tool that reloads the menus, typed at the console."},
     {ContentRoadKind::Command, "reloadShaders", "A developer's tool that reloads the shaders, typed at the console."},
-    {ContentRoadKind::Command, "resetAllHelpTopics", "No shipped screen offers to show the help topics again."},
     {ContentRoadKind::Command, "resetNpcIntro", "No shipped screen asks a townsperson to introduce itself again."},
     {ContentRoadKind::Command, "selectBestAdventure", "There is one adventure, so no screen chooses the best one."},
     {ContentRoadKind::Command, "selectFirstRecruit", "No key steps through the recruits."},
@@ -642,7 +644,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The charms stay in the front slots they were put in; no key shifts them along."},
     {ContentRoadKind::Command, "shiftPowerupsUp",
      "The charms stay in the front slots they were put in; no key shifts them along."},
-    {ContentRoadKind::Command, "showHistory", "No shipped screen shows an item's history."},
+    {ContentRoadKind::Command, "showHistory",
+     "No key or screen sends it: the one item with a history, the Tome of the First Flame, opens it "
+     "when used with a right click."},
     {ContentRoadKind::Command, "showRescueText",
      "The rescued townspeople have no rescue text of their own for a screen to show."},
     {ContentRoadKind::Command, "skipQuest",

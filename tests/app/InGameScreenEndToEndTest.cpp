@@ -144,6 +144,22 @@ TEST_F(InGameScreen, EveryShippedHelpTopicOpensItsPageFromItsButtonAndReadingItC
         UIMenu* button = gUISystem->FindMenu(topics[index] + "Button");
         EXPECT_TRUE(!button || !button->IsShown()) << topics[index];
     }
+
+    // The way back without the console: the game menu's options, their interface page, and its
+    // button that shows the tips again, each clicked. The welcome tip's button is back, unread.
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(2);
+    ASSERT_TRUE(Shown("GameMenu"));
+    for (const char* path : {"GameMenu::Options", "Options::Interface", "OptionsInterface::ShowTips"}) {
+        SCOPED_TRACE(path);
+        UIWidget* control = gUISystem->FindWidgetByPath(path);
+        ASSERT_NE(control, nullptr);
+        ASSERT_TRUE(control->IsVisible());
+        ClickOn(*control);
+        Frames(2);
+    }
+    EXPECT_FALSE(gUISystem->GetGameView().IsHelpTopicRead(0)) << topics.front();
+    EXPECT_TRUE(welcome->IsShown()) << "the welcome tip is offered again";
 }
 
 // The mini-map's ring shows while the map is on; its marker under the cursor names itself, though

@@ -336,6 +336,63 @@ TEST_F(SkillBarEndToEnd, ADraggedSkillLandsOnTheBarAndItsKeyTakesTheMonsterUnder
     EXPECT_GT(used->GetRemainingReuseTime(), 0.0f) << "the skill was used, its cooldown running";
 }
 
+// The Warden's Mend dragged onto the bar and used by its key: no notice rises while its reuse
+// runs; once it is ready again its icon rises beside the player, once.
+TEST_F(SkillBarEndToEnd, TheMendUsedFromTheBarRaisesItsReadyAgainNoticeOnlyWhenItsReuseRunsOut)
+{
+    Player* host = HostPlayer();
+    SkillBase* known = host->skillList->FindSkillByName("SkillWardenMend");
+    if (!known)
+        GTEST_SKIP() << "the new character is no Warden";
+    ASSERT_GT(known->GetLevel(), 0);
+    Tap(SDL_SCANCODE_S);
+    Frames(2);
+    UISkillSlot* source = nullptr;
+    for (const char* name : {"SkillPage1", "SkillPage2", "SkillPage3", "SkillPage4"})
+        if (UIMenu* page = gUISystem->FindMenu(name))
+            for (UIWidget* widget : page->GetWidgets()) {
+                auto* slot = dynamic_cast<UISkillSlot*>(widget);
+                SkillClient* skill = slot && slot->IsVisible() ? slot->FindSkill() : nullptr;
+                if (!source && skill && skill->definition && skill->definition->name == "$$SkillWardenMend$$")
+                    source = slot;
+            }
+    ASSERT_NE(source, nullptr) << "the Mend in the skills window";
+    auto* place = dynamic_cast<UIUseSlot*>(gUISystem->FindWidgetByPath("InGame::UseSlot2"));
+    ASSERT_NE(place, nullptr);
+    Drag(*source, *place);
+    auto* placed = dynamic_cast<UISkillSlot*>(place->GetContent());
+    ASSERT_NE(placed, nullptr) << "the Mend reached the bar";
+    Tap(SDL_SCANCODE_S);
+    Frames(2);
+    ClearTheStage();
+    ASSERT_TRUE(CursorOnNothing());
+    host->health = std::max(host->maxHealth / 2, 1);
+    host->AddPower(50);
+    Frames(4);
+    PlayerClient* player = Local();
+    player->ClearUseHints();
+    auto raised = [player, placed] {
+        int32_t count = 0;
+        for (const PlayerClient::UseHint& hint : player->GetUseHints())
+            count += hint.object == placed;
+        return count;
+    };
+
+    SkillClient* mend = placed->FindSkill();
+    ASSERT_NE(mend, nullptr);
+    Tap(SDL_SCANCODE_3);
+    FramesUntil([&] { return mend->GetRemainingReuseTime() > 0.0f; }, 80);
+    ASSERT_GT(mend->GetRemainingReuseTime(), 0.0f) << "the Mend was used, its reuse running";
+    int32_t seen = 0;
+    for (int i = 0; i < 400 && seen == 0; ++i) {
+        Frame();
+        seen = raised();
+        EXPECT_TRUE(seen == 0 || mend->GetRemainingReuseTime() <= 0.0f) << "raised while it waits";
+    }
+    EXPECT_EQ(seen, 1) << "the Mend's notice rose once it was ready again";
+    EXPECT_LE(mend->GetRemainingReuseTime(), 0.0f);
+}
+
 // The Warden's Cleave on the bar, its key pressed on a goblin a step away whichever way the
 // the player last faced on the host: the blow lands.
 TEST_F(SkillBarEndToEnd, TheCleavesKeyOnAGoblinBesideThePlayerHurtsIt)

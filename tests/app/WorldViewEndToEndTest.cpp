@@ -561,6 +561,44 @@ TEST_F(WorldViewEndToEnd, AHeroOnFireGlowsOrangeWhileItBurns)
     EXPECT_LT(ChangedPixels(cool, burning, px - 130, py - 80, px - 70, py + 15), 20) << "the ground beside changed";
 }
 
+// A ward or a renewal laid on the hero hangs its record's model on a tag of the hero's body while
+// it holds: the client's mirror holds the model on the hero and draws it there; taken off, the
+// model goes with it.
+TEST_F(WorldViewEndToEnd, AWardOrARenewalOnTheHeroHangsItsModelOnTheHeroWhileItHolds)
+{
+    struct Row {
+        const char* effect;
+        const char* model;
+    };
+    for (const Row& row : {Row{"StatusEffectWard", "block.mdl"}, Row{"StatusEffectRenewal", "heal.mdl"}}) {
+        SCOPED_TRACE(row.effect);
+        ClearTheStage();
+        Frames(2);
+        TargaImage bare = Screenshot();
+        Vector2 at = Client::WorldToScreen(Body()->position, true);
+        int px = static_cast<int>(at.x * static_cast<float>(bare.GetWidth() + 2) / 640.0f);
+        int py = static_cast<int>(at.y * static_cast<float>(bare.GetHeight() + 2) / 480.0f) - 2;
+        auto hung = [&row]() -> EntityClient* {
+            for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
+                EntityClient* shown = gGameClient->GetEntity(number);
+                if (shown && shown->parentNumber == Body()->entityNumber &&
+                    StringEndsWithNoCase(gResourceManager->GetName(shown->model.GetValue()), row.model))
+                    return shown;
+            }
+            return nullptr;
+        };
+        HostPlayer()->AddStatusEffectByName(row.effect, nullptr, 1);
+        FramesUntil([&] { return hung() != nullptr; }, 10);
+        ASSERT_NE(hung(), nullptr) << "no model on the hero";
+        EXPECT_NE(hung()->parentTag, -1) << "hung on no tag of the hero's body";
+        Frames(2);
+        EXPECT_GT(ChangedPixels(bare, Screenshot(), px - 30, py - 80, px + 30, py + 15), 40) << "not seen on the hero";
+        HostPlayer()->RemoveStatusEffect(gDatabase->FindEntryByName(row.effect));
+        FramesUntil([&] { return hung() == nullptr; }, 10);
+        EXPECT_EQ(hung(), nullptr) << "the model outlasts its effect";
+    }
+}
+
 // The hero's knife, shown in its hand, leaves a trail from its hilt to its point when the hero
 // strikes a goblin clicked beside it: the trail is sampled on the knife's own model.
 TEST_F(WorldViewEndToEnd, TheHerosKnifeTrailsFromHiltToPointWhenAClickedGoblinIsStruck)

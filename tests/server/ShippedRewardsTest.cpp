@@ -1,9 +1,10 @@
-// ShippedRewardsTest -- what the shipped game hands out as its host runs it: every quest that promises armour or a weapon lays one of its kind at every item level, every item lies at the size its ground model is made for, and a creature raised a level is the creature set up at it with its class's values.
+// ShippedRewardsTest -- what the shipped game hands out as its host runs it: every quest that promises armour or a weapon lays one of its kind at every item level, drawn within its record's spread about the quest's level and sometimes above it, every item lies at the size its ground model is made for, and a creature raised a level is the creature set up at it with its class's values.
 #include "server/WorldSaveWorld.h"
 
 #include "entities/ItemGround.h"
 #include "rules/items/ItemDefinition.h"
 #include "rules/quests/QuestDefinition.h"
+#include "server/spawn/SpawnTable.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,57 @@ TEST_F(ShippedRewards, EveryQuestThatPromisesArmourOrAWeaponLaysOneOfItsKindAtEv
             }
     }
     EXPECT_GE(promising, 5) << "the armourer's, the weaponsmith's, the cleared level's, the warlord's and the story's";
+}
+
+// A reward is drawn at a level about its quest's as the quest's record says: up to a few below it,
+// further at higher levels and rarer draws, and one time in ten a level or two above it. A laid
+// item's level is the reach its kind is drawn over, so an item drawn only above the quest's level
+// shows a draw above it, and one drawn only well below shows the spread.
+TEST_F(ShippedRewards, AQuestRewardIsDrawnWithinItsRecordsSpreadAndSometimesAboveItsLevel)
+{
+    constexpr int32_t kTurnIns = 60;
+    auto reach = [this](const ItemDefinition* definition) -> const SpawnEntry* {
+        for (int32_t table : {SpawnSystem::NormalItems, SpawnSystem::SetItems, SpawnSystem::UniqueItems,
+                              SpawnSystem::Artifacts})
+            for (const SpawnEntry& entry : spawn.GetTable(table).GetEntries())
+                if (entry.definition == definition->GetEntry())
+                    return &entry;
+        return nullptr;
+    };
+    // The lowest level a reward may be drawn at (the rarest draws spread twice as far) and the
+    // highest (two above).
+    struct Row {
+        int32_t level;
+        int32_t lowest;
+        int32_t highest;
+    };
+    int32_t above = 0;
+    int32_t wellBelow = 0;
+    int32_t laid = 0;
+    uint32_t seed = 1;
+    for (const auto& definition : gameData.GetQuestDefinitions()) {
+        if (!definition->armorReward && !definition->weaponReward)
+            continue;
+        SCOPED_TRACE(std::string(definition->GetEntry()->GetName()));
+        for (const Row& row : {Row{4, 2, 6}, Row{8, 4, 10}, Row{12, 8, 14}, Row{18, 12, 20}})
+            for (int32_t turnIn = 0; turnIn < kTurnIns; ++turnIn)
+                for (const ItemDefinition* item : TurnIn(*definition, row.level, seed++)) {
+                    const SpawnEntry* entry = reach(item);
+                    ASSERT_NE(entry, nullptr) << item->GetEntry()->GetName();
+                    ++laid;
+                    EXPECT_TRUE(entry->maxLevel >= row.lowest && entry->minLevel <= row.highest)
+                        << "level " << row.level << ": " << item->GetEntry()->GetName() << " drawn over "
+                        << entry->minLevel << ".." << entry->maxLevel;
+                    above += entry->minLevel > row.level;
+                    // Below the two levels a draw of any rarity reaches with no spread of its own.
+                    wellBelow += entry->maxLevel < row.level - 2;
+                }
+    }
+    EXPECT_GT(laid, 1000);
+    // One draw in ten lies above, of which only some fall to a kind drawn only there.
+    EXPECT_GT(above * 100, laid) << above << " of " << laid << " above the quest's level";
+    EXPECT_LT(above * 10, laid) << above << " of " << laid << " above the quest's level";
+    EXPECT_GT(wellBelow * 100, laid) << wellBelow << " of " << laid << " well below the quest's level";
 }
 
 // Mended: the padded cap lay at 1.6 times its size, its "Scale" being the worn helmet's. An item's
