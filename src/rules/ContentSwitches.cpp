@@ -548,6 +548,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "Quest.TriggerName",
      "No quest is won by springing a trigger: the levers, stones and plates open their doors, secrets and "
      "awards themselves."},
+    {ContentRoadKind::Key, "Quest.ClassSkewChance",
+     "No shipped class is barred from any kind of armour or weapon: no class lists a skill of an item's kind, so a "
+     "quest's reward has no class to be steered away from."},
     {ContentRoadKind::Key, "Quest.MagicChance",
      "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
     {ContentRoadKind::Key, "Quest.AboveLevelSpread",
