@@ -1296,8 +1296,11 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
 // An emberwright saved while her hearth ward kept its own level, before the data linked it to the
 // rites' ward whose level it shares now, had bought two levels of it with 5 skill points (a file
 // the game wrote then, kept in the tests: "kept/EmberwrightHearthWardUnlinked.chr", her level 12,
-// 15 points left). Resumed, both wards stand at those two levels, the points as they were; saved
-// and resumed again, at two still. Mended: she came back with the ward at 0 and the points spent.
+// 15 points left, 4950 in her purse). Resumed, both wards stand at those two levels, the points
+// and the purse as they were; saved and resumed again, at two still. Mended: she came back with
+// the ward at 0 and the points spent. The same file with the rites' ward at its highest, 5, gives
+// the two hearth levels back as their 5 points and the 50 those cost ("MoneyPerSkillPoint" 10).
+// Mended: the points came back and the money stayed spent.
 // The file was made by the program of commit 845cdec8 with the "Linked" line of
 // SkillEmberwrightHearthWard taken out of skills.dbr: a new emberwright brought to level 12 bought
 // two levels of the hearth ward and was saved. No world file is kept with it: the first resume
@@ -1306,22 +1309,43 @@ TEST_F(ShippedScreensSaveResume, LevelsBoughtInASkillBeforeItWasLinkedComeBackIn
 {
     std::ifstream kept(EMBERLODE_KEPT_FILES "/EmberwrightHearthWardUnlinked.chr", std::ios::binary);
     ASSERT_TRUE(kept.good());
-    folder.Write("User/chars/ember.chr", std::string(std::istreambuf_iterator<char>(kept), {}));
+    const std::string file(std::istreambuf_iterator<char>(kept), {});
+    // The file's stats follow its 54-byte head, four bytes each, the rites' ward's (Skill18) among them.
+    const size_t wardAt = 54 + 4 * static_cast<size_t>(CharacterStat::Skill18);
+    ASSERT_GT(file.size(), wardAt + 4);
+    ASSERT_EQ(file.substr(wardAt, 4), std::string(4, '\0')) << "the ward unbought in the kept file";
+    struct Row {
+        char ward;
+        int32_t level;
+        int32_t points;
+        int32_t purse;
+    } rows[] = {{0, 2, 15, 4950}, {5, 5, 15 + 5, 4950 + 50}};
     gUserVarSystem->SetStringByName("resumeGameChar", "ember");
-    for (int32_t resume = 0; resume < 2; ++resume) {
-        if (resume > 0)
+    for (const Row& row : rows) {
+        if (row.ward > 0) {
             TypeOnConsole("saveAndExit");
-        ASSERT_TRUE(Shown("Main"));
-        TypeOnConsole("resumeGame");
-        ASSERT_TRUE(WaitForTheGame());
-        Frames(5);
-        const SkillBase* hearth = HostPlayer()->skillList->FindSkillByName("SkillEmberwrightHearthWard");
-        const SkillBase* ward = HostPlayer()->skillList->FindSkillByName("SkillWardenWard");
-        ASSERT_TRUE(hearth && ward);
-        EXPECT_EQ(hearth->GetLevel(), 2) << "resume " << resume;
-        EXPECT_EQ(ward->GetLevel(), 2) << "resume " << resume;
-        EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::SkillPointsLeft), 15) << "resume " << resume;
-        EXPECT_EQ(Local()->GetStat(hearth->GetSlotNumber()), 2) << "the client's page, resume " << resume;
+            ASSERT_TRUE(Shown("Main"));
+        }
+        std::string written = file;
+        written[wardAt] = row.ward;
+        folder.Write("User/chars/ember.chr", written);
+        for (int32_t resume = 0; resume < 2; ++resume) {
+            if (resume > 0)
+                TypeOnConsole("saveAndExit");
+            ASSERT_TRUE(Shown("Main"));
+            TypeOnConsole("resumeGame");
+            ASSERT_TRUE(WaitForTheGame());
+            Frames(5);
+            const SkillBase* hearth = HostPlayer()->skillList->FindSkillByName("SkillEmberwrightHearthWard");
+            const SkillBase* ward = HostPlayer()->skillList->FindSkillByName("SkillWardenWard");
+            ASSERT_TRUE(hearth && ward);
+            std::string context = "ward " + std::to_string(row.ward) + ", resume " + std::to_string(resume);
+            EXPECT_EQ(hearth->GetLevel(), row.level) << context;
+            EXPECT_EQ(ward->GetLevel(), row.level) << context;
+            EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::SkillPointsLeft), row.points) << context;
+            EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::Money), row.purse) << context;
+            EXPECT_EQ(Local()->GetStat(hearth->GetSlotNumber()), row.level) << "the client's page, " << context;
+        }
     }
 }
 
