@@ -54,6 +54,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1235,8 +1236,8 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
 // Champion world holding the character as it was saved, its rivals led at about its level. Its
 // house sets out as a winner's does: no purse, influence or guard, the stone whole, its lives
 // its own, in the adventure it played, whatever the new-character screen chose since, and so it
-// does when a resume finds its world's file gone. Mended: it kept its old world's purse, hurt
-// stone and guard.
+// does when a resume finds its world's file gone, at its last world's difficulty. Mended: it kept
+// its old world's purse, hurt stone and guard.
 TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionWorldItsLevelOpens)
 {
     ASSERT_TRUE(StartANewGame());
@@ -1287,10 +1288,43 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
     TypeOnConsole("saveAndExit");
     ASSERT_TRUE(Shown("Main"));
     ASSERT_TRUE(std::filesystem::remove(folder.Path() / ("User/" + path)));
+    gUserVarSystem->SetStringByName("WorldDifficultyLevel", "Normal");
     TypeOnConsole("resumeGame");
     ASSERT_TRUE(WaitForTheGame());
     Frames(20);
     ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
+    EXPECT_EQ(gWorld->GetDifficulty(), WorldDifficultyLevel::Champion)
+        << "its last world's, not the one the new-character screen chose since";
+
+    // Resumed with its world's file unreadable past the head, the head's difficulty holds, never
+    // harder than the character's level and beaten stories open. Mended: both took the
+    // new-character screen's.
+    const struct {
+        const char* what;
+        int32_t head;
+        int32_t difficulty;
+    } heads[] = {{"a head naming a Legendary world its level does not open", WorldDifficultyLevel::Legendary,
+                  WorldDifficultyLevel::Champion},
+                 {"a head naming a Novice world", WorldDifficultyLevel::Novice, WorldDifficultyLevel::Novice}};
+    for (const auto& head : heads) {
+        TypeOnConsole("saveAndExit");
+        ASSERT_TRUE(Shown("Main"));
+        const std::filesystem::path file = folder.Path() / ("User/" + path);
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        // The version, the adventure's name and its end, then the difficulty; cut a little past it.
+        const size_t at = 4 + adventure.size() + 1;
+        ASSERT_GT(bytes.size(), at + 64);
+        bytes.resize(at + 64);
+        std::memcpy(bytes.data() + at, &head.head, 4);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        gUserVarSystem->SetStringByName("WorldDifficultyLevel", "Elite");
+        TypeOnConsole("resumeGame");
+        ASSERT_TRUE(WaitForTheGame());
+        Frames(20);
+        EXPECT_EQ(gWorld->GetDifficulty(), head.difficulty) << head.what;
+    }
 }
 
 // An emberwright saved while her hearth ward kept its own level, before the data linked it to the
