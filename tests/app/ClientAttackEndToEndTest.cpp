@@ -544,7 +544,7 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
 // a volley, so the host never answers the bolt's use. The bolt, asked once more in reach with no
 // resolve to pay for it, is refused: the refusal is the answer to that press, not to the cast cut
 // short, and the bolt is not cast by itself once resolve comes back.
-// The warden's mend, used from the client on a hurt escortee beside him, heals it: a townsperson
+// The warden's mend, used from the client on a hurt escortee chosen beside him, heals it: a townsperson
 // of no house is a friend's skill's target. Mended: the host found no target, as the escortee
 // holds no town post, and the mend went to the warden himself.
 TEST_F(ClientAttackEndToEnd, AWardensMendOnAHurtEscorteeHealsIt)
@@ -564,6 +564,9 @@ TEST_F(ClientAttackEndToEnd, AWardensMendOnAHurtEscorteeHealsIt)
     escortee->health = escortee->maxHealth / 4;
     const int32_t hurt = escortee->health;
     hero->stats.Set(CharacterStat::Power, hero->stats.Get(CharacterStat::MaxPower));
+    // Chosen first, as a click chooses it: the client names only a party member under the cursor
+    // for a friend's skill, and the host takes the one the player has chosen.
+    Local()->SetTarget(shown, true);
     Local()->UseSkill(mend->treeIndex, mend->indexInTree, shown);
     // The shipped mend's first level heals 25 at once, after its cast.
     for (int i = 0; i < 150 && escortee->health - hurt < 25; ++i)
