@@ -1,7 +1,9 @@
 // GameCommands -- the top-level commands that start, resume and end a game: "start", "resumeGame", "saveAndExit" and "exitWithoutSave".
 #include "app/GameCommands.h"
 
+#include "client/CharacterSetUp.h"
 #include "client/ClientApp.h"
+#include "client/PlayerClient.h"
 #include "client/LocalPlayerLink.h"
 #include "core/Application.h"
 #include "core/CommandSystem.h"
@@ -46,6 +48,19 @@ std::string GameCommandsAdventure()
     return entry && entry->GetType() == DatabaseEntryType::Adventure ? name : std::string();
 }
 
+// A resume plays on at the difficulty of the character's last world: the saved world's head when
+// it reads, else the character's own record of it; never harder than its level and beaten
+// stories open, as the screens bound a choice. Mended: a resume whose world was lost took the
+// new-character screen's difficulty, another character's choice.
+int32_t GameCommandsResumeDifficulty(int32_t saved, int32_t chosen)
+{
+    const PlayerClient* character = gClientApp ? gClientApp->GetLocalPlayer() : nullptr;
+    if (!character)
+        return saved >= 0 ? saved : chosen;
+    int32_t last = saved >= 0 ? saved : character->worldDifficulty;
+    return std::clamp(last, 0, CharacterSetUp::HardestPlayableDifficulty(*character));
+}
+
 // The world is made as "newWorld" makes one, from the new-game screen's vars and the rivals'
 // starting level, or loaded from the character's save. A world a lost game left running ends
 // first: the next one is its own.
@@ -60,14 +75,18 @@ void GameCommandsSetUpWorld(bool resume, bool saved, const std::string& characte
     // sets out in the adventure of its saved world, as a winner's new world keeps the won one:
     // the screen's choice was another character's. So does a resume whose world cannot be
     // loaded; one that loads takes it from the file again.
+    int32_t savedDifficulty = -1;
     if (gWorld)
-        gWorld->SetAdventureName(saved ? Game::ReadSavedAdventure(characterName) : GameCommandsAdventure());
+        gWorld->SetAdventureName(saved ? Game::ReadSavedAdventure(characterName, &savedDifficulty)
+                                       : GameCommandsAdventure());
     // Mended: the rivals always started at level 0, with no purse, recruits or goods.
     int32_t rivalsLevel = std::clamp(ParseInt(GameCommandsVar("CovenantStartingLevel")), 0, kRivalsMaxStartingLevel);
+    int32_t worldDifficulty = GetWorldDifficultyLevelByName(GameCommandsVar("WorldDifficultyLevel"));
+    if (resume)
+        worldDifficulty = GameCommandsResumeDifficulty(savedDifficulty, worldDifficulty);
     // The covenants' difficulty, chosen on the new-character screen, is the game's difficulty too.
     gWorldHost->SetUpServer(resume, rivalsLevel, GetDifficultyLevelByName(GameCommandsVar("CovenantDifficultyLevel")),
-                            GetWorldDifficultyLevelByName(GameCommandsVar("WorldDifficultyLevel")),
-                            ParseInt(GameCommandsVar("NumCovenants")), characterName);
+                            worldDifficulty, ParseInt(GameCommandsVar("NumCovenants")), characterName);
 }
 
 // A saved character is loaded before any screen closes: one that cannot be read leaves the

@@ -151,13 +151,29 @@ void CharacterSetUp::WriteParsedValues(const PlayerClient& character)
     const QuestDefinition* last = CharacterSetUpLastStoryQuest();
     if (!last || last->questSolvedBit < 0)
         return;
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kDifficultyNames)); ++i)
+        CharacterSetUpSetVar(std::string("ParsedCharacterBeat") + kDifficultyNames[i],
+                             HasBeaten(character, WorldDifficultyLevel::Normal + i) ? "1" : "0");
+}
+
+bool CharacterSetUp::HasBeaten(const PlayerClient& character, int32_t difficulty)
+{
+    const QuestDefinition* last = CharacterSetUpLastStoryQuest();
     // A world sets its story bits from its own difficulty value, and the first difficulty a
     // character can beat is Normal, not the easiest world.
     // Mended: the bits were read from the easiest world's, so a won Normal world counted as Champion.
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kDifficultyNames)); ++i)
-        CharacterSetUpSetVar(std::string("ParsedCharacterBeat") + kDifficultyNames[i],
-                             character.GetCharacterFlag(last->questSolvedBit + WorldDifficultyLevel::Normal + i) ? "1"
-                                                                                                                  : "0");
+    return last && last->questSolvedBit >= 0 && difficulty >= WorldDifficultyLevel::Normal &&
+           character.GetCharacterFlag(last->questSolvedBit + difficulty);
+}
+
+int32_t CharacterSetUp::HardestPlayableDifficulty(const PlayerClient& character)
+{
+    int32_t level = character.stats.GetCount() > CharacterStat::Level ? character.stats.Get(CharacterStat::Level) : 1;
+    int32_t hardest = WorldDifficultyLevel::Normal;
+    for (int32_t difficulty = hardest + 1; gGameData && difficulty < WorldDifficultyLevel::kCount; ++difficulty)
+        if (gGameData->MayPlayDifficulty(difficulty, level, HasBeaten(character, difficulty - 1)))
+            hardest = difficulty;
+    return hardest;
 }
 
 void CharacterSetUp::ListAvailableCharacters(std::vector<ListEntry>& rows)

@@ -32,6 +32,10 @@ void ParseCharacter();
 std::unique_ptr<PlayerCovenantClient> LoadCharacter(const std::string& name, PlayerClient& character);
 // "ParsedCharacterLevel" and the beaten difficulties of the character.
 void WriteParsedValues(const PlayerClient& character);
+// Whether the character won the story's last quest in a world of the difficulty (Normal or harder).
+bool HasBeaten(const PlayerClient& character, int32_t difficulty);
+// The hardest world difficulty the character's level and beaten stories open to it.
+int32_t HardestPlayableDifficulty(const PlayerClient& character);
 void ListAvailableCharacters(std::vector<ListEntry>& rows);
 void ListCovenantOptions(std::vector<ListEntry>& rows);
 } // namespace CharacterSetUp

@@ -221,8 +221,9 @@ public:
     void UseItem(int32_t bag, int32_t slot);
     // Refused for monsters and for creatures the player may attack.
     void UseItemOn(Entity* target, int32_t bag, int32_t slot);
-    // The highest-level carried item of the base record or one derived from it.
-    void UseBestItemOf(std::string_view baseName, Entity* target);
+    // The highest-level carried item of the base record or one derived from it, given to the
+    // target; with none, the player is told so by the key.
+    void UseBestItemOf(std::string_view baseName, Entity* target, const char* noneKey);
     // The entity uses the player's item, eats its food ("BaseFood") or drinks its health potion
     // ("BasePotionHealth"), refused as UseItemOn refuses; nothing without an entity.
     void ForceUseItem(Entity* entity, int32_t group, int32_t slot);

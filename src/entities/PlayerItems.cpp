@@ -221,13 +221,13 @@ void Player::ForceUseItem(Entity* entity, int32_t group, int32_t slot)
 void Player::ForceFood(Entity* entity)
 {
     if (entity)
-        UseBestItemOf(kPlayerFoodBase, entity);
+        UseBestItemOf(kPlayerFoodBase, entity, "$$NoFoodToGive$$");
 }
 
 void Player::ForcePotion(Entity* entity)
 {
     if (entity)
-        UseBestItemOf(kPlayerPotionBase, entity);
+        UseBestItemOf(kPlayerPotionBase, entity, "$$NoDraughtToGive$$");
 }
 
 void Player::UseSkillAt(const WorldPos& mouse, int32_t tree, int32_t index, Entity* target)
@@ -265,7 +265,7 @@ void Player::UseScheduledSkill(Skill& skill, Entity* target, int32_t stage)
     Sentient::UseScheduledSkill(skill, target, stage);
 }
 
-void Player::UseBestItemOf(std::string_view baseName, Entity* target)
+void Player::UseBestItemOf(std::string_view baseName, Entity* target, const char* noneKey)
 {
     int32_t bestBag = -1;
     int32_t bestSlot = -1;
@@ -284,6 +284,8 @@ void Player::UseBestItemOf(std::string_view baseName, Entity* target)
         }
     if (bestBag != -1)
         UseItemOn(target, bestBag, bestSlot);
+    else
+        SendMessage(noneKey, kPlayerItemRefusalKind);
 }
 
 // ---- Identifying ------------------------------------------------------------------------------------

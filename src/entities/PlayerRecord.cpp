@@ -179,9 +179,10 @@ void Player::ApplyNewCharacter(const CharacterSettings& settings)
         for (const auto& [stat, amount] : settings.skillBonuses)
             ApplySkillBonus(stat, amount);
         // Upgrades are kept under the upgraded skill's own place. Mended: those of a linked skill
-        // went into its own level stat, which no skill reads.
+        // went into its own level stat, which no skill reads. Trophy upgrades cost no money, so
+        // those past the shared highest level come back as points alone.
         if (const CharacterClass* chosen = GetClass())
-            SkillListBase::FoldLinkedLevels(*chosen, stats);
+            SkillListBase::FoldLinkedLevels(*chosen, nullptr, stats);
     }
     SetCharacterFlag(CharacterFlag::kStaysDead, settings.hardcore);
     SetCharacterFlag(CharacterFlag::kLoner, settings.loner);
@@ -246,7 +247,7 @@ void Player::ApplyLoadedCharacter(CharacterSettings& settings)
     // Mended: levels bought in a skill before the data linked it to another were lost: they sat
     // in its own level stat, which no skill reads since.
     if (const CharacterClass* chosen = GetClass())
-        SkillListBase::FoldLinkedLevels(*chosen, stats);
+        SkillListBase::FoldLinkedLevels(*chosen, PlayerRecordTuning(), stats);
     // Mended: a character saved before lives were counted came back with none, and its first
     // fall was its last.
     if (!settings.livesCounted)

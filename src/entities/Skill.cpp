@@ -7,6 +7,7 @@
 #include "core/LocSystem.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
+#include "entities/Actor.h"
 #include "entities/GameServices.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
@@ -244,8 +245,9 @@ bool Skill::IsValidTarget(const Entity* candidate) const
         return false;
     const Entity* user = ownerSentient;
     if (definition->needsFriend) {
-        bool npc = candidate->GetNpcType() != 0 && (candidate->covenantIndex == -1 ||
-                                                    (user && candidate->covenantIndex == user->covenantIndex));
+        const auto* actor = dynamic_cast<const Actor*>(candidate);
+        bool npc = actor && actor->npc &&
+                   (actor->covenantIndex == -1 || (user && actor->covenantIndex == user->covenantIndex));
         return npc || (user && user->IsFriendly(candidate));
     }
     return definition->needsEnemy && ownerSentient && ownerSentient->IsRelatedTo(candidate);

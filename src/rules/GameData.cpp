@@ -98,6 +98,11 @@ int32_t GameData::GetDifficultyMinLevel(int32_t difficulty) const
     return GameDataAt(tuning.difficultyMinLevel, difficulty, 1, "difficulty minimum level");
 }
 
+bool GameData::MayPlayDifficulty(int32_t difficulty, int32_t level, bool beatBelow) const
+{
+    return beatBelow || level >= GetDifficultyMinLevel(difficulty);
+}
+
 int32_t GameData::GetDifficultyMonsterLevelStart(int32_t difficulty) const
 {
     return GameDataAt(tuning.difficultyMonsterLevelStart, difficulty, 1, "difficulty monster level");

@@ -54,6 +54,9 @@ public:
     int32_t GetAttributeCap(int32_t attribute) const;        // BaseStrength..BaseSpirit; 0 (no cap)
     float GetDeathScoreMult(int32_t deaths) const;           // 1 past the list, without a log
     int32_t GetDifficultyMinLevel(int32_t difficulty) const; // by WorldDifficultyLevel; 1
+    // A world of the difficulty opens to a character once its level reaches the difficulty's
+    // least, or once it beat the difficulty below.
+    bool MayPlayDifficulty(int32_t difficulty, int32_t level, bool beatBelow) const;
     int32_t GetDifficultyMonsterLevelStart(int32_t difficulty) const;  // 1
     float GetDifficultyTimeMult(int32_t difficulty) const;   // 1
     int32_t GetDifficultyLivesChange(int32_t difficulty) const;  // 0

@@ -369,8 +369,9 @@ public:
     // measured entity record, that does not read makes the load PartlyRead.
     WorldLoadResult LoadWorld(std::string_view characterName, int32_t startingLevel = 0, int32_t numAiCovenants = 0);
     // The adventure the character's saved world plays, read from the head of the file; empty
-    // when there is no such file or its head names no adventure.
-    static std::string ReadSavedAdventure(std::string_view characterName);
+    // when there is no such file or its head names no adventure. With a difficulty, the world
+    // difficulty the head gives too; -1 when the head names none.
+    static std::string ReadSavedAdventure(std::string_view characterName, int32_t* difficulty = nullptr);
     // An unreadable save is kept beside, as "chars/<name>.wld.bad" (".bad2" and on beside earlier
     // ones), for whoever wants to look at it; false (logged) when it could not be. A damaged save
     // that stays in place because every name beside it is taken is never written over after.

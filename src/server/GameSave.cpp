@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "core/DebugSystem.h"
+#include "core/EngineEnums.h"
 #include "core/File.h"
 #include "core/FileSystem.h"
 #include "core/MessageBuffer.h"
@@ -103,16 +104,19 @@ Game::WorldLoadResult Game::LoadWorld(std::string_view characterName, int32_t st
                                                                            : WorldLoadResult::PartlyRead;
 }
 
-std::string Game::ReadSavedAdventure(std::string_view characterName)
+std::string Game::ReadSavedAdventure(std::string_view characterName, int32_t* difficulty)
 {
+    if (difficulty)
+        *difficulty = -1;
     std::string path;
     if (!gFileSystem || !gDatabase || !MakeWorldSavePath(characterName, path))
         return std::string();
     File* file = gFileSystem->Open(path, kFileRead | kFileBinary, kLocationUser);
     if (!file)
         return std::string();
-    // The version and the adventure's name open the file; a name is far shorter than this.
-    std::array<uint8_t, 4 + kGameSaveHeadNameBytes> head{};
+    // The version, the adventure's name and the difficulty open the file; a name is far shorter
+    // than its room here.
+    std::array<uint8_t, 4 + kGameSaveHeadNameBytes + 4> head{};
     size_t read = file->Read(head.size(), head.data());
     gFileSystem->Close(file);
     MessageBuffer buffer;
@@ -122,6 +126,9 @@ std::string Game::ReadSavedAdventure(std::string_view characterName)
     std::string name = buffer.ReadString();
     if (buffer.Overrun() || version < WorldSaveVersion::kOldest || version > WorldSaveVersion::kCurrent)
         return std::string();
+    int32_t saved = buffer.ReadInt();
+    if (difficulty && !buffer.Overrun() && saved >= 0 && saved < WorldDifficultyLevel::kCount)
+        *difficulty = saved;
     const DatabaseEntry* adventure = gDatabase->FindEntryByName(name);
     return adventure && adventure->GetType() == DatabaseEntryType::Adventure ? name : std::string();
 }

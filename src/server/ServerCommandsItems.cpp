@@ -8,6 +8,19 @@ namespace {
 // The powerup cells turn one way or the other: the current one goes to the third or the second.
 constexpr int32_t kServerCommandsPowerupsDown = 1;
 constexpr int32_t kServerCommandsPowerupsUp = 2;
+constexpr int32_t kServerCommandsItemRefusalKind = 4;
+
+// The creature a gift key names, when it stands within the player's reach; one farther off is
+// told as out of range, as the keys are pressed from wherever the player stands.
+Entity* ServerCommandsGiftReceiver(Player& player, int32_t number)
+{
+    Entity* entity = ServerCommands::FindEntity(number);
+    if (entity && !player.IsWithinUseReach(*entity)) {
+        player.SendMessage("$$OutOfRange$$", kServerCommandsItemRefusalKind);
+        return nullptr;
+    }
+    return entity;
+}
 
 } // namespace
 
@@ -70,12 +83,12 @@ void ServerCommands::ForceUse(const Args& args, Player* player)
 
 void ServerCommands::ForceFood(const Args& args, Player* player)
 {
-    player->ForceFood(FindEntityInReach(*player, ToInt(args[0])));
+    player->ForceFood(ServerCommandsGiftReceiver(*player, ToInt(args[0])));
 }
 
 void ServerCommands::ForcePotion(const Args& args, Player* player)
 {
-    player->ForcePotion(FindEntityInReach(*player, ToInt(args[0])));
+    player->ForcePotion(ServerCommandsGiftReceiver(*player, ToInt(args[0])));
 }
 
 void ServerCommands::PickUpEntity(const Args& args, Player* player)

@@ -69,8 +69,8 @@ bool ConditionPlayerClassIs(const char* className)
 bool ConditionCanPlayDifficulty(int32_t difficulty, const char* beatVar)
 {
     int32_t level = ParseInt(ConditionUserVar("ParsedCharacterLevel"));
-    int32_t minimum = gGameData ? gGameData->GetDifficultyMinLevel(difficulty) : 1;
-    return level >= minimum || ParseInt(ConditionUserVar(beatVar)) != 0;
+    bool beat = ParseInt(ConditionUserVar(beatVar)) != 0;
+    return gGameData ? gGameData->MayPlayDifficulty(difficulty, level, beat) : level >= 1 || beat;
 }
 
 bool ConditionSelected(UiEntityFacts& out)

@@ -1,4 +1,4 @@
-// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero; a target clicked once from afar hard on a blow is walked up to and struck; a bolt refused after its held cast was cut short is not cast by itself later.
+// ClientAttackEndToEndTest -- the shipped game offscreen after "start both": left clicks pushed through SDL on a monster's screen place walk the player up to it and strike it through the world host until it is hurt and dies; a click on loot lying under a corpse takes the loot; in melee each foe stands beside the hero, their bodies apart; after a foe falls, the bar's first key goes to the foe biting the hero; a target clicked once from afar hard on a blow is walked up to and struck; a bolt refused after its held cast was cut short is not cast by itself later; a warden's mend on a hurt escortee heals it.
 #include "app/OffscreenShots.h"
 #include "client/ClientApp.h"
 #include "client/ClientCommandTable.h"
@@ -544,6 +544,36 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
 // a volley, so the host never answers the bolt's use. The bolt, asked once more in reach with no
 // resolve to pay for it, is refused: the refusal is the answer to that press, not to the cast cut
 // short, and the bolt is not cast by itself once resolve comes back.
+// The warden's mend, used from the client on a hurt escortee chosen beside him, heals it: a townsperson
+// of no house is a friend's skill's target. Mended: the host found no target, as the escortee
+// holds no town post, and the mend went to the warden himself.
+TEST_F(ClientAttackEndToEnd, AWardensMendOnAHurtEscorteeHealsIt)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = nullptr;
+    ASSERT_NO_FATAL_FAILURE(EnterWithAnUnhurtHero(hero));
+    ClearTheStage();
+    SkillBase* mend = hero->skillList->FindSkillByName("SkillWardenMend");
+    ASSERT_TRUE(mend && mend->GetLevel() >= 1);
+    Actor* escortee = AddMonster("NpcEscortClassWarden", Vector2{50.0f, 0.0f});
+    ASSERT_NE(escortee, nullptr);
+    ASSERT_TRUE(escortee->npc);
+    EntityClient* shown = MirrorOf(*escortee);
+    ASSERT_NE(shown, nullptr);
+    escortee->health = escortee->maxHealth / 4;
+    const int32_t hurt = escortee->health;
+    hero->stats.Set(CharacterStat::Power, hero->stats.Get(CharacterStat::MaxPower));
+    // Chosen first, as a click chooses it: the client names only a party member under the cursor
+    // for a friend's skill, and the host takes the one the player has chosen.
+    Local()->SetTarget(shown, true);
+    Local()->UseSkill(mend->treeIndex, mend->indexInTree, shown);
+    // The shipped mend's first level heals 25 at once, after its cast.
+    for (int i = 0; i < 150 && escortee->health - hurt < 25; ++i)
+        Frame();
+    EXPECT_GE(escortee->health - hurt, 25);
+}
+
 TEST_F(ClientAttackEndToEnd, ABoltRefusedAfterItsHeldCastWasCutShortIsNotCastByItselfLater)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))

@@ -377,4 +377,33 @@ TEST_F(RecruitsAlongEndToEnd, TheKeysACompanionsHoverTextNamesFeedItAndGiveItADr
         EXPECT_EQ(carried(record), before - 1) << record;
         EXPECT_GT(companion->health, wounded) << record << " mended the companion";
     }
+
+    // Refused, each key says why: the companion beyond reach, or nothing of the kind carried.
+    // Mended: each was refused in silence.
+    const struct {
+        const char* what;
+        SDL_Scancode key;
+        float away;
+        const char* stripped;
+        const char* notice;
+    } refusals[] = {{"the companion out of reach", SDL_SCANCODE_F1, 400.0f, nullptr, "OutOfRange"},
+                    {"no draught carried", SDL_SCANCODE_F5, 60.0f, "BasePotionHealth", "NoDraughtToGive"},
+                    {"no food carried", SDL_SCANCODE_F1, 60.0f, "BaseFood", "NoFoodToGive"}};
+    for (const auto& refusal : refusals) {
+        companion->SetPosition(hero->position.Offset(Vector2{refusal.away, 0.0f}));
+        for (int32_t bag = InventoryGroupIndex::Bag1; refusal.stripped && bag <= InventoryGroupIndex::Bag4; ++bag)
+            for (int32_t slot = 0; slot < hero->inventory->GetSlotCount(bag); ++slot)
+                if (const ItemBase* item = hero->inventory->GetItem(bag, slot);
+                    item && item->GetEntry()->IsDerivedFrom(refusal.stripped))
+                    hero->inventory->DeleteAt(bag, slot);
+        companion->health = companion->maxHealth / 4;
+        const int32_t wounded = companion->health;
+        const int32_t bread = carried("TravelBread");
+        Frames(1);
+        Tap(refusal.key);
+        FramesUntil([&] { return Notice(refusal.notice) != nullptr; });
+        EXPECT_NE(Notice(refusal.notice), nullptr) << refusal.what;
+        EXPECT_EQ(carried("TravelBread"), bread) << refusal.what;
+        EXPECT_LE(companion->health, wounded) << refusal.what;
+    }
 }

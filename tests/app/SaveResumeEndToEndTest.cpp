@@ -54,6 +54,7 @@
 #include <array>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1235,8 +1236,8 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
 // Champion world holding the character as it was saved, its rivals led at about its level. Its
 // house sets out as a winner's does: no purse, influence or guard, the stone whole, its lives
 // its own, in the adventure it played, whatever the new-character screen chose since, and so it
-// does when a resume finds its world's file gone. Mended: it kept its old world's purse, hurt
-// stone and guard.
+// does when a resume finds its world's file gone, at its last world's difficulty. Mended: it kept
+// its old world's purse, hurt stone and guard.
 TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionWorldItsLevelOpens)
 {
     ASSERT_TRUE(StartANewGame());
@@ -1287,17 +1288,53 @@ TEST_F(ShippedScreensSaveResume, ASavedCharacterFromTheListSetsOutInTheChampionW
     TypeOnConsole("saveAndExit");
     ASSERT_TRUE(Shown("Main"));
     ASSERT_TRUE(std::filesystem::remove(folder.Path() / ("User/" + path)));
+    gUserVarSystem->SetStringByName("WorldDifficultyLevel", "Normal");
     TypeOnConsole("resumeGame");
     ASSERT_TRUE(WaitForTheGame());
     Frames(20);
     ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
+    EXPECT_EQ(gWorld->GetDifficulty(), WorldDifficultyLevel::Champion)
+        << "its last world's, not the one the new-character screen chose since";
+
+    // Resumed with its world's file unreadable past the head, the head's difficulty holds, never
+    // harder than the character's level and beaten stories open. Mended: both took the
+    // new-character screen's.
+    const struct {
+        const char* what;
+        int32_t head;
+        int32_t difficulty;
+    } heads[] = {{"a head naming a Legendary world its level does not open", WorldDifficultyLevel::Legendary,
+                  WorldDifficultyLevel::Champion},
+                 {"a head naming a Novice world", WorldDifficultyLevel::Novice, WorldDifficultyLevel::Novice}};
+    for (const auto& head : heads) {
+        TypeOnConsole("saveAndExit");
+        ASSERT_TRUE(Shown("Main"));
+        const std::filesystem::path file = folder.Path() / ("User/" + path);
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        // The version, the adventure's name and its end, then the difficulty; cut a little past it.
+        const size_t at = 4 + adventure.size() + 1;
+        ASSERT_GT(bytes.size(), at + 64);
+        bytes.resize(at + 64);
+        std::memcpy(bytes.data() + at, &head.head, 4);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        gUserVarSystem->SetStringByName("WorldDifficultyLevel", "Elite");
+        TypeOnConsole("resumeGame");
+        ASSERT_TRUE(WaitForTheGame());
+        Frames(20);
+        EXPECT_EQ(gWorld->GetDifficulty(), head.difficulty) << head.what;
+    }
 }
 
 // An emberwright saved while her hearth ward kept its own level, before the data linked it to the
 // rites' ward whose level it shares now, had bought two levels of it with 5 skill points (a file
 // the game wrote then, kept in the tests: "kept/EmberwrightHearthWardUnlinked.chr", her level 12,
-// 15 points left). Resumed, both wards stand at those two levels, the points as they were; saved
-// and resumed again, at two still. Mended: she came back with the ward at 0 and the points spent.
+// 15 points left, 4950 in her purse). Resumed, both wards stand at those two levels, the points
+// and the purse as they were; saved and resumed again, at two still. Mended: she came back with
+// the ward at 0 and the points spent. The same file with the rites' ward at its highest, 5, gives
+// the two hearth levels back as their 5 points and the 50 those cost ("MoneyPerSkillPoint" 10).
+// Mended: the points came back and the money stayed spent.
 // The file was made by the program of commit 845cdec8 with the "Linked" line of
 // SkillEmberwrightHearthWard taken out of skills.dbr: a new emberwright brought to level 12 bought
 // two levels of the hearth ward and was saved. No world file is kept with it: the first resume
@@ -1306,22 +1343,43 @@ TEST_F(ShippedScreensSaveResume, LevelsBoughtInASkillBeforeItWasLinkedComeBackIn
 {
     std::ifstream kept(EMBERLODE_KEPT_FILES "/EmberwrightHearthWardUnlinked.chr", std::ios::binary);
     ASSERT_TRUE(kept.good());
-    folder.Write("User/chars/ember.chr", std::string(std::istreambuf_iterator<char>(kept), {}));
+    const std::string file(std::istreambuf_iterator<char>(kept), {});
+    // The file's stats follow its 54-byte head, four bytes each, the rites' ward's (Skill18) among them.
+    const size_t wardAt = 54 + 4 * static_cast<size_t>(CharacterStat::Skill18);
+    ASSERT_GT(file.size(), wardAt + 4);
+    ASSERT_EQ(file.substr(wardAt, 4), std::string(4, '\0')) << "the ward unbought in the kept file";
+    struct Row {
+        char ward;
+        int32_t level;
+        int32_t points;
+        int32_t purse;
+    } rows[] = {{0, 2, 15, 4950}, {5, 5, 15 + 5, 4950 + 50}};
     gUserVarSystem->SetStringByName("resumeGameChar", "ember");
-    for (int32_t resume = 0; resume < 2; ++resume) {
-        if (resume > 0)
+    for (const Row& row : rows) {
+        if (row.ward > 0) {
             TypeOnConsole("saveAndExit");
-        ASSERT_TRUE(Shown("Main"));
-        TypeOnConsole("resumeGame");
-        ASSERT_TRUE(WaitForTheGame());
-        Frames(5);
-        const SkillBase* hearth = HostPlayer()->skillList->FindSkillByName("SkillEmberwrightHearthWard");
-        const SkillBase* ward = HostPlayer()->skillList->FindSkillByName("SkillWardenWard");
-        ASSERT_TRUE(hearth && ward);
-        EXPECT_EQ(hearth->GetLevel(), 2) << "resume " << resume;
-        EXPECT_EQ(ward->GetLevel(), 2) << "resume " << resume;
-        EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::SkillPointsLeft), 15) << "resume " << resume;
-        EXPECT_EQ(Local()->GetStat(hearth->GetSlotNumber()), 2) << "the client's page, resume " << resume;
+            ASSERT_TRUE(Shown("Main"));
+        }
+        std::string written = file;
+        written[wardAt] = row.ward;
+        folder.Write("User/chars/ember.chr", written);
+        for (int32_t resume = 0; resume < 2; ++resume) {
+            if (resume > 0)
+                TypeOnConsole("saveAndExit");
+            ASSERT_TRUE(Shown("Main"));
+            TypeOnConsole("resumeGame");
+            ASSERT_TRUE(WaitForTheGame());
+            Frames(5);
+            const SkillBase* hearth = HostPlayer()->skillList->FindSkillByName("SkillEmberwrightHearthWard");
+            const SkillBase* ward = HostPlayer()->skillList->FindSkillByName("SkillWardenWard");
+            ASSERT_TRUE(hearth && ward);
+            std::string context = "ward " + std::to_string(row.ward) + ", resume " + std::to_string(resume);
+            EXPECT_EQ(hearth->GetLevel(), row.level) << context;
+            EXPECT_EQ(ward->GetLevel(), row.level) << context;
+            EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::SkillPointsLeft), row.points) << context;
+            EXPECT_EQ(HostPlayer()->GetStat(CharacterStat::Money), row.purse) << context;
+            EXPECT_EQ(Local()->GetStat(hearth->GetSlotNumber()), row.level) << "the client's page, " << context;
+        }
     }
 }
 

@@ -278,11 +278,13 @@ TEST_F(ServerCommandsItems, GiftsToAMonsterAreRefusedWithTheirMessage)
     EXPECT_EQ(Said("$$InvalidCantGiveItemsMonsters$$"), 2);
     Run("forcePotion " + number);  // no potion carried: nothing to give
     EXPECT_EQ(Said("$$InvalidCantGiveItemsMonsters$$"), 2);
+    EXPECT_EQ(Said("$$NoDraughtToGive$$"), 1);
     EXPECT_EQ(At(InventoryGroupIndex::Bag1, 0), ration);
 }
 
 // Mended: these six took a creature at any distance. Beyond the player's reach each line is no
-// request at all; beside it, the same line reaches the quests or the refusal.
+// request at all, the gift keys' told as out of range; beside it, the same line reaches the quests
+// or the refusal.
 TEST_F(ServerCommandsItems, RequestsAboutACreatureNeedItBesideThePlayer)
 {
     auto* far = Spawn<Actor>(900.0f, 100.0f);
@@ -290,14 +292,19 @@ TEST_F(ServerCommandsItems, RequestsAboutACreatureNeedItBesideThePlayer)
     auto* near = Spawn<Actor>(140.0f, 100.0f);
     near->maxHealth = near->health = 10;
     Put("Ration", InventoryGroupIndex::Bag1, 0);
-    for (const char* request : {"forceUse %d 2 0", "forceFood %d", "forcePotion %d", "rescue %d", "escort %d",
-                                "delivery %d"}) {
+    const std::pair<const char*, const char*> requests[] = {
+        {"forceUse %d 2 0", nullptr}, {"forceFood %d", "$$OutOfRange$$"}, {"forcePotion %d", "$$OutOfRange$$"},
+        {"rescue %d", nullptr},       {"escort %d", nullptr},             {"delivery %d", nullptr}};
+    for (const auto& [request, said] : requests) {
         game->GetPlayerLines().clear();
         log.clear();
         std::string before = Snapshot();
         Run(StringFormat(request, far->entityNumber));
         EXPECT_EQ(Snapshot(), before) << request;
-        EXPECT_TRUE(game->GetPlayerLines().empty()) << request;
+        EXPECT_EQ(game->GetPlayerLines().size(), said ? 1u : 0u) << request;
+        if (said) {
+            EXPECT_EQ(Said(said), 1) << request;
+        }
     }
     // Beside the player the gift is refused with its message, and the delivery is offered.
     Run(StringFormat("forceFood %d", near->entityNumber));

@@ -1,4 +1,4 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, and a quest the world hears of is heralded by sound; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, and a quest the world hears of is heralded by sound; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it; a friend's skill suits an escortee and the party, not a rival house's townsperson or a foe.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/FactionSystem.h"
@@ -534,6 +534,39 @@ TEST_F(ShippedWorldSeams, AWardenMendingWithHisStashChosenHealsHimself)
         EXPECT_GE(player->health - hurt, kShippedMendHeal) << record;
         // Past the mend's reuse time and its renewal before the next stash.
         StepSeconds(12.0f);
+    }
+}
+
+// A friend's skill chooses the folk of no house and the player's own, and his party; not a rival
+// house's townsperson, nor a foe. The shipped escortee carries the townsfolk's flag and no town
+// post, and a warden's mend aimed at it found no one to heal.
+TEST_F(ShippedWorldSeams, AFriendsSkillIsValidTargetForTheEscorteeAndThePartyAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* mend = static_cast<Skill*>(player->skillList->FindSkillByName("SkillWardenMend"));
+    ASSERT_NE(mend, nullptr);
+    int32_t rival = player->covenantIndex == 0 ? 1 : 0;
+    ASSERT_NE(dynamic_cast<ActorCovenant*>(game->GetCovenant(rival)), nullptr);
+    struct Row {
+        const char* who;
+        const char* type;
+        int32_t covenant;
+        bool party;
+        bool valid;
+    } rows[] = {{"an escortee", "NpcEscortClassWarden", -1, false, true},
+                {"a rival house's townsperson", "NpcEscortClassWarden", rival, false, false},
+                {"a party member", "MonsterGoblinScout", -1, true, true},
+                {"a foe", "MonsterGoblinScout", -1, false, false}};
+    float x = 60.0f;
+    for (const Row& row : rows) {
+        Actor* actor = MonsterBeside(row.type, x, 40.0f);
+        x += 60.0f;
+        ASSERT_NE(actor, nullptr) << row.who;
+        actor->covenantIndex = row.covenant;
+        if (row.party)
+            player->AddCompanion(actor, 4);
+        EXPECT_EQ(mend->IsValidTarget(actor), row.valid) << row.who;
+        EXPECT_EQ(player->ChooseSkillTarget(*mend, actor) == actor, row.valid) << row.who;
     }
 }
 

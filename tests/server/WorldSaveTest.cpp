@@ -192,11 +192,15 @@ TEST_F(WorldSave, TheFileIsTheVersionThenTheWorldThenTheEndWord)
     EXPECT_EQ(static_cast<int32_t>(firstLevel.size()), Tuning().cellsPerLevelX * Tuning().cellsPerLevelY)
         << "a level nobody explored still writes one flag per cell";
     EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string(4, '\0'));
-    // The head alone names the adventure a saved character sets out in again; a name that is no
-    // adventure, and a file that is not there, name none.
+    // The head alone names the adventure a saved character sets out in again, and its difficulty;
+    // a name that is no adventure, and a file that is not there, name none.
     std::string name = gWorld->GetAdventureName();
+    int32_t difficulty = -2;
+    EXPECT_EQ(Game::ReadSavedAdventure("Ada", &difficulty), name);
+    EXPECT_EQ(difficulty, gWorld->GetDifficulty());
     EXPECT_EQ(Game::ReadSavedAdventure("Ada"), name);
-    EXPECT_EQ(Game::ReadSavedAdventure("Nobody"), "");
+    EXPECT_EQ(Game::ReadSavedAdventure("Nobody", &difficulty), "");
+    EXPECT_EQ(difficulty, -1);
     for (const char* other : {"FactionWilds", "Nowhere"}) {
         folder.Write("User/chars/ada.wld", std::string(bytes).replace(4, name.size(), other));
         EXPECT_EQ(Game::ReadSavedAdventure("Ada"), "") << other;
@@ -252,6 +256,7 @@ TEST_F(WorldSave, AFileCutAnywhereBeforeTheRivalsIsRefusedAndLeavesTheGameAsCons
     std::vector<size_t> cuts = CutPoints(bytes);
     uint32_t stream = random.GetState(RandomStream::GameData);
     std::string name = gWorld->GetAdventureName();
+    const int32_t savedDifficulty = gWorld->GetDifficulty();
     // The entity records start after the town block, which follows the last unlock string.
     size_t entitiesAt = EntityRecordsAt(bytes, bytes.find("AwardSecond") + std::strlen("AwardSecond") + 1);
     // The end word, then no rivals and no player covenant.
@@ -263,7 +268,10 @@ TEST_F(WorldSave, AFileCutAnywhereBeforeTheRivalsIsRefusedAndLeavesTheGameAsCons
     for (size_t cut : cuts) {
         random.SetState(RandomStream::GameData, stream);
         Game::WorldLoadResult result = LoadBytes(bytes.substr(0, cut));
-        EXPECT_EQ(Game::ReadSavedAdventure("Ada"), cut > 4 + name.size() ? name : "") << "the head cut at " << cut;
+        int32_t difficulty = -2;
+        EXPECT_EQ(Game::ReadSavedAdventure("Ada", &difficulty), cut > 4 + name.size() ? name : "")
+            << "the head cut at " << cut;
+        EXPECT_EQ(difficulty, cut >= 4 + name.size() + 1 + 4 ? savedDifficulty : -1) << "the head cut at " << cut;
         // Up to the end word nothing after the cut can be found; after it only the rivals'
         // block and the player covenant's word are lost, and the load says so.
         if (cut < endWordAt + 4) {

@@ -4,6 +4,7 @@
 #include "core/DatabaseEntry.h"
 #include "core/EngineEnums.h"
 #include "rules/CharacterClass.h"
+#include "rules/Formulas.h"
 #include "rules/IntArray.h"
 #include "rules/skills/SkillBase.h"
 #include "rules/skills/SkillDefinition.h"
@@ -139,7 +140,8 @@ void SkillListBase::Clear()
     skills.clear();
 }
 
-void SkillListBase::FoldLinkedLevels(const CharacterClass& characterClass, IntArray& stats)
+void SkillListBase::FoldLinkedLevels(const CharacterClass& characterClass, const GameSystemTuning* tuning,
+                                     IntArray& stats)
 {
     SkillListBaseLinks list;
     list.Rebuild(nullptr, &characterClass);
@@ -160,9 +162,13 @@ void SkillListBase::FoldLinkedLevels(const CharacterClass& characterClass, IntAr
         int32_t level = stats.Get(shared);
         int32_t moved = end->HasMaxLevel() ? std::clamp(end->GetMaxLevel() - level, 0, bought) : bought;
         stats.Set(shared, level + moved);
-        // Each level was bought at the price of the level it was raised from.
-        for (int32_t n = moved; n < bought; ++n)
-            stats.Add(CharacterStat::SkillPointsLeft, definition->GetCostForLevel(start + n));
+        // Each level was bought at the price of the level it was raised from, in points and money.
+        for (int32_t n = moved; n < bought; ++n) {
+            int32_t points = definition->GetCostForLevel(start + n);
+            stats.Add(CharacterStat::SkillPointsLeft, points);
+            if (tuning)
+                stats.Add(CharacterStat::Money, GetSkillPointMoney(*tuning, points));
+        }
         stats.Set(own, 0);
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CharacterClass;
+struct GameSystemTuning;
 class IntArray;
 class SkillBase;
 class SkillDefinition;
@@ -41,8 +42,10 @@ public:
     // A character's stats as a file kept them, read under data that has since linked a skill
     // to another: the levels bought in the linked skill's own level stat, which no skill reads
     // any more, go to the stat the link shares, as far as the shared skill's highest level
-    // allows, the rest back as the skill points they cost; the own stat is cleared.
-    static void FoldLinkedLevels(const CharacterClass& characterClass, IntArray& stats);
+    // allows, the rest back as the skill points and the money they cost (none without the
+    // tuning); the own stat is cleared.
+    static void FoldLinkedLevels(const CharacterClass& characterClass, const GameSystemTuning* tuning,
+                                 IntArray& stats);
 
     const std::vector<std::unique_ptr<SkillBase>>& GetSkills() const { return skills; }
     // A fixed list keeps its skills whatever class it is updated with.

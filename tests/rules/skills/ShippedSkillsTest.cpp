@@ -223,7 +223,8 @@ TEST_F(ShippedSkillsTest, EachClassShowsEachOfItsSkillsByItsOwnIcon)
 // An emberwright's file from before her hearth ward shared the rites' ward's level kept its levels
 // in the hearth ward's own stat: at her load they go to the shared level up to the ward's highest
 // (5), and the levels past it come back as the points they were bought for (2 the first, one more
-// each level after), the last bought first.
+// each level after), the last bought first, with the money those points cost. Mended: the money
+// stayed spent.
 TEST_F(ShippedSkillsTest, HearthWardLevelsKeptApartFoldIntoTheWardUpToItsHighestLevel)
 {
     const CharacterClass* emberwright = gameData.FindCharacterClass("ClassEmberwright");
@@ -241,17 +242,21 @@ TEST_F(ShippedSkillsTest, HearthWardLevelsKeptApartFoldIntoTheWardUpToItsHighest
         int32_t ward;
         int32_t folded;
         int32_t refund;
+        // "MoneyPerSkillPoint" each point.
+        int32_t money;
     };
-    const Row rows[] = {{2, 0, 2, 0}, {4, 3, 5, 4 + 5}, {3, 5, 5, 2 + 3 + 4}, {0, 3, 3, 0}};
+    const Row rows[] = {{2, 0, 2, 0, 0}, {4, 3, 5, 4 + 5, 90}, {3, 5, 5, 2 + 3 + 4, 90}, {0, 3, 3, 0, 0}};
     for (const Row& row : rows) {
         IntArray folded = Stats();
         folded.Set(kept, row.hearth);
         folded.Set(shared, row.ward);
         folded.Set(CharacterStat::SkillPointsLeft, 7);
-        SkillListBase::FoldLinkedLevels(*emberwright, folded);
+        folded.Set(CharacterStat::Money, 100);
+        SkillListBase::FoldLinkedLevels(*emberwright, &gameData.GetTuning(), folded);
         std::string context = "hearth " + std::to_string(row.hearth) + ", ward " + std::to_string(row.ward);
         EXPECT_EQ(folded.Get(shared), row.folded) << context;
         EXPECT_EQ(folded.Get(kept), 0) << context;
         EXPECT_EQ(folded.Get(CharacterStat::SkillPointsLeft), 7 + row.refund) << context;
+        EXPECT_EQ(folded.Get(CharacterStat::Money), 100 + row.money) << context;
     }
 }

@@ -213,7 +213,7 @@ TEST_F(SkillListBaseTest, LevelsFoldedFromALinkedSkillCountFromTheLevelItsClassS
     IntArray stats = Stats();
     stats.Set(CharacterStat::Skill2, 4);
     stats.Set(CharacterStat::Skill1, 3);
-    SkillListBase::FoldLinkedLevels(*Class("Heir"), stats);
+    SkillListBase::FoldLinkedLevels(*Class("Heir"), nullptr, stats);
     EXPECT_EQ(stats.Get(CharacterStat::Skill1), 5);
     EXPECT_EQ(stats.Get(CharacterStat::Skill2), 0);
     EXPECT_EQ(stats.Get(CharacterStat::SkillPointsLeft), 5);
