@@ -112,8 +112,9 @@ public:
     std::vector<const Record*> GetShownLogRecords() const;
     // The browse offset plus the lines shown.
     int32_t VisibleLogLines() const;
-    // Log lines kept above the ones shown, which the player can scroll back to.
-    int32_t GetExtraTextEventCount() const { return std::max(0, logTotal - VisibleLogLines()); }
+    // Log lines the player can still scroll back to: the faded ones above the view. Fresh lines
+    // past the rows shown are not among them, as scrolling back reaches only faded lines.
+    int32_t GetExtraTextEventCount() const { return std::max(0, logTotal - logActive - browseOffset); }
     // New lines before the last character that is not a blank, a tab or a new line.
     static int32_t CountInnerNewLines(std::u16string_view text);
 

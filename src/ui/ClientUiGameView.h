@@ -114,6 +114,7 @@ public:
 
     // ---- Story texts (ClientUiGameViewStory.cpp) ----
     std::string GetWorldName() const override;
+    std::string GetAdventureName() const override;
     std::string GetWorldTextFile() const override;
     std::string GetPlayerTextFile() const override;
     std::string GetEntityHistoryFile(int32_t entity) const override;

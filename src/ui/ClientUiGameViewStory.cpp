@@ -33,12 +33,11 @@ std::string StoryEntityString(const EntityClient& entity, const char* key)
 
 // The adventure the running world plays; between games, the one the new-character screen has
 // chosen for the next ("WorldName"), whatever world was played last.
-const DatabaseEntry* StoryAdventureRecord(bool running)
+const DatabaseEntry* StoryAdventureRecord(const ClientUiGameView& view)
 {
     if (!gWorld || !gDatabase)
         return nullptr;
-    std::string chosen = running ? gWorld->GetAdventureName()
-                                 : (gUserVarSystem ? gUserVarSystem->GetStringByName("WorldName") : std::string());
+    std::string chosen = view.GetAdventureName();
     const DatabaseEntry* adventure = chosen.empty() ? nullptr : gDatabase->FindEntryByName(chosen);
     if (!adventure || adventure->GetType() != DatabaseEntryType::Adventure)
         adventure = gDatabase->FindEntryByName(kStoryDefaultAdventure);
@@ -51,13 +50,20 @@ std::string ClientUiGameView::GetWorldTextFile() const
 {
     if (IsGameRunning() && gWorld && !gWorld->GetTextFile().empty())
         return gWorld->GetTextFile();
-    const DatabaseEntry* adventure = StoryAdventureRecord(IsGameRunning());
+    const DatabaseEntry* adventure = StoryAdventureRecord(*this);
     return adventure ? adventure->GetString("TextFile") : std::string();
+}
+
+std::string ClientUiGameView::GetAdventureName() const
+{
+    if (IsGameRunning())
+        return gWorld ? gWorld->GetAdventureName() : std::string();
+    return gUserVarSystem ? gUserVarSystem->GetStringByName("WorldName") : std::string();
 }
 
 std::string ClientUiGameView::GetWorldName() const
 {
-    const DatabaseEntry* adventure = StoryAdventureRecord(IsGameRunning());
+    const DatabaseEntry* adventure = StoryAdventureRecord(*this);
     return adventure ? adventure->GetString("Name") : std::string();
 }
 

@@ -522,7 +522,11 @@ void UIWidget::DrawHotKeyLabel() const
 {
     if (!showHotKey || hotKey == -1 || !gScreenText)
         return;
-    gScreenText->DrawTextNarrow(font, GetKeyDisplayName(hotKey), static_cast<int32_t>(GetScreenPosition().x + 2.0f),
+    // A key's name wider than the widget would lie over its neighbours; its tooltip names it.
+    std::string name = GetKeyDisplayName(hotKey);
+    if (MeasureTextW(font, NarrowToWide(name)).width + 2.0f > size[0])
+        return;
+    gScreenText->DrawTextNarrow(font, name, static_cast<int32_t>(GetScreenPosition().x + 2.0f),
                                 static_cast<int32_t>(GetScreenPosition().y), Color{1.0f, 1.0f, 1.0f}, false, 1.0f);
 }
 

@@ -79,9 +79,10 @@ bool ConditionSelected(UiEntityFacts& out)
     return view.HasLocalPlayer() && view.GetEntity(view.GetSelectedEntityNumber(), out);
 }
 
+// The adventure being played, not the one the new-character screen has chosen for the next game.
 const DatabaseEntry* ConditionAdventureEntry()
 {
-    std::string adventure = ConditionUserVar("WorldName");
+    std::string adventure = ConditionView().GetAdventureName();
     return gDatabase && !adventure.empty() ? gDatabase->FindEntryByName(adventure) : nullptr;
 }
 

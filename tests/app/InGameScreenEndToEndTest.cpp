@@ -25,6 +25,7 @@
 #include "ui/widgets/UIText.h"
 #include "world/World.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -387,4 +388,41 @@ TEST_F(InGameScreen, ShowHistoryOverTheTomeTellsItsStoryAndTheAreaNameIsThePlaye
     std::string level = gWorld->GetLevelName(HostPlayer()->position.level);
     ASSERT_FALSE(level.empty());
     EXPECT_EQ(area.GetLocationText(), level);
+}
+
+// The mark over the quick-use bar shows only while a click on it brings a line back: fresh lines
+// past the rows the log shows are not reached by scrolling back (mended: it showed for them, and a
+// click did nothing); lines put away (Page Down) are, each click bringing one more back into view
+// until the oldest is in view and the mark goes.
+TEST_F(InGameScreen, TheLogsMarkShowsOnlyWhileAClickBringsALineBack)
+{
+    UIWidget* mark = gUISystem->FindWidgetByPath("InGame::OlderMessages");
+    ASSERT_NE(mark, nullptr);
+    gTextEvents->RemoveAll();
+    constexpr int32_t kTold = 14;
+    for (int32_t line = 0; line < kTold; ++line)
+        gGame->SendMessage(StringFormat("Courier's word %d", line), Game::kMessageOwnKind);
+    FramesUntil([] { return gTextEvents->GetLogActive() >= kTold; }, 40);
+    ASSERT_GE(gTextEvents->GetLogActive(), kTold);
+    ASSERT_LT(static_cast<int32_t>(gTextEvents->GetShownLogRecords().size()), kTold) << "more fresh lines than rows";
+    EXPECT_FALSE(mark->IsVisible()) << "only fresh lines wait, which no click reaches";
+
+    constexpr int32_t kPutAway = 5;
+    for (int32_t line = 0; line < kPutAway; ++line)
+        Tap(SDL_SCANCODE_PAGEDOWN);
+    Frames(2);
+    ASSERT_EQ(gTextEvents->GetLogTotal() - gTextEvents->GetLogActive(), kPutAway) << "lines put away";
+    auto inView = [](const std::string& words) {
+        std::vector<const TextEvents::Record*> shown = gTextEvents->GetShownLogRecords();
+        return std::any_of(shown.begin(), shown.end(),
+                           [&words](const TextEvents::Record* record) { return record->text == words; });
+    };
+    ASSERT_FALSE(inView("Courier's word 0"));
+    int32_t clicks = 0;
+    for (; clicks < 2 * kPutAway && mark->IsVisible(); ++clicks) {
+        ClickOn(*mark);
+        Frames(2);
+    }
+    EXPECT_EQ(clicks, kPutAway) << "a click for each line put away";
+    EXPECT_TRUE(inView("Courier's word 0")) << "the clicks brought the oldest line back";
 }

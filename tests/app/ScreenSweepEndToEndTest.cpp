@@ -1,10 +1,12 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, and a covenant name as long as its field takes; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for, no label's words spill out of its box and no text box that is not meant to scroll hides any of its lines, no line the interface draws crosses a word; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, a covenant name as long as its field takes on the player's covenant and an offer's maker, the quick-use keys bound to keys of long names, and a townsperson's tooltip over the in-game screen's words; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/LocSystem.h"
 #include "covenants/Covenant.h"
+#include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/EntityQuest.h"
 #include "rules/GameData.h"
 #include "rules/RulesEnums.h"
@@ -17,9 +19,11 @@
 #include "client/CovenantClient.h"
 #include "client/ItemClient.h"
 #include "covenants/ActorCovenant.h"
+#include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIRelationsMenu.h"
+#include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UIText.h"
 #include "ui/widgets/UITextureList.h"
 #include "server/Game.h"
@@ -29,8 +33,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +89,15 @@ constexpr float kRunTogether = 3.0f;
 constexpr float kNoticeClearance = 2.0f;
 // Buttons closer than this across are neighbours in their row.
 constexpr float kNeighbourGap = 10.0f;
+// The picture name the sweep gives a line the interface draws among its words (a chart's, a
+// legend's sample).
+constexpr const char* kDrawnLine = "(line)";
+// The text boxes whose words are meant to scroll: the stories, the quests' texts and offers, the
+// help pages. Every other box shows all its lines.
+constexpr const char* kScrollingBoxes[] = {"Story::Body",          "StoryCharacter::Body",   "StoryCharacter::Chosen",
+                                           "Quests::Body",         "GetQuest::Offer",        "SolveQuest::Body",
+                                           "QuestNpcMenu::Offer",  "NpcPotentialRecruitMenu::Offer",
+                                           "helpTopic::Body",      "HelpScreen::Body"};
 
 bool SweepMeet(const Box& a, const Box& b)
 {
@@ -147,9 +162,35 @@ struct Drawn {
     float height = 0.0f;
     // The box a notice said over the windows stands on.
     bool notice = false;
+    // The drawing widget's own box, which its words keep inside (empty for a tooltip's box, which
+    // takes the size of its words).
+    Box box;
+    // A line: its two ends and half its thickness, in units.
+    float ends[4] = {};
+    float halfWidth = 0.0f;
     // A list's row drawn shortened with dots to the list's width, the row's own words not so.
     bool cutShort = false;
 };
+
+// Whether a drawn line, as thick as it is drawn, crosses into the box or touches it (comes
+// within the slack of it): its points a unit apart.
+bool LineCrosses(const Drawn& line, const Box& box)
+{
+    float dx = line.ends[2] - line.ends[0];
+    float dy = line.ends[3] - line.ends[1];
+    int32_t steps = std::max(1, static_cast<int32_t>(std::sqrt(dx * dx + dy * dy)));
+    for (int32_t step = 0; step <= steps; ++step) {
+        float t = static_cast<float>(step) / static_cast<float>(steps);
+        float px = line.ends[0] + dx * t;
+        float py = line.ends[1] + dy * t;
+        float nx = std::clamp(px, box.x0, box.x1) - px;
+        float ny = std::clamp(py, box.y0, box.y1) - py;
+        float reach = line.halfWidth + kSlack;
+        if (nx * nx + ny * ny < reach * reach)
+            return true;
+    }
+    return false;
+}
 
 // Records one frame of the screen text, naming each drawer; the world map's own names (drawn
 // before the interface, by no menu) are the map's, and the world's other words are not watched.
@@ -180,6 +221,15 @@ public:
             std::replace(drawn.source.begin(), drawn.source.end(), '\n', ' ');
             drawn.room = widget->size[0];
             drawn.font = widget->font.GetValue();
+            // The widget's own words, or its key's name: a slot's count or level beside it is not.
+            std::string flat = drawn.words;
+            std::replace(flat.begin(), flat.end(), '\n', ' ');
+            bool own = flat == drawn.source || (widget->hotKey != -1 && drawn.words == UIWidget::GetKeyDisplayName(widget->hotKey));
+            // A skill's level stands beside its slot, by design.
+            if (own && !dynamic_cast<const UIHelp*>(widget) && !dynamic_cast<const UISkillSlot*>(widget)) {
+                Vector2 corner = widget->GetScreenPosition();
+                drawn.box = {corner.x, corner.y, corner.x + widget->size[0], corner.y + widget->size[1]};
+            }
             if (const auto* box = dynamic_cast<const UIText*>(widget)) {
                 drawn.heldLines = static_cast<int32_t>(box->lines.size());
                 drawn.height = widget->size[1];
@@ -216,6 +266,25 @@ public:
         drawn.shader = shader;
         drawn.rect = {x0, y0, x1, y1};
         drawn.alpha = alpha;
+        all.push_back(std::move(drawn));
+    }
+
+    // A line drawn among the words, as thick as the pixels it takes.
+    void OnLine(float x0, float y0, float x1, float y1, float width) override
+    {
+        Drawn drawn;
+        drawn.drawer = Drawer();
+        if (drawn.drawer.empty())
+            return;
+        Mark(drawn);
+        drawn.picture = kDrawnLine;
+        drawn.halfWidth = width / 2.0f * 640.0f / static_cast<float>(gGraphicsSystem->GetViewWidth());
+        drawn.ends[0] = x0;
+        drawn.ends[1] = y0;
+        drawn.ends[2] = x1;
+        drawn.ends[3] = y1;
+        drawn.rect = {std::min(x0, x1) - drawn.halfWidth, std::min(y0, y1) - drawn.halfWidth,
+                      std::max(x0, x1) + drawn.halfWidth, std::max(y0, y1) + drawn.halfWidth};
         all.push_back(std::move(drawn));
     }
 
@@ -360,8 +429,8 @@ private:
     }
 
     // A face hides the texts wholly under it; a window's face over part of a text cuts it. The
-    // tooltip's ground lies over whatever it lies over, and the windows over the world's
-    // tooltips, by design; the in-game screen's pictures are no window, and cut them.
+    // tooltip's ground lies over whatever it lies over, and the windows over the world's labels,
+    // by design; the in-game screen's pictures are no window, and cut them.
     void Picture(size_t i)
     {
         const Drawn& drawn = all[i];
@@ -382,6 +451,8 @@ private:
         if (!face) {
             if (drawn.picture == kMapMark)
                 marks.push_back(i);
+            if (drawn.picture == kDrawnLine)
+                drawnLines.push_back(i);
             Covering(i);
             return;
         }
@@ -409,7 +480,7 @@ private:
                 Fault("against the frame of " + frame.drawer + ": " + drawn.drawer + " " + SweepDescribe(r));
     }
 
-    // The tooltip of a thing of the world is drawn with the world, under the windows.
+    // The labels of the world's things are drawn with the world, under the windows.
     static bool WorldUnderWindow(const Drawn& text, const Drawn& picture)
     {
         return text.drawer.rfind("HelpBottom::", 0) == 0 && picture.window;
@@ -424,8 +495,8 @@ private:
             return;
         for (auto it = shown.begin(); it != shown.end();) {
             const Drawn& text = all[it->index];
-            if ((text.widget && text.widget == drawn.widget) || !SweepMeet(it->line, drawn.rect) ||
-                WorldUnderWindow(text, drawn)) {
+            bool meets = drawn.picture == kDrawnLine ? LineCrosses(drawn, it->line) : SweepMeet(it->line, drawn.rect);
+            if ((text.widget && text.widget == drawn.widget) || !meets || WorldUnderWindow(text, drawn)) {
                 ++it;
                 continue;
             }
@@ -444,8 +515,13 @@ private:
     // A face drawn after the frame and under the whole line: the line lies on that face.
     bool OnLaterFace(const SweepFrame& frame, const Box& line, size_t text) const
     {
+        return OnLaterFace(frame.order, line, text);
+    }
+
+    bool OnLaterFace(size_t drawnAt, const Box& line, size_t text) const
+    {
         for (size_t face : faces)
-            if (face > frame.order && face < text && SweepWithin(line, all[face].rect))
+            if (face > drawnAt && face < text && SweepWithin(line, all[face].rect))
                 return true;
         return false;
     }
@@ -477,6 +553,14 @@ private:
             // the map is dragged. The map's hint, a widget in the heading band, is proven clear this
             // way: the band is of the interface, over the map as the bars are.
             bool overTheMap = !drawn.widget && !(mapDragged && drawn.drawer == "WorldMap::(legend)");
+            // A line drawn before the words (a legend's sample, a chart's) crosses them unless a face
+            // drawn since lies under the whole line of words.
+            // The relations screen's cards stand over its graph's lines, which run between their
+            // middles, by design.
+            bool onACard = drawn.drawer.rfind("CovenantCard", 0) == 0;
+            for (size_t drawnLine : drawnLines)
+                if (!onACard && LineCrosses(all[drawnLine], line) && !OnLaterFace(drawnLine, line, i))
+                    Fault("crossed by a line of " + all[drawnLine].drawer + ": " + name + " " + SweepDescribe(line));
             for (size_t mark : marks)
                 if (overTheMap && SweepMeet(line, all[mark].rect))
                     Fault("over a mark of the map: " + name + " " + SweepDescribe(line) + " on the mark " +
@@ -491,6 +575,35 @@ private:
         for (const Box& line : drawn.lines)
             shown.push_back({i, line});
         HiddenLines(drawn);
+        OutOfItsBox(drawn);
+    }
+
+    // A label's words stand inside its box: a line running past either end, or one whose middle
+    // lies above or below the box, spills out of it (a key's name out of its button, a notice's
+    // second line under its box). A text box's lines all show unless it is one meant to scroll.
+    void OutOfItsBox(const Drawn& drawn)
+    {
+        if (drawn.box.IsEmpty())
+            return;
+        for (const Box& line : drawn.lines) {
+            float middle = (line.y0 + line.y1) / 2.0f;
+            float past = std::max({drawn.box.x0 - line.x0, line.x1 - drawn.box.x1, drawn.box.y0 - middle,
+                                   middle - drawn.box.y1});
+            if (past > kSlack)
+                Fault("out of its box " + SweepDescribe(drawn.box) + ": " + Named(drawn) + " " + SweepDescribe(line) +
+                      StringFormat(" by %.0f", past));
+        }
+        if (drawn.heldLines < 0)
+            return;
+        std::string words = drawn.words;
+        if (!words.empty() && words.back() == '\n')
+            words.pop_back();
+        auto showing = static_cast<int32_t>(std::count(words.begin(), words.end(), '\n')) + 1;
+        bool scrolls = std::any_of(std::begin(kScrollingBoxes), std::end(kScrollingBoxes),
+                                   [&drawn](const char* box) { return drawn.drawer == box; });
+        if (drawn.heldLines > showing && !scrolls)
+            Fault("its lines outrun its box: " + Named(drawn) +
+                  StringFormat(" shows %d of %d lines in %.0f", showing, drawn.heldLines, drawn.height));
     }
 
     // Two buttons of one window side by side in a row that say the same words: which does what?
@@ -562,6 +675,7 @@ private:
     std::vector<SweepFrame> frames;
     std::vector<size_t> faces;
     std::vector<size_t> marks;
+    std::vector<size_t> drawnLines;
     std::vector<Shown> shown;
     std::vector<std::string> faults;
     // The words on each button's face, by the frame's drawing order.
@@ -886,6 +1000,12 @@ protected:
         ASSERT_TRUE(Shown("WinGame"));
         Measure("WinGame, the win's notice said", 639, 479, true);
         ASSERT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible()) << "the win's trophy";
+        // With another adventure chosen for the next game on the new-character screen, the
+        // trophy is still the played one's.
+        Run("setUserVar WorldName MyOwnRoad");
+        EXPECT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible())
+            << "the win's trophy, another adventure chosen for the next game";
+        Run("setUserVar WorldName World");
         // Its road to a new world: the win's notice, said in the game, stays off the screen that
         // fills the window (it lay over the rivals' box until it faded).
         ASSERT_NO_FATAL_FAILURE(ClickOnWidget("WinGame::NewWorld"));
@@ -921,6 +1041,18 @@ protected:
         EXPECT_TRUE(placed) << "a townsperson stood at the right edge";
         person->SetPosition(stood);
         Frames(3);
+        // A knife on the ground beside the player, its label framed while Alt is held: the world's
+        // labels are drawn under every window.
+        auto knife = std::make_unique<Item>();
+        knife->Load(gDatabase->FindEntryByName("EmberKnife"));
+        ItemGround* ground = ItemGround::Drop(HostPlayer()->position, knife, true, false, false);
+        ASSERT_NE(ground, nullptr);
+        int32_t number = ground->entityNumber;
+        FramesUntil([number] { return gGameClient->GetEntity(number) != nullptr; }, 20);
+        Push(SDL_SCANCODE_LALT, true);
+        Measure("a knife's label, Alt held");
+        Push(SDL_SCANCODE_LALT, false);
+        Frames(2);
     }
 
     // The ground point that the screen shows nearest the point of the 640 x 480 screen given.
@@ -953,11 +1085,19 @@ protected:
         const UIWidget& button = *buttonMenu->GetWidgets().front();
         Vector2 corner = button.GetScreenPosition();
         Box place{corner.x, corner.y, corner.x + button.size[0], corner.y + button.size[1]};
+        ASSERT_NO_FATAL_FAILURE(SweepATooltipOver(place, buttonMenu->name, "a help topic's button"));
+    }
+
+    // A townsperson set down below the place, lower step by step until the tooltip of the person
+    // under the cursor lies over it, the menu that draws there drawn in that frame (a help topic's
+    // button blinks): the frame judged, the tooltip over all.
+    void SweepATooltipOver(const Box& place, const std::string& menu, const std::string& what)
+    {
         auto* person = dynamic_cast<Actor*>(gGame->GetTownNpc(NpcType::Apothecary));
         ASSERT_NE(person, nullptr);
         WorldPos stood = person->position;
         bool over = false;
-        for (float y = place.y1 + 40.0f; y < 300.0f && !over; y += 20.0f) {
+        for (float y = place.y0 + 40.0f; y < 440.0f && !over; y += 20.0f) {
             person->SetPosition(GroundUnder((place.x0 + place.x1) / 2.0f, y));
             Frames(4);
             const EntityClient* shown = gGameClient->GetEntity(person->entityNumber);
@@ -967,12 +1107,12 @@ protected:
                 continue;
             for (int tries = 0; tries < 8 && !over; ++tries) {
                 WatchFrame(px, py);
-                over = TooltipMeets(place, "HelpBottom::") && Drew(buttonMenu->name);
+                over = TooltipMeets(place) && Drew(menu);
             }
         }
-        EXPECT_TRUE(over) << "a townsperson's tooltip lay over the help topic's button";
+        EXPECT_TRUE(over) << "a townsperson's tooltip lay over " << what;
         if (over)
-            Judge("a townsperson's tooltip over a help topic's button");
+            Judge("a townsperson's tooltip over " + what);
         person->SetPosition(stood);
         Frames(3);
     }
@@ -1190,7 +1330,8 @@ protected:
                          {0, TradeOfferKind::LeaderMoney, 12345},
                          {2, TradeOfferKind::TradeRoute, TradeRouteType::Medium},
                          {2, TradeOfferKind::NonAggressionPact, 0}};
-        gGame->GetCovenant(1)->SendOffer(*own, offer);
+        Covenant* maker = gGame->GetCovenant(1);
+        maker->SendOffer(*own, offer);
         Frames(4);
         Tap(SDL_SCANCODE_R);
         ASSERT_TRUE(relations->IsShown());
@@ -1201,9 +1342,21 @@ protected:
             Measure(std::string("CovenantRelations, a long covenant name, ") + page);
         }
         CloseWindows();
+        // The offer's maker named as long as the field takes too: the in-game screen's notice
+        // names it.
+        std::string makerNamed = maker->name;
+        maker->name = "Swiftfeather Lanternguard";
+        Frames(4);
         Measure("InGame, an offer waiting");
+        // A townsperson's tooltip over the offer's notice stands over its words.
+        const UIWidget* notice = gUISystem->FindWidgetByPath("InGame::OfferWaiting");
+        ASSERT_NE(notice, nullptr);
+        Vector2 corner = notice->GetScreenPosition();
+        ASSERT_NO_FATAL_FAILURE(SweepATooltipOver(
+            Box{corner.x, corner.y, corner.x + notice->size[0], corner.y + notice->size[1]}, "InGame", "the offer's notice"));
         ByKey(SDL_SCANCODE_T, "Trade, an offer waiting");
-        gGame->GetCovenant(1)->ClearOfferTo(own->index, true);
+        maker->ClearOfferTo(own->index, true);
+        maker->name = makerNamed;
         own->name = named;
         Frames(4);
     }
@@ -1359,6 +1512,11 @@ std::string SweepJoined(const std::vector<std::string>& lines)
 
 TEST_P(ScreenSweep, NoTextCrossesAFrameOrAnotherTextOnAnyShippedScreen)
 {
+    // The quick-use bar's keys bound to keys of long names, as a player binds them: the keys'
+    // screen and the bar show them.
+    for (const char* binding : {"Tab VirtualQuickUse1", "Space VirtualQuickUse2", "Home VirtualQuickUse3",
+                                "End VirtualQuickUse4", "Tab VirtualQuickUse5", "Space VirtualQuickUse6"})
+        Run(std::string("bind ") + binding);
     // A profile in use, whose win the win screen and the profiles' screen mark with its trophy.
     Run("setUserVar NewUserName Sweeper");
     Run("newUser");

@@ -394,10 +394,11 @@ TEST_F(ShippedScreensInTheWorld, ARivalsPedestalOpensTheRivalHouseThatLeadsToThe
     EXPECT_TRUE(Shown("CovenantRelations"));
 }
 
-// A townsperson's tooltip is the world's: framed with the world's labels, under the windows, so a
-// window standing where its frame goes is drawn whole over it; and the relations screen and the
-// game menu, which hide the world, hide its tooltips.
-TEST_F(ShippedScreensInTheWorld, AWorldTooltipLiesUnderTheWindowsAndNeverShowsThroughAFullScreen)
+// A townsperson's tooltip is drawn over all, as every tooltip is: a window standing where its frame
+// goes is drawn under it (mended: it was framed with the world's labels, under the windows and the
+// in-game screen's words); and the relations screen and the game menu, which hide the world, hide
+// its tooltips.
+TEST_F(ShippedScreensInTheWorld, AWorldTooltipStandsOverTheWindowsAndNeverShowsThroughAFullScreen)
 {
     Actor* smith = FindTownNpc(NpcType::VendorWeapon);
     ASSERT_NE(smith, nullptr);
@@ -421,11 +422,11 @@ TEST_F(ShippedScreensInTheWorld, AWorldTooltipLiesUnderTheWindowsAndNeverShowsTh
     ASSERT_NE(gUISystem->GetCurrentCursor(), 1) << "the cursor offers the townsperson's click";
     EXPECT_TRUE(gUISystem->IsWorldTooltip());
     Screenshot(x, y);
-    ASSERT_EQ(under->GetPlacedBoxes().size(), 1u) << "framed with the world's labels";
-    EXPECT_TRUE(over->GetPlacedBoxes().empty()) << "framed over the windows";
-    UIHelp::PlacedBox frame = under->GetPlacedBoxes().front();
+    ASSERT_EQ(over->GetPlacedBoxes().size(), 1u) << "framed over the windows";
+    EXPECT_TRUE(under->GetPlacedBoxes().empty()) << "framed with the world's labels, under the windows";
+    UIHelp::PlacedBox frame = over->GetPlacedBoxes().front();
 
-    // A window over the frame's place, clear of the cursor: it stands whole over the tooltip.
+    // A window over the frame's place, clear of the cursor: the tooltip stands over it.
     UIMenu* cover = gUISystem->FindMenu("CoverProbe");
     ASSERT_NE(cover, nullptr);
     cover->position[0] = std::max(0.0f, frame.left);
@@ -439,15 +440,15 @@ TEST_F(ShippedScreensInTheWorld, AWorldTooltipLiesUnderTheWindowsAndNeverShowsTh
     TargaImage away = Screenshot();
     TargaImage resting = Screenshot(x, y);
     EXPECT_EQ(tooltipAt(), own) << "the townsperson itself is not covered";
-    EXPECT_EQ(under->GetPlacedBoxes().size(), 1u);
+    EXPECT_EQ(over->GetPlacedBoxes().size(), 1u);
     // The window's rows in the pictures, which start two rows down; mended: the two rows under the
     // window were counted, where a frame taller than the window shows.
     int top = static_cast<int>(std::ceil(cover->position[1])) - 2;
     int bottom = static_cast<int>(cover->position[1] + panel->size[1]) - 2;
-    EXPECT_EQ(ChangedPixels(away, resting, static_cast<int>(cover->position[0]), top,
+    EXPECT_GT(ChangedPixels(away, resting, static_cast<int>(cover->position[0]), top,
                             static_cast<int>(cover->position[0] + panel->size[0]), bottom, 48),
               0)
-        << "the tooltip was drawn over the window";
+        << "the window was drawn over the tooltip";
     TypeOnConsole("hideMenu CoverProbe");
 
     // The console, over the top half, and the world map, in the world's place, hide it as well.

@@ -265,7 +265,10 @@ TEST_F(ShippedScreens, HelpOpensFromTheTitleAndItsBackButtonReturns)
     TargaImage help = Screenshot();
     EXPECT_GT(LitPixels(help, 84, 96, 556, 200), 300) << "the help text is drawn";
     KeepScreen("help");
-    ClickAt(320, 450);
+    // Its Back button stands at the bottom left, under the keys' first column.
+    UIWidget* back = gUISystem->FindWidgetByPath("HelpScreen::Back");
+    ASSERT_NE(back, nullptr);
+    ClickOn(*back);
     EXPECT_FALSE(Shown("HelpScreen"));
     EXPECT_TRUE(Shown("Main"));
 }

@@ -90,7 +90,8 @@ TEST_F(CovenantCharts, WithoutHistoryThereAreNoSegmentsAndTheNamesStandAtTheRigh
     // Each line's name at its end, then the legend above the chart: a swatch and the name an entry.
     ASSERT_EQ(canvas.texts.size(), 4u);
     EXPECT_EQ(canvas.texts[0].text, "^f015Ours");
-    EXPECT_FLOAT_EQ(canvas.texts[0].x, 540.0f);
+    // A little right of the line's end, clear of its thickness.
+    EXPECT_FLOAT_EQ(canvas.texts[0].x, 544.0f);
     EXPECT_FLOAT_EQ(canvas.texts[0].y, 100.0f);
     // The lower bound is 0 while the minimum is above it.
     EXPECT_FLOAT_EQ(canvas.texts[1].y, YOf(40.0f, 0.0f, 100.0f));

@@ -173,9 +173,9 @@ TEST_F(UICondition, EveryConditionIsFalseWithoutItsFactAndTrueWithIt)
         {76, [&] { view.profile = true; widget->conditionText = "AdventureTest"; view.trophies["AdventureTest"] = 1; }},
         {77, [&] { view.profile = true; UserVar("AdventureTest"); view.trophies["AdventureTest"] = 2; }},
         {78, [&] { view.profile = true; widget->conditionText = "AdventureTest"; view.trophies["AdventureTest"] = 3; }},
-        {79, [&] { view.profile = true; Player(); view.stats[112] = 100; vars.SetStringByName("WorldName", "AdventureTest"); }},
-        {80, [&] { view.profile = true; Player(); view.stats[112] = 250; vars.SetStringByName("WorldName", "AdventureTest"); }},
-        {81, [&] { view.profile = true; Player(); view.stats[112] = 300; vars.SetStringByName("WorldName", "AdventureTest"); }},
+        {79, [&] { view.profile = true; Player(); view.stats[112] = 100; view.adventureName = "AdventureTest"; }},
+        {80, [&] { view.profile = true; Player(); view.stats[112] = 250; view.adventureName = "AdventureTest"; }},
+        {81, [&] { view.profile = true; Player(); view.stats[112] = 300; view.adventureName = "AdventureTest"; }},
         {82, [&] { Player(); view.stats[113] = 1; }},
         {83, [&] { view.profile = true; vars.SetStringByName("WorldName", "AdventureTest");
                    vars.SetStringByName("PlayerClass", "Mage"); view.classWins = {"AdventureTest/Mage"}; }},
@@ -190,11 +190,13 @@ TEST_F(UICondition, EveryConditionIsFalseWithoutItsFactAndTrueWithIt)
         {92, [&] { Player(); view.questSlots = {3}; }},
         {93, [&] { Player(); view.questSlots = {4}; }},
         {94, [&] { Player(); view.questSlots = {5}; }},
-        // More lines in the log than it shows: the older ones wait above, to be scrolled back to.
+        // A line put away from the log waits above, to be scrolled back to; fresh lines past the
+        // rows shown do not, as scrolling back reaches only the lines put away.
         {56, [&] {
              gTextEvents = &textEvents;
              for (int line = 0; line < 11; ++line)
                  textEvents.AddTextEvent("line", 0.0f, 0.0f, 5.0f, TextEvents::kLogKind, false, true);
+             textEvents.NextTextEvent();
          }},
         // The system the game runs on answers; this build's answers false to both.
         {95, [&] { platform.windows = true; }},
@@ -204,7 +206,7 @@ TEST_F(UICondition, EveryConditionIsFalseWithoutItsFactAndTrueWithIt)
                        rows.resize(2);
                    }); }},
         {99, [&] { view.profile = true; view.profileName = "Ash"; folder.Write("User/Chars/Ash.wld", "x"); }},
-        {100, [&] { vars.SetStringByName("WorldName", "AdventureTest"); }},
+        {100, [&] { view.adventureName = "AdventureTest"; }},
         {101, [&] { Player(); view.covenants[0].adventurePartner = 2; }},
     };
     std::set<int32_t> covered;

@@ -147,6 +147,7 @@ public:
         return found == powerOrder.end() ? -1 : static_cast<int32_t>(found - powerOrder.begin());
     }
     bool HasProfile() const override { return profile; }
+    std::string GetAdventureName() const override { return adventureName; }
     std::string GetProfileName() const override { return profileName; }
     int32_t GetProfileValue(int32_t index) const override
     {
@@ -247,6 +248,8 @@ public:
     std::set<std::string> classWins;
     int32_t hardcoreRecord = 0;
     std::string worldTextFile;
+    // The adventure being played.
+    std::string adventureName;
     int32_t targetEntity = -1;
     std::string rescueTextFile;
     std::string rescueSound;

@@ -34,6 +34,8 @@ public:
     virtual ~ScreenTextWatcher() = default;
     virtual void OnText(std::u16string_view shown, const std::vector<Box>& lines) = 0;
     virtual void OnRect(int32_t shader, float x0, float y0, float x1, float y1, float alpha) = 0;
+    // A line the interface draws beside its texts (a chart's, a legend's sample), width in pixels.
+    virtual void OnLine(float /*x0*/, float /*y0*/, float /*x1*/, float /*y1*/, float /*width*/) {}
 };
 
 // Main thread. Coordinates are in the 640 x 480 user-interface space.
@@ -90,6 +92,12 @@ public:
 
     // Null stops the watching.
     void SetWatcher(ScreenTextWatcher* newWatcher) { watcher = newWatcher; }
+    // A line drawn among the texts, told to the watcher as it is drawn.
+    void WatchLine(float x0, float y0, float x1, float y1, float width)
+    {
+        if (watcher)
+            watcher->OnLine(x0, y0, x1, y1, width);
+    }
 
 private:
     struct Pen;

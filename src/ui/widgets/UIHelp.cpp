@@ -207,11 +207,11 @@ void UIHelp::Draw()
     float anchorSize[2] = {0.0f, 0.0f};
     float popupAlpha = highlightBackgroundAlpha;
     gUISystem->GetTooltip(popup, popupSecond, anchor, anchorSize, popupAlpha);
-    // A thing of the world has its tooltip drawn with the world's labels, under every window and
-    // the in-game screen, so it keeps clear of the screen's bars and buttons; a window's widget
-    // has it drawn over all.
+    // Every tooltip, a thing of the world's too, is drawn over all, so no word of a window or
+    // of the in-game screen lies over it; a thing of the world's keeps clear of the screen's
+    // bars and buttons all the same.
     bool world = gUISystem->IsWorldTooltip();
-    if (!(world ? showItemsHelp : showPopupHelp))
+    if (!showPopupHelp)
         return;
     keepClear.clear();
     if (world) {

@@ -35,6 +35,9 @@ constexpr float kChartHeight = 280.0f;
 // The names at the lines' ends keep this far from the screen's right edge.
 constexpr float kScreenWidth = 640.0f;
 constexpr float kChartNameMargin = 4.0f;
+// A name stands this far right of its line's end: set at the end itself, the line's thickness
+// ran into its first letter.
+constexpr float kChartNameGap = 4.0f;
 // The legend above the chart, under the heading: a swatch and a name an entry, four entries a row.
 constexpr float kLegendLeft = 100.0f;
 constexpr float kLegendTop = 42.0f;
@@ -77,6 +80,8 @@ void RelationsCanvas::DrawLine(float x0, float y0, float x1, float y1, float wid
 {
     if (gRenderer)
         gRenderer->GetImmediateDraw().DrawLine(x0, y0, x1, y1, width, color, pattern);
+    if (gScreenText)
+        gScreenText->WatchLine(x0, y0, x1, y1, width);
 }
 
 void RelationsCanvas::DrawText(const std::string& text, float x, float y, const Color& color)
@@ -322,7 +327,7 @@ void UIRelationsMenu::DrawChart(bool power)
             x = nextX;
             y = nextY;
         }
-        names.push_back(ChartEndName{"^f015" + covenant.name, x, y, color});
+        names.push_back(ChartEndName{"^f015" + covenant.name, x + kChartNameGap, y, color});
     }
     DrawChartEndNames(names);
     DrawChartLegend();
