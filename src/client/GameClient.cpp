@@ -29,6 +29,7 @@
 #include "world/World.h"
 
 #include <cmath>
+#include <cstdlib>
 
 GameClient* gGameClient = nullptr;
 
@@ -79,6 +80,15 @@ void GameClient::Init()
     if (gCommandSystem)
         CharacterSetUp::Register(*gCommandSystem);
     gGameClient->RegisterVars();
+    // The developer's look past the walls: every place in sight until switched back or the world
+    // is left.
+    if (gCommandSystem)
+        gCommandSystem->RegisterCommand(
+            "fogOff",
+            [](const std::vector<std::string>& args) {
+                gGameClient->GetSight().SetFogOff(std::atoi(args[0].c_str()) != 0);
+            },
+            "Switches the line of sight off (1) or back on (0)", "off", "b");
     if (gDatabase) {
         gGameClient->music->LoadGameSystem(*gDatabase);
         gGameClient->weatherClient->Init(*gDatabase);

@@ -235,15 +235,23 @@ std::vector<std::string> CommandSystem::GetInfoProcNames() const
     return names;
 }
 
-void CommandSystem::RegisterInfoProc(std::string_view name, InfoProc proc)
+void CommandSystem::RegisterInfoProc(std::string_view name, InfoProc proc, InfoProc openedProc)
 {
     infoProcs[std::string(name)] = std::move(proc);
+    openedInfoProcs.erase(std::string(name));
+    if (openedProc)
+        openedInfoProcs[std::string(name)] = std::move(openedProc);
 }
 
-void CommandSystem::CallInfoProc(std::string_view name, std::vector<ListEntry>& rows) const
+void CommandSystem::CallInfoProc(std::string_view name, std::vector<ListEntry>& rows, bool opened) const
 {
     rows.clear();
     auto found = infoProcs.find(name);
+    if (opened) {
+        auto full = openedInfoProcs.find(name);
+        if (full != openedInfoProcs.end())
+            found = full;
+    }
     if (found != infoProcs.end() && found->second)
         found->second(rows);
 }

@@ -66,9 +66,13 @@ public:
     // Where the lines of handler-less commands go; without a hook they are dropped.
     void SetForwardHook(ForwardHook hook) { forwardHook = std::move(hook); }
 
-    void RegisterInfoProc(std::string_view name, InfoProc proc);
-    // Empties the rows, then lets the provider of that name fill them; none leaves them empty.
-    void CallInfoProc(std::string_view name, std::vector<ListEntry>& rows) const;
+    // A provider whose whole list costs something to find (the display's sample counts, each a
+    // window made and closed) may give a second filler, asked only as a player opens the list;
+    // the first then fills what a closed box shows from what is known so far.
+    void RegisterInfoProc(std::string_view name, InfoProc proc, InfoProc openedProc = {});
+    // Empties the rows, then lets the provider of that name fill them, with its second filler when
+    // the list is being opened and it has one; none leaves them empty.
+    void CallInfoProc(std::string_view name, std::vector<ListEntry>& rows, bool opened = false) const;
     void RegisterVerifyProc(std::string_view name, VerifyProc proc);
     // A missing procedure counts as a failed check.
     bool CallVerifyProc(std::string_view name) const;
@@ -98,6 +102,7 @@ private:
 
     std::map<std::string, Command, NoCaseLess> commands;
     std::map<std::string, InfoProc, NoCaseLess> infoProcs;
+    std::map<std::string, InfoProc, NoCaseLess> openedInfoProcs;
     std::map<std::string, VerifyProc, NoCaseLess> verifyProcs;
     ForwardHook forwardHook;
     bool substituteUserVars = true;

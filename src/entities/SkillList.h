@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class DatabaseEntry;
 class Sentient;
 class Skill;
 

@@ -18,10 +18,12 @@
 #if defined(__SANITIZE_ADDRESS__)
 // SDL keeps a block of thread-local state for every thread that makes the context current (the
 // resource loader) and never frees it, and on X11 the session bus connection it opens keeps a
-// buffer past the end; the leak checker reads this list at exit.
+// buffer past the end; Mesa's software driver (22.3) keeps a 1 MiB buffer of every multisampled
+// context it destroys, such as those that count the smoothing's samples, and its frames alone
+// name the allocation. The leak checker reads this list at exit.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libSDL2\nleak:libdbus-1\n";
+    return "leak:libSDL2\nleak:libdbus-1\nleak:swrast_dri.so\n";
 }
 #endif
 

@@ -266,6 +266,8 @@ void Renderer::Start()
     limits.SetMaxTextureSize(device.GetMaxTextureSize());
     limits.Apply();
     videoOptions.InitAnisotropy(device.SupportsAnisotropy(), device.GetMaxAnisotropy());
+    // Every texture loaded from here on takes the sharpness the settings hold.
+    videoOptions.ApplyAnisotropy(device);
     videoOptions.TakeAppliedSettings();
     SetViewport(0.0f, 0.0f, static_cast<float>(display.GetViewWidth()), static_cast<float>(display.GetViewHeight()),
                 true);

@@ -66,8 +66,11 @@ void VideoOptions::RegisterCommands()
                                      [this](std::vector<ListEntry>& rows) { ListDisplayModes(rows); });
     gCommandSystem->RegisterInfoProc("getAvailableScreenFrequencies",
                                      [this](std::vector<ListEntry>& rows) { ListScreenFrequencies(rows); });
-    gCommandSystem->RegisterInfoProc("getAntiAliasingModes",
-                                     [this](std::vector<ListEntry>& rows) { ListAntiAliasingModes(rows); });
+    // The sample counts are probed only as a player opens the list: each costs a window and a
+    // context, which a start that never asks for smoothing should not make.
+    gCommandSystem->RegisterInfoProc(
+        "getAntiAliasingModes", [this](std::vector<ListEntry>& rows) { ListAntiAliasingModes(rows, false); },
+        [this](std::vector<ListEntry>& rows) { ListAntiAliasingModes(rows, true); });
 }
 
 // The current size first, then each other size once, by the index of its first mode plus one
@@ -118,10 +121,10 @@ void VideoOptions::ListScreenFrequencies(std::vector<ListEntry>& rows) const
     }
 }
 
-void VideoOptions::ListAntiAliasingModes(std::vector<ListEntry>& rows) const
+void VideoOptions::ListAntiAliasingModes(std::vector<ListEntry>& rows, bool probe) const
 {
     rows.push_back(VideoOptionsEntry("$$AntiAliasingNone$$", "0"));
-    for (int32_t samples : display.ProbeMultisampleCounts())
+    for (int32_t samples : probe ? display.ProbeMultisampleCounts() : display.GetMultisampleCounts())
         rows.push_back(VideoOptionsEntry(std::to_string(samples) + " $$AntiAliasingSamples$$", std::to_string(samples)));
 }
 

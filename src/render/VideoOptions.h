@@ -38,8 +38,10 @@ public:
 
     void ListDisplayModes(std::vector<ListEntry>& rows) const;
     void ListScreenFrequencies(std::vector<ListEntry>& rows) const;
-    // Probes the display's sample counts the first time it is asked.
-    void ListAntiAliasingModes(std::vector<ListEntry>& rows) const;
+    // "None", then each sample count the display offers: with probe, probed the first time (the
+    // list opened); without, the counts known so far (those the start probed when it asked for
+    // smoothing).
+    void ListAntiAliasingModes(std::vector<ListEntry>& rows, bool probe) const;
 
     // The full-screen mode's size while one is in use, else the view's: the display's answer,
     // which the cursor's conversion below the renderer reads too.

@@ -599,6 +599,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No shipped screen deletes a profile's saved adventure on its own."},
     {ContentRoadKind::Command, "entityInfo",
      "A developer's tool that prints an entity to the log, typed at the console."},
+    {ContentRoadKind::Command, "fogOff",
+     "A developer's tool that shows every place as in sight and back, typed at the console."},
     {ContentRoadKind::Command, "generateTextures",
      "A developer's tool that writes the generated textures, typed at the console; the game makes them "
      "itself."},

@@ -1,4 +1,4 @@
-// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, and the title's resolution box after a switch of size.
+// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, and moved with the display page's slider, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, and the title's resolution box after a switch of size.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
@@ -7,6 +7,7 @@
 #include "core/system/GraphicsSystem.h"
 #include "ui/UISystem.h"
 #include "ui/widgets/UIDropDownBox.h"
+#include "ui/widgets/UISlider.h"
 #include "render/LightingSystem.h"
 #include "render/MiniMap.h"
 #include "render/RenderVarLimits.h"
@@ -111,6 +112,53 @@ TEST_F(VideoSettingsEndToEnd, TheAnisotropyTypedOnTheConsoleReachesEveryLoadedTe
     TypeOnConsole("setUserVar r_anisotropic 0");
     Frame();
     EXPECT_EQ(TextureAnisotropy()[0], 1.0f);
+}
+
+// The display page's sharpness slider, moved as a hand moves it: a click near the bar's right end
+// sharpens every loaded texture at once, the notch dragged past the end gives the driver's most, and
+// dragged back to the left end gives none again.
+TEST_F(VideoSettingsEndToEnd, TheSharpnessSliderMovedWithClicksSharpensEveryLoadedTexture)
+{
+    ASSERT_TRUE(gGraphicsDevice->SupportsAnisotropy()) << "the offscreen driver offers the extension";
+    float maximum = gGraphicsDevice->GetMaxAnisotropy();
+    ASSERT_GT(maximum, 2.0f);
+    Tap(SDL_SCANCODE_O);
+    Frames(2);
+    ASSERT_TRUE(Shown("Options"));
+    UIWidget* video = gUISystem->FindWidgetByPath("Options::Video");
+    ASSERT_NE(video, nullptr);
+    ClickOn(*video);
+    Frames(2);
+    ASSERT_TRUE(Shown("OptionsVideo"));
+    auto* slider = dynamic_cast<UISlider*>(gUISystem->FindWidgetByPath("OptionsVideo::Anisotropy"));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(TextureAnisotropy()[0], 1.0f);
+
+    int32_t left = static_cast<int32_t>(slider->GetScreenPosition().x);
+    int32_t right = static_cast<int32_t>(slider->GetScreenPosition().x + slider->size[0]);
+    int32_t y = CentreOf(*slider)[1];
+    ClickAtUi(right - 11, y);
+    Frame();
+    float clicked = TextureAnisotropy()[0];
+    EXPECT_GT(clicked, 1.0f + 0.9f * (maximum - 1.0f)) << "a click near the right end";
+    EXPECT_LT(clicked, maximum);
+
+    // The notch taken and let go past either end of the bar.
+    auto drag = [&](int32_t to) {
+        int32_t from = static_cast<int32_t>(slider->GetNotchX() + slider->notchWidth / 2);
+        PushMouse(SDL_MOUSEMOTION, from, y);
+        Frame();
+        PushMouse(SDL_MOUSEBUTTONDOWN, from, y);
+        Frame();
+        PushMouse(SDL_MOUSEMOTION, to, y);
+        Frame();
+        PushMouse(SDL_MOUSEBUTTONUP, to, y);
+        Frames(2);
+    };
+    drag(right + 30);
+    EXPECT_FLOAT_EQ(TextureAnisotropy()[0], maximum) << "the notch at the right end";
+    drag(left - 30);
+    EXPECT_EQ(TextureAnisotropy()[0], 1.0f) << "the notch at the left end";
 }
 
 TEST_F(VideoSettingsEndToEnd, ALowerGroundDetailLaysTheMeadowAgainAndHighBringsItBack)
@@ -414,8 +462,8 @@ TEST_F(VideoSettingsEndToEnd, FiveDisplayRestartsLeaveNoMapTextureBehind)
 
 // The options' display page's boxes, each opened and chosen with clicks in a game: shadows and the textures'
 // filtering are taken at the next frame, the screenshots' format at the next picture, and the
-// smoothing, which the display offers though none was asked for at the start, is told to wait for
-// the next start; each is kept in the user's settings. The offscreen display lists no refresh rate,
+// smoothing, which the display offers though none was asked for at the start (its samples counted
+// only as its list opens), is told to wait for the next start; each is kept in the user's settings. The offscreen display lists no refresh rate,
 // so its box offers the display's own, and a rate chosen elsewhere restarts the display as the
 // page closes, as a window size does.
 TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSmoothing)
@@ -454,6 +502,8 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
     ClickOn(*video);
     Frames(2);
     ASSERT_TRUE(Shown("OptionsVideo"));
+    // Loading the menus and showing the page made no window to count the smoothing's samples.
+    EXPECT_TRUE(gGraphicsSystem->GetMultisampleCounts().empty()) << "the display was probed before the list opened";
 
     // The last choice of each box that is not its setting's now: full shadows, trilinear, png (the
     // fixture takes tga) and the most samples the display offers.
@@ -471,6 +521,9 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
         ASSERT_NE(box, nullptr) << row.box;
         ClickOn(*box);
         ASSERT_GE(box->choices.size(), 2u) << row.box << " offers a choice";
+        if (!row.value) {
+            EXPECT_EQ(box->choices.size(), gGraphicsSystem->GetMultisampleCounts().size() + 1) << "none and each count";
+        }
         std::string value = row.value ? row.value : box->choices.back().value;
         ClickOn(*box);
         ASSERT_NO_FATAL_FAILURE(ChooseInBox(row.box, value));

@@ -492,6 +492,29 @@ TEST_F(WorldViewEndToEnd, TheScenesVisibilityIsThePlayersSightUntilTheFogIsLifte
     EXPECT_FLOAT_EQ(scene.GetVisibility(far), 1.0f);
 }
 
+// The developer's "fogOff" typed at the console: every place is in sight and the world is drawn
+// without the shade of the unseen; "fogOff 0" gives the player's sight back.
+TEST_F(WorldViewEndToEnd, FogOffTypedAtTheConsoleShowsEveryPlaceUntilSwitchedBack)
+{
+    ASSERT_TRUE(gGameData->GetTuning().showLineOfSight);
+    FrameScene& scene = *gClientApp;
+    WorldPos far = Body()->position;
+    far.x += 40.0f * gGameData->GetTuning().tileSize;
+    ASSERT_FLOAT_EQ(scene.GetVisibility(far), 0.0f);
+    TargaImage sighted = Screenshot();
+    int width = sighted.GetWidth();
+    int height = sighted.GetHeight();
+    TypeOnConsole("fogOff 1");
+    Frames(2);
+    EXPECT_FLOAT_EQ(scene.GetVisibility(far), 1.0f);
+    EXPECT_GT(ChangedPixels(sighted, Screenshot(), 0, 0, width, height), width * height / 10)
+        << "the shade of the unseen lifted";
+    TypeOnConsole("fogOff 0");
+    Frames(2);
+    EXPECT_FLOAT_EQ(scene.GetVisibility(far), 0.0f);
+    EXPECT_LT(ChangedPixels(sighted, Screenshot(), 0, 0, width, height), width * height / 100) << "and back";
+}
+
 } // namespace
 
 // The hero wears its own colours: a purple tabard no ground, stone or townsperson round it shows.

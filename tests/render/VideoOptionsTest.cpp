@@ -31,7 +31,7 @@ public:
     void Offer(std::vector<DisplayMode> modes, std::vector<int32_t> samples)
     {
         displayModes = std::move(modes);
-        multisampleCounts = std::move(samples);
+        probeable = std::move(samples);
     }
     void GoFullScreen(int32_t width, int32_t height)
     {
@@ -41,10 +41,16 @@ public:
     }
 
     std::vector<std::string> events;
+    std::vector<int32_t> probeable;
+    int probes = 0;
 
 protected:
     void ListDisplayModes() override {}
-    void ProbeMultisample() override {}
+    void ProbeMultisample() override
+    {
+        ++probes;
+        multisampleCounts = probeable;
+    }
     bool TryDisplayMode(int32_t, int32_t, int32_t) override { return true; }
     DisplayMode GetDesktopMode() override { return {32, 1920, 1080, 60}; }
     bool ReadGammaRamp(GammaRamp&) override { return false; }
@@ -77,10 +83,10 @@ protected:
     }
 
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    Rows List(const char* provider) const
+    Rows List(const char* provider, bool opened = false) const
     {
         std::vector<ListEntry> entries;
-        commands.CallInfoProc(provider, entries);
+        commands.CallInfoProc(provider, entries, opened);
         Rows rows;
         for (const ListEntry& entry : entries)
             rows.emplace_back(entry.name, entry.value);
@@ -131,9 +137,14 @@ TEST_F(VideoOptions, TheFixedListsAndTheAntialiasingModesGiveTheValuesTheirVarsR
     EXPECT_EQ(List("getGroundDetailTypes"), (Rows{{"$$GroundDetailLow$$", "0"},
                                                   {"$$GroundDetailNormal$$", "1"},
                                                   {"$$GroundDetailHigh$$", "2"}}));
-    EXPECT_EQ(List("getAntiAliasingModes"), (Rows{{"$$AntiAliasingNone$$", "0"},
-                                                  {"2 $$AntiAliasingSamples$$", "2"},
-                                                  {"4 $$AntiAliasingSamples$$", "4"}}));
+    // The sample counts cost a probe: a closed box lists what is known, the opened list probes.
+    EXPECT_EQ(List("getAntiAliasingModes"), (Rows{{"$$AntiAliasingNone$$", "0"}}));
+    EXPECT_EQ(display.probes, 0);
+    Rows smoothing{{"$$AntiAliasingNone$$", "0"}, {"2 $$AntiAliasingSamples$$", "2"}, {"4 $$AntiAliasingSamples$$", "4"}};
+    EXPECT_EQ(List("getAntiAliasingModes", true), smoothing);
+    EXPECT_EQ(display.probes, 1);
+    EXPECT_EQ(List("getAntiAliasingModes"), smoothing);
+    EXPECT_EQ(List("getShadowTypes", true), List("getShadowTypes")) << "a list with one filler opens as it shows";
 }
 
 TEST_F(VideoOptions, AnisotropyRunsFromOneToTheDriversMaximumAndStaysOffWithoutTheExtension)

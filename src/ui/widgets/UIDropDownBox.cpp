@@ -61,13 +61,13 @@ UIDropDownBox::~UIDropDownBox()
 
 // ---- Choices ----
 
-void UIDropDownBox::Fill()
+void UIDropDownBox::Fill(bool opened)
 {
     choices.clear();
     std::vector<ListEntry> rows;
     for (const std::string& infoProc : infoProcs) {
         if (gCommandSystem)
-            gCommandSystem->CallInfoProc(infoProc, rows);
+            gCommandSystem->CallInfoProc(infoProc, rows, opened);
         choices.insert(choices.end(), rows.begin(), rows.end());
     }
     for (ListEntry& choice : choices)
@@ -123,6 +123,8 @@ std::string UIDropDownBox::GetShownText() const
 
 void UIDropDownBox::Open()
 {
+    // The list the hand opens is the providers' whole one, as it stands now.
+    Fill(true);
     size[0] = maxSize[0];
     size[1] = maxSize[1];
     isOpen = true;

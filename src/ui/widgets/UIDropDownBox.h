@@ -64,7 +64,8 @@ public:
     ResourceHandle selectSound;
 
 private:
-    void Fill();
+    // Opened: the fuller lists the providers give only as a player opens the box.
+    void Fill(bool opened = false);
     void Open();
     void Close();
     void Take(int32_t choice);
