@@ -3,15 +3,18 @@
 
 #include "client/ClientApp.h"
 #include "client/ClientCommandTable.h"
+#include "client/ClientMessages.h"
 #include "client/ClientUi.h"
 #include "client/GameClient.h"
 #include "client/ItemClient.h"
 #include "client/PlayerCovenantClient.h"
 #include "client/RecruitClient.h"
 #include "core/CommandSystem.h"
+#include "core/LocSystem.h"
 #include "core/MathUtil.h"
 #include "core/StringUtil.h"
 #include "core/Vector.h"
+#include "core/VirtualKeys.h"
 #include "rules/Formulas.h"
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
@@ -37,6 +40,8 @@ constexpr int32_t kOperationsCarriedBags = 15;
 // out.
 constexpr int32_t kOperationsStandRings = 3;
 constexpr int32_t kOperationsMoveKindMask = 5;
+// The world host's message type for a line too long to read in the second a plain notice stands.
+constexpr int32_t kOperationsLongNoticeType = 5;
 
 // Visits the cells of the square ring this many cells out, clockwise from the one straight up
 // (+y): the first ring's lie in the eight directions' order. Visited, not listed: a player boxed in
@@ -89,7 +94,21 @@ void PlayerClient::ResetHints()
 
 void PlayerClient::SwitchItemSet()
 {
+    const InventoryBase& inventory = GetInventory();
+    // The world host refuses the trade and says why; the set in hand stays the same.
+    if (!inventory.MayTakeUpSpareSet())
+        return;
+    bool spareEmpty = !inventory.GetItem(InventoryGroupIndex::Backup, 0) && !inventory.GetItem(InventoryGroupIndex::Backup, 1);
+    bool handsHold = inventory.GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary) ||
+                     inventory.GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary);
     itemSet = itemSet == 0 ? 1 : 0;
+    // Empty hands after the key read as weapons lost: the player is told where they wait.
+    if (spareEmpty && handsHold && gGameClient) {
+        std::string key = gVirtualKeys ? gVirtualKeys->GetActionKeyName("VirtualSwitchItemSet") : std::string();
+        gGameClient->GetMessages().AddMessage(
+            kOperationsLongNoticeType, MakeLocToken("WeaponSetEmptyInHand", "%d %d %s", itemSet + 1, 2 - itemSet, key.c_str()),
+            false);
+    }
     // The hand that changes is heard: the first item of the two sets' hands.
     const std::pair<int32_t, int32_t> places[] = {{InventoryGroupIndex::Backup, 0},
                                                   {InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary},

@@ -239,6 +239,8 @@ public:
     void LowerSkill(int32_t tree, int32_t index);
     // "Strength" to "Spirit", below the base attribute's cap.
     void RaiseAttribute(std::string_view name);
+    // A two-handed weapon taken up beside an off-hand item sends that item to the bags, told;
+    // with no room there the sets stay as they were, and the player is told why.
     void SwapWeaponSets();
     // The powerup cells fill from the front; variants 1 and 2 first move the first cell to the
     // third or the second. A refusal is told once.

@@ -32,6 +32,8 @@
 namespace {
 
 constexpr int32_t kPlayerItemRefusalKind = 4;
+// A line too long to read in the second a plain notice stands.
+constexpr int32_t kPlayerLongNoticeKind = 5;
 // The interaction mode of a player at a stash.
 constexpr int32_t kPlayerStashMode = 10;
 constexpr float kPlayerPickupFadeSeconds = 2.0f;
@@ -419,6 +421,10 @@ void Player::CanEquip(Item* first, Item* second)
 
 void Player::SwapWeaponSets()
 {
+    if (!inventory->MayTakeUpSpareSet()) {
+        SendMessage("$$SpareSetTwoHandedNoRoomForOffHand$$", kPlayerItemRefusalKind);
+        return;
+    }
     for (int32_t hand = 0; hand < 2; ++hand) {
         int32_t slot = EquipedLocation::HandPrimary + hand;
         std::unique_ptr<ItemBase> worn = inventory->RemoveAt(InventoryGroupIndex::Equipment, slot);
@@ -430,15 +436,15 @@ void Player::SwapWeaponSets()
     }
     ItemBase* primary = inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary);
     bool twoHanded = primary && primary->GetItemType() == ItemType::HandBoth;
+    // A spare set kept from before its hands were judged together: the bags have room (asked
+    // above) for the off-hand item the two-handed weapon leaves no hand for.
     if (twoHanded && inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary)) {
         std::unique_ptr<ItemBase> offHand = inventory->RemoveAt(InventoryGroupIndex::Equipment,
                                                                 EquipedLocation::HandSecondary);
-        bool placed = inventory->AddItem(offHand, InventoryGroupIndex::Bag1);
-        for (int32_t bag = InventoryGroupIndex::Bag2; !placed && bag <= InventoryGroupIndex::Bag4; ++bag)
+        bool placed = false;
+        for (int32_t bag = InventoryGroupIndex::Bag1; !placed && bag <= InventoryGroupIndex::Bag4; ++bag)
             placed = inventory->AddItem(offHand, bag);
-        if (!placed)
-            inventory->PlaceItem(offHand, InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary,
-                                 kPlaceAnyGroup | kPlaceIgnoreOffHand);
+        SendMessage("$$OffHandItemToBagsBesideTwoHanded$$", kPlayerLongNoticeKind);
     }
     RecalculateStats(false);
 }

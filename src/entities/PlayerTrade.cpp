@@ -7,12 +7,11 @@
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/Vendor.h"
-#include "rules/Formulas.h"
 #include "rules/GameData.h"
+#include "rules/items/ItemFormulas.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -67,17 +66,14 @@ void Player::SellItem(int32_t bag, int32_t slot)
     if (!vendor || bag == Vendor::kStockBag || !gGameData)
         return;
     auto* item = dynamic_cast<Item*>(inventory->GetItem(bag, slot));
-    const ItemDefinition* definition = item ? item->GetDefinition() : nullptr;
     // The server does not trust the client's own refusals of undroppable items and full bags.
-    if (!definition || definition->unsellable || definition->noDrop || PlayerTradeHoldsFullBag(*inventory, bag, slot))
+    int32_t paid = item ? GetTradeInPrice(*item) : -1;
+    if (paid < 0 || PlayerTradeHoldsFullBag(*inventory, bag, slot))
         return;
     bool covenantGoods = PlayerTradeIsCovenantGoods(*item);
     EntityCovenant* covenant = GetCovenant();
     if (covenantGoods != vendor->IsGuardVendor() || (covenantGoods && !covenant))
         return;
-    double fraction = LerpByLevel(gGameData->GetTuning(), item->GetLevel());
-    double price = std::floor(static_cast<double>(item->GetValue(true)) * fraction);
-    auto paid = static_cast<int32_t>(std::clamp(price, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
     if (covenantGoods)
         covenant->AddCurrency(paid);
     else

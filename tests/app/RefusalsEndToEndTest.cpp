@@ -3,6 +3,7 @@
 
 #include "client/ClientMessages.h"
 #include "client/EntityClient.h"
+#include "core/Database.h"
 #include "core/UserVarSystem.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +34,22 @@ protected:
         Frames(1);
         ClickAt(x, y, which);
         Frames(3);
+    }
+
+    // Level and wits enough for the ashwood staff, and the oak buckler with it.
+    static void AbleToWieldTheStaff(Player& host)
+    {
+        host.stats.Set(CharacterStat::Level, 6);
+        host.stats.Set(CharacterStat::BaseIntelligence, 20);
+        host.RecalculateStats(false);
+    }
+
+    // A new item of the record in the first carried bag's cell; false when the cell is taken.
+    static bool Give(Player& host, const char* record, int32_t cell)
+    {
+        std::unique_ptr<ItemBase> item = std::make_unique<Item>();
+        item->SetEntry(gDatabase->FindEntryByName(record));
+        return host.inventory->PlaceItem(item, InventoryGroupIndex::Bag1, cell, 0);
     }
 
     // A point of the open map's middle that lies far from every pin, so that a click there is
@@ -134,6 +152,39 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
              EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary), nullptr);
          },
          {"$$TooltipRequiredLevel"}},
+        // The spare set goes into the hands whole: it pairs only what the hands pair, whichever
+        // of its hands is filled second.
+        {"a two-handed staff dropped on the spare main hand beside the spare set's buckler",
+         [&] {
+             if (!Shown("Inventory"))
+                 Tap(SDL_SCANCODE_I);
+             AbleToWieldTheStaff(*host);
+             ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Bag1, 5, InventoryGroupIndex::Backup, 1));
+             ASSERT_TRUE(Give(*host, "AshwoodStaff", 5));
+             Frames(4);
+             gTextEvents->RemoveAll();
+             ClickOn(*gUISystem->FindWidgetByPath("Inventory::Bag1Cell5"));
+             ClickOn(*gUISystem->FindWidgetByPath("Inventory::BackupPrimary"));
+             Frames(4);
+             EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Backup, 0), nullptr);
+             ASSERT_NE(host->inventory->GetItem(InventoryGroupIndex::Bag1, 5), nullptr) << "back in the pack";
+         },
+         {"$$CantEquip2HandedWeaponAndShield$$"}},
+        {"the buckler dropped on the spare off hand beside the spare set's staff",
+         [&] {
+             ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Backup, 1, InventoryGroupIndex::Bag1, 6));
+             ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Bag1, 5, InventoryGroupIndex::Backup, 0));
+             Frames(4);
+             gTextEvents->RemoveAll();
+             ClickOn(*gUISystem->FindWidgetByPath("Inventory::Bag1Cell6"));
+             ClickOn(*gUISystem->FindWidgetByPath("Inventory::BackupSecondary"));
+             Frames(4);
+             EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Backup, 1), nullptr);
+             ASSERT_NE(host->inventory->GetItem(InventoryGroupIndex::Bag1, 6), nullptr) << "back in the pack";
+             host->inventory->DeleteAt(InventoryGroupIndex::Backup, 0);
+             host->inventory->DeleteAt(InventoryGroupIndex::Bag1, 6);
+         },
+         {"$$CantEquip2HandedWeaponAndShield$$"}},
         {"Rise again pressed a second time while the lifestone's wait runs",
          [&] {
              if (Shown("Inventory"))
@@ -157,5 +208,101 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
         std::string told = Told();
         for (const char* words : row.told)
             EXPECT_NE(told.find(words), std::string::npos) << told;
+    }
+}
+
+// The weapon-set key, pressed as a player presses it, says where what it moves goes, and never
+// puts a two-handed weapon in hand beside an off-hand item: into an empty set the hands stand
+// empty and the player is told where his weapons wait; a spare set kept from before its hands
+// were judged together (a two-handed staff beside a buckler) sends the buckler to the bags, told,
+// and with the bags full the sets stay, told why.
+TEST_F(RefusalsEndToEnd, TheWeaponSetKeySaysWhereItsItemsGoAndNeverPairsATwoHandedWeaponWithAShield)
+{
+    Player* host = HostPlayer();
+    AbleToWieldTheStaff(*host);
+    auto named = [host](int32_t group, int32_t slot) {
+        const ItemBase* item = host->inventory->GetItem(group, slot);
+        return item ? std::string(item->GetEntry()->GetName()) : std::string("-");
+    };
+    auto hands = [&] {
+        return named(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary) + " " +
+               named(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary);
+    };
+    auto spare = [&] { return named(InventoryGroupIndex::Backup, 0) + " " + named(InventoryGroupIndex::Backup, 1); };
+    auto carried = [host](const char* record) {
+        int count = 0;
+        for (int32_t bag = InventoryGroupIndex::Bag1; bag <= InventoryGroupIndex::Bag4; ++bag)
+            for (int32_t slot = 0; slot < host->inventory->GetSlotCount(bag); ++slot)
+                count += host->inventory->GetItem(bag, slot) &&
+                         host->inventory->GetItem(bag, slot)->GetEntry()->GetName() == std::string_view(record);
+        return count;
+    };
+    const std::string weapon = named(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary);
+    ASSERT_NE(weapon, "-") << "the hero starts with a weapon in hand";
+    ASSERT_EQ(hands(), weapon + " -");
+    // The bags' free cells, filled with knives when the row wants them full.
+    std::vector<std::pair<int32_t, int32_t>> filled;
+    auto fillBags = [&] {
+        for (int32_t bag = InventoryGroupIndex::Bag1; bag <= InventoryGroupIndex::Bag4; ++bag)
+            for (int32_t slot = 0; slot < host->inventory->GetSlotCount(bag); ++slot) {
+                std::unique_ptr<ItemBase> knife = std::make_unique<Item>();
+                knife->SetEntry(gDatabase->FindEntryByName("EmberKnife"));
+                if (host->inventory->PlaceItem(knife, bag, slot, 0))
+                    filled.emplace_back(bag, slot);
+            }
+    };
+    auto keepFromBefore = [&] {
+        for (auto [slot, record] : {std::pair{0, "AshwoodStaff"}, std::pair{1, "OakBuckler"}}) {
+            std::unique_ptr<ItemBase> kept = std::make_unique<Item>();
+            kept->SetEntry(gDatabase->FindEntryByName(record));
+            ASSERT_TRUE(host->inventory->PlaceItem(kept, InventoryGroupIndex::Backup, slot, kPlaceAnyGroup));
+        }
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> before;
+        std::string hands;
+        std::string spare;
+        int buckledInBags;
+        const char* told;
+        bool setChanges;
+    };
+    const Row rows[] = {
+        {"into an empty set", [] {}, "- -", weapon + " -", 0, "$$WeaponSetEmptyInHand", true},
+        {"back into the hero's own set", [] {}, weapon + " -", "- -", 0, "", true},
+        {"to a staff kept beside a buckler, with the bags full",
+         [&] {
+             keepFromBefore();
+             fillBags();
+         },
+         weapon + " -", "AshwoodStaff OakBuckler", 0, "$$SpareSetTwoHandedNoRoomForOffHand$$", false},
+        {"to a staff kept beside a buckler, with room in the bags",
+         [&] {
+             for (auto [bag, slot] : filled)
+                 host->inventory->DeleteAt(bag, slot);
+         },
+         "AshwoodStaff -", weapon + " -", 1, "$$OffHandItemToBagsBesideTwoHanded$$", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.before();
+        Frames(4);
+        gTextEvents->RemoveAll();
+        int32_t set = Local()->itemSet;
+        Tap(SDL_SCANCODE_W);
+        Frames(6);
+        EXPECT_EQ(hands(), row.hands);
+        EXPECT_EQ(spare(), row.spare);
+        EXPECT_EQ(carried("OakBuckler"), row.buckledInBags);
+        EXPECT_EQ(Local()->itemSet != set, row.setChanges) << "the set named in hand follows the host";
+        const ItemBase* held = host->inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary);
+        EXPECT_FALSE(held && held->GetItemType() == ItemType::HandBoth &&
+                     host->inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary))
+            << "a two-handed weapon in hand beside another item";
+        std::string told = Told();
+        if (*row.told)
+            EXPECT_NE(told.find(row.told), std::string::npos) << told;
+        else
+            EXPECT_EQ(told, "");
     }
 }

@@ -23,6 +23,7 @@
 #include "render/TextMeasure.h"
 #include "resources/fonts/ScreenText.h"
 #include "ui/widgets/UIHelp.h"
+#include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIText.h"
 
@@ -30,6 +31,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -832,6 +834,74 @@ TEST_P(ShippedWordsOnScreen, AMessageLineWrapsAtTheScreensWidth)
         EXPECT_EQ(CountPixels(shot, w - 3, top, w, bottom, white), 0) << "letters cut at the right edge";
     }
     EXPECT_EQ(lines, 2) << "the refusal and the log line both arrived";
+}
+
+// Each worn place of the inventory and each hand of the spare set says what it is, in words of
+// the language drawn whole under its cell: a newcomer took the ranged weapon's place, beside the
+// spare set's number, for the spare set.
+TEST_P(ShippedWordsOnScreen, EveryWornPlaceAndSpareHandOfTheInventoryIsLabelledUnderItsCell)
+{
+    ASSERT_NO_FATAL_FAILURE(StartBoth());
+    ClearTheStage();
+    Tap(SDL_SCANCODE_I);
+    Frames(2);
+    ASSERT_TRUE(Shown("Inventory"));
+    // The lines each widget drew in one frame, and its words.
+    struct Drawn : ScreenTextWatcher {
+        void OnText(std::u16string_view shown, const std::vector<Box>& lines) override
+        {
+            const UIWidget* widget = gUISystem->drawing.widget;
+            if (!widget)
+                return;
+            words[widget] += WideToNarrow(shown);
+            for (const Box& line : lines)
+                if (!line.IsEmpty())
+                    boxes[widget].push_back(line);
+        }
+        void OnRect(int32_t, float, float, float, float, float) override {}
+        std::map<const UIWidget*, std::string> words;
+        std::map<const UIWidget*, std::vector<Box>> boxes;
+    } drawn;
+    TargaImage shot = PlainShot();
+    gScreenText->SetWatcher(&drawn);
+    Frame();
+    gScreenText->SetWatcher(nullptr);
+    auto bare = [](std::string text) {
+        std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+        return text;
+    };
+    int labelled = 0;
+    for (const UIWidget* widget : gUISystem->FindMenu("Inventory")->GetWidgets()) {
+        const auto* cell = dynamic_cast<const UIItemSlot*>(widget);
+        if (!cell || (cell->group != InventoryGroupIndex::Equipment && cell->group != InventoryGroupIndex::Backup))
+            continue;
+        SCOPED_TRACE(cell->internalName);
+        const UIWidget* label = gUISystem->FindWidgetByPath("Inventory::" + cell->internalName + "Label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->IsVisible());
+        EXPECT_TRUE(label->text.starts_with("$$") && label->text.ends_with("$$")) << "a key of the language: " << label->text;
+        std::string words = gLocSystem->Translate(label->text);
+        EXPECT_FALSE(words.empty());
+        EXPECT_EQ(bare(drawn.words[label]), bare(words)) << "every line drawn";
+        UiRect box = WidgetRect(*label);
+        UiRect at = WidgetRect(*cell);
+        ASSERT_FALSE(drawn.boxes[label].empty()) << "drawn";
+        EXPECT_GT(BrightPixels(shot, WindowX(box.left), WindowY(box.top), WindowX(box.right), WindowY(box.bottom), 120), 10)
+            << "its letters lit on the screen";
+        for (const ScreenTextWatcher::Box& line : drawn.boxes[label]) {
+            EXPECT_GE(line.x0, box.left - 0.5f);
+            EXPECT_LE(line.x1, box.right + 0.5f);
+            EXPECT_GE(line.y0, box.top - 0.5f);
+            EXPECT_LE(line.y1, box.bottom + 0.5f) << "a line below the label's box";
+        }
+        // Under its own cell: its box starts at the cell's foot and spans the cell's middle.
+        EXPECT_GE(box.top, at.bottom);
+        EXPECT_LE(box.top, at.bottom + 4.0f);
+        EXPECT_LT(box.left, (at.left + at.right) / 2.0f);
+        EXPECT_GT(box.right, (at.left + at.right) / 2.0f);
+        ++labelled;
+    }
+    EXPECT_EQ(labelled, 19) << "the seventeen worn places and the spare set's two hands";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ShippedWordsOnScreen,

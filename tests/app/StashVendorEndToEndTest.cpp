@@ -13,6 +13,8 @@
 #include "entities/Player.h"
 #include "entities/Stash.h"
 #include "entities/Vendor.h"
+#include "rules/Formulas.h"
+#include "rules/items/ItemFormulas.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "ui/UISystem.h"
@@ -29,12 +31,12 @@ namespace {
 // the inventory's first carried cell, the vendor's first goods and its last buy-back cell.
 constexpr int32_t kStashPlace[] = {16 + 10 + 16, 24 + 44 + 16};
 constexpr int32_t kStoredCell[] = {16 + 8 + 17, 400 - 112 + 30 + 17};
-constexpr int32_t kCarriedCell[] = {348 + 24 + 17, 4 + 296 + 17};
+constexpr int32_t kCarriedCell[] = {348 + 24 + 17, 4 + 322 + 17};
 constexpr int32_t kGoodsCell[] = {16 + 18 + 19, 4 + 58 + 19};
 constexpr int32_t kBuyBackCell[] = {16 + 18 + 46 + 19, 4 + 268 + 19};
 constexpr int32_t kInventoryClose[] = {348 + 256 + 12, 4 + 6 + 10};
 // The inventory's first bag place, and the first cell of that bag's own window.
-constexpr int32_t kBagPlace[] = {348 + 24 + 17, 4 + 250 + 17};
+constexpr int32_t kBagPlace[] = {348 + 24 + 17, 4 + 282 + 17};
 
 class StashVendorEndToEnd : public OffscreenShotGame {
 protected:
@@ -171,14 +173,22 @@ TEST_F(StashVendorEndToEnd, AClickedTraderSellsAStapleAndKeepsWhatItBuysForBuyin
     EXPECT_EQ(Local()->GetStat(CharacterStat::Money), 1000 - price) << "the money shown follows";
     EXPECT_NE(vendor->GetStockItem(0), nullptr) << "a staple never runs out";
 
-    // Sold by dragging the first carried item onto the goods: it waits to be bought back.
+    // Sold by dragging the first carried item onto the goods: it waits to be bought back. Its
+    // tooltip beside the trader's window said what the trader pays, and the sale paid that.
     ItemBase* sold = HostAt(InventoryGroupIndex::Bag1, 0);
     ASSERT_NE(sold, nullptr);
     std::string soldName(sold->GetEntry()->GetName());
+    PushMotion(kCarriedCell[0], kCarriedCell[1]);
+    Frames(2);
+    const std::string offered = ReadTooltip().text;
     int32_t before = HostPlayer()->stats.Get(CharacterStat::Money);
     Drag(kCarriedCell, kGoodsCell);
     EXPECT_EQ(HostAt(InventoryGroupIndex::Bag1, 0), nullptr);
-    EXPECT_GE(HostPlayer()->stats.Get(CharacterStat::Money), before);
+    int32_t paid = HostPlayer()->stats.Get(CharacterStat::Money) - before;
+    EXPECT_GE(paid, 0);
+    EXPECT_NE(offered.find("$$TooltipValue$$"), std::string::npos) << offered;
+    EXPECT_NE(offered.find("\n$$TooltipTraderPays$$ " + FormatMoney(paid)), std::string::npos)
+        << offered << " / paid " << paid;
     ASSERT_NE(vendor->GetStockItem(23), nullptr);
     EXPECT_EQ(vendor->GetStockItem(23)->GetEntry()->GetName(), soldName);
     EXPECT_GT(LitPixels(Screenshot(), kBuyBackCell), 100) << "the sold item shows among the buy-back cells";
@@ -457,7 +467,16 @@ TEST_F(StashVendorEndToEnd, TheGamblersWindowIsTitledForTheGamblerAndItsGoodsAre
             }
             ASSERT_TRUE(besideWorn()) << "no wager beside a worn item: " << compared;
             EXPECT_EQ(compared.find("$$TooltipGambleUnknown$$"), std::string::npos) << compared;
-        } else
+        } else {
+            // The gambler buys as a trader does: beside his window the item says what he pays.
+            const std::string pays =
+                "\n$$TooltipTraderPays$$ " + FormatMoney(GetTradeInPrice(*HostAt(InventoryGroupIndex::Bag1, 0)));
+            size_t at = text.find(pays);
+            if (!c.closed && at != std::string::npos)
+                text.erase(at, pays.size());
+            else
+                EXPECT_TRUE(c.closed) << "no price beside the gambler's window: " << text;
             EXPECT_EQ(text, carried) << (c.closed ? "after the gambler's window" : "beside the gambler's window");
+        }
     }
 }

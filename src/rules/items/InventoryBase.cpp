@@ -105,7 +105,7 @@ bool InventoryBase::GroupAccepts(const ItemBase& item, int32_t bag, int32_t slot
                (item.GetDefinition()->forcedItemSlot < 0 || item.GetDefinition()->forcedItemSlot == slot);
     // The spare weapon set goes into the hands as it stands, so it holds only what the hand of its
     // place may wield.
-    case InventoryGroupIndex::Backup: return BackupAccepts(item, slot);
+    case InventoryGroupIndex::Backup: return BackupAccepts(item, slot, flags);
     default: return true;
     }
 }
@@ -127,12 +127,20 @@ bool InventoryBase::EquipmentAccepts(const ItemBase& item, int32_t slot, int32_t
              secondary != &item);
 }
 
-bool InventoryBase::BackupAccepts(const ItemBase& item, int32_t slot) const
+bool InventoryBase::BackupAccepts(const ItemBase& item, int32_t slot, int32_t flags) const
 {
     if (slot < 0 || slot > 1 || !item.FitsEquipSlot(EquipedLocation::HandPrimary + slot))
         return false;
-    const IntArray* stats = GetOwnerStats();
-    return !stats || item.MeetsRequirements(*stats);
+    if (const IntArray* stats = GetOwnerStats(); stats && !item.MeetsRequirements(*stats))
+        return false;
+    if (flags & kPlaceIgnoreOffHand)
+        return true;
+    // The set is taken into the hands whole: it pairs only what the hands pair.
+    const ItemBase* other = GetItem(InventoryGroupIndex::Backup, 1 - slot);
+    if (!other || other == &item)
+        return true;
+    const ItemBase& primary = slot == 0 ? item : *other;
+    return primary.GetItemType() != ItemType::HandBoth;
 }
 
 bool InventoryBase::MayLeave(int32_t bag, int32_t slot, int32_t toBag) const
@@ -302,6 +310,18 @@ bool InventoryBase::Equip(ItemBase* item, bool second)
         Put(RemoveAt(freeBag, freeSlot), equipment, EquipedLocation::HandSecondary);
         return false;
     }
+    return false;
+}
+
+bool InventoryBase::MayTakeUpSpareSet() const
+{
+    const ItemBase* primary = GetItem(InventoryGroupIndex::Backup, 0);
+    const ItemBase* offHand = GetItem(InventoryGroupIndex::Backup, 1);
+    if (!primary || !offHand || primary->GetItemType() != ItemType::HandBoth)
+        return true;
+    for (int32_t bag = InventoryGroupIndex::Bag1; bag <= InventoryGroupIndex::Bag4; ++bag)
+        if (HasRoom(*offHand, bag))
+            return true;
     return false;
 }
 

@@ -86,6 +86,10 @@ public:
     // first free one (the first when both are taken); a two-handed item sends the off-hand item
     // to a free cell of the carried bags (Bag1..Bag4) first. False, nothing changed, when refused.
     bool Equip(ItemBase* item, bool second);
+    // The weapon-set key may trade the hands' items with the spare set's: false only when the
+    // spare set pairs a two-handed weapon with an off-hand item (a set kept from before its hands
+    // were judged together) and no carried bag (Bag1..Bag4) has room for that item.
+    bool MayTakeUpSpareSet() const;
     void DeleteAll();
     // Every bag of the other inventory: slot counts, shared flags and a clone of every item.
     void CopyFrom(const InventoryBase& other);
@@ -105,7 +109,7 @@ public:
 private:
     bool GroupAccepts(const ItemBase& item, int32_t bag, int32_t slot, int32_t flags) const;
     bool EquipmentAccepts(const ItemBase& item, int32_t slot, int32_t flags) const;
-    bool BackupAccepts(const ItemBase& item, int32_t slot) const;
+    bool BackupAccepts(const ItemBase& item, int32_t slot, int32_t flags) const;
     // The bag item in (bag, slot) may leave for the other bag: it is no bag row's bag, or its
     // contents are empty and it is not going into them.
     bool MayLeave(int32_t bag, int32_t slot, int32_t toBag) const;

@@ -31,6 +31,8 @@ struct ItemTooltipOptions {
     bool gamble = false;
     // A tome whose bookshelf cell is already taken says so.
     bool tomeShelved = false;
+    // Beside an open trader's window, what the trader pays for the item; -1: no such line.
+    int32_t traderPays = -1;
 };
 
 // The item's class, which the use and wear rules test (6 and 15: take it to the main bag;

@@ -83,6 +83,16 @@ bool CanEquipItemInSlot(const InventoryBase& inventory, const ItemBase* item, in
            inventory.CanPlace(*item, group, index, kPlaceIgnoreOccupant) != kPlaceRefused;
 }
 
+int32_t GetTradeInPrice(const ItemBase& item)
+{
+    const ItemDefinition* definition = item.GetDefinition();
+    if (!gGameData || !definition || definition->unsellable || definition->noDrop)
+        return -1;
+    double fraction = LerpByLevel(gGameData->GetTuning(), item.GetLevel());
+    double price = std::floor(static_cast<double>(item.GetValue(true)) * fraction);
+    return static_cast<int32_t>(std::clamp(price, 0.0, static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
 int32_t GetIdentifyAllCost(const InventoryBase& inventory, int32_t leftOut)
 {
     double total = 0.0;
@@ -367,6 +377,9 @@ void ItemBase::BuildTooltip(const ItemTooltipOptions& options, std::string& out)
         out += "\n$$TooltipUnidentified$$";
     if (options.tomeShelved)
         out += "\n$$TooltipTomeShelved$$";
+    // What the trader pays stands over the value, which stays the short last line.
+    if (options.traderPays >= 0)
+        out += "\n$$TooltipTraderPays$$ " + FormatMoney(options.traderPays);
     if (options.gamble)
         out += "\n$$TooltipPrice$$ " + FormatMoney(GetPrice());
     else if (options.vendorGoods)

@@ -18,6 +18,10 @@ bool ItemMatchesSlotType(const ItemBase& item, int32_t slotType);
 // off-hand case among them), whatever lies there now. No item always fits.
 bool CanEquipItemInSlot(const InventoryBase& inventory, const ItemBase* item, int32_t group, int32_t index,
                         int32_t slotType);
+// What a trader pays the player for the item, its whole stack: floor(GetValue(true) x the sell
+// fraction at the item's level); -1 for an item no trader takes ("Unsellable", "NoDrop") and
+// without the game's tuning.
+int32_t GetTradeInPrice(const ItemBase& item);
 // The identify cost of every item in the bags that are not shared, but the group left out (-1:
 // none).
 int32_t GetIdentifyAllCost(const InventoryBase& inventory, int32_t leftOut = -1);

@@ -21,6 +21,7 @@
 #include "rules/items/ItemFormulas.h"
 #include "resources/ResourceManager.h"
 #include "resources/shaders/ShaderLookup.h"
+#include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 
 #include <algorithm>
@@ -79,16 +80,18 @@ std::string ItemSlotUnmetForWearing(const ItemClient* item)
     return item->GetUnmetRequirement(*player->GetStats());
 }
 
-// Why an equipment place refuses an item of its own kind: the wearer falls short of it, or a
-// two-handed weapon and a shield would share the hands. Empty without a player.
-std::string ItemSlotWearRefusal(const ItemClient* item, int32_t place)
+// Why a place of the equipment or of the spare weapon set refuses an item of its own kind: the
+// wearer falls short of it, or a two-handed weapon and a shield would share the hands. Empty
+// without a player, and for a place of neither.
+std::string ItemSlotWearRefusal(const ItemClient* item, int32_t group, int32_t place)
 {
-    if (!ItemSlotPlayer())
+    if (!ItemSlotPlayer() || (group != InventoryGroupIndex::Equipment && group != InventoryGroupIndex::Backup))
         return {};
     std::string unmet = ItemSlotUnmetForWearing(item);
     if (!unmet.empty())
         return unmet;
-    bool hand = place == EquipedLocation::HandPrimary || place == EquipedLocation::HandSecondary;
+    bool hand = group == InventoryGroupIndex::Backup || place == EquipedLocation::HandPrimary ||
+                place == EquipedLocation::HandSecondary;
     return hand ? "$$CantEquip2HandedWeaponAndShield$$" : std::string();
 }
 
@@ -549,12 +552,12 @@ bool UIItemSlot::MoveFits(const UIItemSlot& dragged) const
         ItemSlotMessage(StringFormat("$$SlotCanOnlyHold$$ $$%sOnlyHold$$!", typeName));
         return false;
     }
-    // The kinds fit, yet an equipment place refuses: it went back to the pack without a word.
+    // The kinds fit, yet a worn place refuses: it went back to the pack without a word.
     std::string refusal;
-    if (theirs && group == InventoryGroupIndex::Equipment && !MayHold(theirs))
-        refusal = ItemSlotWearRefusal(theirs, index);
-    else if (mine && dragged.group == InventoryGroupIndex::Equipment && !dragged.MayHold(mine))
-        refusal = ItemSlotWearRefusal(mine, dragged.index);
+    if (theirs && !MayHold(theirs))
+        refusal = ItemSlotWearRefusal(theirs, group, index);
+    else if (mine && !dragged.MayHold(mine))
+        refusal = ItemSlotWearRefusal(mine, dragged.group, dragged.index);
     if (!refusal.empty())
         ItemSlotMessage(refusal);
     return false;
@@ -609,24 +612,49 @@ void UIItemSlot::Buy()
     }
 }
 
+bool UIItemSlot::TraderBuys(const ItemClient& item, std::string& refusal) const
+{
+    refusal.clear();
+    bool buysItems = CounterpartFlag("Vendor");
+    bool buysGuards = CounterpartFlag("GuardVendor");
+    if ((!buysItems && !buysGuards) || group == InventoryGroupIndex::Loot)
+        return false;
+    if (GetTradeInPrice(item) < 0)
+        refusal = "$$CantSellItem$$";
+    else if (BagItemCount() > 0)
+        refusal = "$$CantSellBagsWithItems$$";
+    else if (item.GetGuardRecord() && !buysGuards)
+        refusal = "$$CanOnlySellGuardsToGuardVendor$$";
+    else if (!item.GetGuardRecord() && buysGuards)
+        refusal = "$$CanOnlySellItemsToVendor$$";
+    return refusal.empty();
+}
+
+int32_t UIItemSlot::TraderPays(const ItemClient& item) const
+{
+    std::string refusal;
+    if (vendorSlot || !gUISystem || !TraderBuys(item, refusal))
+        return -1;
+    // The trader's window is open while its goods are on the screen.
+    for (const UIMenu* menu : gUISystem->GetMenus()) {
+        if (!menu || !menu->IsShown())
+            continue;
+        for (const UIWidget* widget : menu->GetWidgets())
+            if (const auto* slot = dynamic_cast<const UIItemSlot*>(widget); slot && slot->vendorSlot)
+                return GetTradeInPrice(item);
+    }
+    return -1;
+}
+
 void UIItemSlot::Sell()
 {
     const ItemClient* item = GetItem();
-    bool buysItems = CounterpartFlag("Vendor");
-    bool buysGuards = CounterpartFlag("GuardVendor");
-    if (!item || (!buysItems && !buysGuards) || group == InventoryGroupIndex::Loot)
-        return;
-    if (ItemSlotNoDrop(item))
-        ItemSlotMessage("$$CantSellItem$$");
-    else if (BagItemCount() > 0)
-        ItemSlotMessage("$$CantSellBagsWithItems$$");
-    else if (item->GetGuardRecord() && !buysGuards)
-        ItemSlotMessage("$$CanOnlySellGuardsToGuardVendor$$");
-    else if (!item->GetGuardRecord() && buysGuards)
-        ItemSlotMessage("$$CanOnlySellItemsToVendor$$");
-    else {
+    std::string refusal;
+    if (item && TraderBuys(*item, refusal)) {
         Client::QueueServerCommand(StringFormat("sellItem %d %d", group, index));
         ItemSlotSound(InterfaceSound::SellItem);
+    } else if (!refusal.empty()) {
+        ItemSlotMessage(refusal);
     }
 }
 

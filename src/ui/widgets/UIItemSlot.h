@@ -121,6 +121,12 @@ private:
     // 1, or in a repurchase slot the share of the unit's value that buys it back.
     float VendorPriceFactor(const ItemClient& item) const;
     bool CanAfford(const ItemClient& item, int32_t price) const;
+    // Whether the trader dealt with would buy the item from this cell; when not, the words that
+    // say why through refusal (none when nobody buys here: the trader's own cells, no trader).
+    bool TraderBuys(const ItemClient& item, std::string& refusal) const;
+    // What the trader dealt with pays for the item while the trader's window is open; -1 when
+    // it is closed or the trader would not buy the item.
+    int32_t TraderPays(const ItemClient& item) const;
     static bool IsShelvedTome(const PlayerClient& player, const ItemClient& item);
     float CooldownLeft(const ItemClient& item) const;
     void DrawOverlays(const PlayerClient& player, const ItemClient* item);

@@ -225,6 +225,7 @@ bool UIItemSlot::GetHelpText(int32_t x, int32_t y, std::string& text, std::strin
     options.vendorFactor = VendorPriceFactor(*item);
     options.gamble = IsGambleCase();
     options.tomeShelved = IsShelvedTome(*player, *item);
+    options.traderPays = TraderPays(*item);
     text.clear();
     item->BuildTooltip(options, text);
     bool offersPercents = item->IsIdentified() &&

@@ -198,6 +198,16 @@ TEST_F(Inventory, TwoHandedWeaponsClearTheOffHand)
     EXPECT_EQ(buckler->GetGroup(), G::Bag1);
     EXPECT_FALSE(inventory.MoveItem(buckler->GetGroup(), buckler->GetSlot(), G::Equipment, L::HandSecondary));
 
+    // The spare set pairs only what the hands pair, whichever of its hands is filled first.
+    TestInventory spare;
+    Plant(spare, "Buckler", G::Backup, 1);
+    EXPECT_EQ(spare.CanPlace(*Make("GreatAxe"), G::Backup, 0, 0), kPlaceRefused);
+    EXPECT_EQ(spare.CanPlace(*Make("Dagger"), G::Backup, 0, 0), kPlaceEmpty);
+    spare.DeleteAt(G::Backup, 1);
+    Plant(spare, "GreatAxe", G::Backup, 0);
+    EXPECT_EQ(spare.CanPlace(*Make("Buckler"), G::Backup, 1, 0), kPlaceRefused);
+    EXPECT_EQ(spare.CanPlace(*Make("Dagger"), G::Backup, 1, 0), kPlaceRefused);
+
     // With no free carried cell the off-hand item stays and nothing moves.
     TestInventory full;
     for (int32_t bag = G::Bag1; bag <= G::Bag4; ++bag)
