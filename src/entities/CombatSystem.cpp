@@ -364,8 +364,11 @@ void CombatTellFirstPlayer(Entity& victim, const Entity* credited)
     first->ReceiveEvent(*event, true);
 }
 
-const char* CombatHitPrintKey(bool critical, bool crushing, bool stunning, bool deep)
+const char* CombatHitPrintKey(bool nothing, bool critical, bool crushing, bool stunning, bool deep)
 {
+    // A blow that takes nothing says it was turned aside, not a bare 0 that reads as a miss.
+    if (nothing)
+        return "TurnedAsideHitPrint";
     if (critical)
         return "CritHitPrint";
     if (crushing)
@@ -527,10 +530,8 @@ void ApplyHit(Entity* target, Entity* attacker, int32_t damage, int32_t directio
     if (!target || CombatIsDead(target))
         return;
     if (target->ShowsDamage()) {
-        // Written in place at every hit: a special hit's text is its key's token with the damage. A
-        // blow that takes nothing says it was turned aside, not a bare 0 that reads as a miss.
-        const char* key = damage == 0 && !overTime ? "TurnedAsideHitPrint"
-                                                   : CombatHitPrintKey(critical, crushing, stunning, deep);
+        // Written in place at every hit: a special hit's text is its key's token with the damage.
+        const char* key = CombatHitPrintKey(damage == 0 && !overTime, critical, crushing, stunning, deep);
         char line[kCombatLineBytes];
         int head = std::snprintf(line, sizeof line, "dmg %d ", target->entityNumber);
         if (key)

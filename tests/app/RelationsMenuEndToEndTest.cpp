@@ -881,7 +881,13 @@ TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADema
     FramesUntil([yours] { return yours->rows.empty(); });
     ASSERT_TRUE(yours->rows.empty()) << "nothing the hero carries can be traded";
     std::vector<std::string> drawn = WordsDrawn();
-    EXPECT_EQ(DrawnTimes(drawn, "$$RelationsTradeItemsHelp$$"), 1) << "the page says what it deals in";
+    // The page says what it deals in, in as many lines as its box wraps the words into.
+    std::string help = gLocSystem->Translate("$$RelationsTradeItemsHelp$$");
+    std::string lines;
+    for (const std::string& line : drawn)
+        if (!line.empty() && help.find(line) != std::string::npos)
+            lines += (lines.empty() ? "" : " ") + line;
+    EXPECT_EQ(lines, help);
     EXPECT_EQ(DrawnTimes(drawn, "$$TradeNoGoodsYours$$"), 1);
     EXPECT_EQ(DrawnTimes(drawn, "$$TradeNoGoodsTheirs$$"), theirs->rows.empty() ? 1 : 0);
     EXPECT_EQ(DrawnTimes(drawn, "$$TradeDealSideEmpty$$"), 2) << "both sides of the deal, nothing in them yet";
