@@ -884,9 +884,11 @@ TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADema
     // The page says what it deals in, in as many lines as its box wraps the words into.
     std::string help = gLocSystem->Translate("$$RelationsTradeItemsHelp$$");
     std::string lines;
-    for (const std::string& line : drawn)
+    for (std::string line : drawn) {
+        std::replace(line.begin(), line.end(), '\n', ' ');
         if (!line.empty() && help.find(line) != std::string::npos)
             lines += (lines.empty() ? "" : " ") + line;
+    }
     EXPECT_EQ(lines, help);
     EXPECT_EQ(DrawnTimes(drawn, "$$TradeNoGoodsYours$$"), 1);
     EXPECT_EQ(DrawnTimes(drawn, "$$TradeNoGoodsTheirs$$"), theirs->rows.empty() ? 1 : 0);
