@@ -269,6 +269,10 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
         }
         if (covenantIndex != -1)
             out += "\n" + HoverCovenantName(covenantIndex);
+        // The own stone's strength, as a rival's stands in figures under its bar: the player
+        // struck by no one learns it here before a fall's cost tells him.
+        if (IsOfPlayerCovenant() && maxHealth > 0)
+            out += "\n" + MakeLocToken("LifestoneStrengthXOfY", "%d %d", health, maxHealth);
         if (IsOfPlayerCovenant())
             out += "\n$$SlowlyHealsCharactersWhenUsed$$" + hint + "\n$$LeftClickToUse$$";
         else

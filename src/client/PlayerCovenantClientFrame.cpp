@@ -98,7 +98,10 @@ void PlayerCovenantClient::AnnounceLifestone()
             break;
         }
     }
-    lastLifestoneFraction = fraction;
+    // A grown maximum keeps the share the stone had before it grew, so the band the growth
+    // crossed is told at the next blow instead of never.
+    if (fell || fraction >= lastLifestoneFraction)
+        lastLifestoneFraction = fraction;
     lastLifestoneHealth = health;
 }
 

@@ -243,6 +243,7 @@ public:
     // A recruit busy with the covenant stays awake far from every player.
     bool KeepsMemberActive(const Sentient& member) const override;
     void OnMemberDamaged(Entity& victim, Entity* attacker, int32_t damage) override;
+    void OnHomeBlowTurned(Entity& attacker) override;
     // Its targetCovenant, at Raid.
     bool IsRaiding() const override;
     // Some other covenant targets this one while this one's treaty toward it is Raid.

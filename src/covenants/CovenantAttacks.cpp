@@ -38,6 +38,14 @@ void Covenant::OnMemberDamaged(Entity& victim, Entity* attacker, int32_t damage)
     OnMemberAttacked(victim, attacker, damage, false);
 }
 
+void Covenant::OnHomeBlowTurned(Entity& attacker)
+{
+    // Mended: a blow the stone's armour took whole was never summed, so the hero whose blows
+    // all fail was never told that they do not outpace its growth.
+    if (attacker.covenantIndex != index && GetHomeEntity())
+        WatchHomeBlows(attacker, 0);
+}
+
 void Covenant::OnMemberAttacked(Entity& victim, Entity* attacker, int32_t damage, bool flag)
 {
     if (!attacker || attacker == &victim)

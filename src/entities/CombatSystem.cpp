@@ -364,8 +364,11 @@ void CombatTellFirstPlayer(Entity& victim, const Entity* credited)
     first->ReceiveEvent(*event, true);
 }
 
-const char* CombatHitPrintKey(bool critical, bool crushing, bool stunning, bool deep)
+const char* CombatHitPrintKey(bool nothing, bool critical, bool crushing, bool stunning, bool deep)
 {
+    // A blow that takes nothing says it was turned aside, not a bare 0 that reads as a miss.
+    if (nothing)
+        return "TurnedAsideHitPrint";
     if (critical)
         return "CritHitPrint";
     if (crushing)
@@ -528,7 +531,7 @@ void ApplyHit(Entity* target, Entity* attacker, int32_t damage, int32_t directio
         return;
     if (target->ShowsDamage()) {
         // Written in place at every hit: a special hit's text is its key's token with the damage.
-        const char* key = CombatHitPrintKey(critical, crushing, stunning, deep);
+        const char* key = CombatHitPrintKey(damage == 0 && !overTime, critical, crushing, stunning, deep);
         char line[kCombatLineBytes];
         int head = std::snprintf(line, sizeof line, "dmg %d ", target->entityNumber);
         if (key)
@@ -537,8 +540,13 @@ void ApplyHit(Entity* target, Entity* attacker, int32_t damage, int32_t directio
             std::snprintf(line + head, sizeof line - static_cast<size_t>(head), "%d", damage);
         CombatQueueLine(line);
     }
-    if (damage == 0)
+    if (damage == 0) {
+        // Still a blow struck on a covenant's home: a striker whose blows all fail is told so.
+        EntityCovenant* covenant = attacker && !overTime ? target->GetCovenant() : nullptr;
+        if (covenant && covenant->GetHomeEntity() == target)
+            covenant->OnHomeBlowTurned(*attacker);
         return;
+    }
     target->TakeDamage(damage, attacker, overTime, quiet);
     target->OnAttackedBy(attacker);
     if (CombatIsDead(target)) {

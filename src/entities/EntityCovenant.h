@@ -34,6 +34,8 @@ public:
     virtual void OnMemberGainedExperience(Sentient& member, int32_t amount) = 0;
     // A member was damaged by the attacker (none for a trap or the world).
     virtual void OnMemberDamaged(Entity&, Entity*, int32_t) {}
+    // A blow on its home took nothing: the striker's blows are counted all the same.
+    virtual void OnHomeBlowTurned(Entity& /*attacker*/) {}
     // Its raid stands: it has a raid target and its treaty toward it is Raid.
     virtual bool IsRaiding() const = 0;
     virtual bool IsBeingRaided() const = 0;

@@ -788,6 +788,9 @@ private:
     // that side is its protector.
     void HonourProtectionPact(Covenant& side, Covenant& partner);
     void HonourAlliance(Covenant& ally, Covenant& partner);
+    // The enemy and the joiner go to war because the joiner stands by its partner: the news names
+    // the joiner and its treaty, and the route the war closes, not the enemy as the declarer.
+    void JoinPartnersWar(Covenant& joiner, Covenant& partner, Covenant& enemy);
     bool AreHeldQuestsSolved() const;
     bool IsAlliedWithAllLiving(const Covenant& centre) const;
     int32_t RumorAmount(const Covenant& target, float minShare, float maxShare) const;
@@ -892,6 +895,10 @@ private:
     bool tutorSpotGiven = false;
     // How deep the diplomacy follow-ups now nest.
     int32_t diplomacyDepth = 0;
+    // The covenant joining its partner's war, and the partner, while that war is applied: its
+    // announcement and the route it closes are told as the joiner's (JoinPartnersWar).
+    Covenant* warJoiner = nullptr;
+    Covenant* warJoinerPartner = nullptr;
 };
 
 extern Game* gGame;

@@ -91,6 +91,14 @@ void Game::AnnounceTreaty(Covenant& first, Covenant& second, int32_t treaty, int
     std::string pact = DiplomacyText::Treaty(treaty);
     switch (treaty) {
     case CovenantTreaty::War:
+        if (&second == warJoiner && warJoinerPartner) {
+            // The enemy declared nothing: the joiner keeps its treaty with its partner.
+            std::string honoured = DiplomacyText::Treaty(second.GetTreatyState(warJoinerPartner->index));
+            AnnounceForCovenant(&second, 0,
+                                MakeLocToken("DeclareWarHonorTreaty", "%s %s %s %s %s", two.c_str(), honoured.c_str(),
+                                             GameDiplomacyLine(*warJoinerPartner).c_str(), pact.c_str(), one.c_str()));
+            break;
+        }
         AnnounceForCovenant(&second, 0, MakeLocToken("XDeclaresWarOnY", "%s %s %s", one.c_str(), pact.c_str(),
                                                      two.c_str()));
         break;
@@ -152,7 +160,7 @@ void Game::HonourProtectionPact(Covenant& side, Covenant& partner)
             continue;
         int32_t toThird = side.GetTreatyState(third->index);
         if (toThird != CovenantTreaty::MutualProtectionPact && toThird != CovenantTreaty::Alliance)
-            AnnounceDiplomacy(third->index, side.index, CovenantTreaty::War, false);
+            JoinPartnersWar(side, partner, *third);
     }
 }
 
@@ -164,13 +172,32 @@ void Game::HonourAlliance(Covenant& ally, Covenant& partner)
             !GameDiplomacyIsHostile(third->GetTreatyState(partner.index)))
             continue;
         if (ally.GetTreatyState(third->index) != CovenantTreaty::Alliance)
-            AnnounceDiplomacy(third->index, ally.index, CovenantTreaty::War, false);
+            JoinPartnersWar(ally, partner, *third);
     }
+}
+
+void Game::JoinPartnersWar(Covenant& joiner, Covenant& partner, Covenant& enemy)
+{
+    warJoiner = &joiner;
+    warJoinerPartner = &partner;
+    AnnounceDiplomacy(enemy.index, joiner.index, CovenantTreaty::War, false);
+    // A war already fought reaches no follow-up to clear them.
+    warJoiner = nullptr;
+    warJoinerPartner = nullptr;
 }
 
 void Game::DeclareWar(Covenant& declarer, Covenant& target)
 {
-    SetTradeRoute(&declarer, &target, 0, false);
+    // The joined war's route is told as closed by it; the wars this one brings are their own.
+    bool joined = warJoiner == &target;
+    warJoiner = nullptr;
+    warJoinerPartner = nullptr;
+    int32_t route = std::max(declarer.GetTradeRouteKind(target.index), target.GetTradeRouteKind(declarer.index));
+    SetTradeRoute(&declarer, &target, 0, joined);
+    if (joined && route != 0 && declarer.GetTradeRouteKind(target.index) == 0)
+        AnnounceForCovenant(&declarer, 0,
+                            MakeLocToken("XTradeRouteWithYClosedByWar", "%s %s %s", GameDiplomacyLine(target).c_str(),
+                                         DiplomacyText::TradeRoute(route).c_str(), GameDiplomacyLine(declarer).c_str()));
     target.OnWarDeclaredOn(declarer);
     for (int32_t i = 0; i < GetCovenantCount(); ++i) {
         Covenant* third = FindLivingCovenant(i);
@@ -255,7 +282,8 @@ void Game::StopRaid(int32_t raider, int32_t raided)
     SendMessage(MakeLocToken("XHasStoppedRaidingY", "%s %s", GameDiplomacyLine(*a).c_str(),
                              GameDiplomacyLine(*b).c_str()),
                 kMessageNewsKind);
-    AnnounceDiplomacy(raider, raided, CovenantTreaty::War, false);
+    // The raid's end told that the war goes on: no one declares the war the raid already was.
+    AnnounceDiplomacy(raider, raided, CovenantTreaty::War, true);
     a->StopRaid();
     b->StopRaid();
 }

@@ -190,6 +190,13 @@ float ClientUiGameView::GetOfferSecondsLeft(int32_t covenant) const
     return mirror && gGameClient ? mirror->GetOfferSecondsLeft(covenant, gGameClient->clock) : -1.0f;
 }
 
+bool ClientUiGameView::IsOfferADemand(int32_t covenant) const
+{
+    const PlayerCovenantClient* mirror = ViewCovenantMirror();
+    const PlayerCovenantClient::PendingOffer* offer = mirror ? mirror->GetPendingOffer(covenant) : nullptr;
+    return offer && offer->type == TradeOfferType::Demand;
+}
+
 float ClientUiGameView::GetRelation(int32_t from, int32_t to) const
 {
     return gGameClient ? gGameClient->GetRankings().GetRelationValue(from, to) : 0.0f;

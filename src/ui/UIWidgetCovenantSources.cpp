@@ -118,13 +118,17 @@ void UIWidget::BuildCovenantSourceText(int32_t type, std::string& out) const
         // An offer lapses once its maker has resent it enough: how long it still waits is told
         // with it, as the world host said it.
         float left = type == kCovenantSourceOffers ? view.GetOfferSecondsLeft(index) : -1.0f;
+        // A demand gives nothing back: it is not called an offer.
+        bool demand = type == kCovenantSourceOffers && view.IsOfferADemand(index);
         if (left >= 0.0f) {
             std::string clock = FormatSeconds(left, DurationStyle::Clock, kCovenantSourceClockPrecision);
             clock.erase(0, clock.find_first_not_of(' '));
-            out += MakeLocToken("XCovenantOffersFor", "%s %s", partner.c_str(), clock.c_str());
+            out += MakeLocToken(demand ? "XCovenantDemandsFor" : "XCovenantOffersFor", "%s %s", partner.c_str(),
+                                clock.c_str());
             return;
         }
-        out += MakeLocToken(type == kCovenantSourceHas ? "XCovenantHas" : "XCovenantOffers", "%s", partner.c_str());
+        out += MakeLocToken(type == kCovenantSourceHas ? "XCovenantHas" : demand ? "XCovenantDemands" : "XCovenantOffers",
+                            "%s", partner.c_str());
         return;
     }
     int32_t index = GetSourceCovenantIndex();

@@ -243,6 +243,8 @@ public:
     // Game seconds the covenant's offer to the player still waits; -1 when none waits or the
     // world host has not said.
     virtual float GetOfferSecondsLeft(int32_t /*covenant*/) const { return -1.0f; }
+    // The covenant's offer to the player is a demand: it asks and gives nothing.
+    virtual bool IsOfferADemand(int32_t /*covenant*/) const { return false; }
 
     // ---- The relations screen ----
     // The relation value seen from the first covenant; 0 without a relation record.

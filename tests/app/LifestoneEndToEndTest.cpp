@@ -1,4 +1,4 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone is used, not struck, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's and a pause in them no part of their rate.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone tells its strength and is used, not struck, blows its armour turns aside say so and are summed, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's and a pause in them no part of their rate.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -109,6 +109,27 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
 {
     EnterTheWorld();
     ASSERT_NE(HostPlayer(), nullptr);
+    PlayerCovenant* own = HostCovenant();
+    ASSERT_NE(own, nullptr);
+    auto* home = const_cast<Entity*>(own->GetHomeEntity());
+    ASSERT_NE(home, nullptr);
+    EntityClient* mine = StandBeside(*home);
+    ASSERT_NE(mine, nullptr);
+    // The own stone's tooltip tells its strength, as a rival's stands in figures under its bar.
+    // Mended: it named only the covenant, and the player learned his stone's health from a fall's
+    // cost.
+    ASSERT_TRUE(RestCursorOn(*mine));
+    FramesUntil([] { return !ReadTooltip().text.empty(); });
+    std::string tip = ReadTooltip().text;
+    size_t strength = tip.find("$$LifestoneStrengthXOfY");
+    int32_t health = -1;
+    int32_t most = -1;
+    ASSERT_NE(strength, std::string::npos) << "tooltip: " << tip << "; health " << mine->health << " of "
+                                           << mine->maxHealth;
+    ASSERT_EQ(std::sscanf(tip.c_str() + strength, "$$LifestoneStrengthXOfY~<%d@@%d", &health, &most), 2) << tip;
+    EXPECT_EQ(most, home->maxHealth);
+    EXPECT_TRUE(health > 0 && health <= most) << health;
+
     Covenant* rival = gGame->GetCovenant(0);
     ASSERT_TRUE(rival && !rival->IsPlayerCovenant()) << "a rival covenant comes first";
     auto* stone = const_cast<Entity*>(rival->GetHomeEntity());
@@ -126,11 +147,7 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
     stone->health = std::min(stone->health, 3);
     EXPECT_TRUE(StrikeUntil(*stone, [rival] { return rival->eliminated; })) << "its fall ends the covenant";
 
-    PlayerCovenant* own = HostCovenant();
-    ASSERT_NE(own, nullptr);
-    auto* home = const_cast<Entity*>(own->GetHomeEntity());
-    ASSERT_NE(home, nullptr);
-    EntityClient* mine = StandBeside(*home);
+    mine = StandBeside(*home);
     ASSERT_NE(mine, nullptr);
     int32_t before = home->health;
     ClickOn(*mine);
@@ -227,6 +244,34 @@ TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
     ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
         << "the hero's blows, struck between another's, summed and nothing said: " << told;
     EXPECT_LE(blows, grows);
+}
+
+// A hero whose every blow the stone's armour takes whole: each rises over it as turned aside, not
+// as a bare 0, and they are summed against its growth like any, so he is told that they do not
+// outpace it. Mended: a blow of 0 was never summed, and the hero whose blows all failed was told
+// nothing.
+TEST_F(LifestoneEndToEnd, BlowsTheStonesArmourTurnsAsideSaySoAndAreSummedAgainstItsGrowth)
+{
+    Entity* stone = EnterBesideTheFirstRivalsStone();
+    ASSERT_NE(stone, nullptr);
+    const EntityClient* shown = gGameClient->GetEntity(stone->entityNumber);
+    ASSERT_NE(shown, nullptr);
+    int32_t full = stone->health;
+    bool turnedAside = false;
+    // The hero's blows pierce so much less than nothing that no armour lets one through.
+    std::string told = StrikeUntilTold(*stone, [&turnedAside, shown] {
+        HostPlayer()->stats.Set(CharacterStat::ArmorPiercing, -1000000);
+        for (const auto& [when, text] : shown->damageTexts)
+            turnedAside = turnedAside || text.rfind("$$TurnedAsideHitPrint", 0) == 0;
+    });
+    EXPECT_TRUE(turnedAside) << "a blow that took nothing said why";
+    EXPECT_GE(stone->health, full) << "no blow took anything";
+    int32_t blows = -1;
+    int32_t grows = -1;
+    ASSERT_EQ(std::sscanf(told.c_str(), "$$LifestoneOutgrowsBlows~<%d@@%d", &blows, &grows), 2)
+        << "blows that all failed, summed, and nothing said: " << told;
+    EXPECT_EQ(blows, 0);
+    EXPECT_GT(grows, 0);
 }
 
 // A hero strikes a rival's stone, stands off for half a minute while it is made sturdy, and
@@ -352,7 +397,8 @@ TEST_F(LifestoneEndToEnd, AHerosFallCostsTheOwnStoneAndTheNoticesSaySoNotThatItI
 
 // The own stone's news tells of a loss only: a level-up's Vitality points raise the stone's
 // maximum and not its health, which says nothing, while a raider's blow that takes a quarter of
-// it is told. Mended: the news measured health over the maximum, so a grown maximum read as a blow.
+// it is told, and so is the first blow after a growth took a stone not whole under three quarters.
+// Mended: the news measured health over the maximum, so a grown maximum read as a blow.
 TEST_F(LifestoneEndToEnd, TheOwnStonesNewsTellsItsLossesAndNotItsGrowth)
 {
     EnterTheWorld();
@@ -368,39 +414,51 @@ TEST_F(LifestoneEndToEnd, TheOwnStonesNewsTellsItsLossesAndNotItsGrowth)
                 return record.text;
         return std::string();
     };
+    // Vitality points raised on the character window, clicked until the maximum is more than times /
+    // share of the health the stone had.
+    auto growByVitality = [&](int32_t times, int32_t share) {
+        int32_t whole = home->health;
+        player->stats.Set(CharacterStat::AttributePointsLeft, 40);
+        FramesUntil([] { return Local() && Local()->GetStat(CharacterStat::AttributePointsLeft) == 40; }, 40);
+        Tap(SDL_SCANCODE_C);
+        ASSERT_TRUE(Shown("Character"));
+        UIWidget* raise = gUISystem->FindWidgetByPath("Character::RaiseVitality");
+        ASSERT_NE(raise, nullptr);
+        for (int32_t point = 0; point < 40 && home->maxHealth * share <= whole * times; ++point) {
+            ClickOn(*raise);
+            Frames(4);
+        }
+        ASSERT_GT(home->maxHealth * share, whole * times) << "the stone's maximum grew";
+        Tap(SDL_SCANCODE_C);
+    };
+    auto raiderStrikes = [&](int32_t damage) {
+        raider->StartRaid(own->index);
+        Actor* member = nullptr;
+        for (int32_t slot = 0; slot < raider->GetRecruitSlots() && !member; ++slot)
+            member = raider->GetRecruitActor(slot);
+        ASSERT_NE(member, nullptr);
+        ApplyHit(home, member, damage, Direction::North, false, false, false, false, false, false);
+    };
     struct Row {
         const char* what;
         std::function<void()> happen;
         std::string told;
     };
     const Row rows[] = {
-        {"a level-up's Vitality points, no blow",
+        {"a level-up's Vitality points, no blow", [&] { growByVitality(4, 3); }, ""},
+        // Mended: the grown maximum's lower share was kept, and the blows from it crossed no band
+        // until the next.
+        {"a stone at four fifths grown below three quarters by Vitality, then a small blow",
          [&] {
-             int32_t whole = home->health;
-             player->stats.Set(CharacterStat::AttributePointsLeft, 40);
-             FramesUntil([] { return Local() && Local()->GetStat(CharacterStat::AttributePointsLeft) == 40; }, 40);
-             Tap(SDL_SCANCODE_C);
-             ASSERT_TRUE(Shown("Character"));
-             UIWidget* raise = gUISystem->FindWidgetByPath("Character::RaiseVitality");
-             ASSERT_NE(raise, nullptr);
-             for (int32_t point = 0; point < 40 && home->maxHealth * 3 <= whole * 4; ++point) {
-                 ClickOn(*raise);
-                 Frames(4);
-             }
-             ASSERT_GT(home->maxHealth * 3, whole * 4) << "the stone's maximum grew by a third";
-             Tap(SDL_SCANCODE_C);
-         },
-         ""},
-        {"a raider's blow of a quarter",
-         [&] {
-             raider->StartRaid(own->index);
-             Actor* member = nullptr;
-             for (int32_t slot = 0; slot < raider->GetRecruitSlots() && !member; ++slot)
-                 member = raider->GetRecruitActor(slot);
-             ASSERT_NE(member, nullptr);
-             ApplyHit(home, member, home->maxHealth * 3 / 10, Direction::North, false, false, false, false, false, false);
+             home->health = home->maxHealth * 4 / 5;
+             Frames(10);
+             ASSERT_NO_FATAL_FAILURE(growByVitality(3, 2));
+             Frames(4);
+             ASSERT_LT(home->health * 4, home->maxHealth * 3) << "the growth took the share under three quarters";
+             raiderStrikes(std::max(1, home->maxHealth / 100));
          },
          "$$LifestoneIsDamaged$$"},
+        {"a raider's blow of a quarter", [&] { raiderStrikes(home->maxHealth * 3 / 10); }, "$$LifestoneIsDamaged$$"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -193,6 +193,22 @@ protected:
         return words.drawn;
     }
 
+    // How many of the texts on screen and in the log hold the words.
+    static int HeardLines(const std::string& words)
+    {
+        int count = 0;
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            count += record.text.find(words) != std::string::npos;
+        return count;
+    }
+
+    // Whether the words of the key are drawn whole, as the screen text draws them, that often.
+    static int64_t DrawnTimes(const std::vector<std::string>& drawn, const char* key)
+    {
+        std::string words = gLocSystem->Translate(key);
+        return std::count(drawn.begin(), drawn.end(), words);
+    }
+
     // Two of the world's creatures join the player's covenant on the host, as recruiting them would.
     static void GiveTwoRecruits(PlayerCovenant& covenant)
     {
@@ -282,9 +298,20 @@ TEST_F(RelationsMenuEndToEnd, TheKeyOpensTheRingWhoseLinesRightClicksClearAndThe
     Frames(2);
     ASSERT_NE(callOff, nullptr);
     ASSERT_TRUE(callOff->IsVisible());
+    // Before the click, the control says that the war goes on without the raid.
+    PushMotion(CentreOf(*callOff)[0], CentreOf(*callOff)[1]);
+    Frames(3);
+    EXPECT_NE(ReadTooltip().text.find("$$RelationsStopRaidHelp$$"), std::string::npos) << ReadTooltip().text;
+    gTextEvents->RemoveAll();
     ClickOn(*callOff);
     FramesUntil([&] { return covenant->targetCovenant == -1; });
     EXPECT_EQ(covenant->targetCovenant, -1);
+    // The raid's end is told, and the war it leaves stands undeclared. Mended: the player read
+    // that his covenant declared war on the rival as he called the raid off.
+    Frames(2);
+    EXPECT_EQ(covenant->GetTreatyState(rival), CovenantTreaty::War) << "the war goes on";
+    EXPECT_EQ(HeardLines("$$XHasStoppedRaidingY"), 1);
+    EXPECT_EQ(HeardLines("$$XDeclaresWarOnY"), 0);
     EXPECT_EQ(host->CountCompanions(), 0);
     FramesUntil([&] { return host->position.Distance2D(covenant->GetHomePosition()) < 600.0f; });
     EXPECT_LT(host->position.Distance2D(covenant->GetHomePosition()), 600.0f) << "home again";
@@ -773,4 +800,120 @@ TEST_F(RelationsMenuEndToEnd, EachRivalsPageShowsOnlyTheOfferAndTheGoodsThatRiva
         EXPECT_TRUE(rows->rows.empty()) << list << ": another rival's offer, first row "
                                         << (rows->rows.empty() ? "" : rows->rows[0]->name);
     }
+}
+
+// Two rivals ally while the player's covenant fights one of them, the other's trade route open
+// with his: the news names the new ally taking up the war for its ally, and the route that war
+// closes. Mended: the player read that his covenant declared war on the new ally and closed its
+// route, which he never did.
+TEST_F(RelationsMenuEndToEnd, ARivalJoiningItsAllysWarOnThePlayerIsToldAsItsOwnWar)
+{
+    EnterTheWorld();
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    Covenant* mine = gGame->GetCovenant(own);
+    ASSERT_NE(mine, nullptr);
+    std::vector<Covenant*> rivals;
+    for (int32_t i = 0; i < gGame->GetCovenantCount(); ++i)
+        if (Covenant* rival = gGame->GetCovenant(i); rival && i != own && !rival->eliminated)
+            rivals.push_back(rival);
+    ASSERT_GE(rivals.size(), 2u);
+    Covenant* foe = rivals[0];
+    gGame->AnnounceDiplomacy(own, foe->index, CovenantTreaty::War, false);
+    // The new ally: a rival the war drew in on neither side.
+    Covenant* ally = nullptr;
+    for (size_t r = 1; r < rivals.size() && !ally; ++r)
+        if (rivals[r]->GetTreatyState(own) != CovenantTreaty::War && rivals[r]->GetTreatyState(own) != CovenantTreaty::Raid)
+            ally = rivals[r];
+    ASSERT_NE(ally, nullptr);
+    gGame->SetTradeRoute(mine, ally, 1, false);
+    Frames(4);
+    ASSERT_EQ(mine->GetTradeRouteKind(ally->index), 1);
+    gTextEvents->RemoveAll();
+
+    gGame->AnnounceDiplomacy(ally->index, foe->index, CovenantTreaty::Alliance, false);
+    Frames(4);
+    EXPECT_EQ(ally->GetTreatyState(own), CovenantTreaty::War) << "the ally takes up its ally's war";
+    EXPECT_EQ(mine->GetTradeRouteKind(ally->index), 0) << "and the route closes";
+    std::string joins = MakeLocToken("DeclareWarHonorTreaty", "%s %s %s %s %s", DiplomacyText::CovenantLine(*ally).c_str(),
+                                     DiplomacyText::Treaty(CovenantTreaty::Alliance).c_str(),
+                                     DiplomacyText::CovenantLine(*foe).c_str(),
+                                     DiplomacyText::Treaty(CovenantTreaty::War).c_str(),
+                                     DiplomacyText::CovenantLine(*mine).c_str());
+    std::string closed = MakeLocToken("XTradeRouteWithYClosedByWar", "%s %s %s", DiplomacyText::CovenantLine(*ally).c_str(),
+                                      DiplomacyText::TradeRoute(1).c_str(), DiplomacyText::CovenantLine(*mine).c_str());
+    EXPECT_EQ(HeardLines(joins), 1) << "the ally named, and why it fights";
+    EXPECT_GE(HeardLines(closed), 1) << "the route closed by that war";
+    EXPECT_EQ(HeardLines("$$XDeclaresWarOnY"), 0);
+    EXPECT_EQ(HeardLines("$$XCancelledYTradeRouteWithZ"), 0);
+}
+
+// R, a rival's card, Trade, then "Your offer": the page says it deals in goods only and where the
+// rest is dealt, and each of its lists says so when it stands empty (the hero carries nothing that
+// can be traded). A rival's demand for tribute is called a demand on its page, whose "They give"
+// says nothing is given. Mended: the lists stood empty without a word, and a demand read as an offer.
+TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADemand)
+{
+    EnterTheWorld();
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    int32_t rival = own == 1 ? 2 : 1;
+    Player* host = HostPlayer();
+    ASSERT_NE(host, nullptr);
+    // The bags the goods are listed from, emptied.
+    for (int32_t bag = InventoryGroupIndex::Bag1; bag <= InventoryGroupIndex::Bag4; ++bag)
+        for (int32_t slot = 0; slot < host->inventory->GetSlotCount(bag); ++slot)
+            host->inventory->DeleteAt(bag, slot);
+    Frames(4);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations() && Relations()->IsShown());
+    Frames(2);
+    PressAt(CardCentre(rival)[0], CardCentre(rival)[1], SDL_BUTTON_LEFT);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy"));
+    for (const char* button : {"RelationsDiplomacy::TradeButton", "RelationsTrade::ItemsButton"}) {
+        const UIWidget* next = gUISystem->FindWidgetByPath(button);
+        ASSERT_NE(next, nullptr) << button;
+        ClickOn(*next);
+        Frames(2);
+    }
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeItems"));
+    auto* yours = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeItems::PlayerItems"));
+    auto* theirs = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeItems::OtherItems"));
+    ASSERT_TRUE(yours && theirs);
+    FramesUntil([yours] { return yours->rows.empty(); });
+    ASSERT_TRUE(yours->rows.empty()) << "nothing the hero carries can be traded";
+    std::vector<std::string> drawn = WordsDrawn();
+    // The page says what it deals in, in as many lines as its box wraps the words into.
+    std::string help = gLocSystem->Translate("$$RelationsTradeItemsHelp$$");
+    std::string lines;
+    for (std::string line : drawn) {
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        if (!line.empty() && help.find(line) != std::string::npos)
+            lines += (lines.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(lines, help);
+    EXPECT_EQ(DrawnTimes(drawn, "$$TradeNoGoodsYours$$"), 1);
+    EXPECT_EQ(DrawnTimes(drawn, "$$TradeNoGoodsTheirs$$"), theirs->rows.empty() ? 1 : 0);
+    EXPECT_EQ(DrawnTimes(drawn, "$$TradeDealSideEmpty$$"), 2) << "both sides of the deal, nothing in them yet";
+    Tap(SDL_SCANCODE_R);
+    ASSERT_FALSE(Relations()->IsShown());
+
+    // The rival demands a share of the covenant's influence, giving nothing.
+    Covenant* maker = gGame->GetCovenant(rival);
+    ASSERT_NE(maker, nullptr);
+    Offer demand;
+    demand.type = ActorCovenant::kDemandOffer;
+    demand.entries = {{1, TradeOfferKind::Influence, 14}};
+    maker->SendOffer(*gGame->GetCovenant(own), demand);
+    Frames(4);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations()->IsShown());
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));
+    Frames(2);
+    const UIWidget* label = gUISystem->FindWidgetByPath("RelationsTradeRequest::OfferLabel");
+    auto* asked = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeRequest::Asked"));
+    auto* given = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeRequest::Given"));
+    ASSERT_TRUE(label && asked && given);
+    EXPECT_NE(label->text.find("$$XCovenantDemands"), std::string::npos) << label->text;
+    EXPECT_EQ(asked->rows.size(), 1u) << "the tribute asked";
+    EXPECT_TRUE(given->rows.empty());
+    EXPECT_EQ(DrawnTimes(WordsDrawn(), "$$TradeNothing$$"), 1) << "\"They give\" says nothing is given";
 }

@@ -3,6 +3,7 @@
 
 #include "client/PlayerCovenantClient.h"
 #include "core/ColorSystem.h"
+#include "core/LocSystem.h"
 #include "core/TextParser.h"
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
@@ -276,9 +277,11 @@ TEST_F(ClientHoverText, LifestonesAndLeversKeepTheirHintsWithoutTips)
     stone->covenantIndex = mine.index;
     while (!gameClient->GetCovenant(mine.index, false))
         gameClient->GetCovenant(mine.index, true);
+    // The own stone tells its strength.
     EXPECT_EQ(stone->GetHoverText(false, true, true),
-              "Lifestone\n" + gameClient->GetCovenantText(mine.index) + "\n$$SlowlyHealsCharactersWhenUsed$$" +
-                  Hints("\n$$LeftClickToUse$$"));
+              "Lifestone\n" + gameClient->GetCovenantText(mine.index) + "\n" +
+                  MakeLocToken("LifestoneStrengthXOfY", "%d %d", stone->health, stone->maxHealth) +
+                  "\n$$SlowlyHealsCharactersWhenUsed$$" + Hints("\n$$LeftClickToUse$$"));
     EXPECT_EQ(stone->GetHoverText(true, true, true), "Lifestone");
     EntityClient* lever = Mirror("HoverLever", 45.0f);
     EXPECT_EQ(lever->GetHoverText(false, true, true), "Lever" + Hints("\n$$LeftClickToUse$$"));

@@ -1,4 +1,5 @@
 // CombatSystemTest -- attack resolution: hit chances, defence results and their lines, special hits, absorption, area damage, the kill order and its awards, the practice roll.
+#include "core/LocSystem.h"
 #include "entities/Chest.h"
 #include "entities/CombatWorld.h"
 #include "entities/NeutralCovenant.h"
@@ -149,7 +150,7 @@ TEST_F(CombatRules, ResistanceAndArmourAbsorbAndANegativeValueAbsorbsNothing)
     EXPECT_EQ(ResolveAttack(attacker, target, nullptr, true, 1.0f), 10);
 }
 
-TEST_F(CombatRules, ANegativeTotalHealsSilentlyAndZeroShowsZero)
+TEST_F(CombatRules, ANegativeTotalHealsSilentlyAndZeroIsToldTurnedAside)
 {
     CombatDummy* attacker = Dummy(0, 0, 100);
     CombatDummy* target = Dummy(10, 0, 100);
@@ -165,7 +166,9 @@ TEST_F(CombatRules, ANegativeTotalHealsSilentlyAndZeroShowsZero)
     EXPECT_EQ(ResolveAttack(attacker, target, nullptr, false, 1.0f), 0);
     EXPECT_EQ(target->health, 55);
     ASSERT_EQ(LinesStarting("dmg").size(), 1u);
-    EXPECT_EQ(LinesStarting("dmg")[0], "dmg " + std::to_string(target->entityNumber) + " 0");
+    // Nothing taken is told as a blow turned aside, not a bare 0.
+    EXPECT_EQ(LinesStarting("dmg")[0],
+              "dmg " + std::to_string(target->entityNumber) + " " + MakeLocToken("TurnedAsideHitPrint", "%d", 0));
 }
 
 TEST_F(CombatRules, FireSplitsIntoDirectDamageAndABurningEffect)

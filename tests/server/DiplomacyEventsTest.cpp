@@ -217,6 +217,10 @@ TEST_F(DiplomacyEvents, AnAllianceTakesUpItsPartnersWars)
     game->AnnounceDiplomacy(1, 2, CovenantTreaty::Alliance, true);
     EXPECT_EQ(Both(3, 1), CovenantTreaty::War);
     EXPECT_EQ(Both(1, 2), CovenantTreaty::Alliance);
+    // Told as the new ally's war, kept for its ally, not as one the enemy declared.
+    std::string honour = MakeLocToken("DeclareWarHonorTreaty", "%s %s %s %s %s", Line(C(1)).c_str(),
+                                      "$$TreatyAlliance$$", Line(C(2)).c_str(), "$$TreatyWar$$", Line(C(3)).c_str());
+    EXPECT_EQ(Messages(), (DiplomacyLines{"msg 3 \"" + honour + "\""}));
 }
 
 TEST_F(DiplomacyEvents, AnAllianceWebOfThirtyTwoEnds)
@@ -300,10 +304,9 @@ TEST_F(DiplomacyEvents, StoppingARaidLeavesWar)
     game->StopRaid(2, 3);
     EXPECT_EQ(C(2).targetCovenant, -1);
     EXPECT_EQ(Both(2, 3), CovenantTreaty::War);
+    // The raid's end is told, and no declaration of the war it leaves: the raid was that war.
     std::string stop = MakeLocToken("XHasStoppedRaidingY", "%s %s", Line(C(2)).c_str(), Line(C(3)).c_str());
-    std::string war = MakeLocToken("XDeclaresWarOnY", "%s %s %s", Line(C(2)).c_str(), "$$TreatyWar$$",
-                                   Line(C(3)).c_str());
-    EXPECT_EQ(Messages(), (DiplomacyLines{"msg 3 \"" + stop + "\"", "msg 3 \"" + war + "\""}));
+    EXPECT_EQ(Messages(), (DiplomacyLines{"msg 3 \"" + stop + "\""}));
     EXPECT_EQ(told, (DiplomacyLines{"3 war from 2 3", "2 stop raid", "3 stop raid"}));
     // Stopping again: no raid, no word.
     Forget();
