@@ -929,9 +929,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
     {ContentRoadKind::Setting, "autoSaveTime",
      "The game saves itself every five minutes, the one pace it is tuned for."},
-    {ContentRoadKind::Setting, "s_volumeDialog",
-     "The voices play at full strength under the master volume, which the sound options set; no voice is "
-     "mixed apart from the others."},
     {ContentRoadKind::Setting, "s_soundDevice",
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
     {ContentRoadKind::Setting, "s_speakerType",
