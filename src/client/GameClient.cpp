@@ -86,7 +86,8 @@ void GameClient::Init()
         gCommandSystem->RegisterCommand(
             "fogOff",
             [](const std::vector<std::string>& args) {
-                gGameClient->GetSight().SetFogOff(std::atoi(args[0].c_str()) != 0);
+                if (gGameClient)
+                    gGameClient->GetSight().SetFogOff(std::atoi(args[0].c_str()) != 0);
             },
             "Switches the line of sight off (1) or back on (0)", "off", "b");
     if (gDatabase) {

@@ -94,7 +94,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "WeaponType", "No skill asks for a weapon in hand; the shield bash asks only for a shield.",
      "None"},
     {ContentRoadKind::Key, "RequiredEnemyStatus",
-     "No skill asks a status of its target: the hamstring asks its foe be off balance by the state flags "
+     "No skill asks a status of its target: the hamstring asks its foe be distracted by the state flags "
      "(\"RequiredEntityState-One\").",
      "Normal"},
     {ContentRoadKind::Key, "ApplyStatsOnIncrease",
@@ -549,8 +549,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No quest is won by springing a trigger: the levers, stones and plates open their doors, secrets and "
      "awards themselves."},
     {ContentRoadKind::Key, "Quest.ClassSkewChance",
-     "No shipped class is barred from any kind of armour or weapon: no class lists a skill of an item's kind, so a "
-     "quest's reward has no class to be steered away from."},
+     "The shipped classes hold no gear skills, so the class test judges every piece of gear alike for every class, "
+     "and a quest's reward has no class to be steered toward."},
     {ContentRoadKind::Key, "Quest.MagicChance",
      "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
     {ContentRoadKind::Key, "Quest.AboveLevelSpread",
@@ -884,17 +884,24 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Setting, "drawUI",
      "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
     {ContentRoadKind::Setting, "autoBuildTextures",
-     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+     "On, the loader builds a texture's cache (\"rtx\", \"ctx\") from its Targa file when the texture is first "
+     "asked for and the cache is missing or older; the game ships only Targa files, so it keeps the default on."},
     {ContentRoadKind::Setting, "compressedTextures",
-     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+     "On, textures load from their compressed caches where the graphics driver takes them, else from the "
+     "uncompressed ones; it trades video memory for exact colours, and the program already falls back where the "
+     "driver lacks compression, so the game keeps the default on."},
     {ContentRoadKind::Setting, "blendedTiles",
-     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+     "On, each ground tile that has a blend in its level is drawn blended into its neighbours, off as its own plain "
+     "tile; the shipped levels are made to be seen blended, so the game keeps the default on."},
     {ContentRoadKind::Setting, "m_maxThreshold",
-     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+     "The memory, in megabytes (128), past which the loader lets go of the resources nothing holds, to load them "
+     "again when asked; it trades memory for loading, and the small adventure plays the same at the default."},
     {ContentRoadKind::Setting, "s_initSound",
-     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+     "Off, the sound system is never started and the game runs silent, for a machine whose sound will not start; "
+     "the shipped game plays its sounds, so it keeps the default on, and a player wanting quiet has the volumes."},
     {ContentRoadKind::Setting, "r_topWindow",
-     "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+     "On, a full-screen window is kept above every other window (a windowed game never is); a full-screen game "
+     "must not be covered, so the game keeps the default on."},
     {ContentRoadKind::Setting, "r_maxLights",
      "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
     {ContentRoadKind::Setting, "maxFps",
@@ -906,13 +913,17 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Setting, "r_detailModels",
      "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
     {ContentRoadKind::Setting, "r_higherResFonts",
-     "A limit of the renderer and the frame pace, kept at the value the game is tuned for; no player needs another."},
+     "On, text takes its glyphs from the next larger font, drawn at the asked font's size, so its letters are "
+     "sharper at the same size; the game keeps the sharper text, its default."},
     {ContentRoadKind::Setting, "zoom",
-     "The camera's zoom and its bounds keep the values the levels are built for."},
+     "The mouse wheel sets the camera's zoom through the program's own scroll handlers (\"mouseScrollUp\", "
+     "\"mouseScrollDown\"), a step at each turn between its bounds; no file need set it."},
     {ContentRoadKind::Setting, "zoomMin",
-     "The camera's zoom and its bounds keep the values the levels are built for."},
+     "The wheel's zoom stops at its bounds (0.6 and 1.4), the nearest and farthest the levels are built to be "
+     "seen from; the program keeps them within 0.1 to 1 and 1 to 3, and no player needs others."},
     {ContentRoadKind::Setting, "zoomMax",
-     "The camera's zoom and its bounds keep the values the levels are built for."},
+     "The wheel's zoom stops at its bounds (0.6 and 1.4), the nearest and farthest the levels are built to be "
+     "seen from; the program keeps them within 0.1 to 1 and 1 to 3, and no player needs others."},
     {ContentRoadKind::Setting, "ui_maxTextEventsSaved",
      "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
     {ContentRoadKind::Setting, "ui_textEventsTime",
@@ -929,9 +940,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
     {ContentRoadKind::Setting, "autoSaveTime",
      "The game saves itself every five minutes, the one pace it is tuned for."},
-    {ContentRoadKind::Setting, "s_volumeDialog",
-     "The voices play at full strength under the master volume, which the sound options set; no voice is "
-     "mixed apart from the others."},
     {ContentRoadKind::Setting, "s_soundDevice",
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
     {ContentRoadKind::Setting, "s_speakerType",

@@ -224,7 +224,7 @@ TEST_F(ShippedScreens, TheOptionsScreenSetsTheVolumesAndSwitchesAndTheUserSettin
     // A quarter of the way along the music slider.
     ClickAt(250 + 170 / 4, 206);
     EXPECT_NEAR(std::stof(Var("s_volumeMusic")), 0.25f, 0.02f);
-    ClickAt(98, 268);
+    ClickAt(98, 288);
     EXPECT_EQ(Var("ui_showDamageNumbers"), "0");
     std::string settings = folder.Read("User/user.cfg");
     EXPECT_NE(settings.find("s_volumeMusic 0.2"), std::string::npos) << settings;

@@ -1,4 +1,4 @@
-// StoryVoiceEndToEndTest -- the shipped game offscreen on the null sound device, driven by SDL clicks: the class's story is read aloud on the new-character screen and falls silent as it closes; the interface page's box silences the storyteller and keeps the choice; a forced voice speaks anyway; a won adventure earns the shipped award, which the win screen reports; the shipped awards climb from a win's score and level and the classes it was won with.
+// StoryVoiceEndToEndTest -- the shipped game offscreen on the null sound device, driven by SDL clicks: the class's story is read aloud on the new-character screen, at the volume the sound options' voices slider sets, and falls silent as it closes; the interface page's box silences the storyteller and keeps the choice; a forced voice speaks anyway; a won adventure earns the shipped award, which the win screen reports; the shipped awards climb from a win's score and level and the classes it was won with.
 #include "app/OffscreenShots.h"
 
 #include "audio/SoundInstance.h"
@@ -102,6 +102,15 @@ protected:
 
 TEST_F(StoryVoiceEndToEnd, TheClassStoryIsReadAloudUntilClosedAndTheInterfacePageSilencesIt)
 {
+    // The sound options' voices slider, a quarter of the way along, sets the voices' volume.
+    ClickAt(320, 238);
+    ASSERT_TRUE(Shown("Options"));
+    ClickAt(250 + 170 / 4, 234);
+    EXPECT_NEAR(std::stof(gUserVarSystem->GetStringByName("s_volumeDialog")), 0.25f, 0.02f);
+    EXPECT_NE(folder.Read("User/user.cfg").find("s_volumeDialog 0.2"), std::string::npos);
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Shown("Main"));
+
     ClickAt(320, 196);
     ASSERT_TRUE(Shown("NewCharacter"));
     ClickAt(530, 300);
@@ -109,6 +118,9 @@ TEST_F(StoryVoiceEndToEnd, TheClassStoryIsReadAloudUntilClosedAndTheInterfacePag
     int32_t warden = SoundNamed("Sounds/Voices/storywarden.ogg");
     ASSERT_NE(warden, -1) << "the cue is shipped";
     EXPECT_EQ(StoryVoice(), warden);
+    SoundInstance* voice = gSoundSystem->FindOwnerChannel(-1, kSoundSlotDialog);
+    ASSERT_NE(voice, nullptr);
+    EXPECT_NEAR(voice->GetGain(), 0.25f, 0.02f) << "the story is read at the voices' volume";
     Tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(Shown("StoryCharacter"));
     EXPECT_EQ(StoryVoice(), -1) << "closing the story stops its voice";

@@ -23,7 +23,9 @@ std::vector<GroupRow> RecordReaderRows()
         {"Quest", "Quest", {"rules/quests/QuestDefinition.cpp"}},
         {"Item", "Item QuestItem Money",
          {"rules/items/ItemDefinition.cpp", "client/ItemClient.cpp", "client/EntityClientEquipment.cpp",
-          "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods"}},
+          "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods", "ui/widgets/UIItemSlot.cpp#ForceUse",
+          "ui/widgets/UIItemSlot.cpp#GetText", "ui/widgets/UIItemSlotDraw.cpp#ItemSlotTimerGroup",
+          "ui/widgets/UIItemSlotDraw.cpp#IconName"}},
         {"MagicModifier", "MagicModifier", {"rules/items/MagicModifier.cpp"}},
         {"Covenant", "Covenant",
          {"rules/covenants/CovenantDefinition.cpp", "covenants/ActorCovenant.cpp",
@@ -40,9 +42,11 @@ std::vector<GroupRow> RecordReaderRows()
         {"Unlock", "Unlock", {"client/UnlockClient.cpp#Load"}},
         {"Trap", "Trap", {"entities/Trap.cpp"}},
         {"Projectile", "Projectile", {"entities/Projectile.cpp"}},
-        // A creature's record, a class's or a monster type's, and what its chain gives it.
+        // A creature's record, a class's or a monster type's, and what its chain gives it; the item
+        // formulas read only the guard a guard item names.
         {"Creature", "Actor MonsterType MonsterArchetype Class",
          {"rules/CharacterClass.cpp", "rules/monsters/MonsterDefinition.cpp", "rules/monsters/MonsterType.cpp", "entities/Vendor.cpp",
+          "rules/items/ItemFormulas.cpp",
           "entities/Actor.cpp", "entities/Actor.h", "entities/ActorDeath.cpp", "entities/ActorHate.cpp",
           "entities/ActorState.cpp"}},
         {"Behavior", "BehaviorData BehaviorStack MonsterArchetype", {"entities/ai/"}},
@@ -87,7 +91,6 @@ std::vector<GroupRow> RecordReaderRows()
           "entities/SentientEquipment.cpp",
           "entities/SentientStats.cpp",
           "entities/Skill.cpp",
-          "rules/items/ItemFormulas.cpp",
           "rules/items/ItemRecords.cpp",
           "rules/quests/QuestBaseText.cpp",
           "server/Game.cpp",
