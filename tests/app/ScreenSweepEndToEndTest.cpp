@@ -835,6 +835,16 @@ protected:
         }
     }
 
+    // The words the drawer drew in the last watched frame.
+    std::string DrawnWords(const std::string& drawer) const
+    {
+        std::string words;
+        for (const Drawn& drawn : watcher.all)
+            if (drawn.drawer == drawer)
+                words += drawn.words;
+        return words;
+    }
+
     // Whether a tooltip box drawn in the last watched frame lies over the rectangle.
     bool TooltipMeets(const Box& rectangle, const std::string& box = "HelpTop::") const
     {
@@ -1020,12 +1030,17 @@ protected:
         ASSERT_TRUE(Shown("WinGame"));
         Measure("WinGame, the win's notice said", 639, 479, true);
         ASSERT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible()) << "the win's trophy";
+        std::string scores = DrawnWords("WinGame::TrophyScores");
+        EXPECT_NE(scores, "") << "the played adventure's trophy scores";
         // With another adventure chosen for the next game on the new-character screen, the
-        // trophy is still the played one's.
+        // trophy and the scores beside it are still the played one's.
+        std::string chosen = gUserVarSystem->GetStringByName("WorldName");
         Run("setUserVar WorldName MyOwnRoad");
         EXPECT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible())
             << "the win's trophy, another adventure chosen for the next game";
-        Run("setUserVar WorldName World");
+        Measure("WinGame, another adventure chosen", 639, 479, true);
+        EXPECT_EQ(DrawnWords("WinGame::TrophyScores"), scores) << "another adventure chosen for the next game";
+        Run("setUserVar WorldName \"" + chosen + "\"");
         // Its road to a new world: the win's notice, said in the game, stays off the screen that
         // fills the window (it lay over the rivals' box until it faded).
         ASSERT_NO_FATAL_FAILURE(ClickOnWidget("WinGame::NewWorld"));
