@@ -105,9 +105,11 @@ void PlayerClient::SwitchItemSet()
     // Empty hands after the key read as weapons lost: the player is told where they wait.
     if (spareEmpty && handsHold && gGameClient) {
         std::string key = gVirtualKeys ? gVirtualKeys->GetActionKeyName("VirtualSwitchItemSet") : std::string();
-        gGameClient->GetMessages().AddMessage(
-            kOperationsLongNoticeType, MakeLocToken("WeaponSetEmptyInHand", "%d %d %s", itemSet + 1, 2 - itemSet, key.c_str()),
-            false);
+        // With no key bound the notice names the keys screen's line to bind one on.
+        std::string notice = key.empty()
+                                 ? MakeLocToken("WeaponSetEmptyInHandNoKey", "%d %d", itemSet + 1, 2 - itemSet)
+                                 : MakeLocToken("WeaponSetEmptyInHand", "%d %d %s", itemSet + 1, 2 - itemSet, key.c_str());
+        gGameClient->GetMessages().AddMessage(kOperationsLongNoticeType, notice, false);
     }
     // The hand that changes is heard: the first item of the two sets' hands.
     const std::pair<int32_t, int32_t> places[] = {{InventoryGroupIndex::Backup, 0},

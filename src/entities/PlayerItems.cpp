@@ -425,26 +425,43 @@ void Player::SwapWeaponSets()
         SendMessage("$$SpareSetTwoHandedNoRoomForOffHand$$", kPlayerItemRefusalKind);
         return;
     }
-    for (int32_t hand = 0; hand < 2; ++hand) {
-        int32_t slot = EquipedLocation::HandPrimary + hand;
-        std::unique_ptr<ItemBase> worn = inventory->RemoveAt(InventoryGroupIndex::Equipment, slot);
-        std::unique_ptr<ItemBase> spare = inventory->RemoveAt(kPlayerAlternateSetBag, hand);
-        if (spare)
-            inventory->PlaceItem(spare, InventoryGroupIndex::Equipment, slot, kPlaceAnyGroup | kPlaceIgnoreOffHand);
-        if (worn)
-            inventory->PlaceItem(worn, kPlayerAlternateSetBag, hand, kPlaceAnyGroup);
-    }
+    auto exchange = [this] {
+        for (int32_t hand = 0; hand < 2; ++hand) {
+            int32_t slot = EquipedLocation::HandPrimary + hand;
+            std::unique_ptr<ItemBase> worn = inventory->RemoveAt(InventoryGroupIndex::Equipment, slot);
+            std::unique_ptr<ItemBase> spare = inventory->RemoveAt(kPlayerAlternateSetBag, hand);
+            if (spare)
+                inventory->PlaceItem(spare, InventoryGroupIndex::Equipment, slot, kPlaceAnyGroup | kPlaceIgnoreOffHand);
+            if (worn)
+                inventory->PlaceItem(worn, kPlayerAlternateSetBag, hand, kPlaceAnyGroup);
+        }
+    };
+    exchange();
     ItemBase* primary = inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary);
     bool twoHanded = primary && primary->GetItemType() == ItemType::HandBoth;
-    // A spare set kept from before its hands were judged together: the bags have room (asked
-    // above) for the off-hand item the two-handed weapon leaves no hand for.
+    // A spare set kept from before its hands were judged together: the off-hand item the
+    // two-handed weapon leaves no hand for goes to the bags, else beside the weapon the hands
+    // gave up (both asked above).
     if (twoHanded && inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary)) {
         std::unique_ptr<ItemBase> offHand = inventory->RemoveAt(InventoryGroupIndex::Equipment,
                                                                 EquipedLocation::HandSecondary);
+        const char* told = "$$OffHandItemToBagsBesideTwoHanded$$";
         bool placed = false;
         for (int32_t bag = InventoryGroupIndex::Bag1; !placed && bag <= InventoryGroupIndex::Bag4; ++bag)
             placed = inventory->AddItem(offHand, bag);
-        SendMessage("$$OffHandItemToBagsBesideTwoHanded$$", kPlayerLongNoticeKind);
+        for (int32_t slot = 0; !placed && slot < 2; ++slot) {
+            placed = inventory->PlaceItem(offHand, kPlayerAlternateSetBag, slot, 0);
+            told = "$$OffHandItemToSpareSetBesideTwoHanded$$";
+        }
+        if (!placed) {
+            // Nothing is lost: the item goes back beside the weapon and the sets back as they were.
+            inventory->PlaceItem(offHand, InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary,
+                                 kPlaceAnyGroup | kPlaceIgnoreOffHand);
+            exchange();
+            SendMessage("$$SpareSetTwoHandedNoRoomForOffHand$$", kPlayerItemRefusalKind);
+            return;
+        }
+        SendMessage(told, kPlayerLongNoticeKind);
     }
     RecalculateStats(false);
 }

@@ -522,12 +522,29 @@ void UIWidget::DrawHotKeyLabel() const
 {
     if (!showHotKey || hotKey == -1 || !gScreenText)
         return;
-    // A key's name wider than the widget would lie over its neighbours; its tooltip names it.
-    std::string name = GetKeyDisplayName(hotKey);
-    if (MeasureTextW(font, NarrowToWide(name)).width + 2.0f > size[0])
+    int32_t labelFont = font;
+    std::string name = HotKeyLabel(labelFont);
+    if (name.empty())
         return;
-    gScreenText->DrawTextNarrow(font, name, static_cast<int32_t>(GetScreenPosition().x + 2.0f),
+    gScreenText->DrawTextNarrow(labelFont, name, static_cast<int32_t>(GetScreenPosition().x + 2.0f),
                                 static_cast<int32_t>(GetScreenPosition().y), Color{1.0f, 1.0f, 1.0f}, false, 1.0f);
+}
+
+// A key's name wider than the widget would lie over its neighbours, and the player must still see
+// which key fires it: the smallest font first, then the name's leading letters that fit.
+std::string UIWidget::HotKeyLabel(int32_t& labelFont) const
+{
+    std::string name = GetKeyDisplayName(hotKey);
+    auto fits = [this, &name](int32_t candidate) {
+        return MeasureTextW(candidate, NarrowToWide(name)).width + 2.0f <= size[0];
+    };
+    labelFont = font;
+    if (fits(labelFont))
+        return name;
+    labelFont = gScreenText->GetLadderFont(0);
+    while (!name.empty() && !fits(labelFont))
+        name.pop_back();
+    return name;
 }
 
 // ---- Mouse ----

@@ -142,6 +142,8 @@ public:
     void EndMouseRepeat() { repeatArmed = false; }
     void GetProtectedZonePosition(float& x, float& y) const;
     void DrawHotKeyLabel() const;
+    // The hot key's name as its label draws it, and the font it is drawn in.
+    std::string HotKeyLabel(int32_t& labelFont) const;
     // The text measured with the widget's font and placed by the alignment as though the widget's
     // corner stood at `at`, then drawn at whole units with the font at scale 1; the backdrop
     // under it when asked. The narrow form is widened byte by byte.

@@ -131,7 +131,12 @@ std::string UIWidget::BuildProfileText(int32_t type, const std::string& argument
         bool normal = type == kProfileBestStat;
         return FormatThousands(ProfileBest(*profile, ProfileStatIndex(argument, normal), normal));
     }
-    case kProfileTrophyScores: return ProfileTrophyScores(conditionText.empty() ? GetUserVarString() : conditionText);
+    case kProfileTrophyScores: {
+        // Without a name of its own the box tells of the adventure being played.
+        std::string named = !conditionText.empty() ? conditionText : userVar.IsValid() ? GetUserVarString()
+                                                                                        : view.GetAdventureName();
+        return ProfileTrophyScores(named);
+    }
     case kProfileUnlockText:
     case kProfileUnlockTextSimple: {
         std::string text;

@@ -22,6 +22,8 @@
 #include "render/TextEvents.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
+#include "ui/UISystem.h"
+#include "ui/widgets/UIUseSlot.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -544,7 +546,7 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
 // a volley, so the host never answers the bolt's use. The bolt, asked once more in reach with no
 // resolve to pay for it, is refused: the refusal is the answer to that press, not to the cast cut
 // short, and the bolt is not cast by itself once resolve comes back.
-// The warden's mend, used from the client on a hurt escortee chosen beside him, heals it: a townsperson
+// The warden's mend, its key pressed with a hurt escortee chosen by a click, heals it: a townsperson
 // of no house is a friend's skill's target. Mended: the host found no target, as the escortee
 // holds no town post, and the mend went to the warden himself.
 TEST_F(ClientAttackEndToEnd, AWardensMendOnAHurtEscorteeHealsIt)
@@ -564,10 +566,16 @@ TEST_F(ClientAttackEndToEnd, AWardensMendOnAHurtEscorteeHealsIt)
     escortee->health = escortee->maxHealth / 4;
     const int32_t hurt = escortee->health;
     hero->stats.Set(CharacterStat::Power, hero->stats.Get(CharacterStat::MaxPower));
-    // Chosen first, as a click chooses it: the client names only a party member under the cursor
-    // for a friend's skill, and the host takes the one the player has chosen.
-    Local()->SetTarget(shown, true);
-    Local()->UseSkill(mend->treeIndex, mend->indexInTree, shown);
+    // The mend on the bar's second place, as a player drags it there.
+    ASSERT_TRUE(Local()->SetQuickUse(1, {UIUseSlot::kKindSkill, mend->treeIndex, mend->indexInTree, -1}));
+    gUISystem->NotifyPlayerChanged();
+    Frames(2);
+    // Chosen first by a click on it, then the mend's key: the client names only a party member
+    // under the cursor for a friend's skill, and the host takes the one the player has chosen.
+    ClickOn(*shown);
+    Frames(4);
+    ASSERT_EQ(Local()->GetInteractionTarget(), shown) << "the click chose the escortee";
+    Tap(SDL_SCANCODE_2);
     // The shipped mend's first level heals 25 at once, after its cast.
     for (int i = 0; i < 150 && escortee->health - hurt < 25; ++i)
         Frame();

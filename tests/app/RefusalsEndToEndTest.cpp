@@ -3,7 +3,10 @@
 
 #include "client/ClientMessages.h"
 #include "client/EntityClient.h"
+#include "core/CommandSystem.h"
 #include "core/Database.h"
+#include "core/TextParser.h"
+#include "core/VirtualKeys.h"
 #include "core/UserVarSystem.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
@@ -214,8 +217,9 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
 // The weapon-set key, pressed as a player presses it, says where what it moves goes, and never
 // puts a two-handed weapon in hand beside an off-hand item: into an empty set the hands stand
 // empty and the player is told where his weapons wait; a spare set kept from before its hands
-// were judged together (a two-handed staff beside a buckler) sends the buckler to the bags, told,
-// and with the bags full the sets stay, told why.
+// were judged together (a two-handed staff beside a buckler) sends the buckler to the bags, or with
+// the bags full to the spare set's free off hand, told; with no place at all the sets stay, told
+// why, and nothing is lost.
 TEST_F(RefusalsEndToEnd, TheWeaponSetKeySaysWhereItsItemsGoAndNeverPairsATwoHandedWeaponWithAShield)
 {
     Player* host = HostPlayer();
@@ -275,13 +279,23 @@ TEST_F(RefusalsEndToEnd, TheWeaponSetKeySaysWhereItsItemsGoAndNeverPairsATwoHand
              keepFromBefore();
              fillBags();
          },
-         weapon + " -", "AshwoodStaff OakBuckler", 0, "$$SpareSetTwoHandedNoRoomForOffHand$$", false},
+         "AshwoodStaff -", weapon + " OakBuckler", 0, "$$OffHandItemToSpareSetBesideTwoHanded$$", true},
+        {"to a staff kept beside a buckler, with the bags full and a buckler in the off hand",
+         [&] {
+             host->inventory->DeleteAt(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary);
+             ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Backup, 0, InventoryGroupIndex::Equipment,
+                                                   EquipedLocation::HandPrimary));
+             ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Backup, 1, InventoryGroupIndex::Equipment,
+                                                   EquipedLocation::HandSecondary));
+             keepFromBefore();
+         },
+         weapon + " OakBuckler", "AshwoodStaff OakBuckler", 0, "$$SpareSetTwoHandedNoRoomForOffHand$$", false},
         {"to a staff kept beside a buckler, with room in the bags",
          [&] {
              for (auto [bag, slot] : filled)
                  host->inventory->DeleteAt(bag, slot);
          },
-         "AshwoodStaff -", weapon + " -", 1, "$$OffHandItemToBagsBesideTwoHanded$$", true},
+         "AshwoodStaff -", weapon + " OakBuckler", 1, "$$OffHandItemToBagsBesideTwoHanded$$", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -305,4 +319,18 @@ TEST_F(RefusalsEndToEnd, TheWeaponSetKeySaysWhereItsItemsGoAndNeverPairsATwoHand
         else
             EXPECT_EQ(told, "");
     }
+    // A player's file that names a key this keyboard lacks leaves the sets with no key: the
+    // notice of empty hands, the sets switched at the console, names none.
+    host->inventory->DeleteAt(InventoryGroupIndex::Backup, 0);
+    host->inventory->DeleteAt(InventoryGroupIndex::Backup, 1);
+    Frames(4);
+    const std::string unbound = "VirtualSwitchItemSet NoSuchKey switchItemSetClient";
+    TextParser parser(unbound.data(), unbound.size());
+    gVirtualKeys->ReadBinding(parser, "user.cfg");
+    gTextEvents->RemoveAll();
+    ExecuteCommandLine("switchItemSetClient");
+    Frames(6);
+    EXPECT_EQ(hands(), "- -");
+    EXPECT_NE(Told().find("$$WeaponSetEmptyInHandNoKey"), std::string::npos) << Told();
+    ExecuteCommandLine("bind W VirtualSwitchItemSet");
 }

@@ -25,6 +25,7 @@
 #include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UIText.h"
+#include "ui/widgets/UIUseSlot.h"
 #include "ui/widgets/UITextureList.h"
 #include "server/Game.h"
 #include "server/quests/GameQuests.h"
@@ -224,9 +225,11 @@ public:
             // The widget's own words, or its key's name: a slot's count or level beside it is not.
             std::string flat = drawn.words;
             std::replace(flat.begin(), flat.end(), '\n', ' ');
-            bool own = flat == drawn.source || (widget->hotKey != -1 && drawn.words == UIWidget::GetKeyDisplayName(widget->hotKey));
-            // A skill's level stands beside its slot, by design.
-            if (own && !dynamic_cast<const UIHelp*>(widget) && !dynamic_cast<const UISkillSlot*>(widget)) {
+            int32_t labelFont = -1;
+            bool keyLabel = widget->hotKey != -1 && widget->showHotKey && drawn.words == widget->HotKeyLabel(labelFont);
+            bool own = flat == drawn.source || keyLabel;
+            // A skill's level stands beside its slot, by design; its key's name does not.
+            if (keyLabel || (own && !dynamic_cast<const UIHelp*>(widget) && !dynamic_cast<const UISkillSlot*>(widget))) {
                 Vector2 corner = widget->GetScreenPosition();
                 drawn.box = {corner.x, corner.y, corner.x + widget->size[0], corner.y + widget->size[1]};
             }
@@ -815,6 +818,33 @@ protected:
             opened.insert(one.drawer.substr(0, one.drawer.find("::")));
     }
 
+    // Each quick-use slot of the last watched frame names its key (whole, or its leading letters
+    // when the whole name cannot fit); that the name stands inside the slot is judged with the rest.
+    void KeyLabelsDrawn(const std::string& screen)
+    {
+        for (int32_t index = 0; index < 8; ++index) {
+            const UIWidget* slot = gUISystem->FindWidgetByPath("InGame::UseSlot" + std::to_string(index));
+            ASSERT_NE(slot, nullptr);
+            std::string name = UIWidget::GetKeyDisplayName(slot->hotKey);
+            bool named = std::any_of(watcher.all.begin(), watcher.all.end(), [&](const Drawn& drawn) {
+                return drawn.widget == slot && !drawn.words.empty() && name.rfind(drawn.words, 0) == 0 &&
+                       !drawn.box.IsEmpty();
+            });
+            if (!named)
+                faults.push_back(screen + ": " + slot->internalName + " does not name its key \"" + name + "\"");
+        }
+    }
+
+    // The words the drawer drew in the last watched frame.
+    std::string DrawnWords(const std::string& drawer) const
+    {
+        std::string words;
+        for (const Drawn& drawn : watcher.all)
+            if (drawn.drawer == drawer)
+                words += drawn.words;
+        return words;
+    }
+
     // Whether a tooltip box drawn in the last watched frame lies over the rectangle.
     bool TooltipMeets(const Box& rectangle, const std::string& box = "HelpTop::") const
     {
@@ -1000,12 +1030,17 @@ protected:
         ASSERT_TRUE(Shown("WinGame"));
         Measure("WinGame, the win's notice said", 639, 479, true);
         ASSERT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible()) << "the win's trophy";
+        std::string scores = DrawnWords("WinGame::TrophyScores");
+        EXPECT_NE(scores, "") << "the played adventure's trophy scores";
         // With another adventure chosen for the next game on the new-character screen, the
-        // trophy is still the played one's.
+        // trophy and the scores beside it are still the played one's.
+        std::string chosen = gUserVarSystem->GetStringByName("WorldName");
         Run("setUserVar WorldName MyOwnRoad");
         EXPECT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible())
             << "the win's trophy, another adventure chosen for the next game";
-        Run("setUserVar WorldName World");
+        Measure("WinGame, another adventure chosen", 639, 479, true);
+        EXPECT_EQ(DrawnWords("WinGame::TrophyScores"), scores) << "another adventure chosen for the next game";
+        Run("setUserVar WorldName \"" + chosen + "\"");
         // Its road to a new world: the win's notice, said in the game, stays off the screen that
         // fills the window (it lay over the rivals' box until it faded).
         ASSERT_NO_FATAL_FAILURE(ClickOnWidget("WinGame::NewWorld"));
@@ -1379,7 +1414,15 @@ protected:
     void SweepTheGame()
     {
         ASSERT_NO_FATAL_FAILURE(EnterTheGame());
+        // A skill on a quick-use slot bound to a key of a long name draws its key's name as the
+        // empty slots do.
+        auto* skillSlot = dynamic_cast<UIUseSlot*>(gUISystem->FindWidgetByPath("InGame::UseSlot1"));
+        ASSERT_NE(skillSlot, nullptr);
+        skillSlot->SetContent(UIUseSlot::kKindSkill, 0, 0, -1, false);
+        ASSERT_NE(skillSlot->GetContent(), nullptr);
         Measure("InGame");
+        KeyLabelsDrawn("InGame");
+        skillSlot->ClearContent();
         const std::pair<SDL_Scancode, const char*> keys[] = {
             {SDL_SCANCODE_I, "Inventory"}, {SDL_SCANCODE_C, "Character"}, {SDL_SCANCODE_S, "Skills"},
             {SDL_SCANCODE_Q, "Quests"},    {SDL_SCANCODE_P, "NpcList"},   {SDL_SCANCODE_M, "WorldMap"},

@@ -319,6 +319,11 @@ bool InventoryBase::MayTakeUpSpareSet() const
     const ItemBase* offHand = GetItem(InventoryGroupIndex::Backup, 1);
     if (!primary || !offHand || primary->GetItemType() != ItemType::HandBoth)
         return true;
+    // The set in hand becomes the spare: its empty off-hand cell beside a one-handed weapon takes it.
+    const ItemBase* worn = GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary);
+    if (!GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandSecondary) &&
+        (!worn || worn->GetItemType() != ItemType::HandBoth))
+        return true;
     for (int32_t bag = InventoryGroupIndex::Bag1; bag <= InventoryGroupIndex::Bag4; ++bag)
         if (HasRoom(*offHand, bag))
             return true;
