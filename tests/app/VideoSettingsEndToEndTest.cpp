@@ -1,6 +1,7 @@
 // VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, the title's resolution box after a switch of size, and each settings box of the options, the world map and the relations screen clicked in the world.
 #include "app/OffscreenShots.h"
 
+#include "client/EntityOverlays.h"
 #include "core/CommandSystem.h"
 #include "core/StringUtil.h"
 #include "core/DebugSystem.h"
@@ -514,6 +515,13 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
     UIWidget* treatyLegend = gUISystem->FindWidgetByPath("RelationsMain::LegendTreaty");
     ASSERT_TRUE(miniMapFrame && treatyLegend);
     ASSERT_TRUE(gMiniMap->IsVisible() && miniMapFrame->IsVisible());
+    // Whether the overlays draw the player's own bar, as the client's overlays gather it each frame.
+    auto ownBar = [] {
+        EntityOverlays overlays;
+        overlays.RegisterVars();
+        return overlays.GatherFrame().playerBar;
+    };
+    ASSERT_FALSE(ownBar());
     auto openOptions = [this](const char* page) {
         Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(Shown("GameMenu"));
@@ -580,6 +588,7 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
     }
     EXPECT_FALSE(gMiniMap->IsVisible()) << "the mini-map is not drawn";
     EXPECT_FALSE(miniMapFrame->IsVisible()) << "nor its ring";
+    EXPECT_TRUE(ownBar()) << "the overlays draw the player's own bar";
     EXPECT_FLOAT_EQ(gRenderer->GetAppliedGamma(), 1.25f) << "the brightness handed to the display";
 }
 
