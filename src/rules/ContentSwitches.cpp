@@ -934,9 +934,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "Kept only so that a user.cfg line naming it loads: nothing in the program reads it, so it switches "
      "nothing a player could meet."},
     {ContentRoadKind::Setting, "ui_useShowItemsToggle",
-     "The labels of the things lying nearby show while Alt is held, as the game's tip teaches (\"Hold Alt to "
-     "show everything lying nearby\"); the toggle is a second way to the same labels, which would make that "
-     "tip wrong."},
+     "The labels of the things lying nearby show while Alt is held, as the hint over a thing on the ground "
+     "teaches (\"Hold Alt to show everything lying nearby\"); the toggle is a second way to the same labels, "
+     "which would make that hint wrong."},
     {ContentRoadKind::Setting, "fullUseSlots",
      "The shipped interface's \"FullUseSlotsOffset\" is \"0 0\": the message log stands in the same place "
      "either way."},
