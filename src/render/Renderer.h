@@ -136,6 +136,8 @@ public:
 
     // 0 .. 2 from "r_shadows", taken each frame; 0 while the model viewer is open.
     int32_t GetShadowMode() const;
+    // The "r_gamma" last handed to the display, at the frame after it changed.
+    float GetAppliedGamma() const { return appliedGamma; }
     // Kind 1 red, 2 green, 3 blue, 6 orange, 8 cyan, anything else white.
     const ResourceHandle& GetOutlineTexture(int32_t kind) const;
     // Quality 5 set, 6 unique, 7 artifact, anything else the white outline.

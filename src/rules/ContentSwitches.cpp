@@ -944,16 +944,37 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
     {ContentRoadKind::Setting, "s_speakerType",
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
+    {ContentRoadKind::Setting, "ui_hardwareCursor",
+     "The window system shows the cursor made from the game's own cursor pictures, and the game draws the "
+     "picture itself only where a shape could not be made: the player sees the same cursor either way."},
+    {ContentRoadKind::Setting, "ui_disablePartyMemberDialog",
+     "Kept only so that a user.cfg line naming it loads: nothing in the program reads it, so it switches "
+     "nothing a player could meet."},
+    {ContentRoadKind::Setting, "ui_useShowItemsToggle",
+     "The labels of the things lying nearby show while Alt is held, as the hint over a thing on the ground "
+     "teaches (\"Hold Alt to show everything lying nearby\"); the toggle is a second way to the same labels, "
+     "which would make that hint wrong."},
+    {ContentRoadKind::Setting, "fullUseSlots",
+     "The shipped interface's \"FullUseSlotsOffset\" is \"0 0\": the message log stands in the same place "
+     "either way."},
+    {ContentRoadKind::Setting, "s_moveOffListener",
+     "Sounds play from where they happen: one at the listener's own place plays centred in both speakers, as "
+     "it should, where the setting would move it two units to a side drawn at random."},
     {ContentRoadKind::Setting, "r_bloomDarkenPasses",
-     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+     "The glow's tuning keeps the values it is made for; the display page turns the glow itself on and off "
+     "(\"r_bloom\")."},
     {ContentRoadKind::Setting, "r_bloomBlur",
-     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+     "The glow's tuning keeps the values it is made for; the display page turns the glow itself on and off "
+     "(\"r_bloom\")."},
     {ContentRoadKind::Setting, "r_bloomBlurDistance",
-     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+     "The glow's tuning keeps the values it is made for; the display page turns the glow itself on and off "
+     "(\"r_bloom\")."},
     {ContentRoadKind::Setting, "r_bloomIntensity",
-     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+     "The glow's tuning keeps the values it is made for; the display page turns the glow itself on and off "
+     "(\"r_bloom\")."},
     {ContentRoadKind::Setting, "r_bloomTextureSize",
-     "Bloom is off (\"r_bloom\"), so its tuning changes nothing."},
+     "The glow's tuning keeps the values it is made for; the display page turns the glow itself on and off "
+     "(\"r_bloom\")."},
 };
 
 constexpr const char* kContentRoadKindNames[kContentRoadKindCount] = {"Record key", "Unlock kind", "Command",

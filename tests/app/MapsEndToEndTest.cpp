@@ -850,11 +850,11 @@ TEST_F(MapsEndToEnd, TheOptionsScreenListsTheDisplaySizesAndTheGroundDetailAndKe
     ClickAt(434 + 75, 110 + 15);
     ASSERT_TRUE(Shown("OptionsVideo"));
     // The ground detail's box opens into its three rows, 20 units each under it; the first is Low.
-    ClickAt(280 + 40, 192 + 10);
-    ClickAt(280 + 40, 212 + 10);
+    ClickAt(280 + 40, 180 + 10);
+    ClickAt(280 + 40, 200 + 10);
     EXPECT_EQ(gUserVarSystem->GetStringByName("r_groundDetail"), "0");
-    ClickAt(280 + 40, 192 + 10);
-    ClickAt(280 + 40, 212 + 50);
+    ClickAt(280 + 40, 180 + 10);
+    ClickAt(280 + 40, 200 + 50);
     EXPECT_EQ(gUserVarSystem->GetStringByName("r_groundDetail"), "2");
     // The window's box: the current size first, kept as it is.
     ClickAt(280 + 40, 96 + 10);

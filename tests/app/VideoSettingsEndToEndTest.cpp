@@ -1,7 +1,9 @@
-// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, and moved with the display page's slider, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, and the title's resolution box after a switch of size.
+// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, and moved with the display page's slider, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, the title's resolution box after a switch of size, and each settings box of the options, the world map and the relations screen clicked in the world.
 #include "app/OffscreenShots.h"
 
+#include "client/EntityOverlays.h"
 #include "core/CommandSystem.h"
+#include "core/StringUtil.h"
 #include "core/DebugSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/system/GraphicsSystem.h"
@@ -27,7 +29,10 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -550,6 +555,94 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
     EXPECT_EQ(told, 1);
     Tap(SDL_SCANCODE_F12);
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "User/Screenshots/ss0000.png"));
+}
+
+// Each box of the options' interface and display pages, of the world map and of the relations
+// screen, met as a player meets it: clicked, its setting turned from the shipped value and kept in
+// user.cfg, and where the game shows the change at once, the change seen.
+TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelationsTurnsItsSetting)
+{
+    EnterTheWorld();
+    ASSERT_TRUE(Shown("InGame"));
+    UIWidget* miniMapFrame = gUISystem->FindWidgetByPath("InGame::MiniMapFrame");
+    UIWidget* treatyLegend = gUISystem->FindWidgetByPath("RelationsMain::LegendTreaty");
+    ASSERT_TRUE(miniMapFrame && treatyLegend);
+    ASSERT_TRUE(gMiniMap->IsVisible() && miniMapFrame->IsVisible());
+    // Whether the overlays draw the player's own bar, as the client's overlays gather it each frame.
+    auto ownBar = [] {
+        EntityOverlays overlays;
+        overlays.RegisterVars();
+        return overlays.GatherFrame().playerBar;
+    };
+    ASSERT_FALSE(ownBar());
+    auto openOptions = [this](const char* page) {
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(Shown("GameMenu"));
+        ClickOn(*gUISystem->FindWidgetByPath("GameMenu::Options"));
+        ASSERT_TRUE(Shown("Options"));
+        ClickOn(*gUISystem->FindWidgetByPath(page));
+    };
+    auto closeOptions = [this] {
+        for (int i = 0; i < 3; ++i)
+            Tap(SDL_SCANCODE_ESCAPE);
+    };
+    struct Screen {
+        const char* menu;
+        std::function<void()> open;
+        std::function<void()> close;
+        std::vector<std::array<const char*, 3>> boxes;
+    };
+    const Screen screens[] = {
+        {"OptionsInterface", [&] { openOptions("Options::Interface"); },
+         closeOptions,
+         {{"OptionsInterface::PlayerHealthBar", "ui_playerHealthBar", "1"},
+          {"OptionsInterface::HideRaidNumbers", "ui_hideNumbersDuringRaids", "1"},
+          {"OptionsInterface::AutoAttack", "ui_autoAttack", "0"},
+          {"OptionsInterface::UseHints", "ui_showUseHints", "0"},
+          {"OptionsInterface::MiniMap", "miniMapOn", "0"},
+          {"OptionsInterface::PauseWhenInactive", "pauseWhenInactive", "0"},
+          {"OptionsInterface::ConstrainMouse", "ui_constrainMouse", "1"}}},
+        // The slider clicked at its middle: half way from 0.5 to 2.
+        {"OptionsVideo", [&] { openOptions("Options::Video"); },
+         closeOptions,
+         {{"OptionsVideo::Brightness", "r_gamma", "1.25"},
+          {"OptionsVideo::Bloom", "r_bloom", "1"},
+          {"OptionsVideo::BetterLighting", "r_betterLighting", "1"}}},
+        {"WorldMap", [this] { Tap(SDL_SCANCODE_M); }, [this] { Tap(SDL_SCANCODE_M); },
+         {{"WorldMap::ZoneNames", "wm_showZoneNames", "0"}}},
+        {"CovenantRelations", [this] { Tap(SDL_SCANCODE_R); }, [this] { Tap(SDL_SCANCODE_R); },
+         {{"RelationsMain::ShowRelations", "rel_showRelations", "0"},
+          {"RelationsMain::ShowTreatiesBox", "rel_showTreaties", "0"},
+          {"RelationsMain::ShowTradeRoutesBox", "rel_showTradeRoutes", "0"},
+          {"RelationsMain::Simplify", "rel_simplify", "0"}}},
+    };
+    for (const Screen& screen : screens) {
+        ASSERT_NO_FATAL_FAILURE(screen.open());
+        Frames(2);
+        ASSERT_TRUE(Shown(screen.menu)) << screen.menu;
+        bool relations = std::string_view(screen.menu) == "CovenantRelations";
+        if (relations) {
+            EXPECT_FALSE(treatyLegend->IsVisible()) << "no treaty is drawn, and the short legend leaves it out";
+        }
+        for (const auto& [path, var, value] : screen.boxes) {
+            UIWidget* box = gUISystem->FindWidgetByPath(path);
+            ASSERT_NE(box, nullptr) << path;
+            ClickOn(*box);
+            std::string now = gUserVarSystem->GetStringByName(var);
+            EXPECT_FLOAT_EQ(ParseFloat(now), ParseFloat(value)) << path;
+            EXPECT_NE(folder.Read("User/user.cfg").find(std::string(var) + " " + now), std::string::npos) << path;
+        }
+        if (relations) {
+            EXPECT_TRUE(treatyLegend->IsVisible()) << "the full legend names the treaty";
+        }
+        screen.close();
+        Frames(2);
+        EXPECT_FALSE(Shown(screen.menu)) << screen.menu;
+    }
+    EXPECT_FALSE(gMiniMap->IsVisible()) << "the mini-map is not drawn";
+    EXPECT_FALSE(miniMapFrame->IsVisible()) << "nor its ring";
+    EXPECT_TRUE(ownBar()) << "the overlays draw the player's own bar";
+    EXPECT_FLOAT_EQ(gRenderer->GetAppliedGamma(), 1.25f) << "the brightness handed to the display";
 }
 
 namespace {
