@@ -8,8 +8,9 @@
 #
 # Defaults: seeds 1..40, 150 game minutes, three runs at a time; each seed runs with the player idle
 # and with the player dying three times. EMBERLODE_CENSUS_SWEEP_DEATHS lists the deaths to run
-# ("0 3" unless set). Needs build/check's play_tests and game folder; the runs' outputs are kept in
-# build/check/census-sweep/, or the folder EMBERLODE_CENSUS_SWEEP_OUT names.
+# ("0 3" unless set). Needs build/check's play_tests and game folder (or the game folder
+# EMBERLODE_CENSUS_SWEEP_GAME names, to weigh a change to the records without a rebuild); the runs'
+# outputs are kept in build/check/census-sweep/, or the folder EMBERLODE_CENSUS_SWEEP_OUT names.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -19,7 +20,7 @@ minutes="${3:-150}"
 jobs="${4:-3}"
 deathsList="${EMBERLODE_CENSUS_SWEEP_DEATHS:-0 3}"
 tests="$root/build/check/tests/play_tests"
-game="$root/build/check/game"
+game="${EMBERLODE_CENSUS_SWEEP_GAME:-$root/build/check/game}"
 out="${EMBERLODE_CENSUS_SWEEP_OUT:-$root/build/check/census-sweep}"
 
 if [[ ! -x "$tests" || ! -d "$game" ]]; then
@@ -69,4 +70,6 @@ cat "$out"/run-*.txt | awk '
         }
     }
     END { printf "Raids: %d; raids that brought the raided home under a quarter: %d\n", raids, under }'
+# A run with no raid at all fails the census's raid rows.
+echo "Runs without a raid: $(grep -L '^  Raids by party size: [0-9]' "$out"/run-*.txt | xargs -r -n 1 basename | tr '\n' ' ')"
 echo "Runs: $(ls "$out"/run-*.txt | wc -l); runs whose census failed: $(grep -l '^\[  FAILED  \]' "$out"/run-*.txt | wc -l)"
