@@ -332,7 +332,8 @@ std::vector<SynthWavEntry> SynthWavEntries()
         {"Sounds/Combat/miss.wav", SynthSwell(SynthWobbled(SynthBurst(0.32, 0.2, 4.0, 65), 3, 0.5), 0.1)},
         // The creatures' cries (their records' "OnSightSound", "OnHateSound" and their archetypes'
         // "ChaseGiveUpSound"): a goblin calls out rising, shrieks when hurt and grumbles off; the
-        // dead moan and hiss; a beast howls, growls and whines.
+        // dead moan and hiss; a beast howls, growls and whines; an outlaw, a person, spits a
+        // winded curse as he lets his quarry go.
         {"Sounds/Creatures/goblin_sight.wav", SynthWobbled(SynthNasal(SynthTone(0.45, 380, 640, 2.5)), 9, 0.35)},
         {"Sounds/Creatures/goblin_hate.wav", SynthWobbled(SynthNoisy(SynthTone(0.35, 760, 460, 3.5), 0.3, 66), 22, 0.6)},
         {"Sounds/Creatures/goblin_giveup.wav", SynthWobbled(SynthNasal(SynthTone(0.6, 260, 150, 2.0)), 7, 0.5)},
@@ -341,6 +342,7 @@ std::vector<SynthWavEntry> SynthWavEntries()
         {"Sounds/Creatures/beast_sight.wav", SynthWobbled(SynthTone(0.9, 420, 580, 1.5), 5, 0.2)},
         {"Sounds/Creatures/beast_hate.wav", SynthWobbled(SynthNoisy(SynthTone(0.6, 95, 82, 2.0), 0.4, 68), 32, 0.8)},
         {"Sounds/Creatures/beast_giveup.wav", SynthWobbled(SynthTone(0.6, 1150, 780, 2.5), 10, 0.3)},
+        {"Sounds/Creatures/outlaw_giveup.wav", SynthWobbled(SynthNoisy(SynthTone(0.45, 175, 115, 3.0), 0.45, 69), 5, 0.4)},
         {"Sounds/Ambient/bird.wav", SynthWobbled(SynthTone(0.35, 2600, 3400, 4.0), 16, 0.7)},
         {"Sounds/Ambient/owl.wav", SynthWobbled(SynthTone(0.8, 380, 330, 2.0), 2, 0.5)},
         // Things landing where they were dropped (their records' "DropSoundName"): goods thud,

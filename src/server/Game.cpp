@@ -156,8 +156,10 @@ void Game::Reset()
     loadedLevels.clear();
     timedActions.Clear();
     DeleteAllEntities();
-    // The destructors may have scheduled actions of their own.
+    // The destructors may have scheduled actions and sounds of their own (an item on the ground
+    // fades as it goes): they belong to the world torn down, not to the next one.
     timedActions.Clear();
+    sounds.clear();
     levels.clear();
     players.clear();
     covenants.clear();

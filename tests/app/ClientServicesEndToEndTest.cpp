@@ -1,4 +1,4 @@
-// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, an open town attack sounds the town's alarm, a goblin's cry at the hero it sights is heard, and so is its giving up a chase it tired of.
+// ClientServicesEndToEndTest -- the shipped game joined through "start both" in an offscreen window, sound on the null device: the theme's stream is not refilled under the busy cursor, which "start" shows while it sets the game up, the level's track takes over from the theme, a message of the world host shows among the text events, a rain front over the player plays a rain loop, darkens the ambient light and falls, driven by its wind, an open town attack sounds the town's alarm, a goblin's cry at the hero it sights is heard, and so is its giving up a chase it tired of (a renegade's and a thief's their own), and the knives left lying in one world are not heard fading in the next.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 #include "audio/SoundSystem.h"
@@ -6,7 +6,10 @@
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
 #include "client/WeatherClient.h"
+#include "core/Database.h"
 #include "entities/Actor.h"
+#include "entities/Item.h"
+#include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "render/TextEvents.h"
 #include "resources/ResourceManager.h"
@@ -19,7 +22,9 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -243,7 +248,8 @@ TEST_F(ClientServicesEndToEnd, AGoblinCriesOutAtTheHeroItSights)
 }
 
 // A goblin chasing the hero, who runs from it round a wide ring faster than it can follow, tires of
-// the chase after its time and grumbles off.
+// the chase after its time and grumbles off; a quest's renegade and thief, townsfolk gone over to
+// the goblins, curse as persons do, not as goblins.
 TEST_F(ClientServicesEndToEnd, AGoblinThatTiresOfTheChaseIsHeardGivingItUp)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
@@ -251,24 +257,71 @@ TEST_F(ClientServicesEndToEnd, AGoblinThatTiresOfTheChaseIsHeardGivingItUp)
     Player* hero = JoinByConsole();
     ASSERT_NE(hero, nullptr);
     hero->flags |= EntityFlag::Invulnerable;
-    ClearTheStage();
-    Actor* goblin = AddGoblin(Vector2{110.0f, 0.0f});
-    ASSERT_NE(goblin, nullptr);
-    for (int i = 0; i < 40 && goblin->GetCurrentTarget() != hero; ++i)
-        Frame();
-    ASSERT_EQ(goblin->GetCurrentTarget(), hero) << "the goblin never went for the hero";
-    const std::string gaveUp = "Sounds/Creatures/goblin_giveup.wav";
-    bool heard = false;
-    constexpr float kRing = 300.0f;
-    constexpr float kSpeed = 200.0f;
-    WorldPos centre = hero->position.Offset(Vector2{-kRing, 0.0f});
-    for (int frame = 0; frame < 500 && !heard; ++frame) {
-        float angle = kSpeed / kRing * static_cast<float>(frame) * 0.05f;
-        hero->Warp(centre.Offset(Vector2{kRing * std::cos(angle), kRing * std::sin(angle)}));
-        Frame();
-        heard = heard || ChannelsPlaying(gaveUp) > 0;
+    struct Row {
+        const char* chaser;
+        const char* gaveUp;
+    };
+    const Row rows[] = {
+        {"MonsterGoblinScout", "Sounds/Creatures/goblin_giveup.wav"},
+        {"NpcRenegadeClassWarden", "Sounds/Creatures/outlaw_giveup.wav"},
+        {"NpcThief", "Sounds/Creatures/outlaw_giveup.wav"},
+    };
+    const std::string grumble = "Sounds/Creatures/goblin_giveup.wav";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.chaser);
+        ClearTheStage();
+        Frames(40);
+        Actor* chaser = AddMonster(row.chaser, Vector2{110.0f, 0.0f});
+        ASSERT_NE(chaser, nullptr);
+        for (int i = 0; i < 40 && chaser->GetCurrentTarget() != hero; ++i)
+            Frame();
+        ASSERT_EQ(chaser->GetCurrentTarget(), hero) << "it never went for the hero";
+        const std::string gaveUp = row.gaveUp;
+        bool heard = false;
+        bool grumbled = false;
+        constexpr float kRing = 300.0f;
+        constexpr float kSpeed = 200.0f;
+        WorldPos centre = hero->position.Offset(Vector2{-kRing, 0.0f});
+        for (int frame = 0; frame < 500 && !heard; ++frame) {
+            float angle = kSpeed / kRing * static_cast<float>(frame) * 0.05f;
+            hero->Warp(centre.Offset(Vector2{kRing * std::cos(angle), kRing * std::sin(angle)}));
+            Frame();
+            heard = heard || ChannelsPlaying(gaveUp) > 0;
+            grumbled = grumbled || (gaveUp != grumble && ChannelsPlaying(grumble) > 0);
+        }
+        EXPECT_TRUE(heard) << "it gave up the chase without its own cry";
+        EXPECT_FALSE(grumbled) << "a person gave up the chase with a goblin's grumble";
+        hero->Warp(centre.Offset(Vector2{kRing, 0.0f}));
     }
-    EXPECT_TRUE(heard) << "it gave up the chase in silence";
+}
+
+// Knives the hero left lying on the ground go with their world: a new world's first moments are
+// not filled with their fading.
+TEST_F(ClientServicesEndToEnd, TheKnivesLeftInOneWorldAreNotHeardFadingInTheNext)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hero = JoinByConsole();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(gSoundSystem->IsInitialised());
+    const std::string fade = "Sounds/Items/fade.wav";
+    int32_t lying = 0;
+    for (int i = 0; i < 49; ++i) {
+        auto knife = std::make_unique<Item>();
+        knife->Load(gDatabase->FindEntryByName("EmberKnife"));
+        lying += ItemGround::Drop(hero->position, knife, false, true, false) ? 1 : 0;
+    }
+    ASSERT_GT(lying, 40) << "the knives lie round the hero";
+    Frames(10);
+    ASSERT_EQ(ChannelsPlaying(fade), 0) << "none has faded yet";
+    ASSERT_TRUE(ExecuteCommandLine("newWorld 0 Average Normal 0"));
+    int32_t heard = 0;
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        heard = std::max(heard, ChannelsPlaying(fade));
+    }
+    EXPECT_TRUE(gGameClient->IsStarted()) << "the new world began";
+    EXPECT_EQ(heard, 0) << "the old world's knives were heard fading in the new one";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// RecruitScreensEndToEndTest -- the shipped game offscreen, driven by SDL events: the town's recruit clicked, its screen takes it into the covenant and the party through the world host, and the recruits window (its key and its button) lists it and dismisses it from the covenant.
+// RecruitScreensEndToEndTest -- the shipped game offscreen, driven by SDL events: the town's recruit clicked, its screen takes it into the covenant and the party through the world host, and the recruits window (its key and its button), saying how a recruit is had while it has none, lists it and dismisses it from the covenant.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -7,6 +7,7 @@
 #include "client/PlayerClient.h"
 #include "client/PlayerCovenantClient.h"
 #include "client/ScreenConversion.h"
+#include "core/LocSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/Database.h"
 #include "core/EngineEnums.h"
@@ -19,6 +20,7 @@
 #include "server/Game.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIList.h"
 
 #include <algorithm>
 #include <array>
@@ -42,8 +44,9 @@ protected:
 };
 
 // The town's recruit, clicked, says its line and offers to join; its button has the world host
-// take it into the covenant and the party. The recruits window lists it, and its dismiss button
-// has the host send it away from the covenant.
+// take it into the covenant and the party. The recruits window, empty before, says how a recruit
+// is had, naming the recruit as its hover text does; it lists it once it joined, and its dismiss
+// button has the host send it away from the covenant.
 TEST_F(RecruitScreensEndToEnd, TheTownsRecruitJoinsByItsScreenAndTheRecruitsWindowDismissesIt)
 {
     EnterTheWorld();
@@ -56,6 +59,17 @@ TEST_F(RecruitScreensEndToEnd, TheTownsRecruitJoinsByItsScreenAndTheRecruitsWind
     ASSERT_NE(recruit, nullptr) << "the town's recruit stands in town";
     EntityClient* shown = BesideThePlayer(*recruit);
     ASSERT_NE(shown, nullptr);
+
+    Tap(SDL_SCANCODE_P);
+    ASSERT_TRUE(Shown("NpcList"));
+    Frames(1);
+    EXPECT_GT(BrightPixels(Screenshot(), 34, 68, 290, 88), 40) << "the empty recruits window says nothing";
+    const auto* recruits = dynamic_cast<const UIList*>(gUISystem->FindWidgetByPath("NpcList::Recruits"));
+    ASSERT_NE(recruits, nullptr);
+    const std::string none = gLocSystem->Translate(recruits->emptyText);
+    EXPECT_NE(none.find("(" + gLocSystem->Translate("$$NpcTypeRecruit$$") + ")"), std::string::npos) << none;
+    Tap(SDL_SCANCODE_P);
+    ASSERT_FALSE(Shown("NpcList"));
 
     ClickOn(*shown);
     EXPECT_EQ(player->interactionMode, 5);

@@ -178,7 +178,8 @@ TEST_F(ShippedNamesEndToEnd, ACreatureThatIsAPersonIsCalledByItsNameWithItsKindB
 // A quest's renegade, wronged ghost and thief are townsfolk gone astray: the tooltip calls each by
 // the name the host and the quest's words give it, a renegade and a thief with their byname after
 // it and a ghost marked as a spirit, and shows neither a creature's kind nor its level beneath. The
-// renegade and the thief stay the player's foes; the ghost is no foe to strike.
+// renegade and the thief stay the player's foes; the ghost is no foe to strike, and speaks of its
+// death, not of the town's news.
 TEST_F(ShippedNamesEndToEnd, AQuestsRenegadeGhostAndThiefAreNamedAsTownsfolkGoneAstray)
 {
     // A ghost rises and a thief steals only where the world's own events lead: each is placed by
@@ -187,10 +188,11 @@ TEST_F(ShippedNamesEndToEnd, AQuestsRenegadeGhostAndThiefAreNamedAsTownsfolkGone
         const char* record;
         const char* byname;
         bool foe;
-    } figures[] = {{"QuestRenegade", " $$TheRenegade$$", true},
-                   {"NpcGhostClassWarden", "$$NPCsGhost$$", false},
-                   {"NpcThief", " $$TheThief$$", true}};
-    for (const auto& [record, byname, foe] : figures) {
+        const char* talk;  // the key its every line starts with; empty: it does not talk
+    } figures[] = {{"QuestRenegade", " $$TheRenegade$$", true, ""},
+                   {"NpcGhostClassWarden", "$$NPCsGhost$$", false, "$$ChatGhost"},
+                   {"NpcThief", " $$TheThief$$", true, ""}};
+    for (const auto& [record, byname, foe, talk] : figures) {
         Quest* quest = nullptr;
         bool byKind = gGameData->FindMonsterType(record) != nullptr;
         Actor* figure = byKind ? AddMonster(record, Vector2{60.0f, 0.0f}) : StartQuestWithFigure(record, quest);
@@ -215,6 +217,10 @@ TEST_F(ShippedNamesEndToEnd, AQuestsRenegadeGhostAndThiefAreNamedAsTownsfolkGone
         const char* click = foe ? "$$LeftClickToAttack$$" : "$$LeftClickToTalk$$";
         EXPECT_NE(tooltip.find(gLocSystem->Translate(click)), std::string::npos)
             << record << ": the click's words: " << tooltip;
+        for (int i = 0; i < 8 && *talk; ++i) {
+            std::string line = gGame->GetNpcChat(*HostPlayer(), *figure);
+            EXPECT_EQ(line.rfind(talk, 0), 0u) << record << " said " << gLocSystem->Translate(line);
+        }
         gGame->RemoveEntity(figure);
         delete figure;
         Frames(2);

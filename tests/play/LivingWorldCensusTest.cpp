@@ -259,6 +259,11 @@ struct RaidSeen {
     float begun = 0.0f;
     float ended = -1.0f;
     float lowestShare = 1.0f;
+    // Each side's lifestone, health and maximum, as the raid began.
+    int32_t raiderHome = 0;
+    int32_t raiderHomeMax = 0;
+    int32_t targetHome = 0;
+    int32_t targetHomeMax = 0;
 };
 
 // What the census last saw of one world quest.
@@ -332,6 +337,10 @@ public:
                           gGame->GetCovenant(i)->GetName().c_str(), IsPlayers(i) ? " (the player's)" : "",
                           by >= 0 ? gGame->GetCovenant(by)->GetName().c_str() : "the monsters");
             text += line;
+            // The raids on it: what brought it down.
+            for (const RaidSeen& raid : raids)
+                if (raid.target == i)
+                    text += DescribeRaid(raid);
         }
         if (FellAt(playerCovenant) >= 0.0f) {
             std::snprintf(line, sizeof line, "  The player's covenant fell %.1f game minutes after its first news\n",
@@ -363,6 +372,19 @@ public:
         return text;
     }
 
+    // One raid: when, by whom, each side's lifestone as it began, how low the raided one fell.
+    std::string DescribeRaid(const RaidSeen& raid) const
+    {
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "      raided at minute %6.1f by %-24s party %d, its lifestone %d/%d and the raider's %d/%d as it "
+                      "began, at its lowest %.0f%%, ended at minute %.1f (-1: still on)\n",
+                      static_cast<double>(raid.begun), gGame->GetCovenant(raid.raider)->GetName().c_str(), raid.party,
+                      raid.targetHome, raid.targetHomeMax, raid.raiderHome, raid.raiderHomeMax,
+                      static_cast<double>(raid.lowestShare * 100.0f), static_cast<double>(raid.ended));
+        return line;
+    }
+
     // The raids by party size and by how low the raided home fell, the wars by how long they
     // lasted, and what struck the player's home.
     std::string DescribeRaidsAndWars() const
@@ -387,6 +409,10 @@ public:
                       " the longest raid %.1f game minutes\n",
                       lowest[0], lowest[1], lowest[2], lowest[3], static_cast<double>(longest));
         text += line;
+        // The raids that brought a home under a quarter: the falls and the near ones.
+        for (const RaidSeen& raid : raids)
+            if (raid.lowestShare < 0.25f)
+                text += "    " + gGame->GetCovenant(raid.target)->GetName() + "\n" + DescribeRaid(raid);
         float total = 0.0f;
         float most = 0.0f;
         for (float length : warLengths) {
@@ -561,6 +587,12 @@ private:
         raid.raider = raider.index;
         raid.target = target;
         raid.begun = Minute();
+        raid.raiderHome = raider.GetHomeHealth();
+        raid.raiderHomeMax = raider.GetHomeMaxHealth();
+        if (const Covenant* raided = gGame->GetCovenant(target)) {
+            raid.targetHome = raided->GetHomeHealth();
+            raid.targetHomeMax = raided->GetHomeMaxHealth();
+        }
         for (int32_t slot = 0; slot < raider.GetRecruitSlots(); ++slot) {
             const Actor* member = raider.GetRecruitActor(slot);
             raid.party += member && raider.IsRecruitRaiding(*member) ? 1 : 0;
