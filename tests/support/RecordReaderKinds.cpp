@@ -23,7 +23,9 @@ std::vector<GroupRow> RecordReaderRows()
         {"Quest", "Quest", {"rules/quests/QuestDefinition.cpp"}},
         {"Item", "Item QuestItem Money",
          {"rules/items/ItemDefinition.cpp", "client/ItemClient.cpp", "client/EntityClientEquipment.cpp",
-          "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods"}},
+          "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods",
+          // A worn item's way to its plain kind, and the key a gate asks of the item held to it.
+          "entities/SentientEquipment.cpp#SentientDefaultItemOf", "entities/Gate.cpp#GateHoldsKey"}},
         {"MagicModifier", "MagicModifier", {"rules/items/MagicModifier.cpp"}},
         {"Covenant", "Covenant",
          {"rules/covenants/CovenantDefinition.cpp", "covenants/ActorCovenant.cpp",
@@ -50,7 +52,9 @@ std::vector<GroupRow> RecordReaderRows()
         {"Object", "Object Chest Trap",
          {"entities/Chest.cpp", "entities/Door.cpp", "entities/Torch.cpp", "entities/Secret.cpp",
           "entities/Trigger.cpp", "entities/Gate.cpp", "entities/Stash.cpp", "entities/TrapGround.cpp",
-          "server/spawn/LevelFiller.cpp"}},
+          "server/spawn/LevelFiller.cpp",
+          // The torch a missile strikes.
+          "entities/Projectile.cpp#ProjectileIsTorch"}},
         // The tuning records the game finds by name.
         {"Info", "Info",
          {"rules/GameSystemTuning.cpp", "server/Weather.cpp", "client/WeatherClient.cpp", "render/",
