@@ -318,7 +318,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "UseOriginalPositions",
      "Every missile flies at where its target is, not at where it was when loosed."},
     {ContentRoadKind::Key, "NpcList",
-     "No object opens the recruits' list: the \"P\" key and the bar's button open it (\"VirtualRecruitsWindow\")."},
+     "No object opens the recruits' list: the \"P\" key and the in-game screen's recruits "
+     "button open it (\"VirtualRecruitsWindow\")."},
 
     // ---- Quests, factions and the profile ----
     {ContentRoadKind::Key, "QuestSolvedBit", nullptr, "-1"},
