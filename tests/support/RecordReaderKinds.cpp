@@ -24,7 +24,7 @@ std::vector<GroupRow> RecordReaderRows()
         {"Item", "Item QuestItem Money",
          {"rules/items/ItemDefinition.cpp", "client/ItemClient.cpp", "client/EntityClientEquipment.cpp",
           "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods",
-          // A worn item's way to its plain kind, and the key a gate asks of the item held to it.
+          // The item a worn item gives way to, and the key a gate asks of an item held to it.
           "entities/SentientEquipment.cpp#SentientDefaultItemOf", "entities/Gate.cpp#GateHoldsKey"}},
         {"MagicModifier", "MagicModifier", {"rules/items/MagicModifier.cpp"}},
         {"Covenant", "Covenant",
