@@ -132,11 +132,14 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "HardCodedLocation",
      "Every skill's button stands where its tree and tier place it on the skills window."},
     {ContentRoadKind::Key, "MinMonsterRarity",
-     "The one summoning skill raises plain skeletons; it asks for no rarer kind."},
+     "The two summoning skills, the raising of the dead and the restless dead's ambush from a trap, raise plain "
+     "skeletons; neither asks for a rarer kind."},
     {ContentRoadKind::Key, "MonsterArchetype",
-     "The one summoning skill names its creature by monster type, not by archetype."},
+     "The two summoning skills, the raising of the dead and the restless dead's ambush from a trap, name their "
+     "creature by monster type, not by archetype."},
     {ContentRoadKind::Key, "MonstersToSpawn",
-     "The one summoning skill raises a number drawn from a range; none asks for a fixed number."},
+     "The two summoning skills, the raising of the dead and the restless dead's ambush from a trap, raise a number "
+     "drawn from a range; neither asks for a fixed number."},
     {ContentRoadKind::Key, "NoAttackers",
      "No skill is refused while a foe is near: the healing and warding rites may be used in a fight."},
     {ContentRoadKind::Key, "NoiseRange", "No skill makes a noise that draws the creatures around its target."},
@@ -181,7 +184,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "PlayLostEffectSound",
      "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
     {ContentRoadKind::Key, "AlwaysPlayLostEffectSound",
-     "No two effects share a group, so none ends while another of its group still holds its bearer."},
+     "The effects that ring as they end, the stone skin and the trap ward (a minute or more), are each held once "
+     "(\"OnlyOne\") in a group of its own, so none ends while another of its group still holds its bearer; the "
+     "copies of a \"Combine\" effect that share a group last seconds and end silently."},
     {ContentRoadKind::Key, "VictimShaderOnChild",
      "The burning tint lies on the bearer's body alone; what hangs on it keeps its own look."},
     {ContentRoadKind::Key, "AbsorbAllDamage",
@@ -313,7 +318,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "UseOriginalPositions",
      "Every missile flies at where its target is, not at where it was when loosed."},
     {ContentRoadKind::Key, "NpcList",
-     "No object lists the town's people for the player: they are found in the streets."},
+     "No object opens the recruits' list: the \"P\" key and the in-game screen's recruits "
+     "button open it (\"VirtualRecruitsWindow\")."},
 
     // ---- Quests, factions and the profile ----
     {ContentRoadKind::Key, "QuestSolvedBit", nullptr, "-1"},
@@ -503,7 +509,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "precache",
      "The client loads what it shows when first shown; the game tuning lists nothing to load before."},
     {ContentRoadKind::Key, "TrophyMinScore",
-     "Never asked: the gold band, the last, has no next trophy whose score would bound it."},
+     "Asked only when the trophies of a band with no name are counted (\"NumTrophies\" naming no band); no shipped "
+     "screen counts trophies by band: the profiles screen names the best trophy won."},
 
     // ---- Keys that readers of different kinds of record ask, held to each kind ("Kind.Key"): a record of
     // one kind that sets such a key takes only its own kind's road ----
@@ -555,6 +562,35 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
     {ContentRoadKind::Key, "Quest.AboveLevelSpread",
      "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
+
+    // ---- Keys a reader of any record asks too, held to the kind their other readers ask them of: a record
+    // of another kind that sets one takes only the any-record reader's part ----
+    {ContentRoadKind::Key, "Creature.Alpha",
+     "Every creature is drawn whole: none is seen through and none fades out of sight at a distance "
+     "(\"InvisibleDistance\"); the revenge quest's ghost takes its see-through from its quest's \"Alpha\"."},
+    {ContentRoadKind::Key, "Creature.AttackSound<AttackSoundType>",
+     "The creatures' blows ring with the sound the game tuning gives each kind of blow (\"AttackSoundCriticalHit\"); "
+     "no creature has a sound of its own for one."},
+    {ContentRoadKind::Key, "Creature.CombatEffect<AttackSoundType>",
+     "A struck creature or player shows the mark the game tuning gives each kind of blow "
+     "(\"CombatEffectCriticalHit\"); no creature or class has a mark of its own for one."},
+    {ContentRoadKind::Key, "Creature.LightColor",
+     "No creature carries a light of its own (\"LightIntensity\"), so none colours one: the torches and the lit "
+     "missiles are the levels' lights."},
+    {ContentRoadKind::Key, "Skill.Explosion",
+     "No skill bursts around its user; a missile's burst on impact is its own record's (a projectile's "
+     "\"Explosion\" names the model)."},
+    {ContentRoadKind::Key, "Quest.MinLevel",
+     "No quest waits for a least level before it may start: each may be drawn at any level; the boss tiers' "
+     "levels are their own records' (\"BossTier1\")."},
+    {ContentRoadKind::Key, "Item.DefaultItem",
+     "No worn item names another to take its slot when it gives way (to a two-handed weapon, or its slot "
+     "emptied); the quests' \"DefaultItem\" names the item a quest asks for."},
+    {ContentRoadKind::Key, "MusicName",
+     "Every level plays the adventure's music (the world record's \"MusicName\"); no area has music of its own."},
+    {ContentRoadKind::Key, "TextFile",
+     "The program keeps an area's text, but nothing shows it (the story screens show the world's, a class's and a "
+     "tome's), so an area setting one would change nothing."},
 
     // ---- Unlock kinds: the conditions the unlock judge reads from an unlock record ----
     {ContentRoadKind::UnlockKind, "WonAdventureWithAllChars",

@@ -64,27 +64,25 @@ std::vector<std::string> ShippedDataValues(const std::string& source)
 // The roads of the running program: the keys and families its sources read, the keys the unlock
 // judge reads from an unlock record, and the commands, list providers and conditions it has registered,
 // each marked named when a shipped menu, a key binding or the program's own code names it.
-// A key's roads, by the groups of its readers: one road when a reader asks it of any record or all
-// ask it of the same kinds, else one for each group ("StatusEffect.EffectModelName"), as a record
-// of one kind takes no other kind's road.
+// A key's roads, by the groups of its readers that ask it of kinds of record: one road when one
+// group does or none does (every reader asks it of any record), else one for each such group
+// ("StatusEffect.EffectModelName"), as a record of one kind takes no other kind's road.
 void AddKeyRoads(std::vector<ContentRoad>& roads, const std::string& name, const std::vector<std::string>& keys,
                  const std::string& pattern, const std::set<std::string>& readers,
                  const std::vector<RecordReaderGroup>& groups, std::vector<std::string>& problems)
 {
     std::map<std::string, const RecordReaderGroup*> asking;
-    bool anyRecord = false;
     for (const std::string& reader : readers) {
         const RecordReaderGroup* group = FindRecordReaderGroup(groups, reader);
-        if (!group) {
+        if (!group)
             problems.push_back(reader + " asks for " + name + ", but no reader group says which records it reads");
-            anyRecord = true;
-            continue;
-        }
-        anyRecord = anyRecord || group->kinds.empty();
-        asking[group->name] = group;
+        else if (!group->kinds.empty())
+            asking[group->name] = group;
     }
-    if (anyRecord || asking.size() == 1) {
-        std::vector<int32_t> kinds = anyRecord ? std::vector<int32_t>{} : asking.begin()->second->kinds;
+    // A reader of any record asks the key of whatever record takes a kind's road too, so only a key
+    // no kind's reader asks is a road every record may take.
+    if (asking.size() <= 1) {
+        std::vector<int32_t> kinds = asking.empty() ? std::vector<int32_t>{} : asking.begin()->second->kinds;
         roads.push_back({ContentRoadKind::Key, name, keys, pattern, false, kinds});
         return;
     }
@@ -231,6 +229,14 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                               "{\n"
                                               "    entry.GetInt(\"PlantedKindKey\");\n"
                                               "}\n"
+                                              "void PlantedEffectOnlyRead(const DatabaseEntry& entry)\n"
+                                              "{\n"
+                                              "    entry.GetInt(\"PlantedCoReadKey\");\n"
+                                              "}\n"
+                                              "void PlantedAnyRead(const DatabaseEntry& entry)\n"
+                                              "{\n"
+                                              "    entry.GetInt(\"PlantedCoReadKey\");\n"
+                                              "}\n"
                                               "bool PlantedRefuse(const char* reason)\n"
                                               "{\n"
                                               "    Print(\"refused: %s\", reason);\n"
@@ -246,9 +252,9 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                               "    PlantedSendLine(\"plantedSentCommand 1\");\n"
                                               "    return index >= 0 || PlantedRefuse(\"plantedRefusedCommand index\");\n"
                                               "}\n");
-    // A tuning record sets the key that a status effect's reader asks too.
+    // A tuning record sets the keys that a status effect's reader asks too.
     folder.Write("Assets/Database/planted.dbr", "PlantedKindRecord\n{\n    Type Info\n    BaseOnly 1\n"
-                                                "    PlantedKindKey 1\n}\n");
+                                                "    PlantedKindKey 1\n    PlantedCoReadKey 1\n}\n");
     {
         std::ofstream list(folder.Path() / "Assets/Database/database.dbl", std::ios::app);
         list << "planted.dbr\n";
@@ -256,6 +262,8 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     std::vector<RecordReaderGroup> groups = GetRecordReaderGroups();
     groups.push_back({"PlantedEffect", {DatabaseEntryType::StatusEffect}, {"Planted.cpp#PlantedEffectRead"}});
     groups.push_back({"PlantedTuning", {DatabaseEntryType::Info}, {"Planted.cpp#PlantedTuningRead"}});
+    groups.push_back({"PlantedEffectOnly", {DatabaseEntryType::StatusEffect}, {"Planted.cpp#PlantedEffectOnlyRead"}});
+    groups.push_back({"PlantedAny", {}, {"Planted.cpp#PlantedAnyRead"}});
     ASSERT_TRUE(app.StartUp());
     gCommandSystem->RegisterCommand(
         "plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
@@ -304,6 +312,8 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     // reader's road, not the status effect's; a reader no group names is a problem of its own.
     EXPECT_TRUE(Reported(problems, "Record key PlantedEffect.PlantedKindKey" + unreasoned));
     EXPECT_FALSE(Reported(problems, "PlantedTuning.PlantedKindKey"));
+    // A reader of any record beside it does not let a record of another kind take the effect's road.
+    EXPECT_TRUE(Reported(problems, "Record key PlantedCoReadKey" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Planted.cpp#PlantedRead asks for PlantedUnreasonedKey, but no reader group says "
                                    "which records it reads"));
     // A text that begins with a command's name runs it only where a sender (or a function handing its

@@ -25,7 +25,9 @@ std::vector<GroupRow> RecordReaderRows()
          {"rules/items/ItemDefinition.cpp", "client/ItemClient.cpp", "client/EntityClientEquipment.cpp",
           "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods", "ui/widgets/UIItemSlot.cpp#ForceUse",
           "ui/widgets/UIItemSlot.cpp#GetText", "ui/widgets/UIItemSlotDraw.cpp#ItemSlotTimerGroup",
-          "ui/widgets/UIItemSlotDraw.cpp#IconName"}},
+          "ui/widgets/UIItemSlotDraw.cpp#IconName",
+          // The item a worn item gives way to, and the key a gate asks of an item held to it.
+          "entities/SentientEquipment.cpp#SentientDefaultItemOf", "entities/Gate.cpp#GateHoldsKey"}},
         {"MagicModifier", "MagicModifier", {"rules/items/MagicModifier.cpp"}},
         {"Covenant", "Covenant",
          {"rules/covenants/CovenantDefinition.cpp", "covenants/ActorCovenant.cpp",
@@ -54,7 +56,9 @@ std::vector<GroupRow> RecordReaderRows()
         {"Object", "Object Chest Trap",
          {"entities/Chest.cpp", "entities/Door.cpp", "entities/Torch.cpp", "entities/Secret.cpp",
           "entities/Trigger.cpp", "entities/Gate.cpp", "entities/Stash.cpp", "entities/TrapGround.cpp",
-          "server/spawn/LevelFiller.cpp"}},
+          "server/spawn/LevelFiller.cpp",
+          // The torch a missile strikes.
+          "entities/Projectile.cpp#ProjectileIsTorch"}},
         // The tuning records the game finds by name.
         {"Info", "Info",
          {"rules/GameSystemTuning.cpp", "server/Weather.cpp", "client/WeatherClient.cpp", "render/",
