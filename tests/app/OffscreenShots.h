@@ -316,7 +316,9 @@ protected:
     }
 
     // The cursor rested a moment where the client's own pick answers with the entity; whether the
-    // client then hovers over it.
+    // client then hovers over it. The pick's point is in interface units and the motion in window
+    // pixels: pushed unscaled into a window larger than 640 x 480, the cursor rested short of the
+    // entity, up and left of it, and an entity off the window's middle was not hovered.
     bool RestCursorOn(const EntityClient& entity)
     {
         Frames(2);
@@ -324,7 +326,7 @@ protected:
         int32_t y = 0;
         if (!FindPickPoint(entity, x, y))
             return false;
-        PushMotion(x, y);
+        MoveCursorToUi(x, y);
         Frames(2);
         return gClientApp->GetHoverEntity() == &entity;
     }
@@ -419,6 +421,12 @@ protected:
         motion.motion.x = x;
         motion.motion.y = y;
         ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    }
+
+    // The pointer moved by the mouse to a point of the 640 x 480 interface, in whatever window.
+    static void MoveCursorToUi(int32_t uiX, int32_t uiY)
+    {
+        PushMotion(uiX * gGraphicsSystem->GetViewWidth() / 640, uiY * gGraphicsSystem->GetViewHeight() / 480);
     }
 
     // A mouse button pressed or let go at the window point.
