@@ -126,8 +126,8 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
          },
          true, true},
     };
-    auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
-    ASSERT_NE(under, nullptr);
+    auto* popup = dynamic_cast<UIHelp*>(gUISystem->helpTopBox);
+    ASSERT_NE(popup, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TargaImage bare;
@@ -163,8 +163,8 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
                     if (ChangedPixels(bare, drawn, px, py, px + 1, py + 1, 60) > 0)
                         top = py;
             ASSERT_LT(top, static_cast<int>(feet.y)) << "the chest is drawn";
-            ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);
-            UIHelp::PlacedBox frame = under->GetPlacedBoxes().front();
+            ASSERT_EQ(popup->GetPlacedBoxes().size(), 1u);
+            UIHelp::PlacedBox frame = popup->GetPlacedBoxes().front();
             EXPECT_LE(frame.bottom, static_cast<float>(top) + 1.0f) << "over the chest, not on it";
             EXPECT_GT(frame.bottom, static_cast<float>(top) - 30.0f) << "just over the chest drawn from y " << top;
             continue;
@@ -174,8 +174,8 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
         EXPECT_EQ(extent[0], c.placed ? 32.0f : 0.0f);
         EXPECT_EQ(extent[1], c.placed ? 32.0f : 0.0f);
 
-        ASSERT_EQ(under->GetPlacedBoxes().size(), 1u) << "framed with the world's labels";
-        UIHelp::PlacedBox frame = under->GetPlacedBoxes().front();
+        ASSERT_EQ(popup->GetPlacedBoxes().size(), 1u) << "framed with the world's labels";
+        UIHelp::PlacedBox frame = popup->GetPlacedBoxes().front();
         EXPECT_GE(frame.left, 0.0f);
         EXPECT_GE(frame.top, 0.0f);
         EXPECT_LE(frame.right, 640.0f);
@@ -385,7 +385,7 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
     WorldPos there = Client::ScreenToWorld(136, 112, false);
     HostPlayer()->Warp(HostPlayer()->position.Offset(there.DeltaTo(person->position)));
     Frames(8);
-    ASSERT_GT(effects->count, 0) << "the hero sets out under an effect";
+    ASSERT_GT(effects->count, 0) << "the hero sets out popup an effect";
     const float iconLeft = effects->GetScreenPosition().x;
     const float iconTop = effects->GetScreenPosition().y;
     const float iconRight = iconLeft + static_cast<float>(effects->count - 1) * effects->offset[0] + effects->iconSize[0];
@@ -396,10 +396,10 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
     ASSERT_NO_FATAL_FAILURE(HoverOn(*person, x, y));
     std::string told = ReadTooltip().text;
     EXPECT_NE(told.find("$$LeftClickToTalk$$\n$$RightClickToSelectOnly$$"), std::string::npos) << told;
-    auto* under = dynamic_cast<UIHelp*>(gUISystem->helpBottomBox);
-    ASSERT_NE(under, nullptr);
-    ASSERT_EQ(under->GetPlacedBoxes().size(), 1u);
-    UIHelp::PlacedBox frame = under->GetPlacedBoxes().front();
+    auto* popup = dynamic_cast<UIHelp*>(gUISystem->helpTopBox);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->GetPlacedBoxes().size(), 1u);
+    UIHelp::PlacedBox frame = popup->GetPlacedBoxes().front();
     Vector2 feet = Client::GetTargetScreenInfo(person->position);
     EXPECT_LT(frame.left, feet.x) << "the frame reaches left of the person, towards the icons";
     // Edges may meet.
@@ -412,7 +412,7 @@ TEST_F(EntityLooksEndToEnd, ATownspersonsTooltipKeepsClearOfTheHerosEffectIcons)
     auto py = [&](float ui) { return static_cast<int>(ui * static_cast<float>(bare.GetHeight()) / 480.0f); };
     int band = ChangedPixels(bare, hovered, px(iconLeft - 4.0f), py(iconBottom + 1.0f), px(iconRight - 1.0f),
                              py(iconBottom + 5.0f), 30);
-    EXPECT_LT(band, 10) << "the frame is drawn under the icons";
+    EXPECT_LT(band, 10) << "the frame is drawn popup the icons";
     KeepFailedFrame("entitylooks-townsperson");
 
     PlayerClient* me = gClientApp->GetLocalPlayer();

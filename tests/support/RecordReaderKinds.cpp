@@ -23,9 +23,7 @@ std::vector<GroupRow> RecordReaderRows()
         {"Quest", "Quest", {"rules/quests/QuestDefinition.cpp"}},
         {"Item", "Item QuestItem Money",
          {"rules/items/ItemDefinition.cpp", "client/ItemClient.cpp", "client/EntityClientEquipment.cpp",
-          "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods", "ui/widgets/UIItemSlot.cpp#ForceUse",
-          "ui/widgets/UIItemSlot.cpp#GetText", "ui/widgets/UIItemSlotDraw.cpp#ItemSlotTimerGroup",
-          "ui/widgets/UIItemSlotDraw.cpp#IconName",
+          "entities/Item.cpp", "entities/Vendor.cpp#IsAllowedGoods",
           // The item a worn item gives way to, and the key a gate asks of an item held to it.
           "entities/SentientEquipment.cpp#SentientDefaultItemOf", "entities/Gate.cpp#GateHoldsKey"}},
         {"MagicModifier", "MagicModifier", {"rules/items/MagicModifier.cpp"}},

@@ -22,9 +22,9 @@ using ShippedCreatures = ShippedRulesWorld;
 TEST_F(ShippedCreatures, MonstersCoverTheLevelsWithEverySpecialRarity)
 {
     // Goblins, undead, beasts, would-be recruits, bone callers, cinderlings, cantors, rovers, the
-    // town's own folk, the town's recruit, who goes along with its leader, and the beasts, goblins
-    // and undead the covenants hire.
-    EXPECT_EQ(gameData.GetArchetypes().GetCount(), 13);
+    // town's own folk, the town's recruit, who goes along with its leader, the beasts, goblins and
+    // undead the covenants hire, and the quests' outlaws, who give up a chase with a cry of their own.
+    EXPECT_EQ(gameData.GetArchetypes().GetCount(), 14);
     ASSERT_GE(gameData.GetMonsterTypeCount(), 8);
     std::set<int32_t> rarities;
     std::set<int32_t> levels;
