@@ -340,11 +340,8 @@ void PlayerClient::Follow(EntityClient* entity)
     if (!entity)
         return;
     // Within a cell of the other's body, not of its middle: the player walked on into a creature
-    // it fought until their middles stood a cell apart, its body inside a large one's. A thing
-    // walked up to for its use is reached only with no wall between: a door across its hedge
-    // held the hero standing a cell off, waiting for a reach that never came.
-    bool near = position.Distance2D(entity->position) - radius - entity->radius <= PlayerModesGridSize();
-    if (near && (interactionMode != kModeApproach || TargetWithinReach())) {
+    // it fought until their middles stood a cell apart, its body inside a large one's.
+    if (position.Distance2D(entity->position) - radius - entity->radius <= PlayerModesGridSize()) {
         StopMoving();
         return;
     }

@@ -184,8 +184,9 @@ TEST_F(EntityLooksEndToEnd, AWorldTooltipStandsAboveWhatIsPlacedAndAHomesAtTheHe
             EXPECT_LT(frame.bottom, feet.y - 64.0f) << "above the square over the feet";
             EXPECT_NEAR((frame.left + frame.right) * 0.5f, feet.x + 16.0f, 1.0f) << "centred on the square";
         } else {
-            EXPECT_NEAR(frame.left, 5.0f, 0.5f) << "at the help box's own place";
-            EXPECT_NEAR(frame.top, 35.0f, 0.5f);
+            // The top box draws every popup now, so its own place is the top right corner.
+            EXPECT_NEAR(frame.right, 630.0f, 0.5f) << "at the help box's own place";
+            EXPECT_NEAR(frame.top, 5.0f, 0.5f);
         }
     }
     KeepFailedFrame("entitylooks-tooltipplace");
