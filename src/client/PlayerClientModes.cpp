@@ -340,8 +340,13 @@ void PlayerClient::Follow(EntityClient* entity)
     if (!entity)
         return;
     // Within a cell of the other's body, not of its middle: the player walked on into a creature
-    // it fought until their middles stood a cell apart, its body inside a large one's.
-    if (position.Distance2D(entity->position) - radius - entity->radius <= PlayerModesGridSize()) {
+    // it fought until their middles stood a cell apart, its body inside a large one's. A thing
+    // walked up to for its use stays where it is and works only with no wall between: a door
+    // across its hedge, a cell off, held the hero standing there for good. A creature is left to
+    // the host's reach, as it comes on or falls meanwhile.
+    bool near = position.Distance2D(entity->position) - radius - entity->radius <= PlayerModesGridSize();
+    bool walledOff = interactionMode == kModeApproach && !PlayerModesIsCreature(*entity) && !TargetWithinReach();
+    if (near && !walledOff) {
         StopMoving();
         return;
     }

@@ -3,8 +3,10 @@
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
+#include "client/ScreenConversion.h"
 #include "core/Database.h"
 #include "core/SafePointer.h"
+#include "core/system/GraphicsSystem.h"
 #include "entities/Actor.h"
 #include "entities/Chest.h"
 #include "entities/CombatSystem.h"
@@ -17,10 +19,14 @@
 #include "world/Level.h"
 #include "world/LevelGenerator.h"
 #include "world/World.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -177,3 +183,87 @@ TEST_F(PlayerStandEndToEnd, ADoorClickedFromAfarIsOpenedFromItsSideAndShutByASec
     FramesUntil([door] { return door->GetState() == DoorState::Closed; }, 120);
     EXPECT_EQ(door->GetState(), DoorState::Closed) << "the second click shut the door";
 }
+
+// The same door in windows of both sizes a player has, with the hero stood off so that the door
+// stands just above the bars along the bottom edge: once open, the pointer moved onto it by the
+// mouse names it with the left click's use, and a click there shuts it.
+class PlayerStandDoorWindow : public PlayerStandEndToEnd, public ::testing::WithParamInterface<std::array<int, 2>> {};
+
+TEST_P(PlayerStandDoorWindow, AnOpenDoorJustAboveTheBarsIsNamedUnderThePointerAndShutByItsClick)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    const auto [width, height] = GetParam();
+    folder.Write("User/user.cfg", "r_width " + std::to_string(width) + "\nr_height " + std::to_string(height) + "\n");
+    Player* hostPlayer = JoinByConsole();
+    ASSERT_NE(hostPlayer, nullptr);
+    ASSERT_EQ(gGraphicsSystem->GetViewWidth(), width);
+    hostPlayer->flags |= EntityFlag::Invulnerable;
+    Door* door = nullptr;
+    for (int32_t index = 1; index < gWorld->GetLevelCount() && !door; ++index) {
+        Level& level = *gWorld->GetLevel(index);
+        LevelGenerator::AddReference(level, kLevelReferenceActive);
+        LevelGenerator::EnsureGenerated(level);
+        Frame();
+        for (int32_t number = 0; number < GameServices::kMaxEntities && !door; ++number) {
+            auto* found = dynamic_cast<Door*>(gGame->GetEntity(number));
+            if (found && found->IsPrimary() && !found->GetPartner() && found->requiredKey.empty() && !found->secret)
+                door = found;
+        }
+    }
+    ASSERT_NE(door, nullptr) << "a level holds the hedge's door";
+    // Where the hero stands for the door to show just above the bars: the world's step from the
+    // screen's middle down to there, taken back from the door.
+    const Vector2 down = Client::ScreenToWorldOffset(320, 380);
+    const Vector2 middle = Client::ScreenToWorldOffset(320, 240);
+    bool stood = false;
+    for (float share : {1.0f, 0.95f, 1.05f, 0.9f, 1.1f}) {
+        WorldPos spot = door->position.Offset(Vector2{(middle.x - down.x) * share, (middle.y - down.y) * share});
+        if (stood || gWorld->IsBlockedNear(spot, hostPlayer->radius))
+            continue;
+        hostPlayer->Warp(spot);
+        FramesUntil([&spot] { return Local()->GetPosition().Distance2D(spot) < 4.0f; }, 60);
+        stood = true;
+    }
+    ASSERT_TRUE(stood) << "no open ground for the hero above the door";
+    ClearTheStage();
+    door->Use(hostPlayer);
+    FramesUntil([door] { return door->GetState() == DoorState::Open; }, 120);
+    ASSERT_EQ(door->GetState(), DoorState::Open);
+    const EntityClient* shown = MirrorOf(*door);
+    ASSERT_NE(shown, nullptr);
+    Frames(4);
+    ScreenBox box = Client::GetEntityScreenBox(*shown);
+    ASSERT_GT(box.y1, 340.0f) << "the door stands low on the screen";
+
+    // The lowest point of the door the pointer reaches above the bars: on their frames the click
+    // and the tooltip are the interface's.
+    UIMenu* screen = gUISystem->FindMenu("InGame");
+    ASSERT_NE(screen, nullptr);
+    int32_t x = 0;
+    int32_t y = -1;
+    for (auto row = static_cast<int32_t>(box.y1); row > box.y2 && y < 0; --row)
+        for (auto column = static_cast<int32_t>(box.x1); column <= box.x2 && y < 0; ++column)
+            if (!screen->HasFaceAt(column, row) && Client::PickEntityAt(column, row, gClientApp->GetLocalPlayer()) == shown) {
+                x = column;
+                y = row;
+            }
+    ASSERT_GT(y, 380) << "the door is picked just above the bars";
+    MoveCursorToUi(x, y);
+    Frames(2);
+    EXPECT_EQ(gClientApp->GetHoverEntity(), shown) << "at " << x << "," << y;
+    std::string tip = ReadTooltip().text;
+    EXPECT_NE(tip.find("$$LeftClickToUse$$"), std::string::npos) << tip;
+
+    ClickAtUi(x, y);
+    FramesUntil([door] { return door->GetState() == DoorState::Closed; }, 200);
+    EXPECT_EQ(door->GetState(), DoorState::Closed)
+        << "the click just above the bars shut the door; the hero stands "
+        << hostPlayer->position.Distance2D(door->position) << " off it in mode " << Local()->GetInteractionMode()
+        << (Local()->IsMoving() ? ", walking" : ", still");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayerStandDoorWindow, ::testing::Values(std::array<int, 2>{800, 600}, std::array<int, 2>{1024, 768}),
+                         [](const ::testing::TestParamInfo<std::array<int, 2>>& info) {
+                             return std::to_string(info.param[0]) + "x" + std::to_string(info.param[1]);
+                         });
