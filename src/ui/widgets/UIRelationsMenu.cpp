@@ -116,7 +116,8 @@ UIRelationsMenu::UIRelationsMenu()
     selectedNameWidget = std::make_unique<UIWidget>();
     selectedNameWidget->menu = this;
     selectedNameWidget->entityType = UIEntity::EnemyCovenant;
-    selectedNameWidget->size[0] = 200.0f;
+    // A long name on one line: broken in two, its second line stood over the trade pages' notice.
+    selectedNameWidget->size[0] = 400.0f;
     selectedNameWidget->size[1] = 20.0f;
     PlaceSelectedWidgets();
     for (int32_t k = 0; k < kPowerSeries; ++k)
