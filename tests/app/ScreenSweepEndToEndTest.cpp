@@ -1,4 +1,4 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for, no label's words spill out of its box and no text box that is not meant to scroll hides any of its lines, no line the interface draws crosses a word; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, a covenant name as long as its field takes on the player's covenant and an offer's maker, the quick-use keys bound to keys of long names, and a townsperson's tooltip over the in-game screen's words; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for, no label's words spill out of its box and no text box that is not meant to scroll hides any of its lines, no line the interface draws crosses a word; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, a covenant name as long as its field takes on the player's covenant and an offer's maker (the maker's offer and its demand with the trade pages on from each, a button of the same words in one place on each page that has it), the quick-use keys bound to keys of long names, and a townsperson's tooltip over the in-game screen's words; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
@@ -1309,6 +1309,39 @@ protected:
         return found == all.end() ? nullptr : &*found;
     }
 
+    // The waiting offer's page as R opens it, then the trade pages on from it with their answer
+    // from each; a button of the same words stands in the same place on each page that has it,
+    // so that the mouse does not hunt for it.
+    void SweepTradePages(UIRelationsMenu& relations, const std::string& named)
+    {
+        ASSERT_EQ(relations.GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));
+        Measure("CovenantRelations, " + named + "its page");
+        std::map<std::string, std::pair<Vector2, std::string>> buttons;
+        for (const char* page : {"TradeMenu", "TradeItemsMenu"}) {
+            relations.HandleMenuCommand(page);
+            Measure("CovenantRelations, " + named + page);
+            const UIMenu* shown = relations.GetCurrentPage();
+            ASSERT_NE(shown, nullptr);
+            for (const UIWidget* button : shown->GetWidgets()) {
+                if (!button->canClick || button->size[0] <= 0.0f)
+                    continue;
+                for (const UIWidget* label : shown->GetWidgets())
+                    if (label != button && !label->text.empty() && label->position[0] == button->position[0] &&
+                        label->position[1] == button->position[1]) {
+                        Vector2 at{button->position[0], button->position[1]};
+                        auto [first, added] = buttons.emplace(label->text, std::make_pair(at, shown->name));
+                        EXPECT_TRUE(added || (first->second.first.x == at.x && first->second.first.y == at.y))
+                            << label->text << " stands at " << at.x << "," << at.y << " on " << shown->name
+                            << " but at " << first->second.first.x << "," << first->second.first.y << " on "
+                            << first->second.second;
+                    }
+            }
+            relations.HandleMenuCommand("ShowTradeResponse");
+            Measure("CovenantRelations, " + named + page + ", their answer");
+            relations.HandleMenuCommand("DoneWithTradeResponse");
+        }
+    }
+
     // The relations screen's pages, each by the command its buttons run; a rival of great
     // influence, whose tax runs to three figures.
     void SweepRelations()
@@ -1353,34 +1386,36 @@ protected:
         CloseWindows();
 
         // The player's covenant named with words and lines as long as the new-character screen
-        // lets them be, and a rival's offer of several terms waiting on it: the cards, the names at
-        // the charts' lines' ends, the offer's own page and the trade window with its terms.
+        // lets them be, and a rival named as long as the field takes whose offer of several terms
+        // waits on it: the cards, the names at the charts' lines' ends, the offer's own page, the
+        // trade pages it leads to and the trade window with its terms.
         Covenant* own = gGame->GetCovenant(HostPlayer()->covenantIndex);
         ASSERT_NE(own, nullptr);
         std::string named = own->name;
         own->name = "Cinderfold Lodge of Ash";
+        Covenant* maker = gGame->GetCovenant(1);
+        std::string makerNamed = maker->name;
         Offer offer;
         offer.type = ActorCovenant::kTradeOffer;
         offer.entries = {{1, TradeOfferKind::Influence, 290},
                          {0, TradeOfferKind::LeaderMoney, 12345},
                          {2, TradeOfferKind::TradeRoute, TradeRouteType::Medium},
                          {2, TradeOfferKind::NonAggressionPact, 0}};
-        Covenant* maker = gGame->GetCovenant(1);
         maker->SendOffer(*own, offer);
         Frames(4);
         Tap(SDL_SCANCODE_R);
         ASSERT_TRUE(relations->IsShown());
         Measure("CovenantRelations, a long covenant name, an offer waiting");
-        for (const char* page : {"ShowRelations", "ShowPowerCompare", "ShowInfluenceCompare", "TradeMenu",
-                                 "TradeItemsMenu", "ShowTradeResponse"}) {
+        for (const char* page : {"ShowRelations", "ShowPowerCompare", "ShowInfluenceCompare"}) {
             relations->HandleMenuCommand(page);
             Measure(std::string("CovenantRelations, a long covenant name, ") + page);
         }
-        CloseWindows();
-        // The offer's maker named as long as the field takes too: the in-game screen's notice
-        // names it.
-        std::string makerNamed = maker->name;
         maker->name = "Swiftfeather Lanternguard";
+        Frames(4);
+        relations->HandleMenuCommand("ShowDefaultRelations");
+        ASSERT_NO_FATAL_FAILURE(SweepTradePages(*relations, "a long rival name, an offer waiting, "));
+        CloseWindows();
+        // The in-game screen's notice names the offer's maker.
         Frames(4);
         Measure("InGame, an offer waiting");
         // A townsperson's tooltip over the offer's notice stands over its words.
@@ -1390,6 +1425,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SweepATooltipOver(
             Box{corner.x, corner.y, corner.x + notice->size[0], corner.y + notice->size[1]}, "InGame", "the offer's notice"));
         ByKey(SDL_SCANCODE_T, "Trade, an offer waiting");
+        maker->ClearOfferTo(own->index, true);
+        // The same rival's demand for tribute, which its page calls a demand, and the trade pages
+        // on from it.
+        Offer demand;
+        demand.type = ActorCovenant::kDemandOffer;
+        demand.entries = {{1, TradeOfferKind::Influence, 290}};
+        maker->SendOffer(*own, demand);
+        Frames(4);
+        Tap(SDL_SCANCODE_R);
+        ASSERT_TRUE(relations->IsShown());
+        ASSERT_NO_FATAL_FAILURE(SweepTradePages(*relations, "a long rival name, a demand waiting, "));
+        CloseWindows();
         maker->ClearOfferTo(own->index, true);
         maker->name = makerNamed;
         own->name = named;

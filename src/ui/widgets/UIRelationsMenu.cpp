@@ -47,6 +47,8 @@ constexpr int32_t kSourceCovenantTaxesVerbose = 37;
 constexpr int32_t kSourceText = 52;
 constexpr int32_t kSourceRelationWithPlayer = 53;
 constexpr int32_t kSourceRaidingCovenant = 65;
+// The chosen covenant's name's least width; a longer name widens it.
+constexpr float kSelectedNameWidth = 200.0f;
 constexpr float kCardSize = 64.0f;
 // The rank lines' left edge beside the card, and the room the card's words keep from their box's
 // sides (their backdrop's).
@@ -116,7 +118,7 @@ UIRelationsMenu::UIRelationsMenu()
     selectedNameWidget = std::make_unique<UIWidget>();
     selectedNameWidget->menu = this;
     selectedNameWidget->entityType = UIEntity::EnemyCovenant;
-    selectedNameWidget->size[0] = 200.0f;
+    selectedNameWidget->size[0] = kSelectedNameWidth;
     selectedNameWidget->size[1] = 20.0f;
     PlaceSelectedWidgets();
     for (int32_t k = 0; k < kPowerSeries; ++k)
@@ -334,8 +336,14 @@ void UIRelationsMenu::RefreshDiplomacy()
 {
     UiCovenantFacts covenant;
     RelationsView().GetCovenant(selectedCovenant, covenant);
-    if (selectedNameWidget->text != covenant.name)
+    if (selectedNameWidget->text != covenant.name) {
         selectedNameWidget->SetText(covenant.name);
+        // A long name stands on one line as wide as it needs: broken in two, its second line stood
+        // over the trade pages' notice of an offer waiting.
+        std::string shown = gLocSystem ? gLocSystem->Translate(covenant.name) : covenant.name;
+        selectedNameWidget->size[0] =
+            std::max(kSelectedNameWidth, MeasureTextA(shown, selectedNameWidget->font.GetValue()).width + 2.0f);
+    }
     selectedNameWidget->entityIndex = selectedCovenant;
     selectedNameWidget->color = TableColor(covenant.colorIndex);
 }
