@@ -768,7 +768,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "be skipped."},
     {ContentRoadKind::Condition, "ChampionMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
-    {ContentRoadKind::Condition, "ClassWonAdventure", "No shipped screen marks the classes an adventure was won with."},
     {ContentRoadKind::Condition, "CovenantPoints", "The condition never holds, so no shipped screen names it."},
     {ContentRoadKind::Condition, "EliteMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
