@@ -773,7 +773,10 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "EntityHasHealth",
      "No shipped widget shows or hides by whether the selected creature has health."},
-    {ContentRoadKind::Condition, "EntityHasPower", "No shipped screen shows the selected creature's power."},
+    {ContentRoadKind::Condition, "EntityHasPower",
+     "The windows of a creature the player looks over show what he has to do with: a townsperson's name and "
+     "level, a companion's health besides; every creature spends its power by itself, and the player neither "
+     "fills nor spends another's, so no window shows it or hides by whether there is any."},
     {ContentRoadKind::Condition, "FriendBeingRaided",
      "A raid on any covenant, an ally's as well, is told in the news as it starts (\"XIsRaidingY\"); no widget "
      "lights a mark for the ally's alone."},
