@@ -843,7 +843,7 @@ constexpr ContentSwitch kContentSwitches[] = {
      "a mark while it lasts."},
     {ContentRoadKind::Condition, "TutorialQuest", "The tutor's quests show in the quest window as any other."},
     {ContentRoadKind::Condition, "TutorialRecommended",
-     "The tutorial is the tutor's lessons, offered in the tutor's talk window to every hero who has not taken them "
+     "The tutorial is the tutor's lessons, offered in the tutor's talk window whenever the hero is not in one "
      "(\"NpcTutorOffersLessons\"); no unlock marks a profile as having finished it, so a recommendation by it "
      "would stand for ever."},
     {ContentRoadKind::Condition, "UniqueMonster",
