@@ -570,7 +570,7 @@ constexpr ContentSwitch kContentSwitches[] = {
      "(\"InvisibleDistance\"); the revenge quest's ghost takes its see-through from its quest's \"Alpha\"."},
     {ContentRoadKind::Key, "Creature.AttackSound<AttackSoundType>",
      "The creatures' blows ring with the sound the game tuning gives each kind of blow (\"AttackSoundCriticalHit\"); "
-     "no creature has a sound of its own for one."},
+     "no creature, nor any weapon in its hand, has a sound of its own for one."},
     {ContentRoadKind::Key, "Creature.CombatEffect<AttackSoundType>",
      "A struck creature or player shows the mark the game tuning gives each kind of blow "
      "(\"CombatEffectCriticalHit\"); no creature or class has a mark of its own for one."},
@@ -632,7 +632,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "convertTextureDirectory",
      "A developer's tool for converting a folder of textures, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "deleteUserSaveAdventure",
-     "No shipped screen deletes a profile's saved adventure on its own."},
+     "Every world, autosaved or saved on leaving, is saved under its character's name and deleted with that "
+     "character (\"deleteCharacter\"); nothing saves one under the profile's name for this line to delete."},
     {ContentRoadKind::Command, "entityInfo",
      "A developer's tool that prints an entity to the log, typed at the console."},
     {ContentRoadKind::Command, "fogOff",
@@ -678,9 +679,13 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "sellHighlightedItem",
      "The trade window sells with a click on the item; no key sells the one under the cursor."},
     {ContentRoadKind::Command, "sendCommandToMenu", "No screen sends another menu a command line: each runs its own."},
-    {ContentRoadKind::Command, "setCovenantDir", "No shipped screen sets the covenant's folder."},
+    {ContentRoadKind::Command, "setCovenantDir",
+     "Nothing reads the covenant's folder it sets (\"CovenantDir\"): a covenant is saved with its character's "
+     "world, so no screen needs the folder set."},
     {ContentRoadKind::Command, "setFocus", "No screen moves the keyboard's focus by typed line: a click gives it."},
-    {ContentRoadKind::Command, "setUIMode", "No shipped screen sets the interface's mode by a typed line."},
+    {ContentRoadKind::Command, "setUIMode",
+     "The skills window raises a skill with the small raise button beside it (\"increaseSkill\"), so no screen "
+     "puts the interface in the mode where a click on the skill itself raises it."},
     {ContentRoadKind::Command, "shiftPowerupsDown",
      "The charms stay in the front slots they were put in; no key shifts them along."},
     {ContentRoadKind::Command, "shiftPowerupsUp",
@@ -737,7 +742,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     // ---- Conditions: each condition a shipped menu's widget shows, hides, lights or selects by, or the program's own
     // code sets ----
     {ContentRoadKind::Condition, "AdventureTimed",
-     "No shipped screen shows anything while the adventure's time bonus runs."},
+     "The game menu's clock shows the time bonus by its colour, green while the great time may still be made and "
+     "yellow while the good one may (\"ColoredGameTime\"), with the times to beat in its tooltip "
+     "(\"WorldTimes\"); no widget needs to show or hide by it as well."},
     {ContentRoadKind::Condition, "AtWar",
      "No shipped screen lights a mark for a war: the relations screen shows each treaty in its list."},
     {ContentRoadKind::Condition, "BeingRaided",
@@ -761,39 +768,52 @@ constexpr ContentSwitch kContentSwitches[] = {
      "be skipped."},
     {ContentRoadKind::Condition, "ChampionMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
-    {ContentRoadKind::Condition, "ClassWonAdventure", "No shipped screen marks the classes an adventure was won with."},
     {ContentRoadKind::Condition, "CovenantPoints", "The condition never holds, so no shipped screen names it."},
     {ContentRoadKind::Condition, "EliteMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "EntityHasHealth",
      "No shipped widget shows or hides by whether the selected creature has health."},
-    {ContentRoadKind::Condition, "EntityHasPower", "No shipped screen shows the selected creature's power."},
-    {ContentRoadKind::Condition, "FriendBeingRaided", "No shipped screen lights a mark for a raid on an ally."},
+    {ContentRoadKind::Condition, "EntityHasPower",
+     "The windows of a creature the player looks over show what he has to do with: a townsperson's name and "
+     "level, a companion's health besides; every creature spends its power by itself, and the player neither "
+     "fills nor spends another's, so no window shows it or hides by whether there is any."},
+    {ContentRoadKind::Condition, "FriendBeingRaided",
+     "A raid on any covenant, an ally's as well, is told in the news as it starts (\"XIsRaidingY\"); no widget "
+     "lights a mark for the ally's alone."},
     {ContentRoadKind::Condition, "GuardVendor", "No shipped widget shows or hides by the kind of vendor selected."},
     {ContentRoadKind::Condition, "HasQuestAvailable",
      "A townsperson with a quest shows its mark over its head; no widget waits on it."},
     {ContentRoadKind::Condition, "HasStoryVoice",
      "The story screens offer their voice to every adventure: the one adventure has one."},
     {ContentRoadKind::Condition, "HaveUserAdventureSave",
-     "No shipped screen offers an adventure the profile saved apart from its characters."},
+     "Every world is saved under its character's name and resumed from the saved characters' screen; nothing "
+     "saves one under the profile's name, so no screen waits on such a save."},
     {ContentRoadKind::Condition, "ImportantCovenant", "The relations screen lists every covenant alike."},
     {ContentRoadKind::Condition, "IsMac", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "IsWindows", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "LegendMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
-    {ContentRoadKind::Condition, "LonerChallenge", "No shipped screen marks a loner's game once it is under way."},
+    {ContentRoadKind::Condition, "LonerChallenge",
+     "A loner's game tells itself where it matters: a recruit the player would take on, in its talk window or by "
+     "its quest, is refused in the loner's own words (\"LonerChallengeWarning\"); no widget marks it besides."},
     {ContentRoadKind::Condition, "LostGame",
      "No shipped widget waits on a lost game: the lost game's window is shown by the game itself."},
-    {ContentRoadKind::Condition, "LowMana", "No shipped screen warns of power too low for a skill."},
+    {ContentRoadKind::Condition, "LowMana",
+     "A skill's slot says in red when its user lacks the power for it (\"NotEnoughPower\", with the class's "
+     "name of its power), and a use without it is refused in the same words; no widget blinks for it besides."},
     {ContentRoadKind::Condition, "MultiLanguageSupport",
      "The game ships one language, so no screen offers a choice of it."},
     {ContentRoadKind::Condition, "NewAwardUnlocked",
      "No shipped screen lights a mark for a new award: the won game's unlocks report tells of it."},
     {ContentRoadKind::Condition, "NewBeastiaryUnlocked",
      "No shipped screen lights a mark for a new bestiary page: the won game's unlocks report tells of it."},
-    {ContentRoadKind::Condition, "NewSuperSecretUnlocked", "No shipped screen lights a mark for a new secret unlock."},
+    {ContentRoadKind::Condition, "NewSuperSecretUnlocked",
+     "The hidden wonder's unlock is an award (\"AwardHiddenStone\"), told as it is found (\"SuperSecretFound\"); "
+     "no unlock is named a super secret, so the condition never holds."},
     {ContentRoadKind::Condition, "NormalVendor", "No shipped widget shows or hides by the kind of vendor selected."},
-    {ContentRoadKind::Condition, "NothingEquipped", "No shipped screen shows a hint for a hero with nothing on."},
+    {ContentRoadKind::Condition, "NothingEquipped",
+     "Every class sets its new hero out in gear (\"AutoStartItem\"), and the tutor's first lesson teaches "
+     "taking a weapon in hand, so a hero has nothing on only when the player has taken it all off himself."},
     {ContentRoadKind::Condition, "ParentWidgetSelected",
      "No shipped widget shows or hides with its parent's selection."},
     {ContentRoadKind::Condition, "PlayerMage",
@@ -808,15 +828,24 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No shipped widget waits on the selected townsperson being the one who would join."},
     {ContentRoadKind::Condition, "QuestNotice",
      "No shipped screen lights a mark for a finished quest: the quest window shows it."},
-    {ContentRoadKind::Condition, "SpecificUnlockUnlocked", "No shipped screen lights a mark for one named unlock."},
+    {ContentRoadKind::Condition, "SpecificUnlockUnlocked",
+     "The won game's unlocks report names every new unlock (\"NewUnlocks\"); no widget marks one of them by name."},
     {ContentRoadKind::Condition, "StatMaxed", "The attribute buttons show by the points left to spend, not by a cap."},
     {ContentRoadKind::Condition, "SubmenuSelected",
      "No shipped widget marks the page of a tabbed window it stands on."},
     {ContentRoadKind::Condition, "TimedQuest", "The quest window shows a timed quest's time left in its text."},
-    {ContentRoadKind::Condition, "TownBeingAttacked", "No shipped screen lights a mark for an attack on the town."},
-    {ContentRoadKind::Condition, "TownBeingSieged", "No shipped screen lights a mark for a siege of the town."},
+    {ContentRoadKind::Condition, "TownBeingAttacked",
+     "An attack on the town is told in the news as the attackers come through their gate "
+     "(\"QuestTownAttackCenter\", \"QuestTownAttackHouse\") and its end as they fall; no widget lights a mark "
+     "while it lasts."},
+    {ContentRoadKind::Condition, "TownBeingSieged",
+     "A siege of the town is announced in the news with its sound as it begins (\"Announce\"); no widget lights "
+     "a mark while it lasts."},
     {ContentRoadKind::Condition, "TutorialQuest", "The tutor's quests show in the quest window as any other."},
-    {ContentRoadKind::Condition, "TutorialRecommended", "No shipped screen recommends the tutorial."},
+    {ContentRoadKind::Condition, "TutorialRecommended",
+     "The tutorial is the tutor's lessons, offered in the tutor's talk window whenever the hero is not in one "
+     "(\"NpcTutorOffersLessons\"); no unlock marks a profile as having finished it, so a recommendation by it "
+     "would stand for ever."},
     {ContentRoadKind::Condition, "UniqueMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "Unlocked",
@@ -984,8 +1013,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The window system shows the cursor made from the game's own cursor pictures, and the game draws the "
      "picture itself only where a shape could not be made: the player sees the same cursor either way."},
     {ContentRoadKind::Setting, "ui_disablePartyMemberDialog",
-     "Kept only so that a user.cfg line naming it loads: nothing in the program reads it, so it switches "
-     "nothing a player could meet."},
+     "Registered with its default beside the interface's other settings, but nothing in the program reads it: a "
+     "party member clicked in the world always opens its window (\"NpcInPartyMenu\"), the one way to send it home "
+     "or look over its gear, so no setting may keep that window shut."},
     {ContentRoadKind::Setting, "ui_useShowItemsToggle",
      "The labels of the things lying nearby show while Alt is held, as the hint over a thing on the ground "
      "teaches (\"Hold Alt to show everything lying nearby\"); the toggle is a second way to the same labels, "

@@ -229,4 +229,37 @@ TEST_F(StoryVoiceEndToEnd, TheShippedAwardsClimbWithTheWinsScoresLevelsAndClasse
     EXPECT_EQ(gLocSystem->Translate(text), "Win an adventure with a hero of level 30 or more.");
 }
 
+// The new-character screen marks a class that has won the chosen adventure, the road to the
+// award every class's win earns: none before a win, then the winner's alone, its tooltip saying why.
+TEST_F(StoryVoiceEndToEnd, TheNewCharacterScreenMarksTheClassesThatHaveWonTheAdventure)
+{
+    TypeOnConsole("setUserVar NewUserName Tamsin");
+    TypeOnConsole("newUser");
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassWarden"));
+    Frames(2);
+    EXPECT_FALSE(Visible("NewCharacter::ClassWon")) << "no adventure won yet";
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(2);
+    ASSERT_TRUE(Shown("Main"));
+
+    ASSERT_NO_FATAL_FAILURE(WinAs("ClassWarden", 3000, 10));
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    for (const char* record : {"ClassWarden", "ClassEmberwright", "ClassOutrider"}) {
+        ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", record));
+        Frames(2);
+        EXPECT_EQ(Visible("NewCharacter::ClassWon"), std::string(record) == "ClassWarden") << record;
+    }
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassWarden"));
+    Frames(2);
+    const UIWidget* mark = gUISystem->FindWidgetByPath("NewCharacter::ClassWon");
+    ASSERT_NE(mark, nullptr);
+    auto [x, y] = CentreOf(*mark);
+    MoveCursorToUi(x, y);
+    Frames(3);
+    EXPECT_EQ(gLocSystem->Translate(ReadTooltip().text), "A hero of this class has won this adventure.");
+}
+
 } // namespace
