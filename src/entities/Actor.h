@@ -258,6 +258,9 @@ public:
     int32_t spawnCategory = 0;
     bool guard = false;
     bool questFigure = false;
+    // Made by a quest's set-up, which makes it again when its world is read back: the world save
+    // leaves it to its quest.
+    bool questMade = false;
     // The further marks a quest sets on a figure it tracks (what they do is the behaviours'
     // business); the first is on until a quest clears it.
     bool questFlag2 = true;

@@ -15,6 +15,7 @@
 #include "entities/Actor.h"
 #include "entities/Gate.h"
 #include "rules/GameData.h"
+#include "rules/monsters/MonsterType.h"
 #include "server/Game.h"
 #include "server/Weather.h"
 #include "server/WorldSaveVersion.h"
@@ -34,6 +35,8 @@ namespace {
 
 // A quest slot holds at least its presence word.
 constexpr size_t kWorldSaveSlotBytes = 4;
+// A name is at least its NUL.
+constexpr size_t kWorldSaveMinStringBytes = 1;
 constexpr double kWorldSaveHoursPerDay = 24.0;
 constexpr int32_t kWorldSaveFacings = 8;
 // An opened gate pair holds at least its record's NUL, its kind and two ends of five words.
@@ -469,12 +472,43 @@ bool WorldSaveReader::ReadEntity(MessageBuffer& record, std::string& modelName)
     if (IsOldCovenantHouse(modelName, position))
         return true;
     LevelFiller* filler = gSpawnSystem ? &gSpawnSystem->GetLevelFiller() : nullptr;
+    MonsterType* monsterType = version >= WorldSaveVersion::kWildMonsters && gGameData && !recordName.empty()
+                                   ? gGameData->FindMonsterType(recordName)
+                                   : nullptr;
+    if (monsterType)
+        return filler && ReadWildMonster(record, *filler, position, facing, modelName, *monsterType);
     // Mended: trees and pillars were things of the world, like the house objects above, until the
     // level alone drew them; a save that holds one passes it over, as the level draws it still.
     // A model that is gone is no such object: it cannot be made again.
     if (filler && IsPlainObjectRecord(recordName) && filler->NamesNoObject(modelName))
         return true;
     Entity* entity = filler ? filler->RestoreLevelObject(position, facing, modelName, recordName) : nullptr;
+    return ReadEntityState(record, entity, facing);
+}
+
+bool WorldSaveReader::ReadWildMonster(MessageBuffer& record, LevelFiller& filler, const WorldPos& position,
+                                      int32_t facing, const std::string& modelName, MonsterType& type)
+{
+    int32_t level = record.ReadInt();
+    int32_t rarity = record.ReadInt();
+    uint32_t nameSeed = record.ReadUInt();
+    int32_t count = 0;
+    if (!record.ReadCount(count, kWorldSaveMinStringBytes) || level < 1 || level > Sentient::kMaxLevel ||
+        rarity < MonsterRarity::Normal || rarity >= MonsterRarity::kCount)
+        return false;
+    std::vector<std::string> enhancements;
+    for (int32_t i = 0; i < count; ++i)
+        enhancements.push_back(record.ReadString());
+    if (record.Overrun())
+        return false;
+    Actor* actor = filler.RestoreMonster(position, facing, modelName, type, level, rarity, enhancements);
+    if (actor)
+        actor->SetNameSeed(nameSeed);
+    return ReadEntityState(record, actor, facing);
+}
+
+bool WorldSaveReader::ReadEntityState(MessageBuffer& record, Entity* entity, int32_t facing)
+{
     if (!entity)
         return false;
     // Placing may turn an object a way of its own; the saved facing stands.

@@ -8,6 +8,9 @@
 #include <vector>
 
 class Actor;
+class Entity;
+class LevelFiller;
+class MonsterType;
 struct GameLevelRecord;
 struct WorldPos;
 class Game;
@@ -65,6 +68,13 @@ private:
     // One record: its place, facing and model, the entity made again and its state read.
     // False leaves no entity behind; modelName holds what was read of the model.
     bool ReadEntity(MessageBuffer& record, std::string& modelName);
+    // A wild monster's level, rarity, name seed and enhancements, the monster made again of its
+    // type where it stood, then its state.
+    bool ReadWildMonster(MessageBuffer& record, LevelFiller& filler, const WorldPos& position, int32_t facing,
+                         const std::string& modelName, MonsterType& type);
+    // The made entity given the saved facing and its state, read to the record's last byte; an
+    // entity whose state does not read is taken out again. False for none.
+    bool ReadEntityState(MessageBuffer& record, Entity* entity, int32_t facing);
     // A covenant house object in a file older than the rivals' block, which the covenants build again.
     bool IsOldCovenantHouse(const std::string& modelName, const WorldPos& position);
     // The model path an entity of the database record keeps; empty without one.

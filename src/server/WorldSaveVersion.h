@@ -10,7 +10,7 @@
 // Every reader of a world save block asks these, never a bare number.
 namespace WorldSaveVersion {
 // What the writer writes; a file claims 1 up to this.
-inline constexpr int32_t kCurrent = 59;
+inline constexpr int32_t kCurrent = 60;
 inline constexpr int32_t kOldest = 1;
 // The faction block follows the quests.
 inline constexpr int32_t kFactions = 5;
@@ -57,4 +57,7 @@ inline constexpr int32_t kEntityRecordNames = Chest::kSavedLinkVersion;
 inline constexpr int32_t kGroundItems = ItemGround::kSavedVersion;
 // The player covenant's own side ends with its statistics: what it earned is the host's.
 inline constexpr int32_t kPlayerCovenantFigures = 59;
+// A wild monster is an entity record: its monster type's name after its model, then its level,
+// rarity, name seed and enhancements before its saved state.
+inline constexpr int32_t kWildMonsters = 60;
 } // namespace WorldSaveVersion

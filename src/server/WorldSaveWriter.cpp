@@ -12,12 +12,15 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Sentient.h"
+#include "entities/StatusEffect.h"
+#include "rules/monsters/MonsterType.h"
 #include "rules/RulesEnums.h"
 #include "server/Game.h"
 #include "server/Weather.h"
 #include "server/WorldSaveVersion.h"
 #include "server/quests/GameQuests.h"
 #include "server/quests/Quest.h"
+#include "server/spawn/LevelFiller.h"
 #include "server/spawn/SpawnSystem.h"
 #include "world/World.h"
 
@@ -165,7 +168,33 @@ bool WorldSaveWriter::IsRebuiltOnLoad(const Entity& entity)
         const Item* item = ground->GetItem();
         return item && item->GetDefinition() && item->GetEntry() == ground->GetEntry();
     }
+    if (IsWildMonster(entity))
+        return LevelFiller::IsRestorablePlace(entity.position);
     return gSpawnSystem && gSpawnSystem->GetLevelFiller().FindObjectRecord(entity.modelName);
+}
+
+bool WorldSaveWriter::IsWildMonster(const Entity& entity)
+{
+    // Mended: no monster's model shows an object record, so every creature of the levels, one in a
+    // fight too, was left out, and its level, filled once a world, stood empty after a resume.
+    // A quest's own creatures are made again by their quest.
+    const auto* actor = dynamic_cast<const Actor*>(&entity);
+    return actor && actor->GetMonsterType() && actor->GetMonsterType()->GetEntry() && !actor->npc &&
+           !actor->questFigure && !actor->questMade;
+}
+
+void WorldSaveWriter::WriteWildMonster(const Actor& actor, MessageBuffer& record)
+{
+    record.WriteInt(actor.stats.Get(CharacterStat::Level));
+    record.WriteInt(actor.monsterRarity);
+    record.WriteUInt(actor.GetNameSeed());
+    std::vector<std::string> enhancements;
+    for (const auto& effect : actor.GetStatusEffects())
+        if (effect && effect->GetEntry() && effect->GetEntry()->GetType() == DatabaseEntryType::MonsterEnhancement)
+            enhancements.emplace_back(effect->GetEntry()->GetName());
+    record.WriteInt(static_cast<int32_t>(enhancements.size()));
+    for (const std::string& name : enhancements)
+        record.WriteString(name);
 }
 
 void WorldSaveWriter::WriteEntities(const Game& game)
@@ -194,7 +223,13 @@ void WorldSaveWriter::WriteEntities(const Game& game)
         WriteWorldPos(record, entity->position);
         record.WriteInt(entity->facing);
         record.WriteString(entity->modelName);
-        record.WriteString(entity->GetEntry() ? entity->GetEntry()->GetName() : "");
+        if (IsWildMonster(*entity)) {
+            const auto& actor = static_cast<const Actor&>(*entity);
+            record.WriteString(actor.GetMonsterType()->GetEntry()->GetName());
+            WriteWildMonster(actor, record);
+        } else {
+            record.WriteString(entity->GetEntry() ? entity->GetEntry()->GetName() : "");
+        }
         entity->WriteSaved(record);
         buffer.WriteBool(true);
         buffer.WriteUInt(static_cast<uint32_t>(record.Size()));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class Actor;
 class Entity;
 class Game;
 class MessageBuffer;
@@ -43,6 +44,10 @@ private:
     // Whether loading can make the entity again: an object record shows its model, or it is an
     // item lying on the ground, which its item record makes again.
     static bool IsRebuiltOnLoad(const Entity& entity);
+    // A creature of the levels, made again from its monster type rather than from its model.
+    static bool IsWildMonster(const Entity& entity);
+    // Its level, rarity, name seed and the names of its enhancements, before its saved state.
+    static void WriteWildMonster(const Actor& actor, MessageBuffer& record);
 
     MessageBuffer& buffer;
 };

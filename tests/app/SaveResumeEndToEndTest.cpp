@@ -1,4 +1,4 @@
-// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word; a saved character set out in a new world leaves its house as a winner does; a file written before a skill was linked keeps the levels bought in it.
+// SaveResumeEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a new character walks, is saved and left through the game menu's confirmation, and is resumed from the saved-character list into its own world with its name, level and place; a sale and a purchase outlast a death and a resume; what lies on the ground for good lies there again; two monsters fought when the game was saved stand there again, still wounded; a game left in the rain is heard and seen raining again; the town's people keep their names; a hardcore character that dies is gone; a rival's offer waits on across a save for the time it had left, never longer than an offer may, and lapses with a word; a saved character set out in a new world leaves its house as a winner does; a file written before a skill was linked keeps the levels bought in it.
 #include "app/HouseSetOut.h"
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
@@ -35,7 +35,9 @@
 #include "support/LogLines.h"
 #include "support/ProfileFileBytes.h"
 #include "rules/CharacterClass.h"
+#include "rules/GameData.h"
 #include "rules/RulesEnums.h"
+#include "rules/monsters/MonsterType.h"
 #include "rules/skills/SkillBase.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
@@ -1509,4 +1511,44 @@ TEST_F(ShippedScreensSaveResume, TrophyPointsBuyALevelEveryNewCharacterStartsWit
     ASSERT_TRUE(StartANewGame());
     EXPECT_EQ(gGameClient->characterSetUp.Get(stat), 1);
     EXPECT_GE(HostPlayer()->GetStat(stat), 1) << "the new character starts with the level";
+}
+
+// Saved in the middle of a fight with two monsters, left through "saveAndExit" and resumed: the
+// two stand again by the hero, of their kind, still wounded, and the client draws them. Mended:
+// no monster was kept with the world, and the level, filled once a world, came back empty.
+TEST_F(ShippedScreensSaveResume, TwoMonstersFoughtWhenTheGameWasSavedAreThereWoundedWhenItIsResumed)
+{
+    ASSERT_TRUE(StartANewGame());
+    const MonsterType* scout = gGameData->FindMonsterType("MonsterGoblinScout");
+    ASSERT_NE(scout, nullptr);
+    std::vector<int32_t> foes;
+    for (float side : {-160.0f, 160.0f}) {
+        WorldPos near = HostPlayer()->position;
+        near.x += side;
+        Actor* foe = gSpawnSystem->PlaceSpawnedMonster(
+            gSpawnSystem->SpawnMonster(scout, MonsterRarity::Normal, 3, 0, true), near);
+        ASSERT_NE(foe, nullptr);
+        foe->health = std::max(1, foe->maxHealth / 3);
+        foe->AddHate(HostPlayer(), 1.0f, 0);
+        foes.push_back(foe->entityNumber);
+    }
+    Frames(2);
+    // The scouts near the hero, wounded, each as the host holds it and as the client draws it.
+    auto wounded = [this] {
+        int32_t count = 0;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
+            const auto* actor = dynamic_cast<const Actor*>(gGame->GetEntity(number));
+            if (actor && actor->GetMonsterType() && actor->GetMonsterType()->GetEntry()->GetName() ==
+                                                        std::string_view("MonsterGoblinScout") &&
+                actor->position.Distance2D(HostPlayer()->position) < 400.0f && !actor->IsDead() &&
+                actor->health < actor->maxHealth / 2 && gGameClient->GetEntity(number))
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(wounded(), 2) << "the fight as it stands when the game is saved";
+
+    ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
+
+    EXPECT_EQ(wounded(), 2) << "both foes stand by the hero again, still wounded, drawn by the client";
 }

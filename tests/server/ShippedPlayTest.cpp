@@ -1,6 +1,7 @@
 // ShippedPlayTest -- the shipped game with its rivals, played by a client that joined through the datagram queue: a death's debt and soul stone by who killed, the stones kept by the world save, the tutorial's bargain done by a deal the player's covenant makes, an amount named again in an offer held to the giver's stock as one, the tutorial restarted and skipped, the tutorial played lesson by lesson to its end, its lessons dealt only between the first player and the game's own tutor, a rival's leader rising back on its adventure level, and a rival's adventures beyond the town, after a rest too.
 #include "server/WorldSaveWorld.h"
 
+#include "core/DatabaseEntry.h"
 #include "core/FileSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/PlayerCovenant.h"
@@ -9,6 +10,7 @@
 #include "entities/EntityQuest.h"
 #include "entities/Inventory.h"
 #include "entities/SoulStone.h"
+#include "entities/StatusEffect.h"
 #include "rules/RulesEnums.h"
 #include "server/ServerCommands.h"
 #include "server/quests/GameQuests.h"
@@ -758,4 +760,87 @@ TEST_F(ShippedPlay, ARivalThatDestroysAnotherTakesItsRewardChestsItems)
     EXPECT_TRUE(after.first > before.first || after.second > before.second)
         << "goods " << before.first << " -> " << after.first << ", money " << before.second << " -> " << after.second;
     EXPECT_EQ(game->CountEntities(), entities) << "the chest stays out of the world";
+}
+
+// A save made in the middle of a fight: the wild monsters the player fought come back where they
+// stood, of their kind, level and rarity, with the health the fight left them; one killed lies
+// there again as a corpse. A quest's own figure is left to its quest, which makes it again.
+TEST_F(ShippedPlay, MonstersInAFightComeBackWithTheirHealthAfterAResume)
+{
+    struct Foe {
+        std::string type;
+        int32_t level;
+        int32_t rarity;
+        int32_t health;
+        int32_t maxHealth;
+        bool dead;
+        int32_t cellX;
+        int32_t cellY;
+        int32_t levelIndex;
+        std::vector<std::string> enhancements;
+        bool operator<(const Foe& other) const
+        {
+            return std::tie(type, rarity, health) < std::tie(other.type, other.rarity, other.health);
+        }
+        bool operator==(const Foe& other) const
+        {
+            return std::tie(type, level, rarity, health, maxHealth, dead, cellX, cellY, levelIndex, enhancements) ==
+                   std::tie(other.type, other.level, other.rarity, other.health, other.maxHealth, other.dead,
+                            other.cellX, other.cellY, other.levelIndex, other.enhancements);
+        }
+    };
+    auto foes = [this] {
+        std::vector<Foe> found;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
+            const auto* actor = dynamic_cast<const Actor*>(game->GetEntity(number));
+            if (!actor || actor->covenantIndex >= 0 || game->IsTownNpc(*actor) || !actor->GetMonsterType() ||
+                actor->questFigure || actor->npc)
+                continue;
+            found.push_back({std::string(actor->GetMonsterType()->GetEntry()->GetName()),
+                             actor->stats.Get(CharacterStat::Level), actor->monsterRarity, actor->health,
+                             actor->maxHealth, actor->IsDead(), static_cast<int32_t>(actor->position.x / 40.0f),
+                             static_cast<int32_t>(actor->position.y / 40.0f), actor->position.level, {}});
+            for (const auto& effect : actor->GetStatusEffects())
+                if (effect->GetEntry() && effect->GetEntry()->GetType() == DatabaseEntryType::MonsterEnhancement)
+                    found.back().enhancements.emplace_back(effect->GetEntry()->GetName());
+            std::sort(found.back().enhancements.begin(), found.back().enhancements.end());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    ASSERT_TRUE(foes().empty()) << "the town holds no wild monster to begin with";
+    struct Row {
+        const char* type;
+        int32_t rarity;
+        int32_t level;
+        int32_t wound;
+    };
+    int32_t placed = 0;
+    // A rare one carries the enhancements its rarity drew: they are what it comes back with.
+    for (const Row& row : {Row{"MonsterGoblinScout", MonsterRarity::Normal, 3, 5},
+                           Row{"MonsterGoblinShaman", MonsterRarity::Normal, 4, 3},
+                           Row{"MonsterGoblinScout", MonsterRarity::Rare, 5, 9},
+                           Row{"MonsterGoblinRaider", MonsterRarity::Normal, 5, 100000}}) {
+        Actor* foe = spawn.SpawnMonster(gameData.FindMonsterType(row.type), row.rarity, row.level, 0,
+                                        row.rarity == MonsterRarity::Normal);
+        ASSERT_NE(foe, nullptr) << row.type;
+        WorldPos near = player->position;
+        near.x += 120.0f * static_cast<float>(++placed);
+        foe = spawn.PlaceSpawnedMonster(foe, near);
+        ASSERT_NE(foe, nullptr) << row.type;
+        ASSERT_GT(foe->maxHealth, row.wound == 100000 ? 0 : row.wound) << row.type;
+        ApplyHit(foe, player, row.wound, Direction::North, false, false, false, false, false, false);
+        foe->AddHate(player, 1.0f, 0);
+    }
+    std::vector<Foe> fought = foes();
+    ASSERT_EQ(fought.size(), 4u);
+    ASSERT_EQ(std::count_if(fought.begin(), fought.end(), [](const Foe& foe) { return foe.dead; }), 1);
+    ASSERT_TRUE(std::any_of(fought.begin(), fought.end(), [](const Foe& foe) { return foe.enhancements.size() > 1; }))
+        << "the rare one drew enhancements beside its rarity's";
+
+    ASSERT_TRUE(game->SaveWorld("Ada"));
+    RemakeGameWithRivals();
+    ASSERT_EQ(game->LoadWorld("Ada", kShippedPlayStartingLevel, kShippedPlayRivals), Game::WorldLoadResult::Loaded);
+    EXPECT_EQ(foes(), fought) << "each foe where it stood, with the health the fight left it";
+    EXPECT_EQ(CountLinesHolding(debug, "World save"), 0);
 }

@@ -403,9 +403,10 @@ TEST_F(WorldSave, TheKeptFileOfTheVersionBeforeReadsWhole)
 // The filled world as our writer wrote it before the gates opened during play, the levels'
 // monster levels, the rivals' work and the player covenant's side were kept (53), before the
 // town's people kept their names (54), before the entity records were measured (55), before
-// they named their object records (56), before items lying for good were kept (57), and before
-// the player covenant's side kept its statistics (58).
-TEST_F(WorldSave, TheKeptFilesOfVersions53To58ReadWhole)
+// they named their object records (56), before items lying for good were kept (57), before
+// the player covenant's side kept its statistics (58), and before a monster was kept as one of
+// its kind rather than as the object its model shows (59).
+TEST_F(WorldSave, TheKeptFilesOfVersions53To59ReadWhole)
 {
     SaveFilledWorld();
     ASSERT_EQ(LoadBytes(SavedBytes()), Game::WorldLoadResult::Loaded);
@@ -418,7 +419,8 @@ TEST_F(WorldSave, TheKeptFilesOfVersions53To58ReadWhole)
         {EMBERLODE_WORLD_SAVE_GOLDEN_55, WorldSaveVersion::kEntityLengths - 1},
         {EMBERLODE_WORLD_SAVE_GOLDEN_56, WorldSaveVersion::kEntityRecordNames - 1},
         {EMBERLODE_WORLD_SAVE_GOLDEN_57, WorldSaveVersion::kGroundItems - 1},
-        {EMBERLODE_WORLD_SAVE_GOLDEN_58, WorldSaveVersion::kPlayerCovenantFigures - 1}};
+        {EMBERLODE_WORLD_SAVE_GOLDEN_58, WorldSaveVersion::kPlayerCovenantFigures - 1},
+        {EMBERLODE_WORLD_SAVE_GOLDEN_59, WorldSaveVersion::kWildMonsters - 1}};
     for (const auto& [path, expected] : kept) {
         const std::string& facts = expected < WorldSaveVersion::kGroundItems ? withoutItems : all;
         std::ifstream file(path, std::ios::binary);
@@ -443,6 +445,10 @@ TEST_F(WorldSave, AnItemTheVersionBeforeWroteWithoutItsStateComesBackAsLaid)
     std::string bytes = SavedBytes();
     ASSERT_EQ(LoadBytes(bytes), Game::WorldLoadResult::Loaded);
     std::string facts = Facts();
+    // Its records as the writers of that time wrote them: a monster as the object its model shows.
+    std::ifstream kept(EMBERLODE_WORLD_SAVE_GOLDEN_59, std::ios::binary);
+    ASSERT_TRUE(kept) << EMBERLODE_WORLD_SAVE_GOLDEN_59;
+    bytes.assign(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>());
     EntityRecord trinkets = RecordHolding(bytes, kTrinketModel);
     ASSERT_GT(trinkets.length, 0u);
     // The file as that writer had it: the record ends with the item's record name.

@@ -271,6 +271,8 @@ private:
     static Actor* SpawnAtPoint(const MonsterType* monsterType, const WorldPos& where, int32_t monsterLevel);
     // The monster type of the name, at the level, placed near the point; null on no level.
     static Actor* SpawnNamedAtPoint(std::string_view name, const WorldPos& where, int32_t monsterLevel);
+    // The actor marked as one this quest's set-up makes again; null stays null.
+    static Actor* MarkQuestMade(Actor* actor);
     // A random point of the target level; level -1 in a world without levels.
     WorldPos PointInLevel() const;
     int32_t TargetMonsterLevel();

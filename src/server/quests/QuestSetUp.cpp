@@ -128,8 +128,9 @@ std::string Quest::DefinitionName() const
 Actor* Quest::SpawnAtLevel(const MonsterType* monsterType, int32_t levelIndex, int32_t& block,
                            int32_t levelOverride) const
 {
-    return host && monsterType ? host->SpawnMonsterInRandomFreeBlock(levelIndex, block, monsterType, levelOverride)
-                               : nullptr;
+    return MarkQuestMade(host && monsterType
+                             ? host->SpawnMonsterInRandomFreeBlock(levelIndex, block, monsterType, levelOverride)
+                             : nullptr);
 }
 
 WorldPos Quest::PointInLevel() const
@@ -142,13 +143,22 @@ WorldPos Quest::PointInLevel() const
 
 Actor* Quest::SpawnAtPoint(const MonsterType* monsterType, const WorldPos& where, int32_t monsterLevel)
 {
-    return gSpawnSystem && monsterType && where.level >= 0 ? gSpawnSystem->SpawnQuestMonster(monsterType, monsterLevel, where)
-                                                           : nullptr;
+    return MarkQuestMade(gSpawnSystem && monsterType && where.level >= 0
+                             ? gSpawnSystem->SpawnQuestMonster(monsterType, monsterLevel, where)
+                             : nullptr);
 }
 
 Actor* Quest::SpawnNamedAtPoint(std::string_view name, const WorldPos& where, int32_t monsterLevel)
 {
-    return gSpawnSystem && where.level >= 0 ? gSpawnSystem->SpawnMonsterByName(name, where, monsterLevel) : nullptr;
+    return MarkQuestMade(gSpawnSystem && where.level >= 0 ? gSpawnSystem->SpawnMonsterByName(name, where, monsterLevel)
+                                                          : nullptr);
+}
+
+Actor* Quest::MarkQuestMade(Actor* actor)
+{
+    if (actor)
+        actor->questMade = true;
+    return actor;
 }
 
 int32_t Quest::TargetMonsterLevel()

@@ -442,14 +442,47 @@ Entity* LevelFiller::PlaceMonsterObject(const DatabaseEntry& record, std::string
     return actor;
 }
 
-Entity* LevelFiller::RestoreLevelObject(const WorldPos& position, int32_t facing, std::string_view modelName,
-                                        std::string_view recordName)
+bool LevelFiller::IsRestorablePlace(const WorldPos& position)
 {
     // Saved floats are not trusted: a place that is not finite or lies off its level gives none.
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !gWorld || !gWorld->GetLevel(position.level))
+        return false;
+    return position.x >= 0.0f && position.y >= 0.0f && position.x < gWorld->GetLevelWidth() &&
+           position.y < gWorld->GetLevelHeight();
+}
+
+Actor* LevelFiller::RestoreMonster(const WorldPos& position, int32_t facing, std::string_view modelName,
+                                   MonsterType& type, int32_t level, int32_t rarity,
+                                   const std::vector<std::string>& enhancements)
+{
+    if (!IsRestorablePlace(position))
         return nullptr;
-    if (position.x < 0.0f || position.y < 0.0f || position.x >= gWorld->GetLevelWidth() ||
-        position.y >= gWorld->GetLevelHeight())
+    // Made plain, then given what it carried: made at its rarity, it would draw its enhancements
+    // (and a unique its kind) anew.
+    Actor* actor = spawn.SpawnMonster(&type, MonsterRarity::Normal, level, 0, true);
+    if (!actor)
+        return nullptr;
+    // A creature an area piece placed shows its object's model rather than its kind's.
+    if (!modelName.empty() && modelName != actor->modelName)
+        actor->LoadModels(modelName);
+    actor->monsterRarity = rarity;
+    for (const std::string& name : enhancements)
+        if (const DatabaseEntry* entry = gDatabase ? gDatabase->FindEntryByName(name) : nullptr)
+            actor->AddStatusEffect(entry, actor, 1);
+    actor->RecalculateStats(true);
+    actor = spawn.PlaceSpawnedMonster(actor, position);
+    if (!actor)
+        return nullptr;
+    actor->facing = facing;
+    if (gWorld)
+        gWorld->AddLevelMonsterType(position.level, &type);
+    return actor;
+}
+
+Entity* LevelFiller::RestoreLevelObject(const WorldPos& position, int32_t facing, std::string_view modelName,
+                                        std::string_view recordName)
+{
+    if (!IsRestorablePlace(position))
         return nullptr;
     const GameSystemTuning& tuning = FillerTuning();
     int32_t cellX = static_cast<int32_t>(std::floor(position.x / tuning.tileSize));

@@ -11,11 +11,13 @@
 #include <string_view>
 #include <vector>
 
+class Actor;
 class Chest;
 class DatabaseEntry;
 class Entity;
 class Item;
 class ItemGround;
+class MonsterType;
 class SpawnSystem;
 class TrapGround;
 
@@ -50,6 +52,13 @@ public:
     // the place, for its saved state to be read into.
     Entity* RestoreLevelObject(const WorldPos& position, int32_t facing, std::string_view modelName,
                                std::string_view recordName = {});
+    // A saved place that is finite and lies on a level of the world: where a saved thing can stand again.
+    static bool IsRestorablePlace(const WorldPos& position);
+    // A wild monster kept by the world save, again where it stood and as it looked: the type at
+    // the level, with its rarity and the enhancements it carried (names the database lacks are
+    // passed over). Null for a place RestoreLevelObject refuses or a refused actor.
+    Actor* RestoreMonster(const WorldPos& position, int32_t facing, std::string_view modelName, MonsterType& type,
+                          int32_t level, int32_t rarity, const std::vector<std::string>& enhancements);
     // A point of the level snapped to the middle of a grid cell; level -1 for a level the world lacks.
     WorldPos RandomPointInLevel(int32_t level) const;
     // The record a model names for the object it shows (the model file's "ObjectType" line);
