@@ -97,10 +97,12 @@ OverlayFrame EntityOverlays::GatherFrame() const
 void EntityOverlays::Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas,
                           OverlayLayer layer)
 {
-    if (layer != OverlayLayer::Bars)
-        DrawTexts(entity, frame, canvas);
     if (layer != OverlayLayer::Texts)
         DrawBars(entity, frame, canvas);
+    if (layer != OverlayLayer::Bars) {
+        DrawFigures(entity, frame, canvas);
+        DrawTexts(entity, frame, canvas);
+    }
 }
 
 bool EntityOverlays::IsExperienceText(std::string_view text)
@@ -214,12 +216,24 @@ void EntityOverlays::DrawBars(const EntityClient& entity, const OverlayFrame& fr
         bar(y, GetHealthFill(entity), GetHealthBarColour(entity, frame));
     if (timer)
         bar(y + kTimerGap / scale, GetTimerFill(entity), kTimerColour);
+}
+
+void EntityOverlays::DrawFigures(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas)
+{
     // A stone's health runs to hundreds, a blow's to a few: the bar alone does not move for them,
     // its number under it does. The player's own stone is never struck by the player.
-    if (health && entity.isLifeStone && !EntityOverlaysOfCovenant(entity, frame.playerCovenant)) {
-        std::string number = StringFormat("%d/%d", entity.health, entity.maxHealth);
-        canvas.DrawText(number, top.x, y + height + canvas.MeasureTextHeight(number), kHealthNumberColour, 1.0f);
-    }
+    if (!frame.bars || !entity.isLifeStone || EntityOverlaysOfCovenant(entity, frame.playerCovenant) ||
+        !ShowsHealthBar(entity, frame))
+        return;
+    float scale = canvas.GetScale() > 0.0f ? canvas.GetScale() : 1.0f;
+    Vector2 top = canvas.GetEntityTop(entity);
+    // As the bar's own bottom is reckoned, to the last bit: a hair's overlap would lift them over it.
+    float under = top.y - kBarLift / scale + kBarHeight / scale;
+    std::string number = StringFormat("%d/%d", entity.health, entity.maxHealth);
+    // Drawn after every bar and clear of them: the bars of the beasts that guard a stone ran
+    // across its figures.
+    float y = canvas.KeepClearOfBars(number, top.x, under + canvas.MeasureTextHeight(number), kTextGap);
+    canvas.DrawText(number, top.x, y, kHealthNumberColour, 1.0f);
 }
 
 bool OverlayCanvas::IsExperienceText(const std::string& text) const
@@ -256,6 +270,8 @@ bool ScreenOverlayCanvas::IsExperienceText(const std::string& text) const
 
 void ScreenOverlayCanvas::FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha)
 {
+    if (right > left)
+        barBoxes.push_back({left, top, right, bottom});
     if (gRenderer && right > left)
         gRenderer->GetImmediateDraw().DrawScreenQuad(-1, left, top, right, bottom, EntityOverlaysColour(colour), alpha,
                                                      QuadTexRect{0.0f, 0.0f, 1.0f, 1.0f}, GL_CLAMP_TO_EDGE,
@@ -276,17 +292,35 @@ void ScreenOverlayCanvas::DrawText(const std::string& text, float x, float y, in
 
 float ScreenOverlayCanvas::KeepClear(const std::string& text, float x, float y, float gap) const
 {
+    return KeepClearOf(text, x, y, gap, false);
+}
+
+float ScreenOverlayCanvas::KeepClearOfBars(const std::string& text, float x, float y, float gap) const
+{
+    return KeepClearOf(text, x, y, gap, true);
+}
+
+float ScreenOverlayCanvas::KeepClearOf(const std::string& text, float x, float y, float gap, bool ofBars) const
+{
     TextSize size = MeasureTextW(EntityOverlaysFont(), Shown(text));
     float left = x - size.width * 0.5f;
     float right = x + size.width * 0.5f;
+    // A text's box has blank edges that another's may share; a bar has none.
+    auto meets = [&](const std::array<float, 4>& box, float slack) {
+        return left < box[2] && box[0] < right && y - size.height + slack < box[3] && box[1] + slack < y;
+    };
     // Each move goes above a box met, so each box is passed at most once.
-    for (size_t moves = 0; moves <= drawnBoxes.size(); ++moves) {
-        auto met = std::find_if(drawnBoxes.begin(), drawnBoxes.end(), [&](const std::array<float, 4>& box) {
-            return left < box[2] && box[0] < right && y - size.height + gap < box[3] && box[1] + gap < y;
-        });
-        if (met == drawnBoxes.end())
+    for (size_t moves = 0; moves <= drawnBoxes.size() + barBoxes.size(); ++moves) {
+        auto met = std::find_if(drawnBoxes.begin(), drawnBoxes.end(), [&](const auto& box) { return meets(box, gap); });
+        if (met != drawnBoxes.end()) {
+            y = (*met)[1] + gap;
+            continue;
+        }
+        auto bar = ofBars ? std::find_if(barBoxes.begin(), barBoxes.end(), [&](const auto& box) { return meets(box, 0.0f); })
+                          : barBoxes.end();
+        if (bar == barBoxes.end())
             break;
-        y = (*met)[1] + gap;
+        y = (*bar)[1];
     }
     return y;
 }
@@ -294,6 +328,7 @@ float ScreenOverlayCanvas::KeepClear(const std::string& text, float x, float y, 
 void ScreenOverlayCanvas::BeginFrame()
 {
     drawnBoxes.clear();
+    barBoxes.clear();
     std::erase_if(shownTexts, [](const ShownText& entry) { return !entry.drawn; });
     for (ShownText& entry : shownTexts)
         entry.drawn = false;

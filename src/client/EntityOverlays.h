@@ -32,10 +32,15 @@ public:
     // The bottom, y or higher, at which the text centred on x stands clear of every text drawn
     // before it in this frame (closer than the gap counts as clear).
     virtual float KeepClear(const std::string& text, float x, float y, float gap) const = 0;
+    // The same, clear of every bar filled before it in this frame too.
+    virtual float KeepClearOfBars(const std::string& text, float x, float y, float gap) const
+    {
+        return KeepClear(text, x, y, gap);
+    }
 };
 
-// Which of an entity's overlays a pass draws: the bars (with a stone's figures) of every entity go
-// first, so that the words rising after them keep clear of them.
+// Which of an entity's overlays a pass draws: the bars of every entity go first, so that the words
+// after them (a struck stone's figures, then the rising texts) keep clear of them.
 enum class OverlayLayer { Bars, Texts, Both };
 
 // The player's facts the overlays need, gathered once a frame rather than per entity.
@@ -74,11 +79,13 @@ public:
     // numbers' from the interface).
     OverlayFrame GatherFrame() const;
 
-    // The texts, then the bars (a rival's lifestone's with its health in figures under it), of one entity.
+    // The bars, then a rival's lifestone's health in figures under its bar, then the texts, of one entity.
     static void Draw(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas,
                      OverlayLayer layer = OverlayLayer::Both);
     static void DrawTexts(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
     static void DrawBars(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
+    // Under its bar, or above every bar it would meet there.
+    static void DrawFigures(const EntityClient& entity, const OverlayFrame& frame, OverlayCanvas& canvas);
 
     // Longer than two characters and ending in "xp".
     static bool IsExperienceText(std::string_view text);
@@ -108,6 +115,7 @@ public:
     void FillRect(float left, float top, float right, float bottom, int32_t colour, float alpha) override;
     void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) override;
     float KeepClear(const std::string& text, float x, float y, float gap) const override;
+    float KeepClearOfBars(const std::string& text, float x, float y, float gap) const override;
     // Forgets the texts not asked about since the last call: called once a frame, before the drawing.
     void BeginFrame();
 
@@ -120,11 +128,13 @@ private:
         bool drawn = false;
     };
     const WString& Shown(const std::string& text) const;
+    float KeepClearOf(const std::string& text, float x, float y, float gap, bool ofBars) const;
     // The text's entry, made at its first use: a rising text is drawn for seconds, and translating
     // it anew for each measure and draw of each frame would allocate every time.
     ShownText& Find(const std::string& text) const;
 
     mutable std::vector<ShownText> shownTexts;
-    // The boxes (left, top, right, bottom) of the texts drawn this frame.
+    // The boxes (left, top, right, bottom) of the texts drawn this frame, and of the bars filled.
     std::vector<std::array<float, 4>> drawnBoxes;
+    std::vector<std::array<float, 4>> barBoxes;
 };

@@ -198,7 +198,7 @@ private:
     void DrawZoneNames(const std::array<float, 4>& legend);
     // The legend's covenants, font and layout fetched for this frame, and the box its rows take.
     bool PrepareLegend(MapLegendLayout& layout, int32_t& font, std::array<float, 4>& box);
-    void DrawLegend(const MapLegendLayout& layout, int32_t font);
+    void DrawLegend(const MapLegendLayout& layout, int32_t font, const std::array<float, 4>& box);
     Vector2 ToInterfaceUnits(const Vector2& pixels) const;
     // A point of the map's plane in window pixels, through the view kept this frame.
     Vector2 MapToWindow(float x, float y) const;

@@ -54,6 +54,10 @@ constexpr float kWorldMapPlayerFrame = 14.0f;
 // against a covenant's name on its row, it read on from it ("Lantern OrderFenwood lvl 1").
 constexpr float kWorldMapNameGap = 12.0f;
 constexpr float kWorldMapNameLineGap = 2.0f;
+// The legend's rows stand on a dark ground this far round them and this opaque: said straight over
+// a level's lit ground, its white words were lost in the grass and the paths.
+constexpr float kWorldMapLegendMargin = 2.0f;
+constexpr float kWorldMapLegendGroundAlpha = 0.8f;
 // Standard handles: the second font names the levels; the cross is the legend's swatch.
 constexpr int32_t kWorldMapNameFont = 2;
 constexpr int32_t kWorldMapSwatchTexture = 5;
@@ -299,7 +303,7 @@ void WorldMap::Draw()
         graphics.device->SetProjectionMatrix(ScreenPrimitives::UiProjection());
         graphics.device->SetModelViewMatrix(ScreenPrimitives::Identity());
         graphics.cache->ResetState();
-        DrawLegend(legend, legendFontHandle);
+        DrawLegend(legend, legendFontHandle, legendBox);
     }
 }
 
@@ -671,10 +675,15 @@ bool WorldMap::PrepareLegend(MapLegendLayout& layout, int32_t& font, std::array<
 }
 
 // A swatch in each standing covenant's colour and its name, one row per covenant of the game.
-void WorldMap::DrawLegend(const MapLegendLayout& layout, int32_t font)
+void WorldMap::DrawLegend(const MapLegendLayout& layout, int32_t font, const std::array<float, 4>& box)
 {
     const std::vector<MapCovenant>& covenants = legendCovenants;
     int32_t swatch = graphics.standardTexture ? graphics.standardTexture(kWorldMapSwatchTexture) : -1;
+    if (box[2] > box[0])
+        graphics.immediate->DrawScreenQuad(-1, box[0] - kWorldMapLegendMargin, box[1] - kWorldMapLegendMargin,
+                                           box[2] + kWorldMapLegendMargin, box[3] + kWorldMapLegendMargin,
+                                           Color{0.0f, 0.0f, 0.0f}, kWorldMapLegendGroundAlpha, {0.0f, 0.0f, 1.0f, 1.0f},
+                                           GL_CLAMP_TO_EDGE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     float count = static_cast<float>(covenants.size());
     for (size_t i = 0; i < covenants.size(); ++i) {
         const MapCovenant& covenant = covenants[i];

@@ -2,9 +2,11 @@
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
+#include "client/EntityOverlays.h"
 #include "client/EntityClient.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
+#include "core/ColorSystem.h"
 #include "core/LocSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/PlayerCovenant.h"
@@ -198,7 +200,9 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
     EXPECT_LE(blows, grows);
     EXPECT_GE(stone->health * 100, stone->maxHealth * 90) << "the stone stands near whole, as the player was told";
 
-    // Its health in figures, drawn with its bar: gone with the bars.
+    // Its health in figures, drawn with its bar: gone with the bars. The notice just told is put
+    // away first: lifted clear of the guards' bars, the figures stand where it was said.
+    gTextEvents->RemoveAll();
     DrawnWords words;
     gScreenText->SetWatcher(&words);
     TargaImage shownBars = Screenshot();
@@ -219,6 +223,54 @@ TEST_F(LifestoneEndToEnd, AWeakHerosBlowsShowTheStonesHealthAndAreToldTheyDoNotO
                             static_cast<int>(std::ceil(box.x1)), static_cast<int>(std::ceil(box.y1)), 60),
               15)
         << "the figures are drawn where they lie";
+}
+
+// A struck rival's stone among the beasts that guard it: the bars over their heads, at the height of
+// its figures, leave the figures whole. No pixel of the figures' box is in the colour of a guard's
+// bar. Mended: the guards' bars were drawn after the figures and ran across them.
+TEST_F(LifestoneEndToEnd, TheGuardsBarsLeaveTheStonesFiguresWhole)
+{
+    Entity* stone = EnterBesideTheFirstRivalsStone();
+    ASSERT_NE(stone, nullptr);
+    stone->health = stone->maxHealth * 2 / 3;
+    Frames(4);
+    const EntityClient* shownStone = MirrorOf(*stone);
+    ASSERT_NE(shownStone, nullptr);
+    // The colours of the bars over the things at the stone's side.
+    OverlayFrame frame;
+    frame.playerNumber = Client::GetLocalPlayerNumber();
+    frame.playerCovenant = gClientApp->GetPlayerCovenantIndex();
+    std::vector<std::array<int, 3>> barColours;
+    for (int32_t number = 0; number < GameClient::kMaxEntities; ++number) {
+        const EntityClient* near = gGameClient->GetEntity(number);
+        if (!near || near == shownStone || near->position.level != shownStone->position.level ||
+            near->position.Distance2D(shownStone->position) > 120.0f || !EntityOverlays::ShowsHealthBar(*near, frame))
+            continue;
+        float r = 0.0f;
+        float g = 0.0f;
+        float b = 0.0f;
+        ColorSystem::GetColorByIndex(r, g, b, EntityOverlays::GetHealthBarColour(*near, frame));
+        barColours.push_back({static_cast<int>(r * 255.0f), static_cast<int>(g * 255.0f), static_cast<int>(b * 255.0f)});
+    }
+    ASSERT_FALSE(barColours.empty()) << "beasts with bars guard the stone";
+    DrawnWords words;
+    gScreenText->SetWatcher(&words);
+    TargaImage shown = Screenshot();
+    gScreenText->SetWatcher(nullptr);
+    const std::string figures = StringFormat("%d/%d", stone->health, stone->maxHealth);
+    auto found = std::find_if(words.drawn.begin(), words.drawn.end(),
+                              [&figures](const auto& word) { return word.first == figures; });
+    ASSERT_NE(found, words.drawn.end()) << "the stone's figures " << figures << " not drawn";
+    const ScreenTextWatcher::Box& box = found->second;
+    // The pixels wholly inside the box, where a bar may touch its edge; the picture starts two rows
+    // down the window.
+    int crossed = CountPixels(shown, static_cast<int>(std::ceil(box.x0)), static_cast<int>(std::ceil(box.y0)) - 2,
+                              static_cast<int>(box.x1), static_cast<int>(box.y1) - 2, [&barColours](const auto& p) {
+                                  return std::any_of(barColours.begin(), barColours.end(), [&p](const auto& c) {
+                                      return std::abs(p[0] - c[0]) + std::abs(p[1] - c[1]) + std::abs(p[2] - c[2]) < 24;
+                                  });
+                              });
+    EXPECT_EQ(crossed, 0) << "pixels of a guard's bar across the figures at " << box.x0 << "," << box.y0;
 }
 
 // Each striker's blows are summed for itself: a creature of no covenant strikes a sturdy rival's

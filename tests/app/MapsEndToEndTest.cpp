@@ -842,6 +842,70 @@ TEST_F(MapsEndToEnd, TheOpenMapShowsTheGrabbingHandWhileItIsDragged)
     EXPECT_EQ(gUISystem->GetCurrentCursor(), kArrow);
 }
 
+// The legend's words over a level's lit ground, the town dragged under them, stand on a dark ground
+// of their own: no pixel between its letters is the grass's green. Mended: said straight over the
+// ground, the white names were lost in it.
+TEST_F(MapsEndToEnd, TheLegendsWordsStandOnADarkGroundOverALevel)
+{
+    EnterTheWorld();
+    // The levels of the town's depth known, as after a journey: the map scrolls over all of them.
+    int32_t side = gWorldMap->GetMapSide() / 2;
+    for (int32_t level = 1; level < gWorld->GetLevelCount(); ++level)
+        if (gWorldMap->IsLevelShown(level))
+            gWorldMap->SetExploredPixel(level, side, side, 255);
+    Tap(SDL_SCANCODE_M);
+    Frames(2);
+    ASSERT_TRUE(gWorldMap->IsOpen());
+    const UiSettings& settings = gUISystem->GetSettings();
+    auto rows = static_cast<float>(gGameClient->GetCovenantCount());
+    float left = settings.worldMapKeyPosition[0] + settings.worldMapKeyTextOffset;
+    float bottom = settings.worldMapKeyPosition[1];
+    float top = bottom - rows * settings.worldMapKeyLineSpace;
+    // The town's middle dragged to the legend's: a short drag each way measures how far the map
+    // follows, and each further drag is aimed by it.
+    auto middle = [] { return gWorldMap->MapPosition(0, Vector2{0.0f, 0.0f}, true, true); };
+    auto drag = [this](float dx, float dy) {
+        PushMotion(320, 260);
+        Frame();
+        PushButton(true, 320, 260);
+        Frame();
+        PushMotion(static_cast<int32_t>(320.0f + dx), static_cast<int32_t>(260.0f + dy));
+        Frames(2);
+        PushButton(false, static_cast<int32_t>(320.0f + dx), static_cast<int32_t>(260.0f + dy));
+        Frames(2);
+    };
+    // It moves only as far as its scroll bars go: where one way is at its end, the other is taken.
+    float followX = 0.0f;
+    float followY = 0.0f;
+    for (float probe : {8.0f, -8.0f}) {
+        Vector2 before = middle();
+        if (followX == 0.0f) {
+            drag(probe, 0.0f);
+            followX = (middle().x - before.x) / probe;
+        }
+        before = middle();
+        if (followY == 0.0f) {
+            drag(0.0f, probe);
+            followY = (middle().y - before.y) / probe;
+        }
+    }
+    ASSERT_TRUE(std::abs(followX) > 0.1f && std::abs(followY) > 0.1f) << "the map follows a drag " << followX << " " << followY;
+    Vector2 target{left + 60.0f, (top + bottom) / 2.0f};
+    for (int step = 0; step < 8; ++step) {
+        Vector2 miss = target - middle();
+        drag(std::clamp(miss.x / followX, -100.0f, 100.0f), std::clamp(miss.y / followY, -100.0f, 100.0f));
+    }
+    ASSERT_LT(Vector2Length(target - middle()), 20.0f) << "the town's middle under the legend";
+    TargaImage map = Screenshot();
+    // A mark under the legend shows through dimmed, darker than any grass.
+    int grass = CountPixels(map, static_cast<int>(left), static_cast<int>(top), static_cast<int>(left) + 120,
+                            static_cast<int>(bottom), [](const auto& p) {
+                                int most = std::max({p[0], p[1], p[2]});
+                                return most > 60 && most < 200 && p[1] > p[0] + 15 && p[1] > p[2] + 15;
+                            });
+    EXPECT_EQ(grass, 0) << "the grass shows between the legend's words";
+}
+
 TEST_F(MapsEndToEnd, TheOptionsScreenListsTheDisplaySizesAndTheGroundDetailAndKeepsTheChoice)
 {
     ClickAt(320, 238);

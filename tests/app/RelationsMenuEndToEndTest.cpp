@@ -449,6 +449,33 @@ TEST_F(RelationsMenuEndToEnd, TheChartsHaveAxesAndALegend)
     }
 }
 
+// The screen's pages lie on the full-screen pages' backdrop, the same picture as the display's
+// options show beside their panel. Mended: drawn as a repeating picture it was held at its edge, and
+// its last row ran down the screen in stripes, a dark one down the left of every page.
+TEST_F(RelationsMenuEndToEnd, ThePagesLieOnTheFullScreenPagesBackdrop)
+{
+    EnterTheWorld();
+    ASSERT_TRUE(gClientApp->IsActive());
+    Tap(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(Shown("GameMenu"));
+    ClickOn(*gUISystem->FindWidgetByPath("GameMenu::Options"));
+    ClickOn(*gUISystem->FindWidgetByPath("Options::Video"));
+    ASSERT_TRUE(Shown("OptionsVideo"));
+    // Left of the options' panel, as bare on the first page and the charts.
+    constexpr int x0 = 4, y0 = 120, x1 = 56, y1 = 340;
+    TargaImage options = Screenshot();
+    while (!gUISystem->GetMenuStack().empty())
+        Tap(SDL_SCANCODE_ESCAPE);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations() && Relations()->IsShown());
+    gTextEvents->RemoveAll();
+    for (const char* page : {"ShowRelations", "ShowPowerCompare", "ShowInfluenceCompare"}) {
+        Relations()->HandleMenuCommand(page);
+        Frames(2);
+        EXPECT_EQ(ChangedPixels(options, Screenshot(), x0, y0, x1, y1, 3), 0) << page;
+    }
+}
+
 // The lines join the cards' centres, where each card writes its covenant's names: the words stay
 // as they are whether the lines are drawn under them or not.
 TEST_F(RelationsMenuEndToEnd, TheLinesBetweenTheCardsRunUnderTheCovenantsNamesNotOverThem)

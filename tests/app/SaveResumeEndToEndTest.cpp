@@ -348,7 +348,7 @@ TEST_F(ShippedScreensSaveResume, ACharacterSavedAndLeftFromTheGameMenuIsResumedF
     ASSERT_TRUE(Shown("GameMenu"));
     ClickAt(320, 238);
     ASSERT_TRUE(Shown("ConfirmSaveExit"));
-    ClickAt(250, 275);
+    ClickAt(170 + 80, 248 + 105);
     EXPECT_FALSE(gClientApp->IsActive());
     EXPECT_FALSE(gWorldHost->IsActive()) << "the world host's game ended with the client's";
     EXPECT_TRUE(Shown("Main"));
@@ -425,7 +425,7 @@ TEST_F(ShippedScreensSaveResume, ACharacterSavedAndLeftFromTheGameMenuIsResumedF
     Tap(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(Shown("GameMenu"));
     ClickAt(320, 238);
-    ClickAt(250, 275);
+    ClickAt(170 + 80, 248 + 105);
     ASSERT_TRUE(Shown("Main"));
     ClickAt(320, 280);
     ClickAt(150, 100);
@@ -816,7 +816,7 @@ TEST_F(ShippedScreensSaveResume, ASaveThatCannotBeWrittenKeepsTheGameAndAMissing
     Tap(SDL_SCANCODE_ESCAPE);
     ClickAt(320, 238);
     ASSERT_TRUE(Shown("ConfirmSaveExit"));
-    ClickAt(250, 275);
+    ClickAt(170 + 80, 248 + 105);
     EXPECT_TRUE(gClientApp->IsActive()) << "a save that failed must not end the game";
     EXPECT_TRUE(gWorldHost->IsActive());
     EXPECT_TRUE(Shown("ConfirmSaveExit"));
@@ -830,7 +830,7 @@ TEST_F(ShippedScreensSaveResume, ASaveThatCannotBeWrittenKeepsTheGameAndAMissing
     Tap(SDL_SCANCODE_ESCAPE);
     ClickAt(320, 130 + 150);
     ASSERT_TRUE(Shown("ConfirmExit"));
-    ClickAt(180 + 75, 180 + 85);
+    ClickAt(180 + 75, 166 + 85);
     ASSERT_TRUE(Shown("Main"));
     EXPECT_FALSE(gWorldHost->IsActive());
     gUserVarSystem->SetStringByName("resumeGameChar", "Nobody");
@@ -1103,7 +1103,7 @@ TEST_F(ShippedScreensSaveResume, ASaleAndAPurchaseLastThroughADeathAndAResume)
             ASSERT_TRUE(leave && leave->IsVisible());
             ClickOn(*leave);
             ASSERT_TRUE(Shown("ConfirmExit"));
-            ClickAt(180 + 20 + 55, 180 + 70 + 15);
+            ClickAt(180 + 20 + 55, 166 + 70 + 15);
             ASSERT_TRUE(Shown("Main"));
             TypeOnConsole("resumeGame");
             ASSERT_TRUE(WaitForTheGame());
@@ -1226,7 +1226,7 @@ TEST_F(ShippedScreensSaveResume, HardcoreIsOfferedFromTheBestLevelAndAHardcoreCh
     Tap(SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(Shown("GameMenu"));
     ClickAt(320, 238);
-    ClickAt(250, 275);
+    ClickAt(170 + 80, 248 + 105);
     EXPECT_TRUE(Shown("Main"));
     EXPECT_FALSE(gWorldHost->IsActive());
     EXPECT_FALSE(UserFileExists("chars/morrow.chr")) << "save and leave wrote nothing back";

@@ -1,4 +1,4 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for, no label's words spill out of its box and no text box that is not meant to scroll hides any of its lines, no line the interface draws crosses a word; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, a covenant name as long as its field takes on the player's covenant and an offer's maker (the maker's offer and its demand with the trade pages on from each, a button of the same words in one place on each page that has it), the quick-use keys bound to keys of long names, and a townsperson's tooltip over the in-game screen's words; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for, no label's words spill out of its box and no text box that is not meant to scroll hides any of its lines, no line the interface draws crosses a word; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the game menu's questions over it, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, a covenant name as long as its field takes on the player's covenant and an offer's maker (the maker's offer and its demand with the trade pages on from each, a button of the same words in one place on each page that has it), the quick-use keys bound to keys of long names, and a townsperson's tooltip over the in-game screen's words; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
 #include "core/CommandSystem.h"
@@ -1476,6 +1476,15 @@ protected:
             {SDL_SCANCODE_T, "Trade"},     {SDL_SCANCODE_ESCAPE, "GameMenu"}};
         for (const auto& [key, screen] : keys)
             ByKey(key, screen);
+        // The game menu's questions, each over the menu as its button brings it: the save's hid
+        // half of the word on Quit.
+        for (const char* button : {"GameMenu::SaveAndExit", "GameMenu::ExitWithoutSave", "GameMenu::Quit"}) {
+            CloseWindows();
+            Tap(SDL_SCANCODE_ESCAPE);
+            ASSERT_NO_FATAL_FAILURE(ClickOnWidget(button));
+            Measure(std::string("the question of ") + button);
+        }
+        CloseWindows();
         ASSERT_NO_FATAL_FAILURE(SweepRelations());
         // From here the player's covenant bears a name of two long words, as long as the new
         // character's field takes: the map's legend, the win screen and the rest show it.

@@ -199,7 +199,7 @@ TEST_F(ShippedScreens, FromTheTitleANewCharacterEntersTheWorldAndTheGameMenuLeav
     ClickAt(320, 118 + 192);
     ASSERT_TRUE(OnStackTop("ConfirmQuit")) << "Quit asks before what was not saved is lost";
     EXPECT_TRUE(app.IsRunning());
-    ClickAt(180 + 205, 180 + 85);
+    ClickAt(180 + 205, 166 + 85);
     EXPECT_TRUE(OnStackTop("GameMenu"));
     EXPECT_TRUE(app.IsRunning());
     EXPECT_TRUE(gClientApp->IsActive());
@@ -207,7 +207,7 @@ TEST_F(ShippedScreens, FromTheTitleANewCharacterEntersTheWorldAndTheGameMenuLeav
     // Then leaving without saving, asked and confirmed.
     ClickAt(320, 130 + 150);
     ASSERT_TRUE(OnStackTop("ConfirmExit"));
-    ClickAt(180 + 75, 180 + 85);
+    ClickAt(180 + 75, 166 + 85);
     EXPECT_FALSE(gClientApp->IsActive());
     EXPECT_TRUE(Shown("Main"));
     EXPECT_FALSE(Shown("InGame"));

@@ -1030,7 +1030,7 @@ protected:
         ASSERT_TRUE(Shown("GameMenu"));
         ClickAt(320, 238);
         ASSERT_TRUE(Shown("ConfirmSaveExit"));
-        ClickAt(250, 275);
+        ClickAt(170 + 80, 248 + 105);
         ASSERT_TRUE(Shown("Main")) << "save and exit returns to the title";
         EXPECT_FALSE(gClientApp->IsActive());
         EXPECT_TRUE(std::filesystem::exists(folder.Path() / "User/chars/brannoc.chr"));
