@@ -177,10 +177,11 @@ bool WorldSaveWriter::IsWildMonster(const Entity& entity)
 {
     // Mended: no monster's model shows an object record, so every creature of the levels, one in a
     // fight too, was left out, and its level, filled once a world, stood empty after a resume.
-    // A quest's own creatures are made again by their quest.
+    // A quest's own creatures are made again by their quest. One a skill raised is no creature of
+    // its level: made again as a wild one, it would rise anew wherever it last stood once killed.
     const auto* actor = dynamic_cast<const Actor*>(&entity);
     return actor && actor->GetMonsterType() && actor->GetMonsterType()->GetEntry() && !actor->npc &&
-           !actor->questFigure && !actor->questMade;
+           !actor->questFigure && !actor->questMade && !actor->summoned;
 }
 
 void WorldSaveWriter::WriteWildMonster(const Actor& actor, MessageBuffer& record)

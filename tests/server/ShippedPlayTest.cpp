@@ -844,3 +844,35 @@ TEST_F(ShippedPlay, MonstersInAFightComeBackWithTheirHealthAfterAResume)
     EXPECT_EQ(foes(), fought) << "each foe where it stood, with the health the fight left it";
     EXPECT_EQ(CountLinesHolding(debug, "World save"), 0);
 }
+
+// A creature another raised in a fight is no creature of its level: left out of the save, it does
+// not come back as a wild one that would rise again wherever it last stood once killed.
+TEST_F(ShippedPlay, ARaisedCreatureIsNotKeptAsAWildOneByTheSave)
+{
+    auto count = [this](std::string_view type) {
+        int32_t found = 0;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
+            const auto* actor = dynamic_cast<const Actor*>(game->GetEntity(number));
+            found += actor && actor->GetMonsterType() && actor->GetMonsterType()->GetEntry() &&
+                     actor->GetMonsterType()->GetEntry()->GetName() == type;
+        }
+        return found;
+    };
+    float step = 0.0f;
+    for (const char* type : {"MonsterGoblinScout", "MonsterSkeleton"}) {
+        Actor* foe = spawn.SpawnMonster(gameData.FindMonsterType(type), MonsterRarity::Normal, 3, 0, true);
+        ASSERT_NE(foe, nullptr) << type;
+        WorldPos near = player->position;
+        near.x += (step += 120.0f);
+        foe = spawn.PlaceSpawnedMonster(foe, near);
+        ASSERT_NE(foe, nullptr) << type;
+        // As a summoning skill marks what it raised.
+        foe->summoned = std::string_view(type) == "MonsterSkeleton";
+    }
+    ASSERT_EQ(count("MonsterSkeleton"), 1);
+    ASSERT_TRUE(game->SaveWorld("Ada"));
+    RemakeGameWithRivals();
+    ASSERT_EQ(game->LoadWorld("Ada", kShippedPlayStartingLevel, kShippedPlayRivals), Game::WorldLoadResult::Loaded);
+    EXPECT_EQ(count("MonsterGoblinScout"), 1) << "the wild one comes back";
+    EXPECT_EQ(count("MonsterSkeleton"), 0) << "the raised one is not made again as a wild one";
+}
