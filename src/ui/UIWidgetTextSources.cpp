@@ -315,7 +315,10 @@ void UIWidget::BuildSourceText(int32_t type, int32_t param, const std::string& a
             keys.push_back(argument.substr(open + 2, close - open - 2));
             open = argument.find("$$", close + 2);
         }
-        if (keys.empty() || keys[0].empty())
+        // A key written bare is still the one key.
+        if (keys.empty())
+            keys.push_back(argument);
+        if (keys[0].empty())
             return;
         const std::string& key = keys.size() > 1 && maker >= 0 && view.IsOfferADemand(maker) ? keys[1] : keys[0];
         std::string name;
