@@ -116,7 +116,7 @@ void ClientMessages::SetDiplomacyResponse(int32_t covenantIndex, int32_t respons
 void ClientMessages::SetDiplomacyText(int32_t covenantIndex, int32_t kind)
 {
     const CovenantBase* covenant = client.GetCovenant(covenantIndex, false);
-    if (!covenant || kind < 5 || kind > 7)
+    if (!covenant || ((kind < 5 || kind > 7) && kind != 12))
         return;
     LocalPlayerLink* link = ClientMessagesLink();
     const CovenantBase* own = link ? link->GetPlayerCovenant() : nullptr;

@@ -12,6 +12,8 @@
 #include "ui/UISystem.h"
 #include "ui/UiGameView.h"
 
+#include <vector>
+
 namespace {
 
 // Colour-table entries the pieces start with.
@@ -301,14 +303,29 @@ void UIWidget::BuildSourceText(int32_t type, int32_t param, const std::string& a
     case 52: out += argument; return;
     case 97: {
         // The covenant whose offer waits on the player's word, named in the phrase the argument keys
-        // (written "$$Key$$", so that the menus' key check finds it).
+        // (written "$$Key$$", so that the menus' key check finds it). A second key words a demand,
+        // which gives nothing back and is not called an offer. With nothing waiting, the first
+        // phrase stands unnamed (a page's heading stays when its offer is answered).
         int32_t maker = view.FindDiplomacyRecord();
-        std::string key = argument;
-        if (key.size() > 4 && key.rfind("$$", 0) == 0 && key.compare(key.size() - 2, 2, "$$") == 0)
-            key = key.substr(2, key.size() - 4);
+        std::vector<std::string> keys;
+        for (size_t open = argument.find("$$"); open != std::string::npos;) {
+            size_t close = argument.find("$$", open + 2);
+            if (close == std::string::npos)
+                break;
+            keys.push_back(argument.substr(open + 2, close - open - 2));
+            open = argument.find("$$", close + 2);
+        }
+        // A key written bare is still the one key.
+        if (keys.empty())
+            keys.push_back(argument);
+        if (keys[0].empty())
+            return;
+        const std::string& key = keys.size() > 1 && maker >= 0 && view.IsOfferADemand(maker) ? keys[1] : keys[0];
         std::string name;
-        if (maker >= 0 && !key.empty() && view.AppendCovenantName(maker, false, name))
+        if (maker >= 0 && view.AppendCovenantName(maker, false, name))
             out += MakeLocToken(key, "%s", name.c_str());
+        else if (maker < 0)
+            out += MakeLocToken(key, "%s", "");
         return;
     }
     case 54: out += SourcesBoundKeyName(argument); return;

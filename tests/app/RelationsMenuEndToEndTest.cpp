@@ -877,7 +877,8 @@ TEST_F(RelationsMenuEndToEnd, ARivalJoiningItsAllysWarOnThePlayerIsToldAsItsOwnW
 // R, a rival's card, Trade, then "Your offer": the page says it deals in goods only and where the
 // rest is dealt, and each of its lists says so when it stands empty (the hero carries nothing that
 // can be traded). A rival's demand for tribute is called a demand on its page, whose "They give"
-// says nothing is given. Mended: the lists stood empty without a word, and a demand read as an offer.
+// says nothing is given, and on every page and notice that leads to it, where an offer is still
+// called an offer. Mended: the lists stood empty without a word, and a demand read as an offer.
 TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADemand)
 {
     EnterTheWorld();
@@ -943,4 +944,75 @@ TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADema
     EXPECT_EQ(asked->rows.size(), 1u) << "the tribute asked";
     EXPECT_TRUE(given->rows.empty());
     EXPECT_EQ(DrawnTimes(WordsDrawn(), "$$TradeNothing$$"), 1) << "\"They give\" says nothing is given";
+
+    // Every word about the waiting proposal on the pages on from it and on the in-game screen:
+    // a demand's, then a gift's. Mended: the heading, the answer, the other pages' notice and
+    // their button, and the in-game notice called a demand an offer.
+    struct Words {
+        const char* widget;
+        const char* demand;
+        const char* offer;
+    };
+    const Words words[] = {
+        {"RelationsTradeRequest::Heading", "$$RelationsTradeDemand", "$$RelationsTradeRequest"},
+        {"RelationsTradeRequest::Response", "$$DiplomacyResponse12$$", "$$DiplomacyResponse7$$"},
+        {"RelationsTrade::OfferWaits", "$$RelationsDemandWaits", "$$RelationsOfferWaits"},
+        {"RelationsTrade::SeeOfferLabel", "$$RelationsSeeDemand", "$$RelationsSeeOffer"},
+        {"RelationsTradeItems::OfferWaits", "$$RelationsDemandWaits", "$$RelationsOfferWaits"},
+        {"RelationsTradeItems::SeeOfferLabel", "$$RelationsSeeDemand", "$$RelationsSeeOffer"},
+        {"RelationsTradeResponse::OfferWaits", "$$RelationsDemandWaits", "$$RelationsOfferWaits"},
+        {"RelationsTradeResponse::SeeOfferLabel", "$$RelationsSeeDemand", "$$RelationsSeeOffer"},
+        {"InGame::OfferWaiting", "$$HudDemandWaiting", "$$HudOfferWaiting"},
+    };
+    const UIMenu* request = gUISystem->FindMenu("RelationsTradeRequest");
+    auto readPages = [&](bool isDemand) {
+        size_t read = 0;
+        auto readPage = [&](const std::string& page) {
+            for (const Words& row : words) {
+                if (std::string(row.widget).rfind(page + "::", 0) != 0)
+                    continue;
+                SCOPED_TRACE(row.widget);
+                const UIWidget* widget = gUISystem->FindWidgetByPath(row.widget);
+                ASSERT_TRUE(widget && widget->IsVisible());
+                EXPECT_NE(widget->text.find(isDemand ? row.demand : row.offer), std::string::npos) << widget->text;
+                EXPECT_NE(gLocSystem->Translate(widget->text).find(isDemand ? "demand" : "offer"), std::string::npos)
+                    << gLocSystem->Translate(widget->text);
+                ++read;
+            }
+        };
+        ASSERT_EQ(Relations()->GetCurrentPage(), request);
+        readPage(request->name);
+        for (const char* way : {"", "RelationsTrade::ItemsButton", "RelationsTrade::AnswerButton"}) {
+            SCOPED_TRACE(way);
+            ClickOn(*gUISystem->FindWidgetByPath("RelationsTradeRequest::TradeButton"));
+            if (*way != '\0')
+                ClickOn(*gUISystem->FindWidgetByPath(way));
+            Frames(2);
+            readPage(Relations()->GetCurrentPage()->name);
+            ClickOn(*gUISystem->FindWidgetByPath(Relations()->GetCurrentPage()->name + "::SeeOffer"));
+            Frames(2);
+            ASSERT_EQ(Relations()->GetCurrentPage(), request);
+        }
+        Tap(SDL_SCANCODE_R);
+        ASSERT_FALSE(Relations()->IsShown());
+        Frames(2);
+        readPage("InGame");
+        EXPECT_EQ(read, std::size(words));
+    };
+    {
+        SCOPED_TRACE("a demand");
+        readPages(true);
+    }
+    maker->ClearOfferTo(own, true);
+    maker->statistics.Set(CovenantStat::Money, 100);
+    Offer gift;
+    gift.type = ActorCovenant::kGiftOffer;
+    gift.entries = {{0, TradeOfferKind::CovenantMoney, 5}};
+    maker->SendOffer(*gGame->GetCovenant(own), gift);
+    Frames(4);
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations()->IsShown());
+    Frames(2);
+    SCOPED_TRACE("a gift");
+    readPages(false);
 }

@@ -1387,8 +1387,8 @@ protected:
 
         // The player's covenant named with words and lines as long as the new-character screen
         // lets them be, and a rival named as long as the field takes whose offer of several terms
-        // waits on it: the cards, the names at the charts' lines' ends, the offer's own page, the
-        // trade pages it leads to and the trade window with its terms.
+        // waits on it: the cards, the names at the charts' lines' ends and in their legend, the
+        // offer's own page, the trade pages it leads to and the trade window with its terms.
         Covenant* own = gGame->GetCovenant(HostPlayer()->covenantIndex);
         ASSERT_NE(own, nullptr);
         std::string named = own->name;
@@ -1412,6 +1412,11 @@ protected:
         }
         maker->name = "Swiftfeather Lanternguard";
         Frames(4);
+        // The charts' legend, whose names stand in a row with a colour's sample before each.
+        for (const char* page : {"ShowPowerCompare", "ShowInfluenceCompare"}) {
+            relations->HandleMenuCommand(page);
+            Measure(std::string("CovenantRelations, a long rival name, ") + page);
+        }
         relations->HandleMenuCommand("ShowDefaultRelations");
         ASSERT_NO_FATAL_FAILURE(SweepTradePages(*relations, "a long rival name, an offer waiting, "));
         CloseWindows();
@@ -1437,6 +1442,8 @@ protected:
         ASSERT_TRUE(relations->IsShown());
         ASSERT_NO_FATAL_FAILURE(SweepTradePages(*relations, "a long rival name, a demand waiting, "));
         CloseWindows();
+        Frames(4);
+        Measure("InGame, a demand waiting");
         maker->ClearOfferTo(own->index, true);
         maker->name = makerNamed;
         own->name = named;

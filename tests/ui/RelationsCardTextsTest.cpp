@@ -155,7 +155,8 @@ TEST_F(RelationsMenuCards, AnOfferFromTheHostWaitsOnThePlayerUntilAnsweredOrExpi
     Open();
     EXPECT_EQ(menu->GetCurrentPage(), ui->FindMenu("RelationsTradeRequest"));
     EXPECT_EQ(menu->selectedCovenant, 2);
-    EXPECT_NE(gameClient->GetMessages().GetDiplomacyResponse().find("$$DiplomacyResponse7$$"), std::string::npos);
+    // The host's offer is a demand (its first word, 1): the screen opens with a demand's words.
+    EXPECT_NE(gameClient->GetMessages().GetDiplomacyResponse().find("$$DiplomacyResponse12$$"), std::string::npos);
     ui->RemoveMenuByName("CovenantRelations");
 
     // Answered, it no longer asks; a new one asks again until it expires; an ignored one never.

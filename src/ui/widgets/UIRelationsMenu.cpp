@@ -306,8 +306,9 @@ void UIRelationsMenu::ShowDefault()
     // covenant, as after a click on its card; they dealt with whichever the trade window last had.
     ExecuteCommandLine(StringFormat("TalkToCovenant %d", covenant));
     RefreshDiplomacy();
+    // A covenant's own proposal opens with words of its own; a demand for tribute is not called an offer.
     int32_t kind = view.GetDiplomacyRecordKind(covenant);
-    view.SetDiplomacyText(covenant, kind == 1 ? 7 : kind == 2 ? 6 : 5);
+    view.SetDiplomacyText(covenant, kind == 1 ? (view.IsOfferADemand(covenant) ? 12 : 7) : kind == 2 ? 6 : 5);
 }
 
 void UIRelationsMenu::TalkTo(int32_t covenant)

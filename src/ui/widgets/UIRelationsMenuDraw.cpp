@@ -38,12 +38,15 @@ constexpr float kChartNameMargin = 4.0f;
 // A name stands this far right of its line's end: set at the end itself, the line's thickness
 // ran into its first letter.
 constexpr float kChartNameGap = 4.0f;
-// The legend above the chart, under the heading: a swatch and a name an entry, four entries a row.
+// The legend above the chart, under the heading: a swatch and a name an entry, in rows as wide as
+// the chart, each entry a column wide or as wide as its name needs.
 constexpr float kLegendLeft = 100.0f;
+constexpr float kLegendRight = kChartLeft + kChartWidth;
 constexpr float kLegendTop = 42.0f;
 constexpr float kLegendColumn = 110.0f;
-constexpr int32_t kLegendColumns = 4;
 constexpr float kLegendSwatch = 12.0f;
+constexpr float kLegendNameGap = 4.0f;
+constexpr float kLegendEntryGap = 10.0f;
 constexpr float kLegendRow = 16.0f;
 // Where a history point keeps the first influence value.
 constexpr int32_t kFirstInfluenceValue = 5;
@@ -368,15 +371,24 @@ void UIRelationsMenu::DrawChartLegend()
 {
     const UiGameView& view = RelationsDrawView();
     RelationsCanvas& out = Canvas();
+    // Mended: in fixed columns a long name ran under the next entry's swatch. An entry that would
+    // run past the row's end starts the next row.
+    float x = kLegendLeft;
+    float y = kLegendTop;
     for (int32_t c = 0; c < CoveredCount(); ++c) {
         UiCovenantFacts covenant;
         if (!view.GetCovenant(c, covenant))
             continue;
         Color color = TableColor(covenant.colorIndex);
-        float x = kLegendLeft + static_cast<float>(c % kLegendColumns) * kLegendColumn;
-        float y = kLegendTop + static_cast<float>(c / kLegendColumns) * kLegendRow;
+        std::string name = "^f015" + covenant.name;
+        float words = kLegendSwatch + kLegendNameGap + MeasureTextA(name, out.font).width;
+        if (x > kLegendLeft && x + words > kLegendRight) {
+            x = kLegendLeft;
+            y += kLegendRow;
+        }
         out.DrawLine(x, y + kLegendRow / 2.0f, x + kLegendSwatch, y + kLegendRow / 2.0f, kLegendRow / 2.0f, color,
                      kSolid);
-        out.DrawText("^f015" + covenant.name, x + kLegendSwatch + 4.0f, y, color);
+        out.DrawText(name, x + kLegendSwatch + kLegendNameGap, y, color);
+        x += std::max(kLegendColumn, words + kLegendEntryGap);
     }
 }
