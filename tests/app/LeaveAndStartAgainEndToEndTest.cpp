@@ -74,7 +74,7 @@ TEST_F(LeaveAndStartAgain, ANewGameStartedAtOnceAfterSaveAndExitSeesNothingOfThe
     ASSERT_TRUE(Shown("GameMenu"));
     ClickAt(320, 238);
     ASSERT_TRUE(Shown("ConfirmSaveExit"));
-    ClickWithRequestQueued(250, 275, "lastGamesRequest");
+    ClickWithRequestQueued(170 + 80, 248 + 105, "lastGamesRequest");
     ASSERT_TRUE(Shown("Main"));
     ASSERT_FALSE(gClientApp->IsActive());
     EXPECT_TRUE(gClientApp->GetQueuedLines().empty()) << "the ended game's request waits for the next host";
