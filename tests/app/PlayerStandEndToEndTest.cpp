@@ -43,6 +43,24 @@ protected:
     }
 
     static float Apart(const WorldPos& a, const WorldPos& b) { return a.Distance2D(b); }
+
+    // The first plain door of the levels past the town (a hedge's gap): no key, no secret, no pair.
+    Door* FindHedgeDoor()
+    {
+        Door* door = nullptr;
+        for (int32_t index = 1; index < gWorld->GetLevelCount() && !door; ++index) {
+            Level& level = *gWorld->GetLevel(index);
+            LevelGenerator::AddReference(level, kLevelReferenceActive);
+            LevelGenerator::EnsureGenerated(level);
+            Frame();
+            for (int32_t number = 0; number < GameServices::kMaxEntities && !door; ++number) {
+                auto* found = dynamic_cast<Door*>(gGame->GetEntity(number));
+                if (found && found->IsPrimary() && !found->GetPartner() && found->requiredKey.empty() && !found->secret)
+                    door = found;
+            }
+        }
+        return door;
+    }
 };
 
 } // namespace
@@ -135,18 +153,7 @@ TEST_F(PlayerStandEndToEnd, ADoorClickedFromAfarIsOpenedFromItsSideAndShutByASec
     Player* hostPlayer = JoinByConsole();
     ASSERT_NE(hostPlayer, nullptr);
     hostPlayer->flags |= EntityFlag::Invulnerable;
-    Door* door = nullptr;
-    for (int32_t index = 1; index < gWorld->GetLevelCount() && !door; ++index) {
-        Level& level = *gWorld->GetLevel(index);
-        LevelGenerator::AddReference(level, kLevelReferenceActive);
-        LevelGenerator::EnsureGenerated(level);
-        Frame();
-        for (int32_t number = 0; number < GameServices::kMaxEntities && !door; ++number) {
-            auto* found = dynamic_cast<Door*>(gGame->GetEntity(number));
-            if (found && found->IsPrimary() && !found->GetPartner() && found->requiredKey.empty() && !found->secret)
-                door = found;
-        }
-    }
+    Door* door = FindHedgeDoor();
     ASSERT_NE(door, nullptr) << "a level holds the hedge's door";
     ASSERT_EQ(door->GetState(), DoorState::Closed);
     // Five cells off the gap, out of reach, on open ground with nothing between.
@@ -199,18 +206,7 @@ TEST_P(PlayerStandDoorWindow, AnOpenDoorJustAboveTheBarsIsNamedUnderThePointerAn
     ASSERT_NE(hostPlayer, nullptr);
     ASSERT_EQ(gGraphicsSystem->GetViewWidth(), width);
     hostPlayer->flags |= EntityFlag::Invulnerable;
-    Door* door = nullptr;
-    for (int32_t index = 1; index < gWorld->GetLevelCount() && !door; ++index) {
-        Level& level = *gWorld->GetLevel(index);
-        LevelGenerator::AddReference(level, kLevelReferenceActive);
-        LevelGenerator::EnsureGenerated(level);
-        Frame();
-        for (int32_t number = 0; number < GameServices::kMaxEntities && !door; ++number) {
-            auto* found = dynamic_cast<Door*>(gGame->GetEntity(number));
-            if (found && found->IsPrimary() && !found->GetPartner() && found->requiredKey.empty() && !found->secret)
-                door = found;
-        }
-    }
+    Door* door = FindHedgeDoor();
     ASSERT_NE(door, nullptr) << "a level holds the hedge's door";
     // Where the hero stands for the door to show just above the bars: the world's step from the
     // screen's middle down to there, taken back from the door.
