@@ -878,8 +878,9 @@ TEST_F(RelationsMenuEndToEnd, ARivalJoiningItsAllysWarOnThePlayerIsToldAsItsOwnW
 // R, a rival's card, Trade, then "Your offer": the page says it deals in goods only and where the
 // rest is dealt, and each of its lists says so when it stands empty (the hero carries nothing that
 // can be traded). A rival's demand for tribute is called a demand on its page, whose "They give"
-// says nothing is given, and on every page and notice that leads to it, where an offer is still
-// called an offer. Mended: the lists stood empty without a word, and a demand read as an offer.
+// says nothing is given, on every page and notice that leads to it, and in the words that end it,
+// turned down or run out, where an offer is still called an offer. Mended: the lists stood empty
+// without a word, and a demand read as an offer.
 TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADemand)
 {
     EnterTheWorld();
