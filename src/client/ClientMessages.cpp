@@ -13,6 +13,7 @@
 #include "rules/GameData.h"
 #include "rules/covenants/CovenantBase.h"
 #include "rules/covenants/DiplomacyText.h"
+#include "rules/covenants/OfferAnswers.h"
 
 namespace {
 
@@ -116,7 +117,8 @@ void ClientMessages::SetDiplomacyResponse(int32_t covenantIndex, int32_t respons
 void ClientMessages::SetDiplomacyText(int32_t covenantIndex, int32_t kind)
 {
     const CovenantBase* covenant = client.GetCovenant(covenantIndex, false);
-    if (!covenant || ((kind < 5 || kind > 7) && kind != 12))
+    bool known = (kind >= kAnswerAwaitingYourWord && kind <= kAnswerTheirOfferWaits) || kind == kAnswerTheirDemandWaits;
+    if (!covenant || !known)
         return;
     LocalPlayerLink* link = ClientMessagesLink();
     const CovenantBase* own = link ? link->GetPlayerCovenant() : nullptr;

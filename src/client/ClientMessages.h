@@ -34,8 +34,9 @@ public:
     void ShowLogText(const std::string& text);
     // The answer of the covenant at the index; nothing for a covenant or response it lacks.
     void SetDiplomacyResponse(int32_t covenantIndex, int32_t responseIndex);
-    // The relations screen's opening words with the covenant at the index, kinds 5 to 7 and 12
-    // (its demand), built as an answer is; nothing for a covenant or kind it lacks.
+    // The relations screen's opening words with the covenant at the index, kinds
+    // kAnswerAwaitingYourWord to kAnswerTheirOfferWaits and kAnswerTheirDemandWaits (OfferAnswers.h),
+    // built as an answer is; nothing for a covenant or kind it lacks.
     void SetDiplomacyText(int32_t covenantIndex, int32_t kind);
 
     bool IsVictoryPending() const;

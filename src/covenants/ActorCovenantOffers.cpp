@@ -159,11 +159,13 @@ void ActorCovenant::WithdrawOffer(int32_t other, bool ignored)
         return;
     to->OnOfferExpired(*this);
     // Left unanswered through every resend: the player whose covenant it waited on hears that it
-    // lapsed, else it went from the screens without a word (after a save, unseen).
+    // lapsed, else it went from the screens without a word (after a save, unseen); a demand is
+    // called one to the last.
     const Entity* player = ignored ? to->GetPlayer() : nullptr;
     if (player && gGameServices)
         gGameServices->SendMessageTo(player->entityNumber,
-                                     MakeLocToken("OfferLapsed", "%s", gCovenantHost->GetCovenantText(index).c_str()),
+                                     MakeLocToken(demand ? "DemandLapsed" : "OfferLapsed", "%s",
+                                                  gCovenantHost->GetCovenantText(index).c_str()),
                                      kActorCovenantLapseMessageKind);
 }
 

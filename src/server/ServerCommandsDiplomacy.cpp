@@ -53,11 +53,15 @@ bool ServerCommandsAnswerLine(const ServerCommands::Args& args, const Player& pl
 
 // The answer a person's acceptance or refusal reaches the offering player with, in the words a
 // rival's answer has. A rival passes the answer to its own offer back to the player who gave it.
-// Mended: that answer was 0, whose words are a refusal, so an accepted deal read as refused.
+// Mended: that answer was 0, whose words are a refusal, so an accepted deal read as refused; and a
+// rival's demand turned down was told as an offer turned down.
 int32_t ServerCommandsAnswerFor(const Covenant& offerer, int32_t type, bool accepted)
 {
-    if (!offerer.IsPlayerCovenant())
-        return accepted ? kAnswerTheirOfferAccepted : kAnswerTheirOfferRefused;
+    if (!offerer.IsPlayerCovenant()) {
+        if (accepted)
+            return kAnswerTheirOfferAccepted;
+        return type == TradeOfferType::Demand ? kAnswerTheirDemandRefused : kAnswerTheirOfferRefused;
+    }
     if (type == TradeOfferType::Demand)
         return accepted ? kAnswerDemandMet : kAnswerDemandRefused;
     if (type == TradeOfferType::Gift && accepted)

@@ -11,6 +11,7 @@
 #include "core/UserVarSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/Covenant.h"
+#include "covenants/PendingOffer.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/Inventory.h"
@@ -877,8 +878,9 @@ TEST_F(RelationsMenuEndToEnd, ARivalJoiningItsAllysWarOnThePlayerIsToldAsItsOwnW
 // R, a rival's card, Trade, then "Your offer": the page says it deals in goods only and where the
 // rest is dealt, and each of its lists says so when it stands empty (the hero carries nothing that
 // can be traded). A rival's demand for tribute is called a demand on its page, whose "They give"
-// says nothing is given, and on every page and notice that leads to it, where an offer is still
-// called an offer. Mended: the lists stood empty without a word, and a demand read as an offer.
+// says nothing is given, on every page and notice that leads to it, and in the words that end it,
+// turned down or run out, where an offer is still called an offer. Mended: the lists stood empty
+// without a word, and a demand read as an offer.
 TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADemand)
 {
     EnterTheWorld();
@@ -999,9 +1001,51 @@ TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADema
         readPage("InGame");
         EXPECT_EQ(read, std::size(words));
     };
+    // Turned down by a click on No, then put again and left to run out on the world host: the
+    // words that end it still say what it was. Mended: both told a demand as an offer.
+    auto refuseThenLapse = [&](bool isDemand, const Offer& proposal) {
+        Tap(SDL_SCANCODE_R);
+        ASSERT_EQ(Relations()->GetCurrentPage(), request);
+        ClickOn(*gUISystem->FindWidgetByPath("RelationsTradeRequest::Reject"));
+        const UIWidget* response = gUISystem->FindWidgetByPath("RelationsTradeRequest::Response");
+        const char* refused = isDemand ? "$$DiplomacyResponse26$$" : "$$DiplomacyResponse22$$";
+        FramesUntil([&] { return response->text.find(refused) != std::string::npos; });
+        EXPECT_NE(response->text.find(refused), std::string::npos) << response->text;
+        EXPECT_NE(gLocSystem->Translate(response->text).find(isDemand ? "demand" : "offer"), std::string::npos)
+            << gLocSystem->Translate(response->text);
+        EXPECT_EQ(maker->GetPendingOffer(own), nullptr) << "the world host heard the No";
+        Tap(SDL_SCANCODE_R);
+        ASSERT_FALSE(Relations()->IsShown());
+        // An offer waits out its time only while the world runs: the hero has left the start.
+        if (!gGame->IsWorldAwake()) {
+            WorldPos town = host->position;
+            host->Warp(gGame->GetStartPosition(1));
+            Frames(4);
+            host->Warp(town);
+            Frames(10);
+            ASSERT_TRUE(gGame->IsWorldAwake());
+        }
+        maker->SendOffer(*gGame->GetCovenant(own), proposal);
+        ASSERT_NE(maker->GetPendingOfferRecord(own), nullptr);
+        auto& waiting = const_cast<PendingOffer&>(*maker->GetPendingOfferRecord(own));
+        waiting.resendsLeft = 0;
+        waiting.remaining = 1.0f;
+        // The newest word of a lapse, past those already heard.
+        int heard = HeardLines("Lapsed");
+        std::string lapsed;
+        FramesUntil([&] { return HeardLines("Lapsed") > heard; }, 60);
+        for (const TextEvents::Record& record : gTextEvents->GetRecords())
+            if (record.text.find("Lapsed") != std::string::npos)
+                lapsed = record.text;
+        EXPECT_EQ(lapsed.rfind(isDemand ? "$$DemandLapsed" : "$$OfferLapsed", 0), 0u) << lapsed;
+        EXPECT_NE(gLocSystem->Translate(lapsed).find(isDemand ? "demand" : "offer"), std::string::npos)
+            << gLocSystem->Translate(lapsed);
+        EXPECT_EQ(maker->GetPendingOffer(own), nullptr) << "it ran out";
+    };
     {
         SCOPED_TRACE("a demand");
         readPages(true);
+        refuseThenLapse(true, demand);
     }
     maker->ClearOfferTo(own, true);
     maker->statistics.Set(CovenantStat::Money, 100);
@@ -1015,4 +1059,5 @@ TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADema
     Frames(2);
     SCOPED_TRACE("a gift");
     readPages(false);
+    refuseThenLapse(false, gift);
 }

@@ -18,14 +18,15 @@ namespace {
 constexpr const char* kDiplomacyRelationWords[] = {"Hostile", "Wary", "Neutral", "Cordial", "Devoted"};
 constexpr int32_t kDiplomacyRelationWordCount = 5;
 // A refusal, the listening the trade window shows while an offer is made, every answer a
-// covenant gives, the player's answer to a covenant's offer, an offer its player never heard, and
-// a deal one side can no longer pay.
+// covenant gives, the player's answer to a covenant's offer or demand, an offer its player never
+// heard, and a deal one side can no longer pay.
 constexpr int32_t kDiplomacyResponses[] = {0, kAnswerEmpty, kAnswerBalanced, kAnswerClose, kAnswerRefused,
                                            kAnswerTradeAccepted, kAnswerTradeRefused, kAnswerDemandMet,
                                            kAnswerDemandRefused, kAnswerOtherCannotPay, kAnswerCannotPay,
                                            kAnswerEven, kAnswerGiftAccepted, kAnswerTheirOfferAccepted,
                                            kAnswerTheirOfferRefused, kAnswerOfferNotHeard,
-                                           kAnswerYouCannotPayDeal, kAnswerTheyCannotPayDeal};
+                                           kAnswerYouCannotPayDeal, kAnswerTheyCannotPayDeal,
+                                           kAnswerTheirDemandRefused};
 
 std::string DiplomacyTextToken(const char* prefix, const char* table, int32_t value)
 {

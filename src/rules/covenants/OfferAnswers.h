@@ -16,6 +16,13 @@ constexpr int32_t kAnswerOtherCannotPay = 17;
 constexpr int32_t kAnswerCannotPay = 18;
 constexpr int32_t kAnswerEven = 19;
 constexpr int32_t kAnswerGiftAccepted = 20;
+// The relations screen's own opening words with a covenant, as the client picks them: the
+// covenant waits on the player, has answered the player's offer, has put an offer to the player,
+// or has put a demand for tribute.
+constexpr int32_t kAnswerAwaitingYourWord = 5;
+constexpr int32_t kAnswerTheyAnsweredYou = 6;
+constexpr int32_t kAnswerTheirOfferWaits = 7;
+constexpr int32_t kAnswerTheirDemandWaits = 12;
 // The player's own answer to a covenant's offer, as its trade window tells it.
 constexpr int32_t kAnswerTheirOfferAccepted = 21;
 constexpr int32_t kAnswerTheirOfferRefused = 22;
@@ -25,3 +32,5 @@ constexpr int32_t kAnswerOfferNotHeard = 23;
 // own, or the offering covenant's (spent or moved since it offered).
 constexpr int32_t kAnswerYouCannotPayDeal = 24;
 constexpr int32_t kAnswerTheyCannotPayDeal = 25;
+// The player's refusal of a covenant's demand for tribute, told as a demand's.
+constexpr int32_t kAnswerTheirDemandRefused = 26;

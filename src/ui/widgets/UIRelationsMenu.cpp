@@ -11,6 +11,7 @@
 #include "resources/ResourceManager.h"
 #include "rules/GameData.h"
 #include "rules/GameSystemTuning.h"
+#include "rules/covenants/OfferAnswers.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
 #include "ui/UiGameView.h"
@@ -308,7 +309,10 @@ void UIRelationsMenu::ShowDefault()
     RefreshDiplomacy();
     // A covenant's own proposal opens with words of its own; a demand for tribute is not called an offer.
     int32_t kind = view.GetDiplomacyRecordKind(covenant);
-    view.SetDiplomacyText(covenant, kind == 1 ? (view.IsOfferADemand(covenant) ? 12 : 7) : kind == 2 ? 6 : 5);
+    int32_t words = kind == 2 ? kAnswerTheyAnsweredYou : kAnswerAwaitingYourWord;
+    if (kind == 1)
+        words = view.IsOfferADemand(covenant) ? kAnswerTheirDemandWaits : kAnswerTheirOfferWaits;
+    view.SetDiplomacyText(covenant, words);
 }
 
 void UIRelationsMenu::TalkTo(int32_t covenant)
