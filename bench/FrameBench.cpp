@@ -1,4 +1,4 @@
-// FrameBench -- whole frames of the running game in an 800 x 600 offscreen window: the town with its people, a fight of 30 monsters in a dungeon with 1,000 particles and the inventory open, and the world map open; each frame's time (median, p99, worst), the client's, the world host's and the software renderer's share of it, the processor time of the main and the other threads, its draw calls, overdraw and allocations.
+// FrameBench -- whole frames of the running game in an 800 x 600 offscreen window: the town with its people (also with "Finer lighting" on), a fight of 30 monsters in a dungeon with 1,000 particles and the inventory open, and the world map open; each frame's time (median, p99, worst), the client's, the world host's and the software renderer's share of it, the processor time of the main and the other threads, its draw calls, overdraw and allocations.
 #include "BenchAllocations.h"
 #include "BenchGameFolder.h"
 #include "BenchIterations.h"
@@ -15,6 +15,7 @@
 #include "core/DebugSystem.h"
 #include "core/RandomSystem.h"
 #include "core/SafePointer.h"
+#include "core/UserVarSystem.h"
 #include "core/system/GraphicsSystem.h"
 #include "entities/Entity.h"
 #include "entities/Player.h"
@@ -460,6 +461,19 @@ void FrameTown(benchmark::State& state)
     game.Measure(state);
 }
 
+// The same town with "Finer lighting" ticked: each model lit per vertex by its entity's six-sided
+// light, filled once a frame.
+void FrameTownFinerLighting(benchmark::State& state)
+{
+    FrameGame game;
+    if (!game.EnterTheWorld()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    gUserVarSystem->SetStringByName("r_betterLighting", "1");
+    game.Measure(state);
+}
+
 // Thirty goblins of the world host's own making fight the player, who cannot fall, down in one of
 // the world's dungeons; a thousand particles glow round him and the inventory stands open.
 void FrameFight(benchmark::State& state)
@@ -557,5 +571,6 @@ void FrameFirstTitle(benchmark::State& state)
 
 BENCHMARK(FrameFirstTitle)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(BenchIterations(7));
 BENCHMARK(FrameTown)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(600));
+BENCHMARK(FrameTownFinerLighting)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(600));
 BENCHMARK(FrameFight)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(600));
 BENCHMARK(FrameWorldMap)->Unit(benchmark::kMillisecond)->Iterations(BenchIterations(600));

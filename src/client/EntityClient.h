@@ -5,6 +5,7 @@
 #include "client/EntityOverlays.h"
 #include "core/Matrix.h"
 #include "core/TimeStamp.h"
+#include "render/ModelEntity.h"
 #include "resources/ResourceHandle.h"
 #include "rules/SkillUser.h"
 #include "world/EntityBase.h"
@@ -41,7 +42,7 @@ struct NetEntityHeader;
 
 // Main thread only. Made by the game client for an entity number an update names; deleted when
 // an update leaves it out.
-class EntityClient : public EntityBase, public SkillUser {
+class EntityClient : public EntityBase, public SkillUser, public ModelEntity {
 public:
     static constexpr int32_t kMaxEntities = 1500;
     // An owner chain longer than this (or a loop) is taken as no owner.
@@ -232,9 +233,10 @@ public:
     // level even where the moved point leaves the level.
     void GetReferencePoint(WorldPos3& out) const;
     // The model instance a draw submits, made afresh each frame (the renderer keeps none between
-    // frames): the model with the skin to draw with, its pose, placement, scale and opacity. A
+    // frames): the model with the skin to draw with, its pose, placement, scale and opacity, and
+    // the entity itself, which lights it and gives the animation its first frame blends from. A
     // model not known yet gives one the renderer passes over.
-    ModelSurfacesDesc CreateModelInstance() const;
+    ModelSurfacesDesc CreateModelInstance();
     // The model, its status effects' shaders, its shadow, its equipment, the hover outline and
     // the overhead icon.
     void Draw(EntityScene& scene, const EntityDrawFrame& drawFrame);
@@ -243,6 +245,12 @@ public:
     // The damage texts, then the health and timer bars, when the entity and each owner up its
     // chain stand where the player sees them.
     void UpdateVisuals(const OverlayFrame& frame, OverlayCanvas& canvas, OverlayLayer layer = OverlayLayer::Both) const;
+
+    // ---- As the renderer lights it ----------------------------------------------------------------
+    EntityBase& GetEntityBase() override { return *this; }
+    // A thing with an owner (a weapon in a hand) is lit as its owner is.
+    ModelEntity* GetLightOwner() override { return GetOwner(); }
+    ModelLightCache& GetLightCache() override { return lightCache; }
 
     // ---- The text under the cursor (EntityClientHover.cpp) -----------------------------------------
     // Its name and what it is, then (unless nameOnly) the hints; with forAnyEntity false only
@@ -408,14 +416,15 @@ private:
     const Skin* GetSharedSkin() const;
     // The wearer's tag the location's model hangs on; -1 without one.
     int32_t FindWearerTag(int32_t location) const;
-    ModelSurfacesDesc MakeAttachedDesc(int32_t location) const;
+    // A worn or held model is lit by its wearer.
+    ModelSurfacesDesc MakeAttachedDesc(int32_t location);
     bool DrawsAttachedModel(int32_t location, const EntityDrawFrame& drawFrame) const;
-    void DrawAttachedModels(EntityScene& scene, const EntityDrawFrame& drawFrame) const;
+    void DrawAttachedModels(EntityScene& scene, const EntityDrawFrame& drawFrame);
     // The model's complex shadow, cast from the reference point.
     void AddProjectedShadow(EntityScene& scene, const ModelSurfacesDesc& model) const;
     void DrawStatusEffectShaders(EntityScene& scene, const EntityDrawFrame& drawFrame,
                                  const std::vector<std::unique_ptr<StatusEffectClient>>& effects,
-                                 bool childOnly) const;
+                                 bool childOnly);
     int32_t ChooseOverheadIcon();
     void DrawOverheadIcon(EntityScene& scene, const EntityDrawFrame& drawFrame);
     void AppendHoverName(std::string& out, bool forAnyEntity, bool withOwnTag) const;
@@ -441,6 +450,9 @@ private:
     void ExpireDamageTexts();
     void UpdateTimer(float seconds);
     void UpdateGate();
+
+    // The six-sided light the renderer fills once a frame.
+    ModelLightCache lightCache;
 
     // The words a swipe event carries: its name, two tags, and a location or tag name.
     struct SwipeEventArguments {

@@ -89,11 +89,12 @@ void EntityClient::GetReferencePoint(WorldPos3& out) const
     out = WorldPos3{from.level, from.x - 100.0f, from.y - 100.0f, 150.0f};
 }
 
-ModelSurfacesDesc EntityClient::CreateModelInstance() const
+ModelSurfacesDesc EntityClient::CreateModelInstance()
 {
     ModelSurfacesDesc instance;
     instance.model = model.GetValue();
     instance.skin = GetDrawSkin();
+    instance.entity = this;
     instance.animation = anim;
     instance.time = frame;
     GetModelPlacement(instance.position, instance.rotation);
@@ -113,11 +114,12 @@ bool EntityClient::DrawsAttachedModel(int32_t location, const EntityDrawFrame& d
     return FindWearerTag(location) != -1;
 }
 
-ModelSurfacesDesc EntityClient::MakeAttachedDesc(int32_t location) const
+ModelSurfacesDesc EntityClient::MakeAttachedDesc(int32_t location)
 {
     const EquipmentLocation& shown = equipment[static_cast<size_t>(location)];
     ModelSurfacesDesc desc;
     desc.model = shown.model.GetValue();
+    desc.entity = this;
     // A hung model stands in its first pose: the skinned drawing needs one.
     desc.animation = 0;
     SetModelTransform(FindWearerTag(location), desc.position, desc.rotation);
@@ -183,7 +185,7 @@ void EntityClient::AddProjectedShadow(EntityScene& scene, const ModelSurfacesDes
     scene.AddProjectedShadow(model, light);
 }
 
-void EntityClient::DrawAttachedModels(EntityScene& scene, const EntityDrawFrame& drawFrame) const
+void EntityClient::DrawAttachedModels(EntityScene& scene, const EntityDrawFrame& drawFrame)
 {
     for (int32_t location = 0; location < kEquipmentLocations; ++location) {
         if (!DrawsAttachedModel(location, drawFrame))
@@ -212,7 +214,7 @@ void EntityClient::DrawAttachedModels(EntityScene& scene, const EntityDrawFrame&
 
 void EntityClient::DrawStatusEffectShaders(EntityScene& scene, const EntityDrawFrame& drawFrame,
                                            const std::vector<std::unique_ptr<StatusEffectClient>>& effects,
-                                           bool childOnly) const
+                                           bool childOnly)
 {
     for (const auto& effect : effects) {
         if (!effect->GetVictimShader().IsValid() || (childOnly && !effect->shaderOnChild))

@@ -386,7 +386,9 @@ bool SdlGraphicsSystem::CreateCursor(int32_t index, const CursorImage& image)
 
 void SdlGraphicsSystem::SetCursor(int32_t index)
 {
-    if (HasCursor(index) && cursors[static_cast<size_t>(index)]) {
+    // Off, the interface draws the picture where the system's cursor would be: showing that too
+    // would put two cursors on the screen.
+    if (HasCursor(index) && hardwareCursorVar.GetBool()) {
         SDL_SetCursor(cursors[static_cast<size_t>(index)]);
         SDL_ShowCursor(SDL_ENABLE);
     } else {

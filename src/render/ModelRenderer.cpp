@@ -28,12 +28,15 @@ float ModelRendererTime(float time)
 }
 
 // What the frame before the first one blends from: the entity's previous animation, when it
-// poses the same bones and has frames; else frame A itself.
+// poses the same bones and has frames; else frame A itself. Only the entity's own model has its
+// animations: a model it wears or holds, which it lights, stands in its own pose.
 const BonePose* ModelRendererPreviousFrame(const ModelMeshDraw& draw, int32_t boneCount, const BonePose* frameA)
 {
     if (!draw.entity)
         return frameA;
     EntityBase& entity = draw.entity->GetEntityBase();
+    if (entity.GetLoadedModel() != draw.model)
+        return frameA;
     const AnimationResource* previous = ModelAnimationFile(*draw.model, entity.GetBlendAnimation());
     if (!previous || previous->GetBoneCount() != boneCount)
         return frameA;

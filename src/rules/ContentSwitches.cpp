@@ -1010,8 +1010,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Setting, "s_speakerType",
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
     {ContentRoadKind::Setting, "ui_hardwareCursor",
-     "The window system shows the cursor made from the game's own cursor pictures, and the game draws the "
-     "picture itself only where a shape could not be made: the player sees the same cursor either way."},
+     "On, the window system shows the cursor made from the game's own cursor pictures, and the game draws the "
+     "picture itself only where a shape could not be made; off, the window system shows no cursor and the game "
+     "draws the picture: the player sees the same one cursor either way."},
     {ContentRoadKind::Setting, "ui_disablePartyMemberDialog",
      "Registered with its default beside the interface's other settings, but nothing in the program reads it: a "
      "party member clicked in the world always opens its window (\"NpcInPartyMenu\"), the one way to send it home "

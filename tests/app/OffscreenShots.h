@@ -599,3 +599,20 @@ protected:
         KeepFailedFrame(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
     }
 };
+
+// The shipped game joined by "start both" on its console before each test, which is skipped where
+// the build staged no game; a failed test keeps its last screenshot under its suite's name.
+class JoinedShotGame : public OffscreenShotGame {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("EMBERLODE_GAME_DIR"))
+            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+        StartShippedGame();
+        ASSERT_NO_FATAL_FAILURE(StartBoth());
+    }
+    void TearDown() override
+    {
+        KeepFailedFrame(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name());
+    }
+};

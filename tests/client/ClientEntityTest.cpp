@@ -5,6 +5,7 @@
 #include "client/GameClient.h"
 #include "client/StatusEffectClient.h"
 #include "core/NameGenerator.h"
+#include "render/ModelEntity.h"
 #include "rules/monsters/MonsterArchetype.h"
 #include "support/GameFolderFiles.h"
 #include "support/ShippedGame.h"
@@ -425,7 +426,8 @@ TEST_F(ClientEntityPlacement, TheReferencePointStandsOffTheOwnerAndOnlyASecretIs
 }
 
 // The instance a draw submits stands where the model is placed (an attached entity at its owner's
-// place), at the entity's scale under its owner's, as opaque as it is shown.
+// place), at the entity's scale under its owner's, as opaque as it is shown; it carries the entity,
+// whose light lights it, an attached entity's light being its owner's.
 TEST_F(ClientEntityPlacement, TheModelInstanceTakesThePlacementScaleAndOpacityOfTheEntity)
 {
     Feed({{50, 100.0f, 120.0f, -1, 2}, {51, 500.0f, 600.0f, 50, 4}});
@@ -447,7 +449,14 @@ TEST_F(ClientEntityPlacement, TheModelInstanceTakesThePlacementScaleAndOpacityOf
         EXPECT_FLOAT_EQ(instance.alpha, entity->GetAlpha()) << entity->entityNumber;
         EXPECT_EQ(instance.skin, entity->GetDrawSkin());
         EXPECT_EQ(instance.model, entity->model.GetValue());
+        ASSERT_NE(instance.entity, nullptr) << entity->entityNumber;
+        EXPECT_EQ(&instance.entity->GetEntityBase(), entity) << entity->entityNumber;
     }
+    ModelEntity* hungLight = hung->CreateModelInstance().entity;
+    ASSERT_NE(hungLight, nullptr);
+    ASSERT_NE(hungLight->GetLightOwner(), nullptr);
+    EXPECT_EQ(&hungLight->GetLightOwner()->GetEntityBase(), owner) << "lit as its owner is";
+    EXPECT_EQ(owner->CreateModelInstance().entity->GetLightOwner(), nullptr);
     EXPECT_FLOAT_EQ(hung->CreateModelInstance().scale, 1.0f) << "half of its owner's twice";
     EXPECT_FLOAT_EQ(hung->CreateModelInstance().alpha, 0.5f) << "as faint as its owner";
 }

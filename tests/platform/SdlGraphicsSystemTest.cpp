@@ -1,4 +1,4 @@
-// SdlGraphicsSystemTest -- the SDL window under the offscreen driver: set-up from the vars, and the event pump's window events, Alt+Enter and input hand-over.
+// SdlGraphicsSystemTest -- the SDL window under the offscreen driver: set-up from the vars, the event pump's window events, Alt+Enter and input hand-over, and (on an X server of the test's own) the system cursor the cursor setting allows.
 #include "platform/PosixPlatformSystem.h"
 #include "platform/InputEventListener.h"
 #include "platform/SdlGraphicsSystem.h"
@@ -11,11 +11,20 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -366,6 +375,83 @@ TEST_F(SdlWindowWorld, TheSystemsOwnCursorShowsAgainAfterACursorWithoutAPictureH
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
     display->DestroyDisplay();
+}
+
+namespace {
+
+bool SdlWindowXvfbInstalled()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        end = end == std::string::npos ? folders.size() : end;
+        if (end > start && std::filesystem::exists(std::filesystem::path(folders.substr(start, end - start)) / "Xvfb"))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// An X server of the test's own, once it says it is ready: its display's name, empty when it did
+// not start.
+std::string SdlWindowStartXvfb(pid_t& server)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return {};
+    std::string fd = std::to_string(ready[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    int failed = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    std::string number;
+    char digit = 0;
+    while (failed == 0 && read(ready[0], &digit, 1) == 1 && digit != '\n')
+        number += digit;
+    close(ready[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
+} // namespace
+
+using SdlWindowCursorDeathTest = SdlWindowWorld;
+
+// With "ui_hardwareCursor" 0 the interface draws the cursor's picture itself, so the system shows
+// no cursor even for an entry it has one of. The offscreen driver builds no cursor: a child of
+// the test's own makes a real one on an X server of its own.
+TEST_F(SdlWindowCursorDeathTest, TheHardwareCursorSettingOffShowsNoSystemCursor)
+{
+    if (!SdlWindowXvfbInstalled())
+        GTEST_SKIP() << "Xvfb is not installed (tools/setup.sh installs it)";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pid_t server = -1;
+            std::string name = SdlWindowStartXvfb(server);
+            if (name.empty())
+                _exit(3);
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            setenv("DISPLAY", name.c_str(), 1);
+            std::vector<uint8_t> arrow(16 * 16 * 4, 255);
+            bool built = display->LoadCursor(1, {arrow.data(), 16, 16, 0, 0});
+            vars.SetStringByName("ui_hardwareCursor", "1");
+            display->SetCursor(1);
+            int on = SDL_ShowCursor(SDL_QUERY);
+            vars.SetStringByName("ui_hardwareCursor", "0");
+            display->SetCursor(1);
+            int off = SDL_ShowCursor(SDL_QUERY);
+            std::fprintf(stderr, "built %d on %d off %d\n", built ? 1 : 0, on, off);
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "built 1 on 1 off 0");
 }
 
 TEST(PlatformMessageBox, OnlyARealDisplayMayShowOne)

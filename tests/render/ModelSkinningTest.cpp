@@ -1,4 +1,4 @@
-// ModelSkinningTest -- a three-bone model posed and skinned into batches: the blend between key frames, the shorter arc, parents listed after their children, one pose per instance, the vertex cache at another base, the blend source and bad bone counts.
+// ModelSkinningTest -- a three-bone model posed and skinned into batches: the blend between key frames, the shorter arc, parents listed after their children, one pose per instance, the vertex cache at another base, the blend source (the entity's own model's previous animation) and bad bone counts.
 #include "render/ModelDrawWorld.h"
 
 #include "core/UserVarSystem.h"
@@ -128,12 +128,20 @@ TEST_F(ModelSkinning, TheFirstFrameBlendsFromThePreviousAnimationOnlyWhenItsBone
     });
     int32_t model = ThreeBones({MakeDrawAnimation(4, 3, SkinningPose), other, MakeDrawAnimation(2, 4, SkinningPose)});
     SkinningEntity entity;
+    manager->Load("Models/three.mdl", entity.base.model);
     entity.base.blendAnim = 1;
     // Past the previous animation's last frame: its last frame stands in.
     entity.base.blendFrame = 7.0f;
     std::vector<DeviceVertex> drawn = Queue(model, 0, 0.5f, &entity);
     ASSERT_EQ(drawn.size(), 9u);
     ExpectAt(drawn[3], -20.0f, 0.0f, 0.0f);
+
+    // A model the entity holds, with animations of its own at the same places, stands in its own
+    // first frame: the entity's previous animation is one of its own model's.
+    int32_t held = LoadDrawModel("held", skeleton, mesh, skin, {MakeDrawAnimation(4, 3, SkinningPose), other});
+    drawn = Queue(held, 0, 0.5f, &entity);
+    ASSERT_EQ(drawn.size(), 9u);
+    ExpectAt(drawn[3], 0.0f, 0.0f, 0.0f);
 
     // Four bones against three: frame 0 is blended with itself.
     entity.base.blendAnim = 2;

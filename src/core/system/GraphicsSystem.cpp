@@ -24,6 +24,7 @@ void GraphicsSystem::RegisterDisplayVars()
     gammaVar = gUserVarSystem->RegisterVar("r_gamma", "1.0");
     maxFpsVar = gUserVarSystem->RegisterVar("maxFps", "0");
     maxFpsUnsyncedVar = gUserVarSystem->RegisterVar("maxFpsUnsynced", "120");
+    hardwareCursorVar = gUserVarSystem->RegisterVar("ui_hardwareCursor", "1");
 }
 
 void GraphicsSystem::WriteModeVars(int32_t width, int32_t height, int32_t frequency)

@@ -40,8 +40,8 @@ public:
     static constexpr int32_t kMaxCursorSide = 32;
 
     // The display vars, get-or-create: "r_fullscreen", "r_width", "r_height", "r_freq", "r_mode",
-    // "monitorSync", "r_topWindow", "r_antiAliasingSamples", "r_gamma", "maxFps" and
-    // "maxFpsUnsynced".
+    // "monitorSync", "r_topWindow", "r_antiAliasingSamples", "r_gamma", "maxFps",
+    // "maxFpsUnsynced" and the cursor's "ui_hardwareCursor".
     void RegisterDisplayVars();
 
     // Width and height from "r_mode" when it is 1 .. the number of listed modes (then written
@@ -120,6 +120,8 @@ public:
     virtual bool SwapBuffers() = 0;
     // The swap interval from "monitorSync", with the context taken by the caller.
     virtual void ApplySwapInterval() = 0;
+    // The system shows the entry's cursor while it has one and "ui_hardwareCursor" is on; else
+    // it shows none, and the interface draws the picture itself.
     virtual void SetCursor(int32_t index) = 0;
     // Offered by every display though the game always draws its own cursor.
     virtual void ShowSystemCursor() = 0;
@@ -186,6 +188,7 @@ protected:
     UserVarRef gammaVar;
     UserVarRef maxFpsVar;
     UserVarRef maxFpsUnsyncedVar;
+    UserVarRef hardwareCursorVar;
 
 private:
     void WriteModeVars(int32_t width, int32_t height, int32_t frequency);
