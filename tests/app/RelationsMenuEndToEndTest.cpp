@@ -1014,6 +1014,15 @@ TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADema
         EXPECT_NE(gLocSystem->Translate(response->text).find(isDemand ? "demand" : "offer"), std::string::npos)
             << gLocSystem->Translate(response->text);
         EXPECT_EQ(maker->GetPendingOffer(own), nullptr) << "the world host heard the No";
+        // The page still names what was answered. Mended: once answered, a demand was headed "An
+        // offer" and its maker said to offer.
+        for (const Words& row : {words[0], Words{"RelationsTradeRequest::OfferLabel", "$$XCovenantDemands",
+                                                  "$$XCovenantOffers"}}) {
+            const UIWidget* widget = gUISystem->FindWidgetByPath(row.widget);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_NE(widget->text.find(isDemand ? row.demand : row.offer), std::string::npos)
+                << row.widget << ": " << widget->text;
+        }
         Tap(SDL_SCANCODE_R);
         ASSERT_FALSE(Relations()->IsShown());
         // An offer waits out its time only while the world runs: the hero has left the start.

@@ -288,6 +288,8 @@ void UIRelationsMenu::SwitchTo(int32_t page)
     if (IsShown())
         ShowOnlyCurrentPage();
     const UiGameView& view = RelationsView();
+    // An offer answered is named for what it was only on the page it was answered on.
+    view.ForgetAnsweredOffer();
     if (view.HasLocalPlayer())
         view.SetPlayerTrading(page == kTradeRequestPage || page == kTradeItemsPage);
 }
@@ -370,6 +372,7 @@ void UIRelationsMenu::OnHide()
 {
     const UiGameView& view = RelationsView();
     view.ShowAllDiplomacyRecords();
+    view.ForgetAnsweredOffer();
     view.SetPlayerTrading(false);
     // Shown again with this menu, so that its lists fill afresh.
     for (int32_t kind = 0; kind < kPageCount; ++kind)
