@@ -434,6 +434,21 @@ void TradeWindow::RegisterOfferCommands()
         else
             trade->Send(TradeWindowArg(args, 0));
     });
+    // The covenant dealt with is asked what it would offer for the player's goods: its offer waits
+    // as any other, and the world host says when it makes none.
+    gClientApp->RegisterClientCommand(
+        "suggestTradeClient",
+        [](const Args&) {
+            TradeWindow* trade = TradeWindowOf();
+            if (!trade)
+                return;
+            int32_t partner = trade->GetPartner();
+            if (partner < 0)
+                trade->ShowRefusal("$$TradeChooseCovenant$$");
+            else
+                ClientCommandTable::Queue(StringFormat("suggestTrade %d", partner));
+        },
+        "Asks the covenant dealt with for an offer for the player's goods", "", "", 0);
     ClientCommandTable::Attach(*gClientApp, "cancelCurrentTreaty", [](const Args&) {
         TradeWindow* trade = TradeWindowOf();
         int32_t partner = trade ? trade->GetPartner() : -1;

@@ -700,8 +700,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "up both in the player's slot and in the world; this request, sent only by the two skip lines, gives "
      "up the slot alone."},
     {ContentRoadKind::Command, "stopNpcChatSound", "The host never sends it: a chat line's voice plays to its end."},
-    {ContentRoadKind::Command, "suggestTrade",
-     "The trade window builds each offer by hand; no screen asks the other covenant to suggest one."},
     {ContentRoadKind::Command, "uncompressTexture",
      "A developer's tool for uncompressing a texture, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "useCurrentPowerup",
