@@ -786,7 +786,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "HaveUserAdventureSave",
      "Every world is saved under its character's name and resumed from the saved characters' screen; nothing "
      "saves one under the profile's name, so no screen waits on such a save."},
-    {ContentRoadKind::Condition, "ImportantCovenant", "The relations screen lists every covenant alike."},
     {ContentRoadKind::Condition, "IsMac", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "IsWindows", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "LegendMonster",

@@ -1,4 +1,4 @@
-// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a rival asked on the trade page offering for the hero's goods, a shared adventure ended from the first page and by a raid, a long name kept whole, a rival named once, a deal kept to the rival it was built for, and each rival's page showing only the offer and the goods that rival itself put.
+// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a rival asked on the trade page offering for the hero's goods, war declared from a rival's page and shown there at once, a shared adventure ended from the first page and by a raid, a long name kept whole, a rival named once, a deal kept to the rival it was built for, and each rival's page showing only the offer and the goods that rival itself put.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -616,10 +616,18 @@ TEST_F(RelationsMenuEndToEnd, WarIsDeclaredOnARivalFromItsPage)
     Frames(2);
     const UIWidget* war = gUISystem->FindWidgetByPath("RelationsDiplomacy::WarButton");
     ASSERT_NE(war, nullptr) << "the page offers war";
+    EXPECT_EQ(DrawnTimes(WordsDrawn(), "$$RelationsAtWar$$"), 0) << "no war yet";
     ClickOn(*war);
-    Frames(4);
+    FramesUntil([&] { return target->GetTreatyState(own) == CovenantTreaty::War; });
     EXPECT_EQ(target->GetTreatyState(own), CovenantTreaty::War) << "the world host carried the declaration out";
     EXPECT_EQ(gGame->GetCovenant(own)->GetTreatyState(rival), CovenantTreaty::War);
+    // The page shows the war once the game update brings it, where the button stood. Mended: the
+    // page stayed as it was, and the news went to the log behind the screen.
+    Frames(2);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy"));
+    std::vector<std::string> drawn = WordsDrawn();
+    EXPECT_EQ(DrawnTimes(drawn, "$$RelationsAtWar$$"), 1);
+    EXPECT_EQ(DrawnTimes(drawn, "$$RelationsDeclareWar$$"), 0) << "war cannot be declared twice";
 }
 
 // The trade page asks the rival what it would pay for the hero's goods: it offers money for the

@@ -353,6 +353,11 @@ void UIRelationsMenu::RefreshDiplomacy()
     }
     selectedNameWidget->entityIndex = selectedCovenant;
     selectedNameWidget->color = TableColor(covenant.colorIndex);
+    // The page's own words about a covenant (a war with it standing) are about the one chosen.
+    if (UIMenu* page = FindPage(kDiplomacyPage))
+        for (UIWidget* widget : page->GetWidgets())
+            if (widget->entityType == UIEntity::EnemyCovenant)
+                widget->entityIndex = selectedCovenant;
 }
 
 // ---- Show, hide and the frame ----
