@@ -8,6 +8,7 @@
 #include "client/ClientUi.h"
 #include "client/GameClient.h"
 #include "client/LocalPlayerLink.h"
+#include "client/TradeWindow.h"
 #include "core/StringUtil.h"
 #include "render/TextEvents.h"
 #include "rules/GameData.h"
@@ -43,8 +44,11 @@ void ClientMessages::RegisterCommands()
             messages.ShowLogText(args[1]);
     });
     ClientCommandTable::Attach(*gClientApp, "dipRes", [](const std::vector<std::string>& args) {
-        if (gGameClient)
-            gGameClient->GetMessages().SetDiplomacyResponse(ParseInt(args[1]), ParseInt(args[0]));
+        if (!gGameClient)
+            return;
+        int32_t covenant = ParseInt(args[1]);
+        gGameClient->GetMessages().SetDiplomacyResponse(
+            covenant, gGameClient->GetTrade().WordsForAnswer(covenant, ParseInt(args[0])));
     });
 }
 

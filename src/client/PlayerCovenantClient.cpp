@@ -56,6 +56,7 @@ void PlayerCovenantClient::Reset()
     storedIndices = {-1, -1};
     pendingOffers.clear();
     ignoredCovenants.clear();
+    answeredFrom = -1;
 }
 
 InventoryClient& PlayerCovenantClient::GetInventory() const

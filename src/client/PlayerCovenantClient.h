@@ -152,6 +152,12 @@ public:
     void ExpireOffer(int32_t covenantIndex);
     // Null when that covenant has no pending offer.
     const PendingOffer* GetPendingOffer(int32_t covenantIndex) const;
+    // The player answered that covenant's pending offer: until forgotten, the page it was answered
+    // on still names what it was once it has gone.
+    void NoteAnswered(int32_t covenantIndex);
+    void ForgetAnswered() { answeredFrom = -1; }
+    // That covenant's pending offer, else the one the player last answered of it, is a demand.
+    bool IsDemandFrom(int32_t covenantIndex) const;
     // The world host's word on when that covenant's pending offer lapses; nothing without one.
     void SetOfferLapse(int32_t covenantIndex, const TimeStamp& lapses);
     // Game seconds until that covenant's pending offer lapses (0 once due); -1 when it has none or
@@ -248,4 +254,6 @@ private:
     SavedStaging savedStaging;
     std::vector<std::unique_ptr<PendingOffer>> pendingOffers;
     std::vector<bool> ignoredCovenants;
+    int32_t answeredFrom = -1;
+    int32_t answeredType = 0;
 };

@@ -43,6 +43,23 @@ const PlayerCovenantClient::PendingOffer* PlayerCovenantClient::GetPendingOffer(
     return pendingOffers[static_cast<size_t>(covenantIndex)].get();
 }
 
+void PlayerCovenantClient::NoteAnswered(int32_t covenantIndex)
+{
+    const PendingOffer* offer = GetPendingOffer(covenantIndex);
+    if (!offer)
+        return;
+    answeredFrom = covenantIndex;
+    answeredType = offer->type;
+}
+
+bool PlayerCovenantClient::IsDemandFrom(int32_t covenantIndex) const
+{
+    const PendingOffer* offer = GetPendingOffer(covenantIndex);
+    if (offer)
+        return offer->type == TradeOfferType::Demand;
+    return covenantIndex >= 0 && covenantIndex == answeredFrom && answeredType == TradeOfferType::Demand;
+}
+
 void PlayerCovenantClient::SetOfferLapse(int32_t covenantIndex, const TimeStamp& lapses)
 {
     if (covenantIndex < 0 || static_cast<size_t>(covenantIndex) >= pendingOffers.size() ||

@@ -12,6 +12,7 @@
 #include "core/DebugSystem.h"
 #include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
+#include "rules/covenants/OfferAnswers.h"
 
 #include <algorithm>
 #include <climits>
@@ -115,6 +116,8 @@ void TradeWindow::Reset()
     offeredGoods.clear();
     incomingType = 0;
     incomingFrom = -1;
+    sentType = -1;
+    sentTo = -1;
 }
 
 // ---- What each side holds ------------------------------------------------------------------------------
@@ -234,7 +237,7 @@ void TradeWindow::Clear()
     ResetResponse();
 }
 
-void TradeWindow::Send(int32_t type) const
+void TradeWindow::Send(int32_t type)
 {
     int32_t partner = GetPartner();
     if (partner < 0)
@@ -242,6 +245,15 @@ void TradeWindow::Send(int32_t type) const
     std::string line = StringFormat("offer %d %d", type, partner);
     AppendTradeOfferEntries(line, offer);
     ClientCommandTable::Queue(line);
+    sentType = type;
+    sentTo = partner;
+}
+
+// Mended: terms a preview found the covenant would take read "They make an offer of their own."
+int32_t TradeWindow::WordsForAnswer(int32_t covenant, int32_t answer) const
+{
+    bool preview = covenant == sentTo && sentType == TradeOfferType::Preview;
+    return preview && answer == kAnswerBalanced ? kAnswerWouldAccept : answer;
 }
 
 // ---- Offers from the covenants -----------------------------------------------------------------------------
@@ -314,6 +326,7 @@ void TradeWindow::Answer(const char* request) const
     AppendTradeOfferEntries(line, pending->entries);
     ClientCommandTable::Queue(line);
     // Answered: the relations screen no longer opens on it.
+    own->NoteAnswered(partner);
     own->ClearCovenantRecord(partner);
 }
 
@@ -421,6 +434,21 @@ void TradeWindow::RegisterOfferCommands()
         else
             trade->Send(TradeWindowArg(args, 0));
     });
+    // The covenant dealt with is asked what it would offer for the player's goods: its offer waits
+    // as any other, and the world host says when it makes none.
+    gClientApp->RegisterClientCommand(
+        "suggestTradeClient",
+        [](const Args&) {
+            TradeWindow* trade = TradeWindowOf();
+            if (!trade)
+                return;
+            int32_t partner = trade->GetPartner();
+            if (partner < 0)
+                trade->ShowRefusal("$$TradeChooseCovenant$$");
+            else
+                ClientCommandTable::Queue(StringFormat("suggestTrade %d", partner));
+        },
+        "Asks the covenant dealt with for an offer for the player's goods", "", "", 0);
     ClientCommandTable::Attach(*gClientApp, "cancelCurrentTreaty", [](const Args&) {
         TradeWindow* trade = TradeWindowOf();
         int32_t partner = trade ? trade->GetPartner() : -1;

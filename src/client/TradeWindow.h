@@ -51,7 +51,10 @@ public:
     void Remove(int32_t position);
     void Clear();
     // "offer type covenant" and the entries; nothing without a covenant to deal with.
-    void Send(int32_t type) const;
+    void Send(int32_t type);
+    // The words for the covenant's answer to what the window last sent it: a preview's 2 is terms
+    // it would take, where a counter-offer's 2 is its own offer back.
+    int32_t WordsForAnswer(int32_t covenant, int32_t answer) const;
     // The world host's "offerToPlayer" words.
     void ReceiveOffer(const Args& args);
     // The offer shown as theirs goes once the covenant that made it no longer waits on it.
@@ -103,6 +106,9 @@ private:
     std::vector<TradeOfferEntry> incoming;
     int32_t incomingType = 0;
     int32_t incomingFrom = -1;
+    // The type of the last offer line sent, and to whom.
+    int32_t sentType = -1;
+    int32_t sentTo = -1;
     // The item entries of each covenant's last offer that it gives, with the names the host told:
     // one covenant's cell names nothing in another's goods.
     struct OfferedGoods {

@@ -282,9 +282,9 @@ public:
     void SendOffer(Covenant& to, const Offer& offer) override;
     const Offer* GetPendingOffer(int32_t other) const override;
     // The item-buy walk over the other leader's carried bags: one offer of money for the next
-    // notable item.
-    void UpdateAdventureParty(Covenant& other) override;
-    void SuggestTrade(Covenant& other) override { UpdateAdventureParty(other); }
+    // notable item; true when one went.
+    bool UpdateAdventureParty(Covenant& other) override;
+    bool SuggestTrade(Covenant& other) override { return UpdateAdventureParty(other); }
     // The item's price with a share for how well it would sit among the stored goods.
     float GetItemTradeValue(const ItemBase& item, bool own) const override;
     // Maybe a rumour against the covenant, paid from the crystals.

@@ -548,11 +548,11 @@ void ActorCovenant::OnKillReport(const Offer& offer, Covenant& maker, Covenant& 
 
 // ---- Item-buy offers --------------------------------------------------------------------------------------
 
-void ActorCovenant::UpdateAdventureParty(Covenant& other)
+bool ActorCovenant::UpdateAdventureParty(Covenant& other)
 {
     const auto* leader = dynamic_cast<const Sentient*>(other.GetLeader());
     if (!leader || !leader->inventory || &other == this)
-        return;
+        return false;
     const InventoryBase& carried = *leader->inventory;
     if (buyWalkBag < kActorCovenantFirstBuyBag) {
         buyWalkBag = kActorCovenantFirstBuyBag;
@@ -572,13 +572,16 @@ void ActorCovenant::UpdateAdventureParty(Covenant& other)
         offer.SwapSides();
         offer.type = kTradeOffer;
         // Only the item against this covenant's money is a purchase.
-        if (BalanceOffer(other, offer, DefinitionFloat("TradeAdvantage")) == kAnswerBalanced &&
-            offer.entries.size() == 2 && offer.entries[1].side == 0 && offer.entries[1].kind == TradeOfferKind::LeaderMoney)
+        bool purchase = BalanceOffer(other, offer, DefinitionFloat("TradeAdvantage")) == kAnswerBalanced &&
+                        offer.entries.size() == 2 && offer.entries[1].side == 0 &&
+                        offer.entries[1].kind == TradeOfferKind::LeaderMoney;
+        if (purchase)
             SendOffer(other, offer);
-        return;
+        return purchase;
     }
     buyWalkBag = -1;
     buyWalkSlot = -1;
+    return false;
 }
 
 // ---- Goods --------------------------------------------------------------------------------------------

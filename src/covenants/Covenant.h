@@ -142,7 +142,8 @@ public:
     // leaves the world.
     virtual void ForgetCovenant(const Covenant& other);
     virtual int32_t GetDifficultyLevel() const { return kAverageDifficulty; }
-    virtual void UpdateAdventureParty(Covenant&) {}
+    // Looks over the other covenant's leader's goods for one to offer for; true when an offer went.
+    virtual bool UpdateAdventureParty(Covenant&) { return false; }
     virtual Covenant* PickMostHatedCovenant() const { return nullptr; }
     // nextThinkTime = the game clock + kThinkDelaySeconds.
     virtual void ResetThinkTimer();
@@ -182,8 +183,9 @@ public:
     // ---- The game's diplomacy hooks (the kinds answer as they see fit; by default nothing) -----
     // The offer this covenant put to the covenant of the index and still waits on; null when none.
     virtual const Offer* GetPendingOffer(int32_t) const { return nullptr; }
-    // Asked to suggest a trade to the other covenant.
-    virtual void SuggestTrade(Covenant&) {}
+    // Asked to suggest a trade to the other covenant; true when it made an offer. A kind that
+    // makes no suggestions makes none.
+    virtual bool SuggestTrade(Covenant&) { return false; }
     // The other covenant answered this one's offer with the response.
     virtual void OnOfferResult(Covenant&, int32_t) {}
     // The other covenant's offer to this one ended unanswered.

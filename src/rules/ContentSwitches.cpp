@@ -700,8 +700,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "up both in the player's slot and in the world; this request, sent only by the two skip lines, gives "
      "up the slot alone."},
     {ContentRoadKind::Command, "stopNpcChatSound", "The host never sends it: a chat line's voice plays to its end."},
-    {ContentRoadKind::Command, "suggestTrade",
-     "The trade window builds each offer by hand; no screen asks the other covenant to suggest one."},
     {ContentRoadKind::Command, "uncompressTexture",
      "A developer's tool for uncompressing a texture, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "useCurrentPowerup",
@@ -788,7 +786,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "HaveUserAdventureSave",
      "Every world is saved under its character's name and resumed from the saved characters' screen; nothing "
      "saves one under the profile's name, so no screen waits on such a save."},
-    {ContentRoadKind::Condition, "ImportantCovenant", "The relations screen lists every covenant alike."},
     {ContentRoadKind::Condition, "IsMac", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "IsWindows", "The game runs on one platform; no screen differs by it."},
     {ContentRoadKind::Condition, "LegendMonster",

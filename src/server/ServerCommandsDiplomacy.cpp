@@ -215,14 +215,17 @@ void ServerCommands::DeclareWar(const Args& args, Player* player)
         gGame->AnnounceDiplomacy(mine->index, other->index, CovenantTreaty::War, false);
 }
 
-void ServerCommands::SuggestTrade(const Args&, Player* player)
+void ServerCommands::SuggestTrade(const Args& args, Player* player)
 {
-    // The covenant dealt with is the one of the entity the player deals with.
+    // The covenant named (the trade pages name the one chosen there), else the one of the entity
+    // the player deals with.
     Entity* target = player->GetInteractionTarget();
+    int32_t index = !args.empty() ? ToInt(args[0]) : target ? target->covenantIndex : -1;
     Covenant* mine = nullptr;
     Covenant* other = nullptr;
-    if (target && ServerCommandsCovenantPair(*player, target->covenantIndex, mine, other))
-        other->SuggestTrade(*mine);
+    // Asked and silent, the player would not know the covenant had been asked at all.
+    if (ServerCommandsCovenantPair(*player, index, mine, other) && !other->SuggestTrade(*mine))
+        mine->OnOfferResult(*other, kAnswerNoOfferForGoods);
 }
 
 void ServerCommands::StartRumor(const Args& args, Player* player)

@@ -137,6 +137,7 @@ public:
     int32_t GetTradePartner() const override;
     float GetOfferSecondsLeft(int32_t covenant) const override;
     bool IsOfferADemand(int32_t covenant) const override;
+    void ForgetAnsweredOffer() const override;
     bool GetRumorCost(int32_t covenant, int32_t kind, int32_t& cost) const override;
     // The recruit of the player's covenant the player deals with.
     bool GetSelectedRecruitList(std::vector<int32_t>& entries) const override;

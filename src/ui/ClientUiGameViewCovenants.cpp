@@ -193,8 +193,7 @@ float ClientUiGameView::GetOfferSecondsLeft(int32_t covenant) const
 bool ClientUiGameView::IsOfferADemand(int32_t covenant) const
 {
     const PlayerCovenantClient* mirror = ViewCovenantMirror();
-    const PlayerCovenantClient::PendingOffer* offer = mirror ? mirror->GetPendingOffer(covenant) : nullptr;
-    return offer && offer->type == TradeOfferType::Demand;
+    return mirror && mirror->IsDemandFrom(covenant);
 }
 
 float ClientUiGameView::GetRelation(int32_t from, int32_t to) const
@@ -266,6 +265,12 @@ void ClientUiGameView::ShowAllDiplomacyRecords() const
 {
     if (PlayerCovenantClient* mirror = ViewCovenantMirror())
         mirror->ShowAllCovenantRecords();
+}
+
+void ClientUiGameView::ForgetAnsweredOffer() const
+{
+    if (PlayerCovenantClient* mirror = ViewCovenantMirror())
+        mirror->ForgetAnswered();
 }
 
 void ClientUiGameView::OfferHelpTopic(const std::string& topic) const

@@ -304,8 +304,9 @@ void UIWidget::BuildSourceText(int32_t type, int32_t param, const std::string& a
     case 97: {
         // The covenant whose offer waits on the player's word, named in the phrase the argument keys
         // (written "$$Key$$", so that the menus' key check finds it). A second key words a demand,
-        // which gives nothing back and is not called an offer. With nothing waiting, the first
-        // phrase stands unnamed (a page's heading stays when its offer is answered).
+        // which gives nothing back and is not called an offer. With nothing waiting, the phrase
+        // stands unnamed (a page's heading stays when its offer is answered), a demand's while
+        // the covenant dealt with has just had one answered.
         int32_t maker = view.FindDiplomacyRecord();
         std::vector<std::string> keys;
         for (size_t open = argument.find("$$"); open != std::string::npos;) {
@@ -320,7 +321,8 @@ void UIWidget::BuildSourceText(int32_t type, int32_t param, const std::string& a
             keys.push_back(argument);
         if (keys[0].empty())
             return;
-        const std::string& key = keys.size() > 1 && maker >= 0 && view.IsOfferADemand(maker) ? keys[1] : keys[0];
+        int32_t about = maker >= 0 ? maker : view.GetTradePartner();
+        const std::string& key = keys.size() > 1 && about >= 0 && view.IsOfferADemand(about) ? keys[1] : keys[0];
         std::string name;
         if (maker >= 0 && view.AppendCovenantName(maker, false, name))
             out += MakeLocToken(key, "%s", name.c_str());

@@ -243,7 +243,8 @@ public:
     // Game seconds the covenant's offer to the player still waits; -1 when none waits or the
     // world host has not said.
     virtual float GetOfferSecondsLeft(int32_t /*covenant*/) const { return -1.0f; }
-    // The covenant's offer to the player is a demand: it asks and gives nothing.
+    // The covenant's offer to the player is a demand: it asks and gives nothing. With none waiting,
+    // the one the player last answered of it, until that is forgotten.
     virtual bool IsOfferADemand(int32_t /*covenant*/) const { return false; }
 
     // ---- The relations screen ----
@@ -271,6 +272,8 @@ public:
     virtual void SetDiplomacyText(int32_t /*covenant*/, int32_t /*kind*/) const {}
     // Every diplomacy record hidden from FindDiplomacyRecord shown again.
     virtual void ShowAllDiplomacyRecords() const {}
+    // The offer the player last answered is no longer named (its page was left).
+    virtual void ForgetAnsweredOffer() const {}
     // Shown to the local player when it has not seen it.
     virtual void OfferHelpTopic(const std::string& /*topic*/) const {}
 

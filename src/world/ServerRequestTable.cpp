@@ -13,7 +13,7 @@ const std::array<ServerRequest, ServerRequestTable::kCount>& ServerRequestTable:
         {"cancelTreaty", "Cancels the treaty with a covenant", "covenantIndex", "d", 0},
         {"cancelTradeRoute", "Cancels the trade route with a covenant", "covenantIndex", "d", 0},
         {"declareWar", "Declares war on a covenant", "covenantIndex", "d", 0},
-        {"suggestTrade", "Asks the covenant dealt with to suggest a trade", "", "", 0},
+        {"suggestTrade", "Asks the covenant named, or dealt with, to suggest a trade", "covenantIndex", "I", 0},
         {"alliedVictoryAccept", "Accepts the allied victory", "", "", 0},
         {"alliedVictoryReject", "Rejects the allied victory", "", "", 0},
         {"confirmWin", "Confirms the victory", "", "", 0},

@@ -1,4 +1,4 @@
-// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a shared adventure ended from the first page and by a raid, a long name kept whole, a rival named once, a deal kept to the rival it was built for, and each rival's page showing only the offer and the goods that rival itself put.
+// RelationsMenuEndToEndTest -- the shipped covenant relations screen in an offscreen window over a game with covenants: opened by its key, the lines between the cards on screen, the longest covenant name kept on its card and off every other card's words, every card deselected by right clicks, a raid with two ticked recruits ordered from its page and carried out by the world host, a rumour about a rival priced on its page, refused while the store is short and paid for and told once it is not, a rival's offer shown on its page and accepted there, a rival asked on the trade page offering for the hero's goods, war declared from a rival's page and shown there at once, a shared adventure ended from the first page and by a raid, a long name kept whole, a rival named once, a deal kept to the rival it was built for, and each rival's page showing only the offer and the goods that rival itself put.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -17,6 +17,7 @@
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/Player.h"
+#include "entities/Sentient.h"
 #include "render/TextEvents.h"
 #include "render/TextMeasure.h"
 #include "resources/fonts/ScreenText.h"
@@ -615,10 +616,86 @@ TEST_F(RelationsMenuEndToEnd, WarIsDeclaredOnARivalFromItsPage)
     Frames(2);
     const UIWidget* war = gUISystem->FindWidgetByPath("RelationsDiplomacy::WarButton");
     ASSERT_NE(war, nullptr) << "the page offers war";
+    EXPECT_EQ(DrawnTimes(WordsDrawn(), "$$RelationsAtWar$$"), 0) << "no war yet";
     ClickOn(*war);
-    Frames(4);
+    FramesUntil([&] { return target->GetTreatyState(own) == CovenantTreaty::War; });
     EXPECT_EQ(target->GetTreatyState(own), CovenantTreaty::War) << "the world host carried the declaration out";
     EXPECT_EQ(gGame->GetCovenant(own)->GetTreatyState(rival), CovenantTreaty::War);
+    // The page shows the war once the game update brings it, where the button stood. Mended: the
+    // page stayed as it was, and the news went to the log behind the screen.
+    Frames(2);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy"));
+    std::vector<std::string> drawn = WordsDrawn();
+    EXPECT_EQ(DrawnTimes(drawn, "$$RelationsAtWar$$"), 1);
+    EXPECT_EQ(DrawnTimes(drawn, "$$RelationsDeclareWar$$"), 0) << "war cannot be declared twice";
+}
+
+// The trade page asks the rival what it would pay for the hero's goods: it offers money for the
+// tunic he carries, the offer is seen on its page and taken with Yes, the tunic going and the money
+// coming; asked again with nothing more it wants, the page says it offers nothing. Mended: no
+// screen asked a rival for an offer, and a rival never offered to buy the player's goods.
+TEST_F(RelationsMenuEndToEnd, ARivalAskedOnTheTradePageOffersForTheHerosGoods)
+{
+    EnterTheWorld();
+    int32_t own = gClientApp->GetLocalPlayer()->GetCovenant()->index;
+    int32_t rival = own == 1 ? 2 : 1;
+    Covenant* buyer = gGame->GetCovenant(rival);
+    ASSERT_NE(buyer, nullptr);
+    auto* leader = dynamic_cast<Sentient*>(buyer->GetLeader());
+    ASSERT_NE(leader, nullptr);
+    leader->stats.Set(CharacterStat::Money, 100000);
+    Player* host = HostPlayer();
+    ASSERT_NE(host, nullptr);
+    // The hero carries the tunic alone.
+    for (int32_t bag = InventoryGroupIndex::Bag1; bag <= InventoryGroupIndex::Bag4; ++bag)
+        for (int32_t slot = 0; slot < host->inventory->GetSlotCount(bag); ++slot)
+            host->inventory->DeleteAt(bag, slot);
+    std::unique_ptr<ItemBase> tunic = std::make_unique<Item>();
+    tunic->SetEntryByName("QuiltedTunic");
+    std::string name = tunic->GetDisplayName();
+    ASSERT_TRUE(host->inventory->PlaceItem(tunic, InventoryGroupIndex::Bag1, 0, kPlaceAnyGroup));
+    int32_t money = host->stats.Get(CharacterStat::Money);
+    Frames(4);
+
+    Tap(SDL_SCANCODE_R);
+    ASSERT_TRUE(Relations() && Relations()->IsShown());
+    Frames(2);
+    PressAt(CardCentre(rival)[0], CardCentre(rival)[1], SDL_BUTTON_LEFT);
+    ClickOn(*gUISystem->FindWidgetByPath("RelationsDiplomacy::TradeButton"));
+    Frames(2);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTrade"));
+    const UIWidget* ask = gUISystem->FindWidgetByPath("RelationsTrade::AskButton");
+    ASSERT_TRUE(ask && ask->IsVisible()) << "the page asks the rival for an offer";
+    EXPECT_EQ(DrawnTimes(WordsDrawn(), "$$RelationsAskForOffer$$"), 1) << "its words on one line";
+    ClickOn(*ask);
+    const UIWidget* waits = gUISystem->FindWidgetByPath("RelationsTrade::OfferWaits");
+    ASSERT_NE(waits, nullptr);
+    FramesUntil([&] { return waits->IsVisible(); });
+    ASSERT_TRUE(waits->IsVisible()) << "the rival's offer waits";
+    ClickOn(*gUISystem->FindWidgetByPath("RelationsTrade::SeeOffer"));
+    Frames(2);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));
+    auto* asked = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeRequest::Asked"));
+    auto* given = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath("RelationsTradeRequest::Given"));
+    ASSERT_TRUE(asked && given);
+    ASSERT_EQ(asked->rows.size(), 1u);
+    EXPECT_EQ(gLocSystem->Translate(asked->rows[0]->name), gLocSystem->Translate(name)) << "the tunic is asked for";
+    ASSERT_EQ(given->rows.size(), 1u) << "and money given";
+    ClickOn(*gUISystem->FindWidgetByPath("RelationsTradeRequest::Accept"));
+    FramesUntil([&] { return !host->inventory->GetItem(InventoryGroupIndex::Bag1, 0); });
+    EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Bag1, 0), nullptr) << "the tunic went";
+    EXPECT_GT(host->stats.Get(CharacterStat::Money), money) << "the money came";
+
+    // Nothing more it wants: the page says so.
+    ClickOn(*gUISystem->FindWidgetByPath("RelationsTradeRequest::TradeButton"));
+    Frames(2);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTrade"));
+    ClickOn(*ask);
+    const UIWidget* response = gUISystem->FindWidgetByPath("RelationsTrade::Response");
+    ASSERT_NE(response, nullptr);
+    FramesUntil([&] { return response->text.find("$$DiplomacyResponse27$$") != std::string::npos; });
+    EXPECT_NE(response->text.find("$$DiplomacyResponse27$$"), std::string::npos) << response->text;
+    EXPECT_FALSE(waits->IsVisible()) << "no offer waits";
 }
 
 // A rival's offer on its own page: R opens on it, its terms in two lists (what the player's covenant
@@ -1014,6 +1091,15 @@ TEST_F(RelationsMenuEndToEnd, TheGoodsPageSaysWhatItHoldsAndADemandIsCalledADema
         EXPECT_NE(gLocSystem->Translate(response->text).find(isDemand ? "demand" : "offer"), std::string::npos)
             << gLocSystem->Translate(response->text);
         EXPECT_EQ(maker->GetPendingOffer(own), nullptr) << "the world host heard the No";
+        // The page still names what was answered. Mended: once answered, a demand was headed "An
+        // offer" and its maker said to offer.
+        for (const Words& row : {words[0], Words{"RelationsTradeRequest::OfferLabel", "$$XCovenantDemands",
+                                                  "$$XCovenantOffers"}}) {
+            const UIWidget* widget = gUISystem->FindWidgetByPath(row.widget);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_NE(widget->text.find(isDemand ? row.demand : row.offer), std::string::npos)
+                << row.widget << ": " << widget->text;
+        }
         Tap(SDL_SCANCODE_R);
         ASSERT_FALSE(Relations()->IsShown());
         // An offer waits out its time only while the world runs: the hero has left the start.

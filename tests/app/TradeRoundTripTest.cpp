@@ -1,4 +1,4 @@
-// TradeRoundTripTest -- the shipped game joined with its rival covenants in an offscreen window: the trade window opened by its key and an amount chosen by clicks reach the world host's offer; each kind of entry built by the window's commands, an item among them, arrives there as the same offer; a rival's own offer comes back as the same record when accepted, and moves the money; a gift of influence accepted moves the influence for good and leaves the list.
+// TradeRoundTripTest -- the shipped game joined with its rival covenants in an offscreen window: the trade window opened by its key and an amount chosen by clicks reach the world host's offer; each kind of entry built by the window's commands, an item among them, arrives there as the same offer; a rival's own offer comes back as the same record when accepted, and moves the money; a gift of influence accepted moves the influence for good and leaves the list; the rival's word on a deal being built agrees with what it then does with the same terms.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -8,12 +8,14 @@
 #include "client/PlayerClient.h"
 #include "client/TradeWindow.h"
 #include "core/CommandSystem.h"
+#include "core/LocSystem.h"
 #include "core/UserVarSystem.h"
 #include "covenants/ActorCovenant.h"
 #include "covenants/Covenant.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "entities/Player.h"
+#include "entities/Sentient.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "ui/UIMenu.h"
@@ -99,6 +101,36 @@ protected:
     {
         UIWidget* widget = gUISystem->FindWidgetByPath(path);
         return widget ? widget->BuildText(widget->textSource) : std::string();
+    }
+
+    // Money for one side of the deal, by clicks: the side's money row (its first), then the
+    // chooser's fields emptied and typed (each starts at what it held), and its OK.
+    void ChooseMoney(const char* list, int32_t silver, int32_t copper)
+    {
+        auto* rows = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath(list));
+        ASSERT_TRUE(rows && !rows->rows.empty()) << list;
+        ClickAt(int32_t(rows->GetScreenPosition().x) + 30, int32_t(rows->GetScreenPosition().y) + rows->itemHeight / 2);
+        Frames(2);
+        ASSERT_TRUE(Shown("ChooseGoldAmount"));
+        for (auto [field, amount] : {std::pair{"ChooseGoldAmount::Gold", 0}, {"ChooseGoldAmount::Silver", silver},
+                                     {"ChooseGoldAmount::Copper", copper}}) {
+            ClickOn(*gUISystem->FindWidgetByPath(field));
+            for (int i = 0; i < 6; ++i)
+                Tap(SDL_SCANCODE_BACKSPACE);
+            for (char digit : std::to_string(amount))
+                Tap(ScancodeOf(digit));
+        }
+        ClickOn(*gUISystem->FindWidgetByPath("ChooseGoldAmount::Ok"));
+        Frames(3);
+        ASSERT_FALSE(Shown("ChooseGoldAmount"));
+    }
+
+    // The window's answer line as the player reads it, without the covenant's mood before it.
+    static std::string AnswerWords()
+    {
+        std::string shown = gLocSystem->Translate(TextOf("Trade::Response"));
+        size_t they = shown.find("They");
+        return they == std::string::npos ? shown : shown.substr(they);
     }
 
     Player* host = nullptr;
@@ -324,6 +356,69 @@ TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
             ASSERT_NO_FATAL_FAILURE(row.exchange.Make());
         }
     }
+}
+
+// The rival's word on a deal being built says what the rival then does with the same terms: the
+// hero gives a silver piece (100 copper) and asks the rival's money, and the window's words on
+// each preview, then its answer to the same terms proposed or demanded, must agree. A
+// counter-offer's answer in kind is still the rival's own offer back. Mended: a preview the rival
+// would take read "They make an offer of their own.", and one a little short read "They accept
+// your offer." before the rival turned it down.
+TEST_F(TradeRoundTrip, APreviewsWordsSayWhatTheRivalThenDoesWithTheSameTerms)
+{
+    Covenant* rival = gGame->GetCovenant(0);
+    ASSERT_NE(rival, nullptr);
+    auto* leader = dynamic_cast<Sentient*>(rival->GetLeader());
+    ASSERT_NE(leader, nullptr);
+    leader->stats.Set(CharacterStat::Money, 100000);
+    Console({"TalkToCovenant 0"});
+    Tap(SDL_SCANCODE_T);
+    ASSERT_TRUE(Shown("Trade"));
+    const std::string wouldAccept = "They would accept these terms.";
+    struct Row {
+        int32_t silver;
+        int32_t copper;
+        const char* button;
+        const char* preview;
+        const char* answer;
+        bool done;
+    };
+    const Row rows[] = {
+        {0, 50, "Trade::Propose", "They would accept these terms.", "$$DiplomacyResponse8$$", true},
+        {1, 15, "Trade::Propose", "They would want a little more.", "$$DiplomacyResponse9$$", false},
+        {5, 0, "Trade::Propose", "They will not agree to this.", "$$DiplomacyResponse9$$", false},
+        {0, 50, "Trade::Demand", "They would accept these terms.", "$$DiplomacyResponse10$$", true},
+        {1, 15, "Trade::Demand", "They would want a little more.", "$$DiplomacyResponse11$$", false},
+        {5, 0, "Trade::Demand", "They will not agree to this.", "$$DiplomacyResponse11$$", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.button) + " asking " + std::to_string(row.silver * 100 + row.copper));
+        ClickOn(*gUISystem->FindWidgetByPath("Trade::ClearDeal"));
+        ASSERT_NO_FATAL_FAILURE(ChooseMoney("Trade::PlayerMoney", 1, 0));
+        ASSERT_NO_FATAL_FAILURE(ChooseMoney("Trade::OtherMoney", row.silver, row.copper));
+        const std::vector<TradeOfferEntry> deal = {{0, TradeOfferKind::LeaderMoney, 100},
+                                                   {1, TradeOfferKind::LeaderMoney, row.silver * 100 + row.copper}};
+        ASSERT_EQ(gGameClient->GetTrade().GetOffer(), deal);
+        std::string words = AnswerWords();
+        EXPECT_EQ(words, row.preview);
+        int32_t money = host->stats.Get(CharacterStat::Money);
+        ClickOn(*gUISystem->FindWidgetByPath(row.button));
+        Frames(4);
+        std::string answer = TextOf("Trade::Response");
+        EXPECT_NE(answer.find(row.answer), std::string::npos) << answer;
+        EXPECT_EQ(host->stats.Get(CharacterStat::Money), money + (row.done ? row.silver * 100 + row.copper - 100 : 0));
+        EXPECT_EQ(words == wouldAccept, row.done) << "the words said " << words;
+    }
+
+    // The same terms put as a counter-offer at the console: the rival balances them and puts its
+    // own terms back, which the window now holds.
+    ClickOn(*gUISystem->FindWidgetByPath("Trade::ClearDeal"));
+    ASSERT_NO_FATAL_FAILURE(ChooseMoney("Trade::PlayerMoney", 1, 0));
+    ASSERT_NO_FATAL_FAILURE(ChooseMoney("Trade::OtherMoney", 5, 0));
+    TypeOnConsole("offerTrade 3");
+    Frames(4);
+    EXPECT_EQ(AnswerWords(), "They make an offer of their own.");
+    EXPECT_GT(gGameClient->GetTrade().GetOffer().size(), 2u) << "the rival's terms in the window";
 }
 
 TEST_F(TradeRoundTrip, TheWindowOpensByItsKeyAndAnAmountChosenByClicksReachesTheHost)

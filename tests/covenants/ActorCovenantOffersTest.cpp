@@ -505,7 +505,7 @@ TEST_F(CovenantOffers, TheItemBuyWalkOffersMoneyForNotableItemsOnlyAndStartsOver
     ASSERT_TRUE(spyLeader->inventory->PlaceItem(plain, InventoryGroupIndex::Bag1, 0, 0));
     ASSERT_TRUE(spyLeader->inventory->PlaceItem(relic, InventoryGroupIndex::Bag1, 2, 0));
 
-    rival->SuggestTrade(*spy);
+    EXPECT_TRUE(rival->SuggestTrade(*spy)) << "an offer went";
     ASSERT_EQ(spy->received.size(), 1u);
     const Offer& offer = spy->received[0];
     ASSERT_EQ(offer.entries.size(), 2u);
@@ -516,8 +516,8 @@ TEST_F(CovenantOffers, TheItemBuyWalkOffersMoneyForNotableItemsOnlyAndStartsOver
     EXPECT_NE(rival->GetPendingOffer(spy->index), nullptr);
 
     // Nothing else is notable: the walk passes the last bag, then starts over at the relic.
-    rival->SuggestTrade(*spy);
+    EXPECT_FALSE(rival->SuggestTrade(*spy)) << "none went";
     EXPECT_EQ(spy->received.size(), 1u);
-    rival->SuggestTrade(*spy);
+    EXPECT_TRUE(rival->SuggestTrade(*spy));
     EXPECT_EQ(spy->received.size(), 2u);
 }

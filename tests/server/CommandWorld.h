@@ -63,10 +63,13 @@ public:
     // Counted, not logged: a trade route's change calls the hook too.
     void OnCovenantHook(int32_t value) override { hooks.push_back(value); }
     void StopRaid() override { Note("stop raid " + std::to_string(index)); }
-    void SuggestTrade(Covenant& to) override
+    bool SuggestTrade(Covenant& to) override
     {
         Note("suggest " + std::to_string(index) + " to " + std::to_string(to.index));
+        return suggests;
     }
+    // Kept, not logged: every answer to the player's deals reaches it too.
+    void OnOfferResult(Covenant& from, int32_t response) override { resultsHeard.emplace_back(from.index, response); }
     Entity* GetLeader() const override { return leader; }
     Entity* GetHomeEntity() const override { return homeEntity; }
     int32_t CountRecruits() const override { return static_cast<int32_t>(recruits.size()); }
@@ -99,12 +102,15 @@ public:
     TradeOffer pending;
     bool hasPending = false;
     int32_t pendingFor = -1;
+    // Whether it makes an offer when asked to suggest a trade.
+    bool suggests = true;
     const Sentient* recruit = nullptr;
     WorldPos recruitHome;
     Entity* leader = nullptr;
     Entity* homeEntity = nullptr;
     std::vector<Actor*> recruits;
     std::vector<std::pair<int32_t, int32_t>> reportsHeard;
+    std::vector<std::pair<int32_t, int32_t>> resultsHeard;
     std::vector<int32_t> hooks;
 
 private:

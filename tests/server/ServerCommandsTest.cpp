@@ -6,6 +6,7 @@
 #include "entities/Skill.h"
 #include "entities/SkillList.h"
 #include "rules/GameData.h"
+#include "rules/covenants/OfferAnswers.h"
 #include "server/quests/Quest.h"
 
 #include <climits>
@@ -330,6 +331,16 @@ TEST_F(ServerCommandsTest, SuggestTradeAsksTheCovenantOfTheEntityDealtWith)
     Run("suggestTrade");
     std::vector<std::string> expected = {"suggest 1 to 0"};
     EXPECT_EQ(log, expected);
+    // Named, the covenant asked is that one whoever the player deals with; the player's own or
+    // none is no one to ask; one that offers nothing has the player told so.
+    DealCovenant* third = AddCovenant();
+    third->suggests = false;
+    for (const char* line : {"suggestTrade 0", "suggestTrade 9", "suggestTrade 2", "suggestTrade 1"})
+        Run(line);
+    expected = {"suggest 1 to 0", "suggest 2 to 0", "suggest 1 to 0"};
+    EXPECT_EQ(log, expected);
+    const std::vector<std::pair<int32_t, int32_t>> told = {{2, kAnswerNoOfferForGoods}};
+    EXPECT_EQ(mine->resultsHeard, told);
 }
 
 TEST_F(ServerCommandsTest, CovenantRequestsGoToThePlayersCovenant)

@@ -19,14 +19,16 @@ constexpr const char* kDiplomacyRelationWords[] = {"Hostile", "Wary", "Neutral",
 constexpr int32_t kDiplomacyRelationWordCount = 5;
 // A refusal, the listening the trade window shows while an offer is made, every answer a
 // covenant gives, the player's answer to a covenant's offer or demand, an offer its player never
-// heard, and a deal one side can no longer pay.
+// heard, a deal one side can no longer pay, no offer for the player's goods, and terms a preview
+// finds the covenant would take.
 constexpr int32_t kDiplomacyResponses[] = {0, kAnswerEmpty, kAnswerBalanced, kAnswerClose, kAnswerRefused,
                                            kAnswerTradeAccepted, kAnswerTradeRefused, kAnswerDemandMet,
                                            kAnswerDemandRefused, kAnswerOtherCannotPay, kAnswerCannotPay,
                                            kAnswerEven, kAnswerGiftAccepted, kAnswerTheirOfferAccepted,
                                            kAnswerTheirOfferRefused, kAnswerOfferNotHeard,
                                            kAnswerYouCannotPayDeal, kAnswerTheyCannotPayDeal,
-                                           kAnswerTheirDemandRefused};
+                                           kAnswerTheirDemandRefused, kAnswerNoOfferForGoods,
+                                           kAnswerWouldAccept};
 
 std::string DiplomacyTextToken(const char* prefix, const char* table, int32_t value)
 {

@@ -34,3 +34,8 @@ constexpr int32_t kAnswerYouCannotPayDeal = 24;
 constexpr int32_t kAnswerTheyCannotPayDeal = 25;
 // The player's refusal of a covenant's demand for tribute, told as a demand's.
 constexpr int32_t kAnswerTheirDemandRefused = 26;
+// The world host's word that a covenant asked for an offer makes none for the player's goods.
+constexpr int32_t kAnswerNoOfferForGoods = 27;
+// The client's own words for the answer 2 to a preview of the offer being built: the covenant
+// would take these terms (to a counter-offer the same 2 means it offers its own back).
+constexpr int32_t kAnswerWouldAccept = 28;

@@ -288,6 +288,8 @@ void UIRelationsMenu::SwitchTo(int32_t page)
     if (IsShown())
         ShowOnlyCurrentPage();
     const UiGameView& view = RelationsView();
+    // An offer answered is named for what it was only on the page it was answered on.
+    view.ForgetAnsweredOffer();
     if (view.HasLocalPlayer())
         view.SetPlayerTrading(page == kTradeRequestPage || page == kTradeItemsPage);
 }
@@ -351,6 +353,11 @@ void UIRelationsMenu::RefreshDiplomacy()
     }
     selectedNameWidget->entityIndex = selectedCovenant;
     selectedNameWidget->color = TableColor(covenant.colorIndex);
+    // The page's own words about a covenant (a war with it standing) are about the one chosen.
+    if (UIMenu* page = FindPage(kDiplomacyPage))
+        for (UIWidget* widget : page->GetWidgets())
+            if (widget->entityType == UIEntity::EnemyCovenant)
+                widget->entityIndex = selectedCovenant;
 }
 
 // ---- Show, hide and the frame ----
@@ -370,6 +377,7 @@ void UIRelationsMenu::OnHide()
 {
     const UiGameView& view = RelationsView();
     view.ShowAllDiplomacyRecords();
+    view.ForgetAnsweredOffer();
     view.SetPlayerTrading(false);
     // Shown again with this menu, so that its lists fill afresh.
     for (int32_t kind = 0; kind < kPageCount; ++kind)
