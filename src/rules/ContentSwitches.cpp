@@ -494,8 +494,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "RumorChanceStartX", nullptr, ""},
     {ContentRoadKind::Key, "TradeChanceStartX", nullptr, ""},
     {ContentRoadKind::Key, "SpaceBetweenTextLines", nullptr, ""},
-    {ContentRoadKind::Key, "RescueSound", "No rescued townsperson has a sound of its own for its rescue."},
-    {ContentRoadKind::Key, "RescueTextFile", "No rescued townsperson has a story file of its own."},
     {ContentRoadKind::Key, "TextureNameMinus",
      "Nothing the program draws takes the stock minus picture, so the game tuning names none."},
     {ContentRoadKind::Key, "TextureNameMissingTile",
@@ -693,8 +691,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "showHistory",
      "No key or screen sends it: the one item with a history, the Tome of the First Flame, opens it "
      "when used with a right click."},
-    {ContentRoadKind::Command, "showRescueText",
-     "The rescued townspeople have no rescue text of their own for a screen to show."},
     {ContentRoadKind::Command, "skipQuest",
      "The quest window's give-up button sends \"declineQuest\" for the chosen slot, which gives the quest "
      "up both in the player's slot and in the world; this request, sent only by the two skip lines, gives "
