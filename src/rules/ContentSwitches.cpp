@@ -780,7 +780,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "HasQuestAvailable",
      "A townsperson with a quest shows its mark over its head; no widget waits on it."},
     {ContentRoadKind::Condition, "HasStoryVoice",
-     "The story screens offer their voice to every adventure: the one adventure has one."},
+     "The new-character screen's story button has the chosen adventure's story read aloud in its voice "
+     "(\"playStoryVoice WorldName\"), which plays nothing for an adventure without one, so no widget shows or hides "
+     "by whether it has one."},
     {ContentRoadKind::Condition, "HaveUserAdventureSave",
      "Every world is saved under its character's name and resumed from the saved characters' screen; nothing "
      "saves one under the profile's name, so no screen waits on such a save."},
