@@ -746,9 +746,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "BeingRaided",
      "The in-game alarm (\"BeingRaidedOrAttacked\") lights for a raid on the player's house as for an attack on "
      "it; no screen needs a mark for the raid alone."},
-    {ContentRoadKind::Condition, "BelowDifficultyMinLevel",
-     "The new-world screen shows a harder world only to a character of its level or one who has beaten the world "
-     "before it (\"CanPlayChampion\" and the like), so no screen has a level below a world's to warn of."},
     {ContentRoadKind::Condition, "BossMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "CanPlayLonerChallenge",
