@@ -801,7 +801,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "NewAwardUnlocked",
      "No shipped screen lights a mark for a new award: the won game's unlocks report tells of it."},
     {ContentRoadKind::Condition, "NewBeastiaryUnlocked",
-     "No shipped screen lights a mark for a new bestiary page: the won game's unlocks report tells of it."},
+     "No shipped screen lights a mark for the honour named after a kind of foe: the won game's unlocks report "
+     "names it."},
     {ContentRoadKind::Condition, "NewSuperSecretUnlocked",
      "The hidden wonder's unlock is an award (\"AwardHiddenStone\"), told as it is found (\"SuperSecretFound\"); "
      "no unlock is named a super secret, so the condition never holds."},
@@ -844,7 +845,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "UniqueMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "Unlocked",
-     "Every class and adventure is open to a new profile, so no widget waits on an unlock."},
+     "The shipped unlocks are honours a won adventure earns (awards, and one named after the goblins), each named "
+     "on the win screen as it is earned; every class and adventure is open to a new profile, so no widget waits "
+     "on an unlock."},
     {ContentRoadKind::Condition, "UserVarDeleteVerification",
      "The delete questions are answered with their own buttons, not a typed word."},
     {ContentRoadKind::Condition, "UserVarMatchesDefault", "No shipped screen marks a setting left at its default."},

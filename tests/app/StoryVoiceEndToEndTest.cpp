@@ -221,6 +221,26 @@ TEST_F(StoryVoiceEndToEnd, AWonAdventureEarnsTheShippedAwardAndTheWinScreenRepor
     EXPECT_EQ(description.rfind("$$FirstVictoryAward$$\n", 0), 0u) << description;
 }
 
+// Twenty-five foes felled in a won adventure earn the goblins' unlock, which the win screen names
+// as what it is, an honour. Mended: it was named a new page of a bestiary that no screen shows.
+TEST_F(StoryVoiceEndToEnd, TheGoblinsUnlockIsNamedOnTheWinScreenAsTheHonourItIs)
+{
+    TypeOnConsole("setUserVar NewUserName Tamsin");
+    TypeOnConsole("newUser");
+    EnterTheWorld();
+    ASSERT_NE(HostPlayer(), nullptr);
+    HostPlayer()->statistics.Set(PlayerStatistic::Kills, 25);
+    FramesUntil([] { return Local()->funStats.Get(PlayerStatistic::Kills) == 25; });
+    TypeOnConsole("adventureWon");
+    FramesUntil([] { return Shown("WinGame"); });
+    ASSERT_TRUE(Shown("WinGame"));
+    EXPECT_TRUE(gGameClient->GetProfiles().IsUnlocked("ArchetypeGoblin"));
+    UIWidget* report = gUISystem->FindWidgetByPath("WinGame::Unlocks");
+    ASSERT_NE(report, nullptr);
+    std::string text = gLocSystem->Translate(report->BuildText(report->textSource));
+    EXPECT_EQ(text, "Award earned: First Victory\nHonour earned: Bane of the Goblins\n");
+}
+
 // The profile's ladder on the shipped records: a bronze win at level 10 earns only the first
 // award; a gold one at level 30 climbs to silver, gold, the veteran's and, with those, renown in
 // one evaluation; the third class to win adds the three roads.
