@@ -407,6 +407,9 @@ std::vector<SynthOggEntry> SynthOggEntries()
         {"Sounds/Weather/rainhard.ogg", SynthRender(SynthWobbled(SynthBurst(6.0, 0.8, 0.0, 46), 0.6, 0.3))},
         // The one voiced chat line: a murmur of vowels rising and falling like speech.
         {"Sounds/Voices/vendorgreeting.ogg", SynthRender(SynthWobbled(SynthTone(1.4, 160, 120, 0.6), 6, 0.7))},
+        // A lost traveller's cry as it is found: a call rising in relief, breaking into words.
+        {"Sounds/Voices/travellerrescue.ogg",
+         SynthRender(SynthSwell(SynthWobbled(SynthNasal(SynthTone(1.1, 210, 320, 1.0)), 5, 0.5), 0.05))},
         // The storyteller's voices under the world's and the heroes' stories: slower and lower.
         {"Sounds/Voices/storyworld.ogg", SynthRender(SynthWobbled(SynthTone(3.0, 130, 100, 0.6), 3, 0.7))},
         {"Sounds/Voices/storywarden.ogg", SynthRender(SynthWobbled(SynthTone(2.5, 120, 145, 0.6), 4, 0.7))},

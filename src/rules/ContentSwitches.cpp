@@ -494,8 +494,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "RumorChanceStartX", nullptr, ""},
     {ContentRoadKind::Key, "TradeChanceStartX", nullptr, ""},
     {ContentRoadKind::Key, "SpaceBetweenTextLines", nullptr, ""},
-    {ContentRoadKind::Key, "RescueSound", "No rescued townsperson has a sound of its own for its rescue."},
-    {ContentRoadKind::Key, "RescueTextFile", "No rescued townsperson has a story file of its own."},
     {ContentRoadKind::Key, "TextureNameMinus",
      "Nothing the program draws takes the stock minus picture, so the game tuning names none."},
     {ContentRoadKind::Key, "TextureNameMissingTile",
@@ -693,8 +691,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "showHistory",
      "No key or screen sends it: the one item with a history, the Tome of the First Flame, opens it "
      "when used with a right click."},
-    {ContentRoadKind::Command, "showRescueText",
-     "The rescued townspeople have no rescue text of their own for a screen to show."},
     {ContentRoadKind::Command, "skipQuest",
      "The quest window's give-up button sends \"declineQuest\" for the chosen slot, which gives the quest "
      "up both in the player's slot and in the world; this request, sent only by the two skip lines, gives "
@@ -748,9 +744,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "BeingRaided",
      "The in-game alarm (\"BeingRaidedOrAttacked\") lights for a raid on the player's house as for an attack on "
      "it; no screen needs a mark for the raid alone."},
-    {ContentRoadKind::Condition, "BelowDifficultyMinLevel",
-     "The new-world screen shows a harder world only to a character of its level or one who has beaten the world "
-     "before it (\"CanPlayChampion\" and the like), so no screen has a level below a world's to warn of."},
     {ContentRoadKind::Condition, "BossMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "CanPlayLonerChallenge",
@@ -782,7 +775,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "HasQuestAvailable",
      "A townsperson with a quest shows its mark over its head; no widget waits on it."},
     {ContentRoadKind::Condition, "HasStoryVoice",
-     "The story screens offer their voice to every adventure: the one adventure has one."},
+     "The new-character screen's story button has the chosen adventure's story read aloud in its voice "
+     "(\"playStoryVoice WorldName\"), which plays nothing for an adventure without one, so no widget shows or hides "
+     "by whether it has one."},
     {ContentRoadKind::Condition, "HaveUserAdventureSave",
      "Every world is saved under its character's name and resumed from the saved characters' screen; nothing "
      "saves one under the profile's name, so no screen waits on such a save."},
@@ -803,7 +798,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "NewAwardUnlocked",
      "No shipped screen lights a mark for a new award: the won game's unlocks report tells of it."},
     {ContentRoadKind::Condition, "NewBeastiaryUnlocked",
-     "No shipped screen lights a mark for a new bestiary page: the won game's unlocks report tells of it."},
+     "No shipped screen lights a mark for the honour named after a kind of foe: the won game's unlocks report "
+     "names it."},
     {ContentRoadKind::Condition, "NewSuperSecretUnlocked",
      "The hidden wonder's unlock is an award (\"AwardHiddenStone\"), told as it is found (\"SuperSecretFound\"); "
      "no unlock is named a super secret, so the condition never holds."},
@@ -846,7 +842,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "UniqueMonster",
      "The selected creature's rank shows in its name's colour; no widget shows or hides by it."},
     {ContentRoadKind::Condition, "Unlocked",
-     "Every class and adventure is open to a new profile, so no widget waits on an unlock."},
+     "The shipped unlocks are honours a won adventure earns (awards, and one named after the goblins), each named "
+     "on the win screen as it is earned; every class and adventure is open to a new profile, so no widget waits "
+     "on an unlock."},
     {ContentRoadKind::Condition, "UserVarDeleteVerification",
      "The delete questions are answered with their own buttons, not a typed word."},
     {ContentRoadKind::Condition, "UserVarMatchesDefault", "No shipped screen marks a setting left at its default."},

@@ -1,4 +1,4 @@
-// AlliedVictoryEndToEndTest -- the shipped game offscreen, host and client in one process: the allied victory the host offers reaches the client's menu and is taken with a click, the won world played on from the win screen opens its reward chest, and a fallen covenant sees the loss screen, never the offer.
+// AlliedVictoryEndToEndTest -- the shipped game offscreen, host and client in one process: the allied victory the host offers reaches the client's menu and is taken with a click, the won world played on from the win screen opens its reward chest, a winner setting out below a harder world's level is warned on choosing it, and a fallen covenant sees the loss screen, never the offer.
 #include "app/HouseSetOut.h"
 #include "app/OffscreenShots.h"
 
@@ -13,6 +13,7 @@
 #include "world/World.h"
 #include "rules/GameData.h"
 #include "core/EngineEnums.h"
+#include "core/LocSystem.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
 
@@ -76,6 +77,22 @@ protected:
                 return chest;
         }
         return nullptr;
+    }
+
+    // The story's last quest solved in this world by the host's player, every rival allied and the
+    // victory accepted with a click: the win screen shows.
+    void EndTheStoryAndWinByAlliance()
+    {
+        Quest* story =
+            gGame->GetQuests().StartQuest(gGameData->GetQuestDefinitions().FindIndex("QuestStoryUrns"), nullptr, -1);
+        ASSERT_NE(story, nullptr);
+        story->SetSolvedBit(*HostPlayer());
+        for (Covenant* rival : rivals)
+            gGame->AnnounceDiplomacy(rival->index, own->index, CovenantTreaty::Alliance, true);
+        FramesUntil([] { return Shown("AlliedVictory"); }, 20);
+        ClickAt(kAcceptX, kAcceptY);
+        FramesUntil([] { return Shown("WinGame"); }, 40);
+        ASSERT_TRUE(Shown("WinGame"));
     }
 
     PlayerCovenant* own = nullptr;
@@ -157,17 +174,9 @@ TEST_F(AlliedVictoryEndToEnd, AWinnerWhoEndedTheStorySetsOutFromTheWinScreenInTh
     ASSERT_TRUE(TheHouseIsWorn(*HostCovenant(), *Local())) << "the guard stands and the purse is shown";
     std::string adventure = gWorld->GetAdventureName();
     gUserVarSystem->SetStringByName("WorldName", "");
-    Quest* story = gGame->GetQuests().StartQuest(gGameData->GetQuestDefinitions().FindIndex("QuestStoryUrns"), nullptr, -1);
-    ASSERT_NE(story, nullptr);
-    story->SetSolvedBit(*HostPlayer());
     int32_t level = HostPlayer()->GetStat(CharacterStat::Level);
     std::string name = HostPlayer()->playerName;
-    for (Covenant* rival : rivals)
-        gGame->AnnounceDiplomacy(rival->index, own->index, CovenantTreaty::Alliance, true);
-    FramesUntil([] { return Shown("AlliedVictory"); }, 20);
-    ClickAt(kAcceptX, kAcceptY);
-    FramesUntil([] { return Shown("WinGame"); }, 40);
-    ASSERT_TRUE(Shown("WinGame"));
+    ASSERT_NO_FATAL_FAILURE(EndTheStoryAndWinByAlliance());
     UIWidget* newWorld = gUISystem->FindWidgetByPath("WinGame::NewWorld");
     ASSERT_NE(newWorld, nullptr) << "the win screen offers a new world";
     ClickOn(*newWorld);
@@ -196,6 +205,52 @@ TEST_F(AlliedVictoryEndToEnd, AWinnerWhoEndedTheStorySetsOutFromTheWinScreenInTh
     Frames(20);
     EXPECT_FALSE(Shown("WinGame")) << "the new world is not won";
     ExpectTheHouseSetOut(*HostCovenant(), *HostPlayer(), *Local(), adventure);
+}
+
+// A winner below the Champion world's level, whose won story opens that world all the same, is
+// warned on choosing it: the level shows in red, and its tooltip says why. The warning goes with
+// the Normal world chosen again, and a winner of the Champion world's own level is offered that
+// world with no warning.
+TEST_F(AlliedVictoryEndToEnd, AWinnerBelowTheHarderWorldsLevelIsWarnedOnChoosingIt)
+{
+    HostPlayer()->stats.Set(CharacterStat::Level, 20);
+    FramesUntil([] { return Local()->GetStat(CharacterStat::Level) == 20; });
+    ASSERT_NO_FATAL_FAILURE(EndTheStoryAndWinByAlliance());
+    ClickOn(*gUISystem->FindWidgetByPath("WinGame::NewWorld"));
+    ASSERT_TRUE(Shown("NewWorld"));
+    UIWidget* normal = gUISystem->FindWidgetByPath("NewWorld::WorldNormal");
+    UIWidget* champion = gUISystem->FindWidgetByPath("NewWorld::WorldChampion");
+    UIWidget* level = gUISystem->FindWidgetByPath("NewWorld::Level");
+    ASSERT_TRUE(normal && champion && level);
+    ASSERT_TRUE(champion->IsVisible()) << "the story won opens the Champion world below its level";
+    // The level's figures in red, on the blink's dim beat as well: the screen's gold is not.
+    auto [x, y] = CentreOf(*level);
+    auto red = [x = x, y = y](const TargaImage& shot) {
+        return CountPixels(shot, x - 50, y - 11, x + 50, y + 11,
+                           [](const auto& p) { return p[0] > 90 && p[1] * 2 < p[0] && p[2] * 2 < p[0]; });
+    };
+    EXPECT_EQ(red(Screenshot()), 0) << "the Normal world is the hero's own";
+
+    ClickOn(*champion);
+    EXPECT_GT(red(Screenshot()), 20) << "a level 20 hero chose the Champion world unwarned";
+    MoveCursorToUi(x, y);
+    Frames(3);
+    EXPECT_EQ(gLocSystem->Translate(ReadTooltip().text),
+              "Red while the world chosen is made for heroes of a higher level: its foes will outmatch yours.");
+    ClickOn(*normal);
+    EXPECT_EQ(red(Screenshot()), 0) << "the Normal world chosen again";
+
+    // Back on the win screen at the Champion world's own level: the same choice, no warning.
+    ClickOn(*gUISystem->FindWidgetByPath("NewWorld::BackToWin"));
+    ASSERT_TRUE(Shown("WinGame"));
+    int32_t least = gGameData->GetDifficultyMinLevel(WorldDifficultyLevel::Champion);
+    HostPlayer()->stats.Set(CharacterStat::Level, least);
+    FramesUntil([least] { return Local()->GetStat(CharacterStat::Level) == least; });
+    ClickOn(*gUISystem->FindWidgetByPath("WinGame::NewWorld"));
+    ASSERT_TRUE(Shown("NewWorld"));
+    ClickOn(*champion);
+    ASSERT_EQ(gUserVarSystem->GetStringByName("WorldDifficultyLevel"), "Champion");
+    EXPECT_EQ(red(Screenshot()), 0) << "a hero of level " << least << " chose the Champion world";
 }
 
 // The player's covenant falls: the client shows the loss, and at no frame the allied-victory

@@ -1,6 +1,8 @@
 // QuestWindowEndToEndTest -- the shipped game offscreen, driven by SDL events: a town quest giver clicked, its line and offer shown, the quest taken, the quest window opened by its key with the quest in it, its progress, advanced by the world host, shown, and the finished quest handed in for its reward; the story's first hunt taken from the steward and ended only by its own spy; a recruit of the covenant clicked, taken into the party and sent back.
 #include "app/OffscreenShots.h"
 
+#include "audio/SoundInstance.h"
+#include "audio/SoundSystem.h"
 #include "client/ClientApp.h"
 #include "client/ClientMessages.h"
 #include "client/EntityClient.h"
@@ -451,8 +453,8 @@ TEST_F(QuestWindowEndToEnd, ARecruitClickedJoinsThePartyAndIsSentBackByItsScreen
     EXPECT_TRUE(covenant->IsMember(*recruit)) << "out of the party, still the covenant's";
 }
 
-// A quest's lost traveller clicked shows its own screen, whose button has the world host take it
-// home and the quest handed in; a traveller who wants an escort shows another, whose button takes
+// A quest's lost traveller clicked shows its own screen, where it cries out and says its own words,
+// and whose button has the world host take it home and the quest handed in; a traveller who wants an escort shows another, whose button takes
 // the escort up and has the traveller follow the player.
 TEST_F(QuestWindowEndToEnd, AQuestsTravellersClickedAreRescuedAndLedThroughTheirScreens)
 {
@@ -473,7 +475,20 @@ TEST_F(QuestWindowEndToEnd, AQuestsTravellersClickedAreRescuedAndLedThroughTheir
     ClickOn(*shown);
     EXPECT_EQ(player->interactionMode, 26);
     ASSERT_TRUE(Shown("NpcRescueMenu"));
+    // The traveller speaks as its window opens: its own words in the window, its cry heard.
+    SoundInstance* voice = gSoundSystem->FindOwnerChannel(traveller->entityNumber, kSoundSlotDialog);
+    ASSERT_NE(voice, nullptr) << "the traveller cries out";
+    EXPECT_TRUE(voice->IsActive());
+    EXPECT_EQ(gResourceManager->GetName(voice->GetResource()), "Sounds/Voices/travellerrescue.ogg");
+    auto* words = dynamic_cast<UIText*>(gUISystem->FindWidgetByPath("NpcRescueMenu::Words"));
+    ASSERT_NE(words, nullptr) << "the window has room for the traveller's words";
+    Frames(1);
+    ASSERT_FALSE(words->lines.empty());
+    EXPECT_EQ(WideToNarrow(words->lines.front()).rfind("You came!", 0), 0u) << WideToNarrow(words->lines.front());
     TargaImage screen = Screenshot();
+    auto [wordsX, wordsY] = CentreOf(*words);
+    EXPECT_GT(BrightPixels(screen, wordsX - 100, wordsY - 40, wordsX + 100, wordsY + 40), 200)
+        << "the traveller's words are not drawn";
     EXPECT_GT(BrightPixels(screen, 220, 234, 420, 262), 40) << "the rescue button's label is not drawn";
     ClickAt(320, 248);
     FramesUntil([&] { return !hostPlayer->HasQuest(lostId); }, 20);

@@ -93,12 +93,12 @@ constexpr float kNeighbourGap = 10.0f;
 // The picture name the sweep gives a line the interface draws among its words (a chart's, a
 // legend's sample).
 constexpr const char* kDrawnLine = "(line)";
-// The text boxes whose words are meant to scroll: the stories, the quests' texts and offers, the
-// help pages. Every other box shows all its lines.
+// The text boxes whose words are meant to scroll: the stories, the quests' texts and offers, a lost
+// traveller's words, the help pages. Every other box shows all its lines.
 constexpr const char* kScrollingBoxes[] = {"Story::Body",          "StoryCharacter::Body",   "StoryCharacter::Chosen",
                                            "Quests::Body",         "GetQuest::Offer",        "SolveQuest::Body",
                                            "QuestNpcMenu::Offer",  "NpcPotentialRecruitMenu::Offer",
-                                           "helpTopic::Body",      "HelpScreen::Body"};
+                                           "helpTopic::Body",      "HelpScreen::Body",       "NpcRescueMenu::Words"};
 
 bool SweepMeet(const Box& a, const Box& b)
 {

@@ -1,4 +1,4 @@
-// StoryVoiceEndToEndTest -- the shipped game offscreen on the null sound device, driven by SDL clicks: the class's story is read aloud on the new-character screen, at the volume the sound options' voices slider sets, and falls silent as it closes; the interface page's box silences the storyteller and keeps the choice; a forced voice speaks anyway; a won adventure earns the shipped award, which the win screen reports; the shipped awards climb from a win's score and level and the classes it was won with.
+// StoryVoiceEndToEndTest -- the shipped game offscreen on the null sound device, driven by SDL clicks: the class's story and the adventure's are read aloud on the new-character screen, at the volume the sound options' voices slider sets, and fall silent as they close; the interface page's box silences the storyteller and keeps the choice; a forced voice speaks anyway; a won adventure earns the shipped award, which the win screen reports; the shipped awards climb from a win's score and level and the classes it was won with.
 #include "app/OffscreenShots.h"
 
 #include "audio/SoundInstance.h"
@@ -164,6 +164,33 @@ TEST_F(StoryVoiceEndToEnd, TheClassStoryIsReadAloudUntilClosedAndTheInterfacePag
     EXPECT_EQ(StoryVoice(), -1);
 }
 
+// The adventure's story, opened by its button on the new-character screen, is read aloud in the
+// adventure's own voice, as a class's is, and falls silent as it closes, by the key or by the same
+// button. Mended: it was read in silence, the adventure's voice shipped and never played.
+TEST_F(StoryVoiceEndToEnd, TheAdventuresStoryIsReadAloudUntilClosed)
+{
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    const UIWidget* button = gUISystem->FindWidgetByPath("NewCharacter::WorldStory");
+    ASSERT_NE(button, nullptr);
+    ClickOn(*button);
+    ASSERT_TRUE(Shown("Story"));
+    int32_t world = SoundNamed("Sounds/Voices/storyworld.ogg");
+    ASSERT_NE(world, -1) << "the cue is shipped";
+    EXPECT_EQ(StoryVoice(), world) << "the adventure's story is read aloud";
+    Tap(SDL_SCANCODE_ESCAPE);
+    EXPECT_FALSE(Shown("Story"));
+    EXPECT_EQ(StoryVoice(), -1) << "closing the story stops its voice";
+
+    ClickOn(*button);
+    ASSERT_TRUE(Shown("Story"));
+    EXPECT_EQ(StoryVoice(), world);
+    // The button's right end stands clear of the story's window.
+    ClickAt(552, 238);
+    EXPECT_FALSE(Shown("Story")) << "the button closes the story it opened";
+    EXPECT_EQ(StoryVoice(), -1) << "and its voice";
+}
+
 TEST_F(StoryVoiceEndToEnd, AWonAdventureEarnsTheShippedAwardAndTheWinScreenReportsIt)
 {
     TypeOnConsole("setUserVar NewUserName Tamsin");
@@ -192,6 +219,26 @@ TEST_F(StoryVoiceEndToEnd, AWonAdventureEarnsTheShippedAwardAndTheWinScreenRepor
     std::string description;
     award->BuildDescription(description, false);
     EXPECT_EQ(description.rfind("$$FirstVictoryAward$$\n", 0), 0u) << description;
+}
+
+// Twenty-five foes felled in a won adventure earn the goblins' unlock, which the win screen names
+// as what it is, an honour. Mended: it was named a new page of a bestiary that no screen shows.
+TEST_F(StoryVoiceEndToEnd, TheGoblinsUnlockIsNamedOnTheWinScreenAsTheHonourItIs)
+{
+    TypeOnConsole("setUserVar NewUserName Tamsin");
+    TypeOnConsole("newUser");
+    EnterTheWorld();
+    ASSERT_NE(HostPlayer(), nullptr);
+    HostPlayer()->statistics.Set(PlayerStatistic::Kills, 25);
+    FramesUntil([] { return Local()->funStats.Get(PlayerStatistic::Kills) == 25; });
+    TypeOnConsole("adventureWon");
+    FramesUntil([] { return Shown("WinGame"); });
+    ASSERT_TRUE(Shown("WinGame"));
+    EXPECT_TRUE(gGameClient->GetProfiles().IsUnlocked("ArchetypeGoblin"));
+    UIWidget* report = gUISystem->FindWidgetByPath("WinGame::Unlocks");
+    ASSERT_NE(report, nullptr);
+    std::string text = gLocSystem->Translate(report->BuildText(report->textSource));
+    EXPECT_EQ(text, "Award earned: First Victory\nHonour earned: Bane of the Goblins\n");
 }
 
 // The profile's ladder on the shipped records: a bronze win at level 10 earns only the first
