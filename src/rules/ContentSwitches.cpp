@@ -144,7 +144,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No skill is refused while a foe is near: the healing and warding rites may be used in a fight."},
     {ContentRoadKind::Key, "NoiseRange", "No skill makes a noise that draws the creatures around its target."},
     {ContentRoadKind::Key, "PowerAddedOnKill",
-     "The skills that give power give it with each hit, never only on a killing blow."},
+     "The one skill that gives power, the creatures' prayer, is cast on its caster and wounds no one, so it "
+     "has no killing blow to wait for."},
     {ContentRoadKind::Key, "ProjAdditionalDir",
      "Every shot flies at what it was loosed at; no skill looses more shots in other directions."},
     {ContentRoadKind::Key, "ProjMagicAttack",
@@ -276,7 +277,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "Every creature may block, parry or dodge by its stats; none is held to the simple defence roll."},
     {ContentRoadKind::Key, "SpecialKill", "No monster type's death is counted as a special kill."},
     {ContentRoadKind::Key, "StartingSkillPoints", "No creature spends skill points, so none starts with any."},
-    {ContentRoadKind::Key, "HideKills", "Every covenant's deaths are told in the news."},
+    {ContentRoadKind::Key, "HideKills",
+     "No creature keeps its kills unnamed: the news of a covenant member slain by a creature names the "
+     "creature."},
     {ContentRoadKind::Key, "GivesExperience",
      "No chest a covenant's adventurers open gives them experience: the level chests hold loot."},
     {ContentRoadKind::Key, "DontAnimate",
@@ -365,7 +368,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The program keeps the chance, but no world event rolls it, so a quest setting it would change "
      "nothing."},
     {ContentRoadKind::Key, "QuestItemNamePlural",
-     "Every quest item's name takes the language's plural ending; none needs a plural of its own."},
+     "Every quest that gathers a level's items names its item with \"DefaultItem\", whose record gives the "
+     "plural (\"NamePlural\"); an area's plural is asked only for such a quest that names none."},
     {ContentRoadKind::Key, "StartSuccess", "Every world event starts with no successes counted."},
     {ContentRoadKind::Key, "SuccessMult",
      "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
@@ -473,18 +477,32 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "JumpData", "Every archetype's jumping takes the shared default tuning."},
     {ContentRoadKind::Key, "LifestoneRegenData",
      "Every archetype's tending of a lifestone takes the shared default tuning."},
-    {ContentRoadKind::Key, "MeleeData", "Every archetype fights in melee with the shared default tuning."},
+    {ContentRoadKind::Key, "MeleeData",
+     "Melee reads no data record, only the archetype's own keys, and no default one is shipped: a record "
+     "named here would change nothing."},
     {ContentRoadKind::Key, "PrayData", "Every archetype's praying takes the shared default tuning."},
     {ContentRoadKind::Key, "RaiseDeadData", "Every archetype's raising of the dead takes the shared default tuning."},
-    {ContentRoadKind::Key, "RangedData", "Every archetype fights at range with the shared default tuning."},
-    {ContentRoadKind::Key, "ReturnHomeData", "Every archetype goes home with the shared default tuning."},
-    {ContentRoadKind::Key, "SleepData", "Every archetype sleeps with the shared default tuning."},
+    {ContentRoadKind::Key, "RangedData",
+     "Fighting at range reads no data record, only the archetype's own keys, and no default one is shipped: "
+     "a record named here would change nothing."},
+    {ContentRoadKind::Key, "ReturnHomeData",
+     "Going home has no tuning to read, and no default record is shipped: a record named here would change "
+     "nothing."},
+    {ContentRoadKind::Key, "SleepData",
+     "Resting has no tuning to read, and no default record is shipped: a record named here would change "
+     "nothing."},
     {ContentRoadKind::Key, "SpawnerData", "Every archetype's spawning takes the shared default tuning."},
-    {ContentRoadKind::Key, "SuicideData", "Every archetype's dying by its own hand takes the shared default tuning."},
-    {ContentRoadKind::Key, "TeleportData", "Every archetype's teleporting takes the shared default tuning."},
+    {ContentRoadKind::Key, "SuicideData",
+     "Dying by its own hand reads no data record, only the archetype's own range, and no default one is "
+     "shipped: a record named here would change nothing."},
+    {ContentRoadKind::Key, "TeleportData",
+     "Teleporting reads no data record, only the archetype's own keys, and no default one is shipped: a "
+     "record named here would change nothing."},
     {ContentRoadKind::Key, "TeleportRaidData",
      "Every archetype's teleporting to a raid takes the shared default tuning."},
-    {ContentRoadKind::Key, "UseSkillData", "Every archetype uses its skills with the shared default tuning."},
+    {ContentRoadKind::Key, "UseSkillData",
+     "Using a skill has no tuning to read, and no default record is shipped: a record named here would change "
+     "nothing."},
     {ContentRoadKind::Key, "SecondName", "No covenant takes a display name other than its own."},
     {ContentRoadKind::Key, "RelationChangeMinNonAggression", nullptr, ""},
     {ContentRoadKind::Key, "DemandChanceStartX", nullptr, ""},
@@ -611,11 +629,11 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "bind",
      "The keys screen binds keys through its own fields; binding by typed line is left to the console."},
     {ContentRoadKind::Command, "buildCtxs",
-     "A developer's tool for rebuilding the texture caches, typed at the console: the caches build "
-     "themselves at start-up."},
+     "A developer's tool that builds every compressed texture cache at once, typed at the console: the game "
+     "builds each one as its texture first loads."},
     {ContentRoadKind::Command, "buildRtxs",
-     "A developer's tool for rebuilding the texture caches, typed at the console: the caches build "
-     "themselves at start-up."},
+     "A developer's tool that builds every raw texture cache at once, typed at the console: the game builds "
+     "each one as its texture first loads."},
     {ContentRoadKind::Command, "buildTgas",
      "A developer's tool for writing textures back out, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "calculateSkillLevel",
@@ -639,8 +657,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "fogOff",
      "A developer's tool that shows every place as in sight and back, typed at the console."},
     {ContentRoadKind::Command, "generateTextures",
-     "A developer's tool that writes the generated textures, typed at the console; the game makes them "
-     "itself."},
+     "A developer's tool that writes four grey-scale textures, typed at the console; the shipped effects and "
+     "shaders draw with textures of their own, none with these."},
     {ContentRoadKind::Command, "help", "The console's own list of commands, typed at the console."},
     {ContentRoadKind::Command, "moveWidgetY", "No shipped screen moves a widget by a typed line."},
     {ContentRoadKind::Command, "nextTarget", "No key cycles targets: the player picks a foe with the mouse."},
@@ -780,7 +798,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "FriendBeingRaided",
      "A raid on any covenant, an ally's as well, is told in the news as it starts (\"XIsRaidingY\"); no widget "
      "lights a mark for the ally's alone."},
-    {ContentRoadKind::Condition, "GuardVendor", "No shipped widget shows or hides by the kind of vendor selected."},
     {ContentRoadKind::Condition, "HasQuestAvailable",
      "A townsperson with a quest shows its mark over its head; no widget waits on it."},
     {ContentRoadKind::Condition, "HasStoryVoice",
@@ -810,7 +827,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "NewSuperSecretUnlocked",
      "The hidden wonder's unlock is an award (\"AwardHiddenStone\"), told as it is found (\"SuperSecretFound\"); "
      "no unlock is named a super secret, so the condition never holds."},
-    {ContentRoadKind::Condition, "NormalVendor", "No shipped widget shows or hides by the kind of vendor selected."},
     {ContentRoadKind::Condition, "NothingEquipped",
      "Every class sets its new hero out in gear (\"AutoStartItem\"), and the tutor's first lesson teaches "
      "taking a weapon in hand, so a hero has nothing on only when the player has taken it all off himself."},
@@ -863,21 +879,29 @@ constexpr ContentSwitch kContentSwitches[] = {
 
     // ---- Settings: each user var the program holds that no shipped configuration line, screen or key sets ----
     {ContentRoadKind::Setting, "fps",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that draws the frame-rate counter; the game plays without "
+     "it."},
     {ContentRoadKind::Setting, "smoothFps",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "How often the developer's frame-rate counter (\"fps\", typed at the console) takes its figure; there is "
+     "no counter to smooth without it."},
     {ContentRoadKind::Setting, "r_textureUsage",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs the textures' memory each frame; the game plays "
+     "without it."},
     {ContentRoadKind::Setting, "r_trisRendered",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs the triangles drawn each frame; the game plays "
+     "without it."},
     {ContentRoadKind::Setting, "s_cpuUsage",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs the sound driver's share of the processor each "
+     "frame; the game plays without it."},
     {ContentRoadKind::Setting, "s_soundsPlaying",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs how many sounds play each frame; the game plays "
+     "without it."},
     {ContentRoadKind::Setting, "ai_numActive",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs how many creatures are active after each step; "
+     "it limits nothing, and the game plays without it."},
     {ContentRoadKind::Setting, "paused",
-     "The host's own pause state, which the program sets as it pauses and resumes the world; it is no setting."},
+     "A hold on the world typed at the console; the player stops the world by opening the game menu, which "
+     "sets \"pausedAuto\" while it is shown, and nothing sets this one."},
     {ContentRoadKind::Setting, "pausedAuto",
      "The host's own pause state, which the program sets as it pauses and resumes the world; it is no setting."},
     {ContentRoadKind::Setting, "NpcCanJoin",
