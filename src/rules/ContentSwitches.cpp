@@ -402,8 +402,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "NpcSpawnChance",
      "No area spawns townspeople in the wilds: the town's people live in the town."},
     {ContentRoadKind::Key, "StartPosition<@Object.GateName>",
-     "No area sets where a traveller through a named gate arrives: the one named pair of gates joins two "
-     "spots of the same level's pieces."},
+     "No area sets a start for a gate's name: only a way down that an area piece places asks the level below "
+     "for one, and no shipped piece places such a gate; the ways between levels are linked pairs of gates."},
     {ContentRoadKind::Key, "PlayerStatusEffect",
      "The adventure lays no effect on its players for the whole of the game."},
     {ContentRoadKind::Key, "ItemNormalChance", nullptr, ""},
@@ -425,6 +425,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No record starts its entity hidden outright: the lurking beasts hide by chance as they come "
      "(\"HideChance\"), Ashfang by its stalk (\"Hide\"), and the thief by its quest's set-up."},
     {ContentRoadKind::Key, "HideModel", "Every entity that has a model shows it."},
+    {ContentRoadKind::Key, "InvisibleDistance",
+     "No creature fades from sight while the foe it hunts is far: Ashfang, which stalks unseen, hides by its "
+     "stalk (\"Hide\"), and every other is drawn whole."},
     {ContentRoadKind::Key, "InitDirection", "Every entity faces the way its area piece or its spawner sets it."},
     {ContentRoadKind::Key, "UseStatusEffect", "No object lays an effect on whoever uses it."},
     {ContentRoadKind::Key, "Enhancement",
@@ -877,7 +880,7 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "WonGame",
      "No shipped widget waits on a won game: the win's windows are shown by the game itself."},
 
-    // ---- Settings: each user var the program holds that no shipped configuration line, screen or key sets ----
+    // ---- Settings: each user var the program holds that no shipped configuration line sets on, nor screen or key ----
     {ContentRoadKind::Setting, "fps",
      "A developer's switch, typed at the console, that draws the frame-rate counter; the game plays without "
      "it."},
@@ -940,6 +943,12 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
     {ContentRoadKind::Setting, "d_printFilesWaitingOn",
      "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "developer",
+     "A developer's switch, typed at the console, that shows the developer's lines in the log and on the console; "
+     "the game plays without it."},
+    {ContentRoadKind::Setting, "profile",
+     "A developer's switch, typed at the console, that times the frame's sections and reports its spikes; the game "
+     "plays without it."},
     {ContentRoadKind::Setting, "showCollisionGrid",
      "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
     {ContentRoadKind::Setting, "showSightCollisionGrid",
@@ -1029,6 +1038,11 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
     {ContentRoadKind::Setting, "autoSaveTime",
      "The game saves itself every five minutes, the one pace it is tuned for."},
+    {ContentRoadKind::Setting, "net_socketMode",
+     "The game's two halves talk through the process's own queues, as it is built to; the datagrams go over UDP "
+     "to other machines only for players who set it in user.cfg, as the README tells them."},
+    {ContentRoadKind::Setting, "build_HomeUrl",
+     "The game has no home page of its own to name: an exported character's footer is its words alone."},
     {ContentRoadKind::Setting, "s_soundDevice",
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
     {ContentRoadKind::Setting, "s_speakerType",
