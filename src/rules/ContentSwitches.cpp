@@ -144,7 +144,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No skill is refused while a foe is near: the healing and warding rites may be used in a fight."},
     {ContentRoadKind::Key, "NoiseRange", "No skill makes a noise that draws the creatures around its target."},
     {ContentRoadKind::Key, "PowerAddedOnKill",
-     "The skills that give power give it with each hit, never only on a killing blow."},
+     "The one skill that gives power, the creatures' prayer, is cast on its caster and wounds no one, so it "
+     "has no killing blow to wait for."},
     {ContentRoadKind::Key, "ProjAdditionalDir",
      "Every shot flies at what it was loosed at; no skill looses more shots in other directions."},
     {ContentRoadKind::Key, "ProjMagicAttack",
@@ -276,7 +277,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "Every creature may block, parry or dodge by its stats; none is held to the simple defence roll."},
     {ContentRoadKind::Key, "SpecialKill", "No monster type's death is counted as a special kill."},
     {ContentRoadKind::Key, "StartingSkillPoints", "No creature spends skill points, so none starts with any."},
-    {ContentRoadKind::Key, "HideKills", "Every covenant's deaths are told in the news."},
+    {ContentRoadKind::Key, "HideKills",
+     "No creature keeps its kills unnamed: the news of a covenant member slain by a creature names the "
+     "creature."},
     {ContentRoadKind::Key, "GivesExperience",
      "No chest a covenant's adventurers open gives them experience: the level chests hold loot."},
     {ContentRoadKind::Key, "DontAnimate",
@@ -365,7 +368,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The program keeps the chance, but no world event rolls it, so a quest setting it would change "
      "nothing."},
     {ContentRoadKind::Key, "QuestItemNamePlural",
-     "Every quest item's name takes the language's plural ending; none needs a plural of its own."},
+     "Every quest that gathers a level's items names its item with \"DefaultItem\", whose record gives the "
+     "plural (\"NamePlural\"); an area's plural is asked only for such a quest that names none."},
     {ContentRoadKind::Key, "StartSuccess", "Every world event starts with no successes counted."},
     {ContentRoadKind::Key, "SuccessMult",
      "The program keeps the value, but no rule asks it, so a quest setting it would change nothing."},
@@ -398,8 +402,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "NpcSpawnChance",
      "No area spawns townspeople in the wilds: the town's people live in the town."},
     {ContentRoadKind::Key, "StartPosition<@Object.GateName>",
-     "No area sets where a traveller through a named gate arrives: the one named pair of gates joins two "
-     "spots of the same level's pieces."},
+     "No area sets a start for a gate's name: only a way down that an area piece places asks the level below "
+     "for one, and no shipped piece places such a gate; the ways between levels are linked pairs of gates."},
     {ContentRoadKind::Key, "PlayerStatusEffect",
      "The adventure lays no effect on its players for the whole of the game."},
     {ContentRoadKind::Key, "ItemNormalChance", nullptr, ""},
@@ -421,6 +425,9 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No record starts its entity hidden outright: the lurking beasts hide by chance as they come "
      "(\"HideChance\"), Ashfang by its stalk (\"Hide\"), and the thief by its quest's set-up."},
     {ContentRoadKind::Key, "HideModel", "Every entity that has a model shows it."},
+    {ContentRoadKind::Key, "InvisibleDistance",
+     "No creature fades from sight while the foe it hunts is far: Ashfang, which stalks unseen, hides by its "
+     "stalk (\"Hide\"), and every other is drawn whole."},
     {ContentRoadKind::Key, "InitDirection", "Every entity faces the way its area piece or its spawner sets it."},
     {ContentRoadKind::Key, "UseStatusEffect", "No object lays an effect on whoever uses it."},
     {ContentRoadKind::Key, "Enhancement",
@@ -473,18 +480,32 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "JumpData", "Every archetype's jumping takes the shared default tuning."},
     {ContentRoadKind::Key, "LifestoneRegenData",
      "Every archetype's tending of a lifestone takes the shared default tuning."},
-    {ContentRoadKind::Key, "MeleeData", "Every archetype fights in melee with the shared default tuning."},
+    {ContentRoadKind::Key, "MeleeData",
+     "Melee reads no data record, only the archetype's own keys, and no default one is shipped: a record "
+     "named here would change nothing."},
     {ContentRoadKind::Key, "PrayData", "Every archetype's praying takes the shared default tuning."},
     {ContentRoadKind::Key, "RaiseDeadData", "Every archetype's raising of the dead takes the shared default tuning."},
-    {ContentRoadKind::Key, "RangedData", "Every archetype fights at range with the shared default tuning."},
-    {ContentRoadKind::Key, "ReturnHomeData", "Every archetype goes home with the shared default tuning."},
-    {ContentRoadKind::Key, "SleepData", "Every archetype sleeps with the shared default tuning."},
+    {ContentRoadKind::Key, "RangedData",
+     "Fighting at range reads no data record, only the archetype's own keys, and no default one is shipped: "
+     "a record named here would change nothing."},
+    {ContentRoadKind::Key, "ReturnHomeData",
+     "Going home has no tuning to read, and no default record is shipped: a record named here would change "
+     "nothing."},
+    {ContentRoadKind::Key, "SleepData",
+     "Resting has no tuning to read, and no default record is shipped: a record named here would change "
+     "nothing."},
     {ContentRoadKind::Key, "SpawnerData", "Every archetype's spawning takes the shared default tuning."},
-    {ContentRoadKind::Key, "SuicideData", "Every archetype's dying by its own hand takes the shared default tuning."},
-    {ContentRoadKind::Key, "TeleportData", "Every archetype's teleporting takes the shared default tuning."},
+    {ContentRoadKind::Key, "SuicideData",
+     "Dying by its own hand reads no data record, only the archetype's own range, and no default one is "
+     "shipped: a record named here would change nothing."},
+    {ContentRoadKind::Key, "TeleportData",
+     "Teleporting reads no data record, only the archetype's own keys, and no default one is shipped: a "
+     "record named here would change nothing."},
     {ContentRoadKind::Key, "TeleportRaidData",
      "Every archetype's teleporting to a raid takes the shared default tuning."},
-    {ContentRoadKind::Key, "UseSkillData", "Every archetype uses its skills with the shared default tuning."},
+    {ContentRoadKind::Key, "UseSkillData",
+     "Using a skill has no tuning to read, and no default record is shipped: a record named here would change "
+     "nothing."},
     {ContentRoadKind::Key, "SecondName", "No covenant takes a display name other than its own."},
     {ContentRoadKind::Key, "RelationChangeMinNonAggression", nullptr, ""},
     {ContentRoadKind::Key, "DemandChanceStartX", nullptr, ""},
@@ -609,11 +630,11 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "bind",
      "The keys screen binds keys through its own fields; binding by typed line is left to the console."},
     {ContentRoadKind::Command, "buildCtxs",
-     "A developer's tool for rebuilding the texture caches, typed at the console: the caches build "
-     "themselves at start-up."},
+     "A developer's tool that builds every compressed texture cache at once, typed at the console: the game "
+     "builds each one as its texture first loads."},
     {ContentRoadKind::Command, "buildRtxs",
-     "A developer's tool for rebuilding the texture caches, typed at the console: the caches build "
-     "themselves at start-up."},
+     "A developer's tool that builds every raw texture cache at once, typed at the console: the game builds "
+     "each one as its texture first loads."},
     {ContentRoadKind::Command, "buildTgas",
      "A developer's tool for writing textures back out, typed at the console; no player needs it."},
     {ContentRoadKind::Command, "calculateSkillLevel",
@@ -637,8 +658,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "fogOff",
      "A developer's tool that shows every place as in sight and back, typed at the console."},
     {ContentRoadKind::Command, "generateTextures",
-     "A developer's tool that writes the generated textures, typed at the console; the game makes them "
-     "itself."},
+     "A developer's tool that writes four grey-scale textures, typed at the console; the shipped effects and "
+     "shaders draw with textures of their own, none with these."},
     {ContentRoadKind::Command, "help", "The console's own list of commands, typed at the console."},
     {ContentRoadKind::Command, "moveWidgetY", "No shipped screen moves a widget by a typed line."},
     {ContentRoadKind::Command, "nextTarget", "No key cycles targets: the player picks a foe with the mouse."},
@@ -771,7 +792,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "FriendBeingRaided",
      "A raid on any covenant, an ally's as well, is told in the news as it starts (\"XIsRaidingY\"); no widget "
      "lights a mark for the ally's alone."},
-    {ContentRoadKind::Condition, "GuardVendor", "No shipped widget shows or hides by the kind of vendor selected."},
     {ContentRoadKind::Condition, "HasQuestAvailable",
      "A townsperson with a quest shows its mark over its head; no widget waits on it."},
     {ContentRoadKind::Condition, "HasStoryVoice",
@@ -803,7 +823,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "NewSuperSecretUnlocked",
      "The hidden wonder's unlock is an award (\"AwardHiddenStone\"), told as it is found (\"SuperSecretFound\"); "
      "no unlock is named a super secret, so the condition never holds."},
-    {ContentRoadKind::Condition, "NormalVendor", "No shipped widget shows or hides by the kind of vendor selected."},
     {ContentRoadKind::Condition, "NothingEquipped",
      "Every class sets its new hero out in gear (\"AutoStartItem\"), and the tutor's first lesson teaches "
      "taking a weapon in hand, so a hero has nothing on only when the player has taken it all off himself."},
@@ -856,23 +875,31 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Condition, "WonGame",
      "No shipped widget waits on a won game: the win's windows are shown by the game itself."},
 
-    // ---- Settings: each user var the program holds that no shipped configuration line, screen or key sets ----
+    // ---- Settings: each user var the program holds that no shipped configuration line sets on, nor screen or key ----
     {ContentRoadKind::Setting, "fps",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that draws the frame-rate counter; the game plays without "
+     "it."},
     {ContentRoadKind::Setting, "smoothFps",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "How often the developer's frame-rate counter (\"fps\", typed at the console) takes its figure; there is "
+     "no counter to smooth without it."},
     {ContentRoadKind::Setting, "r_textureUsage",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs the textures' memory each frame; the game plays "
+     "without it."},
     {ContentRoadKind::Setting, "r_trisRendered",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs the triangles drawn each frame; the game plays "
+     "without it."},
     {ContentRoadKind::Setting, "s_cpuUsage",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs the sound driver's share of the processor each "
+     "frame; the game plays without it."},
     {ContentRoadKind::Setting, "s_soundsPlaying",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs how many sounds play each frame; the game plays "
+     "without it."},
     {ContentRoadKind::Setting, "ai_numActive",
-     "A readout the program writes itself for the console to show; no player sets it."},
+     "A developer's switch, typed at the console, that logs how many creatures are active after each step; "
+     "it limits nothing, and the game plays without it."},
     {ContentRoadKind::Setting, "paused",
-     "The host's own pause state, which the program sets as it pauses and resumes the world; it is no setting."},
+     "A hold on the world typed at the console; the player stops the world by opening the game menu, which "
+     "sets \"pausedAuto\" while it is shown, and nothing sets this one."},
     {ContentRoadKind::Setting, "pausedAuto",
      "The host's own pause state, which the program sets as it pauses and resumes the world; it is no setting."},
     {ContentRoadKind::Setting, "NpcCanJoin",
@@ -911,6 +938,12 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
     {ContentRoadKind::Setting, "d_printFilesWaitingOn",
      "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
+    {ContentRoadKind::Setting, "developer",
+     "A developer's switch, typed at the console, that shows the developer's lines in the log and on the console; "
+     "the game plays without it."},
+    {ContentRoadKind::Setting, "profile",
+     "A developer's switch, typed at the console, that times the frame's sections and reports its spikes; the game "
+     "plays without it."},
     {ContentRoadKind::Setting, "showCollisionGrid",
      "A developer's switch for inspecting the game, typed at the console; the game plays with its default."},
     {ContentRoadKind::Setting, "showSightCollisionGrid",
@@ -1000,6 +1033,11 @@ constexpr ContentSwitch kContentSwitches[] = {
      "The message log's and the mini-map's sizes, times and place keep the values the screens are laid out for."},
     {ContentRoadKind::Setting, "autoSaveTime",
      "The game saves itself every five minutes, the one pace it is tuned for."},
+    {ContentRoadKind::Setting, "net_socketMode",
+     "The game's two halves talk through the process's own queues, as it is built to; the datagrams go over UDP "
+     "to other machines only for players who set it in user.cfg, as the README tells them."},
+    {ContentRoadKind::Setting, "build_HomeUrl",
+     "The game has no home page of its own to name: an exported character's footer is its words alone."},
     {ContentRoadKind::Setting, "s_soundDevice",
      "The sound options offer no choice of device or speakers: the game plays through the default ones."},
     {ContentRoadKind::Setting, "s_speakerType",

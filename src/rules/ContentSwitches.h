@@ -10,7 +10,8 @@ class ContentLint;
 
 // The kinds of road, in the order the check counts them. An unlock kind is a key of the unlock
 // record's reader: a condition the unlock judge tests, taken only by an "Unlock" record. A setting
-// is a user var the program holds, taken when a shipped ".cfg" line, a screen or a key sets it.
+// is a user var the program holds, taken when a shipped ".cfg" line sets it on (not at its off
+// value, 0 or empty), or a screen or a key sets it.
 enum class ContentRoadKind : int32_t { Key, UnlockKind, Command, List, Condition, Setting };
 constexpr int32_t kContentRoadKindCount = 6;
 
@@ -25,7 +26,8 @@ struct ContentRoad {
     // ("NextHelpTopic*", where * is any name).
     std::vector<std::string> keys;
     std::string pattern;
-    // A setting: whether a shipped ".cfg" line, a shipped screen or a key binding sets it.
+    // A setting: whether a shipped ".cfg" line sets it on, or a shipped screen or a key binding sets
+    // it, and the settings its effect needs on are taken too.
     // A command, list or condition: whether what the shipped content runs reaches it: a shipped
     // menu or key binding names it, or the program's own code runs it from a place it reaches of
     // itself or through a command already reached (not from a left-off command's handler). The

@@ -10,6 +10,18 @@
 
 #include <set>
 
+namespace {
+
+// A shipped line takes a setting only where it ships it on: one at its off value (0 or empty)
+// leaves the step the setting turns on as untaken as no line would.
+bool RegisteredRoadsShipsOn(const UserVar& var)
+{
+    const std::string& value = var.GetDefault();
+    return var.IsShipped() && !value.empty() && !(IsNumberText(value) && ParseFloat(value) == 0.0f);
+}
+
+} // namespace
+
 std::set<std::string, NoCaseLess> GetBoundCommands()
 {
     std::set<std::string, NoCaseLess> bound;
@@ -53,7 +65,7 @@ std::vector<ContentRoad> GetRegisteredRoads(const RoadNamedElsewhere& namedElsew
     std::set<std::string, NoCaseLess> boundSettings = GetBoundSettings();
     for (int32_t index = 0; const UserVar* var = gUserVarSystem->GetVar(index); ++index)
         roads.push_back({ContentRoadKind::Setting, var->GetName(), {}, "",
-                         var->IsShipped() || boundSettings.count(var->GetName()) ||
+                         RegisteredRoadsShipsOn(*var) || boundSettings.count(var->GetName()) ||
                              namedElsewhere(ContentRoadKind::Setting, var->GetName()),
                          {}});
     return roads;

@@ -21,7 +21,7 @@ std::set<std::string, NoCaseLess> GetBoundSettings();
 
 // Every command the command system holds (named too when a key binding runs it), every list
 // provider, every condition of the "UICondition" table but its first, "None", which is a
-// widget's want of one, and every user var the program holds (named when a shipped ".cfg" line or
-// a key binding sets it). Only the whole program, started, registers them all: the command
+// widget's want of one, and every user var the program holds (named when a shipped ".cfg" line
+// sets it on or a key binding sets it). Only the whole program, started, registers them all: the command
 // system, the user vars and the key bindings must be up.
 std::vector<ContentRoad> GetRegisteredRoads(const RoadNamedElsewhere& namedElsewhere);

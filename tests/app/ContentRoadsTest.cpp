@@ -134,6 +134,25 @@ std::vector<ContentRoad> ProgramRoads(const RecordKeyScan& scan, const MenuLint:
             return false;
         }
     });
+    // A setting acts only while the settings it needs are on: set by a control while nothing turns
+    // one of those on, it changes nothing, and is no road taken.
+    std::map<std::string, ContentRoad*, NoCaseLess> settings;
+    for (ContentRoad& road : registered)
+        if (road.kind == ContentRoadKind::Setting)
+            settings[road.name] = &road;
+    for (bool held = true; held;) {
+        held = false;
+        for (const auto& [name, needed] : scan.GetSettingsNeeded())
+            for (const std::string& gate : needed) {
+                auto setting = settings.find(name);
+                auto off = settings.find(gate);
+                if (setting != settings.end() && off != settings.end() && setting->second->named &&
+                    !off->second->named) {
+                    setting->second->named = false;
+                    held = true;
+                }
+            }
+    }
     roads.insert(roads.end(), registered.begin(), registered.end());
     return roads;
 }
@@ -251,10 +270,70 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
                                               "{\n"
                                               "    PlantedSendLine(\"plantedSentCommand 1\");\n"
                                               "    return index >= 0 || PlantedRefuse(\"plantedRefusedCommand index\");\n"
+                                              "}\n"
+                                              "float PlantedActor::PlantedDef(std::string_view key, float alt) const\n"
+                                              "{\n"
+                                              "    return definition->GetFloat(key, alt);\n"
+                                              "}\n"
+                                              "void PlantedActor::PlantedThink()\n"
+                                              "{\n"
+                                              "    PlantedDef(\"PlantedDefaultedKey\");\n"
+                                              "}\n"
+                                              "void PlantedGate::PlantedUse()\n"
+                                              "{\n"
+                                              "    // Keys asked for: \"PlantedStart\" + {\"North\", \"South\"}.\n"
+                                              "    area->PlantedStart(gateName);\n"
+                                              "}\n"
+                                              "std::string PlantedReturnedLine()\n"
+                                              "{\n"
+                                              "    return \"plantedReturnedCommand 1\";\n"
+                                              "}\n"
+                                              "std::string PlantedReturnedSentLine()\n"
+                                              "{\n"
+                                              "    return \"plantedReturnedSentCommand 1\";\n"
+                                              "}\n"
+                                              "bool PlantedKeptLines(int32_t index)\n"
+                                              "{\n"
+                                              "    std::string line = \"plantedKeptCommand \" + Text(index);\n"
+                                              "    PlantedRefuse(line.c_str());\n"
+                                              "    Print(\"%s\", (std::string(\"plantedBuiltCommand \") + "
+                                              "PlantedReturnedLine()).c_str());\n"
+                                              "    ExecuteCommandLine(PlantedReturnedSentLine());\n"
+                                              "    return false;\n"
+                                              "}\n"
+                                              "void PlantedRegisterSettings()\n"
+                                              "{\n"
+                                              "    counterVar = vars->RegisterVar(\"plantedCounterSetting\", \"0\");\n"
+                                              "    paceVar = vars->RegisterVar(\"plantedPaceSetting\", \"0\");\n"
+                                              "    litVar = vars->RegisterVar(\"plantedLitSetting\", \"0\");\n"
+                                              "    litPaceVar = vars->RegisterVar(\"plantedLitPaceSetting\", \"0\");\n"
+                                              "}\n"
+                                              "void PlantedDrawCounter()\n"
+                                              "{\n"
+                                              "    if (!counterVar.GetBool() || !gTimerSystem)\n"
+                                              "        return;\n"
+                                              "    Draw(paceVar.GetFloat());\n"
+                                              "}\n"
+                                              "void PlantedDrawLit()\n"
+                                              "{\n"
+                                              "    if (litVar.GetInt() != 0)\n"
+                                              "        Draw(litPaceVar.GetFloat());\n"
                                               "}\n");
-    // A tuning record sets the keys that a status effect's reader asks too.
+    // A default given only where a function is declared; a wrapper that reads a record of its own.
+    folder.Write("PlantedSource/Planted.h", "class PlantedActor {\n"
+                                            "public:\n"
+                                            "    float PlantedDef(std::string_view key, float fallback = 0.0f) const;\n"
+                                            "};\n");
+    folder.Write("PlantedSource/PlantedArea.cpp", "std::string PlantedArea::PlantedStart(std::string_view name) const\n"
+                                                  "{\n"
+                                                  "    return record->GetString(\"PlantedStart\" + "
+                                                  "std::string(name));\n"
+                                                  "}\n");
+    // A tuning record sets the keys that a status effect's reader asks too, and the starts a gate of
+    // the tuning's readers names but the area's own reader asks.
     folder.Write("Assets/Database/planted.dbr", "PlantedKindRecord\n{\n    Type Info\n    BaseOnly 1\n"
-                                                "    PlantedKindKey 1\n    PlantedCoReadKey 1\n}\n");
+                                                "    PlantedKindKey 1\n    PlantedCoReadKey 1\n"
+                                                "    PlantedStartNorth 1\n    PlantedStartSouth 1\n}\n");
     {
         std::ofstream list(folder.Path() / "Assets/Database/database.dbl", std::ios::app);
         list << "planted.dbr\n";
@@ -264,18 +343,32 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     groups.push_back({"PlantedTuning", {DatabaseEntryType::Info}, {"Planted.cpp#PlantedTuningRead"}});
     groups.push_back({"PlantedEffectOnly", {DatabaseEntryType::StatusEffect}, {"Planted.cpp#PlantedEffectOnlyRead"}});
     groups.push_back({"PlantedAny", {}, {"Planted.cpp#PlantedAnyRead"}});
+    groups.push_back({"PlantedAreaStart", {DatabaseEntryType::StatusEffect}, {"PlantedArea.cpp"}});
+    groups.push_back({"PlantedGateUse", {DatabaseEntryType::Info}, {"Planted.cpp#PlantedUse"}});
     ASSERT_TRUE(app.StartUp());
     gCommandSystem->RegisterCommand(
         "plantedCommand", [](const std::vector<std::string>&) {}, "", "", "");
     for (const char* request : {"plantedRequest", "plantedFeedRequest", "plantedThroughRequest", "plantedBoundCommand",
-                                "plantedBoundRequest", "plantedSentCommand", "plantedRefusedCommand"})
+                                "plantedBoundRequest", "plantedSentCommand", "plantedRefusedCommand",
+                                "plantedReturnedCommand", "plantedReturnedSentCommand", "plantedKeptCommand",
+                                "plantedBuiltCommand"})
         gCommandSystem->RegisterCommand(
             request, [](const std::vector<std::string>&) {}, "", "", "");
     // A setting that gates a step: the program holds it, and nothing shipped sets it; and one a key sets.
     gUserVarSystem->RegisterVar("plantedGateSetting", "0");
     gUserVarSystem->RegisterVar("plantedBoundSetting", "0");
+    // A counter shipped off, and one shipped on, each with a pace a key sets that acts only while its
+    // counter is on.
+    for (auto [name, shipped] : {std::pair{"plantedCounterSetting", "0"}, std::pair{"plantedLitSetting", "1"}}) {
+        gUserVarSystem->RegisterVar(name, shipped);
+        gUserVarSystem->FindVar(name)->AddFlags(kUserVarShipped);
+    }
+    gUserVarSystem->RegisterVar("plantedPaceSetting", "0");
+    gUserVarSystem->RegisterVar("plantedLitPaceSetting", "0");
     for (std::string binding :
-         {"PlantedKey F12 plantedBoundCommand\n", "PlantedSettingKey F11 \"setUserVar plantedBoundSetting 1\"\n"}) {
+         {"PlantedKey F12 plantedBoundCommand\n", "PlantedSettingKey F11 \"setUserVar plantedBoundSetting 1\"\n",
+          "PlantedPaceKey F10 \"setUserVar plantedPaceSetting 2\"\n",
+          "PlantedLitPaceKey F9 \"setUserVar plantedLitPaceSetting 2\"\n"}) {
         TextParser parser(binding.data(), binding.size());
         gVirtualKeys->ReadBinding(parser, "planted.cfg");
     }
@@ -322,6 +415,20 @@ TEST_F(ContentRoads, ARoadAddedWithoutATakerOrAReasonFails)
     EXPECT_FALSE(Reported(problems, "plantedSentCommand"));
     EXPECT_TRUE(Reported(problems, "Setting plantedGateSetting" + unreasoned));
     EXPECT_FALSE(Reported(problems, "plantedBoundSetting"));
+    // Nor is a road taken through a shape the scan once missed: a command whose text is kept in a
+    // local, returned or made into a longer text that only a refusal or a log line gets; a key asked
+    // through a call that leaves out an argument only its declaration gives a default; a key a
+    // wrapper asks of a record it chooses itself, that record's kind's road though its names are
+    // declared beside a caller of another kind; a setting shipped at its off value, and a control
+    // that acts only while such a setting is on.
+    for (const std::string road :
+         {"Command plantedKeptCommand", "Command plantedReturnedCommand", "Command plantedBuiltCommand",
+          "Record key PlantedDefaultedKey", "Record key PlantedStartNorth", "Setting plantedCounterSetting",
+          "Setting plantedPaceSetting"})
+        EXPECT_TRUE(Reported(problems, road + unreasoned)) << road;
+    // A text returned to a sender runs its command; a control whose needed setting ships on is taken.
+    EXPECT_FALSE(Reported(problems, "plantedReturnedSentCommand"));
+    EXPECT_FALSE(Reported(problems, "plantedLit"));
     EXPECT_TRUE(Reported(problems, "List getPlantedList" + unreasoned));
     EXPECT_TRUE(Reported(problems, "Condition PlantedCondition" + unreasoned));
     for (const std::string& problem : problems)

@@ -85,6 +85,22 @@ protected:
         return Local()->interactionMode == mode;
     }
 
+    // The vendor's window opened by a click, with the one heading of the vendor's kind shown.
+    void ExpectOnlyHeading(bool (*wanted)(const Vendor&), const std::string& shown)
+    {
+        Vendor* vendor = GoBeside<Vendor>(wanted);
+        ASSERT_NE(vendor, nullptr) << shown;
+        ASSERT_TRUE(ClickUntilMode(vendor->entityNumber, 22)) << shown;
+        const std::string menu = Shown("VendorMenu") ? "VendorMenu" : "VendorMenuWithQuests";
+        ASSERT_TRUE(Shown(menu.c_str()));
+        Frames(2);
+        for (const char* heading : {"Heading", "GamblerHeading", "GuardHeading"}) {
+            UIWidget* widget = gUISystem->FindWidgetByPath(menu + "::" + heading);
+            ASSERT_NE(widget, nullptr) << menu << "::" << heading;
+            EXPECT_EQ(widget->IsVisible(), heading == shown) << menu << "::" << heading;
+        }
+    }
+
     // A drag of the item in one cell onto another, as two presses.
     void Drag(const int32_t (&from)[2], const int32_t (&to)[2])
     {
@@ -393,6 +409,18 @@ TEST_F(StashVendorEndToEnd, AGuardCaptainsEndlessStackShowsNoCountWhereAFiniteOn
         << "a finite stack's count is drawn in its corner, an endless one's is not";
     EXPECT_EQ(ChangedPixels(endless, counted, x - w, y + h / 2, x, y + h, 48), 0)
         << "the endless count ran over the cell beside";
+}
+
+// A trader's window and the guard captain's are each titled for the one dealt with, as the
+// gambler's is: the captain hires out guards, and no other heading stands over them.
+TEST_F(StashVendorEndToEnd, ATradersWindowIsTitledForATrader)
+{
+    ExpectOnlyHeading([](const Vendor& v) { return !v.IsGambler() && !v.IsGuardVendor(); }, "Heading");
+}
+
+TEST_F(StashVendorEndToEnd, TheGuardCaptainsWindowIsTitledForTheCaptain)
+{
+    ExpectOnlyHeading([](const Vendor& v) { return v.IsGuardVendor(); }, "GuardHeading");
 }
 
 // The gambler's window is titled for the gambler, and a wager's goods say they are unknown until

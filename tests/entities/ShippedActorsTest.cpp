@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace {
@@ -119,4 +121,35 @@ TEST_F(ShippedActors, TheHealerBufferSummonerAndStalkerKnowTheirSkills)
     ASSERT_NE(skeleton.deathSkill, nullptr);
     ASSERT_NE(skeleton.GetMusic(), nullptr);
     EXPECT_EQ(skeleton.GetMusic()->GetName(), "MusicCrypt");
+}
+
+// A chief's hoard: the warlord, the bone king and Ashfang hand their loot the extra chances of more
+// finds and finer ones that their records give; a scout hands none. The killer carries no chances
+// of its own.
+TEST_F(ShippedActors, TheChiefsLootCarriesTheExtraChancesOfTheirRecords)
+{
+    Sentient* killer = new Sentient();
+    killer->maxHealth = killer->health = 100;
+    ASSERT_NE(fake.AddEntity(killer), -1);
+    const std::pair<const char*, const char*> expected[] = {{"MonsterGoblinWarlord", " 20 15"},
+                                                            {"MonsterBoneKing", " 20 15"},
+                                                            {"MonsterAshfang", " 10 10"},
+                                                            {"MonsterGoblinScout", " 0 0"}};
+    for (const auto& [typeName, chances] : expected) {
+        const MonsterType* type = gameData.FindMonsterType(typeName);
+        ASSERT_NE(type, nullptr) << typeName;
+        auto* actor = new Actor();
+        actor->SetUpFromMonsterType(type, 15, false);
+        ASSERT_NE(fake.AddEntity(actor), -1);
+        fake.hooks.clear();
+        actor->TakeDamage(actor->maxHealth, killer, false, false);
+        auto isLoot = [](const std::string& hook) { return hook.starts_with("loot "); };
+        for (int step = 0; step < 40 && std::none_of(fake.hooks.begin(), fake.hooks.end(), isLoot); ++step) {
+            actor->Update(FakeGameServices::kStep);
+            fake.Step();
+        }
+        auto loot = std::find_if(fake.hooks.begin(), fake.hooks.end(), isLoot);
+        ASSERT_NE(loot, fake.hooks.end()) << typeName;
+        EXPECT_TRUE(loot->ends_with(chances)) << typeName << ": " << *loot;
+    }
 }

@@ -185,8 +185,10 @@ bool ScanIsKeyword(const std::string& word)
 // ---- Key patterns ------------------------------------------------------------------------------
 
 struct Term {
-    enum Kind { Literal, Table, Numbers, Data, Any, Param } kind = Literal;
-    std::string text;     // Literal: the text; Table: the table's name; Data: the source
+    enum Kind { Literal, Table, Numbers, Data, Any, Param, Reader } kind = Literal;
+    // Literal: the text; Table: the table's name; Data: the source; Reader: the "file#function"
+    // that chose the record a wrapper asks the key of.
+    std::string text;
     std::string from, to; // Table: the run's first and last names; empty for the whole table
     int64_t low = 0, high = 0;
     int32_t callable = -1, index = -1;
@@ -283,6 +285,8 @@ struct Callable {
     // ... unless it is seen from every file.
     bool global = false;
     int32_t bodyOpen = -1;
+    // A function's name where it is defined ("DefFloat" of "Actor::DefFloat").
+    int32_t nameAt = -1;
     // The keys it asks for, in terms of its parameters; set once a reading call inside it hands
     // a parameter on.
     std::set<Pattern> keys;
@@ -342,6 +346,8 @@ struct RecordKeyScan::Impl {
     void FindLocals(int32_t fileIndex);
     void FindCalls(int32_t fileIndex);
     void FindMarkers(int32_t fileIndex);
+    void TakeDeclaredDefaults();
+    std::string ClassAround(int32_t fileIndex, int32_t token) const;
 
     std::string Where(int32_t fileIndex, int32_t token) const
     {
@@ -398,7 +404,11 @@ struct RecordKeyScan::Impl {
     void AddBaseReaders();
     std::vector<int32_t> ReadersOf(const std::string& name, const Call& call) const;
     bool FollowCall(const std::string& name, const Call& call, const std::vector<int32_t>& readers, Patterns& keys);
-    bool TakeKeys(const Call& call, const Patterns& keys);
+    bool TakeKeys(const Call& call, const std::vector<int32_t>& readers, const Patterns& keys);
+    // Whether the record the call asks its key of comes from the function's caller: its object, or
+    // an argument that gives no key, names a parameter of the function (or a local made of one).
+    bool RecordFromCaller(const Call& call, const std::vector<int32_t>& readers, const Callable& function) const;
+    std::string ReaderAt(int32_t fileIndex, int32_t token) const;
     bool FollowHandOff(const std::string& name, int32_t fileIndex, int32_t token);
     // A lambda without a name, written where it is handed on, that asks for a key it is given.
     bool FollowInlineLambda(int32_t lambda);
@@ -411,6 +421,11 @@ struct RecordKeyScan::Impl {
     // handler holds it.
     using Gated = std::map<std::string, std::set<std::string>>;
     void FindCommandLiterals(Gated& exact, Gated& words) const;
+    // A setting read at a token: its name and the token after the read; none for another token.
+    using SettingHandles = std::vector<std::map<std::string, std::string>>;
+    std::optional<std::pair<std::string, int32_t>> SettingReadAt(const SettingHandles& handles, int32_t fileIndex,
+                                                                 int32_t token) const;
+    void FindSettingsNeeded(std::map<std::string, std::set<std::string>>& needed) const;
     // The commands whose handler is the lambda (by file and the brace of its body) or the function
     // (by name) a registration binds to the name: what the handler runs, it runs only when it is run.
     void FindHandlers(const std::map<std::string, size_t>& registrars,
@@ -462,6 +477,7 @@ void RecordKeyScan::Impl::Build(const std::vector<std::filesystem::path>& folder
         FindCalls(f);
         FindMarkers(f);
     }
+    TakeDeclaredDefaults();
     BindMadeKeys();
 }
 
@@ -542,6 +558,7 @@ int32_t RecordKeyScan::Impl::ClassifyBrace(int32_t f, int32_t brace, int32_t par
         callable.file = f;
         ReadParams(file, open, close, callable);
         callable.bodyOpen = brace;
+        callable.nameAt = lambda ? -1 : open - 1;
         if (lambda) {
             // Seen from its definition to the end of the block it is defined in.
             int32_t outer = parentScope;
@@ -823,6 +840,56 @@ void RecordKeyScan::Impl::FindCalls(int32_t f)
             }
         }
         callsByName[token.text].push_back(std::move(call));
+    }
+}
+
+// The class whose body holds the token ("Actor" for a member declared in "class Actor : ... {");
+// empty outside every class.
+std::string RecordKeyScan::Impl::ClassAround(int32_t f, int32_t token) const
+{
+    for (int32_t s = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(token)]; s >= 0;
+         s = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)].parent) {
+        const Scope& scope = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)];
+        if (scope.kind != ScopeKind::Class)
+            continue;
+        for (int32_t k = scope.open - 1; k > 0; --k)
+            if (Is(f, k, ";") || Is(f, k, "{") || Is(f, k, "}"))
+                break;
+            else if (Is(f, k - 1, "class") || Is(f, k - 1, "struct"))
+                return At(f, k).kind == TokenKind::Ident ? At(f, k).text : std::string();
+        return std::string();
+    }
+    return std::string();
+}
+
+// A default value written only where a function is declared ("float DefFloat(std::string_view key,
+// float fallback = 0.0f) const;") lets its calls leave that argument out, though the definition
+// has none: the definition takes the declaration's count of parameters a call must give.
+void RecordKeyScan::Impl::TakeDeclaredDefaults()
+{
+    static const std::set<std::string> kQualifiers = {"const", "override", "final", "noexcept", "volatile", "&", "&&"};
+    for (Callable& callable : callables) {
+        if (callable.nameAt < 0 || callable.name.empty())
+            continue;
+        int32_t at = callable.nameAt;
+        std::string owner = Is(callable.file, at - 1, "::") && at >= 2 ? At(callable.file, at - 2).text : "";
+        auto calls = callsByName.find(callable.name);
+        for (size_t c = 0; calls != callsByName.end() && c < calls->second.size(); ++c) {
+            const Call& call = calls->second[c];
+            const SourceFile& file = files[static_cast<size_t>(call.file)];
+            int32_t close = file.match[static_cast<size_t>(call.at + 1)];
+            int32_t after = close + 1;
+            while (after < static_cast<int32_t>(file.tokens.size()) && kQualifiers.count(At(call.file, after).text))
+                ++after;
+            bool declared = !call.args.empty() && Declaration(call) &&
+                            (Is(call.file, after, ";") || Is(call.file, after, "="));
+            if (!declared || (!owner.empty() && ClassAround(call.file, call.at) != owner))
+                continue;
+            Callable declaration;
+            ReadParams(file, call.at + 1, close, declaration);
+            if (declaration.params.size() == callable.params.size())
+                callable.required = std::min(callable.required, declaration.required);
+        }
     }
 }
 
@@ -1639,6 +1706,7 @@ std::string ScanRender(const Pattern& pattern)
         case Term::Data: out += "<@" + term.text + ">"; break;
         case Term::Any: out += "<*>"; break;
         case Term::Param: out += "<?>"; break;
+        case Term::Reader: break;
         }
     }
     return out;
@@ -1757,26 +1825,99 @@ bool RecordKeyScan::Impl::FollowCall(const std::string& name, const Call& call, 
     if (!cached->second)
         return false;
     keys = *cached->second;
+    // The declaration names the keys, not the record: a wrapper that chooses its record keeps it.
+    std::set<std::string> chosen;
+    for (int32_t reader : readers)
+        for (const Pattern& pattern : callables[static_cast<size_t>(reader)].keys) {
+            auto term = std::find_if(pattern.begin(), pattern.end(),
+                                     [](const Term& each) { return each.kind == Term::Reader; });
+            chosen.insert(term == pattern.end() ? std::string() : term->text);
+        }
+    if (chosen.size() == 1 && !chosen.begin()->empty()) {
+        Term term = ScanTerm(Term::Reader);
+        term.text = *chosen.begin();
+        for (Pattern& pattern : keys)
+            pattern.push_back(term);
+    }
     return true;
 }
 
+// The "file#function" of the named function around the token.
+std::string RecordKeyScan::Impl::ReaderAt(int32_t f, int32_t token) const
+{
+    std::string function;
+    for (int32_t s = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(token)]; s >= 0 && function.empty();
+         s = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)].parent) {
+        const Scope& scope = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)];
+        if (scope.kind == ScopeKind::Function)
+            function = callables[static_cast<size_t>(scope.callable)].name;
+    }
+    return files[static_cast<size_t>(f)].path + "#" + function;
+}
+
+bool RecordKeyScan::Impl::RecordFromCaller(const Call& call, const std::vector<int32_t>& readers,
+                                           const Callable& function) const
+{
+    const int32_t f = call.file;
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    // "a.b->c(x).Reader(": back over members, calls and subscripts to the object's first word.
+    int32_t begin = call.at;
+    while (Is(f, begin - 1, ".") || Is(f, begin - 1, "->") || Is(f, begin - 1, "::")) {
+        int32_t k = begin - 2;
+        while (k >= 0 && (Is(f, k, ")") || Is(f, k, "]")))
+            k = files[static_cast<size_t>(f)].match[static_cast<size_t>(k)] - 1;
+        if (k < 0 || At(f, k).kind != TokenKind::Ident)
+            break;
+        begin = k;
+    }
+    spans.emplace_back(begin, call.at);
+    // The database's getters take the record as their object, but "GetEntryFieldString" by name.
+    std::set<int32_t> keyArgs;
+    bool getter = false;
+    for (int32_t reader : readers) {
+        const Callable& callable = callables[static_cast<size_t>(reader)];
+        getter = getter || callable.bodyOpen < 0;
+        for (const Pattern& pattern : callable.keys)
+            for (const Term& term : pattern)
+                if (term.kind == Term::Param && term.callable == reader)
+                    keyArgs.insert(term.index);
+    }
+    for (size_t a = 0; a < call.args.size(); ++a)
+        if (!keyArgs.count(static_cast<int32_t>(a)) && (!getter || At(f, call.at).text == "GetEntryFieldString"))
+            spans.push_back(call.args[a]);
+    auto isParam = [&](const std::string& word) {
+        return std::find(function.params.begin(), function.params.end(), word) != function.params.end();
+    };
+    for (auto [from, to] : spans)
+        for (int32_t k = from; k < to; ++k) {
+            if (At(f, k).kind != TokenKind::Ident || Is(f, k - 1, ".") || Is(f, k - 1, "->"))
+                continue;
+            if (isParam(At(f, k).text))
+                return true;
+            for (const Local& local : locals[static_cast<size_t>(f)])
+                if (local.name == At(f, k).text && local.at > function.bodyOpen && local.at < k)
+                    for (int32_t v = std::max(local.valueBegin, 0); v < local.valueEnd; ++v)
+                        if (At(f, v).kind == TokenKind::Ident && isParam(At(f, v).text))
+                            return true;
+        }
+    return false;
+}
+
 // A key in terms of a parameter makes the innermost function whose parameter it names a reader;
-// any other is asked for here. True when a reader's keys grew.
-bool RecordKeyScan::Impl::TakeKeys(const Call& call, const Patterns& keys)
+// any other is asked for here. True when a reader's keys grew. A wrapper that chooses the record
+// itself (an actor's own definition, an area's record) is the key's reader wherever its key is
+// made: the key is asked of that record's kind, not of the kinds its callers read.
+bool RecordKeyScan::Impl::TakeKeys(const Call& call, const std::vector<int32_t>& readers, const Patterns& keys)
 {
     bool grew = false;
-    for (const Pattern& pattern : keys) {
+    for (Pattern pattern : keys) {
+        auto chosen = std::find_if(pattern.begin(), pattern.end(),
+                                   [](const Term& term) { return term.kind == Term::Reader; });
         if (!ScanHasParam(pattern)) {
-            std::string function;
-            for (int32_t s = scopeOf[static_cast<size_t>(call.file)][static_cast<size_t>(call.at)];
-                 s >= 0 && function.empty();
-                 s = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)].parent) {
-                const Scope& scope = scopes[static_cast<size_t>(call.file)][static_cast<size_t>(s)];
-                if (scope.kind == ScopeKind::Function)
-                    function = callables[static_cast<size_t>(scope.callable)].name;
-            }
-            finals.push_back(
-                {pattern, Where(call.file, call.at), files[static_cast<size_t>(call.file)].path + "#" + function});
+            std::string reader = chosen != pattern.end() ? chosen->text : ReaderAt(call.file, call.at);
+            if (chosen != pattern.end())
+                pattern.erase(chosen);
+            finals.push_back({pattern, Where(call.file, call.at), reader});
             continue;
         }
         int32_t owner = -1;
@@ -1784,6 +1925,17 @@ bool RecordKeyScan::Impl::TakeKeys(const Call& call, const Patterns& keys)
             if (term.kind == Term::Param && (owner < 0 || callables[static_cast<size_t>(term.callable)].bodyOpen >
                                                               callables[static_cast<size_t>(owner)].bodyOpen))
                 owner = term.callable;
+        // A getter of the database's own names ("SimpleData::GetInt") reads the record it is called on.
+        static const std::set<std::string> kRecordGetters = {
+            "GetString",  "GetInt",       "GetFloat",  "GetBool",            "GetStringList", "GetStringViews",
+            "GetIntList", "GetFloatList", "FindField", "GetEntryFieldString"};
+        const Callable& function = callables[static_cast<size_t>(owner)];
+        if (chosen == pattern.end() && !kRecordGetters.count(function.name) &&
+            !RecordFromCaller(call, readers, function)) {
+            Term reader = ScanTerm(Term::Reader);
+            reader.text = ReaderAt(call.file, call.at);
+            pattern.push_back(reader);
+        }
         grew = callables[static_cast<size_t>(owner)].keys.insert(pattern).second || grew;
     }
     return grew;
@@ -1893,7 +2045,7 @@ void RecordKeyScan::Impl::FollowReads()
                 const Call& call = calls->second[c];
                 std::vector<int32_t> readers = ReadersOf(name, call);
                 if (!readers.empty() && FollowCall(name, call, readers, keys))
-                    grew = TakeKeys(call, keys) || grew;
+                    grew = TakeKeys(call, readers, keys) || grew;
             }
         }
         for (const std::string& name : names) {
@@ -2020,23 +2172,111 @@ void RecordKeyScan::Impl::FindCommandLiterals(Gated& exact, Gated& words) const
     std::map<std::pair<int32_t, int32_t>, std::set<std::string>> handlerLambdas;
     std::map<std::string, std::set<std::string>> handlerFunctions;
     FindHandlers(registrars, handlerLambdas, handlerFunctions);
-    // The call a literal is handed to, through the text made of it ("StringFormat(...)"); empty for a
-    // literal written outside every call (a value returned, kept or listed).
-    // A text put in a list of lines, or in a local it declares, is kept there as a value is.
+    // A text put in a list of lines is kept there as a value is; one made into a longer text goes
+    // where that text goes.
     static const std::set<std::string> kFormatters = {"StringFormat", "StringAppendFormat", "snprintf", "string",
                                                       "push_back",    "emplace_back"};
-    auto handedTo = [&](int32_t f, int32_t t) {
+    std::set<std::string> senders;
+    // Whether a text (the token, or the expression it opens) reaches a sender: handed to one through
+    // the texts made of it, or kept where the scan does not follow it (a list's row, a member). One
+    // kept in a local goes where the local's uses take it, one returned where the function's calls
+    // take it; one handed to any other call (a refusal, a log line, a record's key) sends nothing.
+    constexpr int32_t kFollowDepth = 6;
+    std::function<bool(int32_t, int32_t, int32_t)> reaches;
+    auto localReaches = [&](int32_t f, int32_t name, int32_t depth) {
+        const Local* local = nullptr;
+        for (const Local& each : locals[static_cast<size_t>(f)])
+            local = each.at == name ? &each : local;
+        // A constant of a namespace or a class is kept for whoever names it, in any file.
+        bool inFunction = false;
+        for (int32_t s = local ? local->scope : -1; s >= 0 && !inFunction;
+             s = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)].parent) {
+            ScopeKind kind = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)].kind;
+            inFunction = kind == ScopeKind::Function || kind == ScopeKind::Lambda;
+        }
+        if (!local || !inFunction)
+            return true;
         const SourceFile& file = files[static_cast<size_t>(f)];
-        for (int32_t at = t;;) {
+        int32_t end = local->scope >= 0 ? scopes[static_cast<size_t>(f)][static_cast<size_t>(local->scope)].close
+                                        : static_cast<int32_t>(file.tokens.size());
+        for (int32_t u = name + 1; u < end && u < static_cast<int32_t>(file.tokens.size()); ++u) {
+            bool changed = Is(f, u + 1, "=") || Is(f, u + 1, "+=") ||
+                           (Is(f, u + 1, ".") && !Is(f, u + 2, "c_str") && !Is(f, u + 2, "data"));
+            if (At(f, u).kind == TokenKind::Ident && At(f, u).text == local->name && !Is(f, u - 1, ".") &&
+                !Is(f, u - 1, "->") && !Is(f, u - 1, "::") && !changed && reaches(f, u, depth + 1))
+                return true;
+        }
+        return false;
+    };
+    auto returnedReaches = [&](int32_t f, int32_t at, int32_t depth) {
+        int32_t scope = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(at)];
+        while (scope >= 0 && scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind != ScopeKind::Function &&
+               scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind != ScopeKind::Lambda)
+            scope = scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].parent;
+        int32_t callable = scope >= 0 ? scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].callable : -1;
+        if (callable < 0 || callables[static_cast<size_t>(callable)].name.empty() ||
+            scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind == ScopeKind::Lambda)
+            return true;
+        auto calls = callsByName.find(callables[static_cast<size_t>(callable)].name);
+        bool called = false;
+        for (size_t c = 0; calls != callsByName.end() && c < calls->second.size(); ++c) {
+            const Call& call = calls->second[c];
+            if (Declaration(call) || ScanEndsType(files[static_cast<size_t>(call.file)], call.at - 1) ||
+                (call.file == f && call.at == callables[static_cast<size_t>(callable)].nameAt))
+                continue;
+            called = true;
+            if (reaches(call.file, call.at, depth + 1))
+                return true;
+        }
+        return !called;
+    };
+    reaches = [&](int32_t f, int32_t t, int32_t depth) -> bool {
+        if (depth > kFollowDepth)
+            return true;
+        const SourceFile& file = files[static_cast<size_t>(f)];
+        int32_t at = t;
+        for (;;) {
             int32_t around = file.inside[static_cast<size_t>(at)];
-            if (around <= 0 || !Is(f, around, "(") || At(f, around - 1).kind != TokenKind::Ident ||
-                ScanEndsType(file, around - 2))
-                return std::string();
-            const std::string& callee = At(f, around - 1).text;
-            if (!kFormatters.count(callee))
-                return callee;
+            if (around < 0)
+                break;
+            const Token* before = around > 0 ? &At(f, around - 1) : nullptr;
+            bool named = before && before->kind == TokenKind::Ident && !ScanIsKeyword(before->text);
+            if (Is(f, around, "{")) {
+                int32_t scope = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(around)];
+                if (scopes[static_cast<size_t>(f)][static_cast<size_t>(scope)].kind != ScopeKind::Init)
+                    break;
+                if (named && before->text == "string") {
+                    at = around - 1;
+                    continue;
+                }
+                // "std::string line{...}" is a local's value; any other list keeps its rows.
+                return named && ScanEndsType(file, around - 2) ? localReaches(f, around - 1, depth) : true;
+            }
+            if (!Is(f, around, "("))
+                return true;
+            if (!named) {
+                // A condition's words send nothing; a grouping hands its value on.
+                if (before && before->kind == TokenKind::Ident && before->text != "return")
+                    return false;
+                at = around;
+                continue;
+            }
+            if (ScanEndsType(file, around - 2) && before->text != "string")
+                return localReaches(f, around - 1, depth);
+            if (!kFormatters.count(before->text))
+                return senders.count(before->text) != 0;
             at = around - 1;
         }
+        // Back to the start of the statement or declarator the text stands in.
+        int32_t k = at - 1;
+        while (k >= 0 && !Is(f, k, ";") && !Is(f, k, "{") && !Is(f, k, "}") && !Is(f, k, ",") && !Is(f, k, "=") &&
+               !Is(f, k, "return"))
+            k = Is(f, k, ")") || Is(f, k, "]") ? file.match[static_cast<size_t>(k)] - 1 : k - 1;
+        if (Is(f, k, "return"))
+            return returnedReaches(f, k, depth);
+        if (Is(f, k, "=") && k > 0 && At(f, k - 1).kind == TokenKind::Ident)
+            return localReaches(f, k - 1, depth);
+        return true;
     };
     // Whether the tokens name one of the parameters, or a local of the function made from one.
     auto namesParam = [&](int32_t f, int32_t begin, int32_t end, const Callable& function) {
@@ -2058,8 +2298,8 @@ void RecordKeyScan::Impl::FindCommandLiterals(Gated& exact, Gated& words) const
     };
     // The functions that send a command line: the command system's and the network's own, and every
     // function that hands one of its parameters on to a sender.
-    std::set<std::string> senders = {"ExecuteCommandLine", "Execute", "Queue", "QueueServerCommand",
-                                     "QueueClientCommand", "QueueClientCommandFor"};
+    senders = {"ExecuteCommandLine", "Execute", "Queue", "QueueServerCommand", "QueueClientCommand",
+               "QueueClientCommandFor"};
     for (bool grew = true; grew;) {
         grew = false;
         for (const std::string& sender : std::set<std::string>(senders)) {
@@ -2135,7 +2375,7 @@ void RecordKeyScan::Impl::FindCommandLiterals(Gated& exact, Gated& words) const
                 continue;
             // A text handed to a call that sends nothing (a refusal, a log line, a record's key) runs no
             // command, whatever word it begins with.
-            if (std::string callee = handedTo(f, t); !callee.empty() && !senders.count(callee))
+            if (!reaches(f, t, 0))
                 continue;
             std::set<std::string> gates = gatesAt(f, t);
             if (token.text.find(' ') == std::string::npos) {
@@ -2148,6 +2388,127 @@ void RecordKeyScan::Impl::FindCommandLiterals(Gated& exact, Gated& words) const
                 words[lower(word)].insert(gates.begin(), gates.end());
                 if (lower(word) != "servercommand")
                     break;
+            }
+        }
+    }
+}
+
+std::optional<std::pair<std::string, int32_t>> RecordKeyScan::Impl::SettingReadAt(const SettingHandles& handles,
+                                                                                  int32_t f, int32_t t) const
+{
+    static const std::set<std::string> kValues = {"GetBool", "GetInt", "GetFloat", "GetString"};
+    static const std::set<std::string> kByName = {"GetBoolByName", "GetIntByName", "GetFloatByName", "GetStringByName"};
+    if (t < 0 || At(f, t).kind != TokenKind::Ident)
+        return std::nullopt;
+    const std::string& word = At(f, t).text;
+    if (kByName.count(word) && Is(f, t + 1, "(") && Is(f, t + 3, ")") && At(f, t + 2).kind == TokenKind::String)
+        return std::make_pair(At(f, t + 2).text, t + 4);
+    if (Is(f, t - 1, ".") || Is(f, t - 1, "->") || !Is(f, t + 1, ".") || !kValues.count(At(f, t + 2).text) ||
+        !Is(f, t + 3, "(") || !Is(f, t + 4, ")"))
+        return std::nullopt;
+    // The file's own handle of the name, else the one handle of the name every file agrees on.
+    auto own = handles[static_cast<size_t>(f)].find(word);
+    if (own != handles[static_cast<size_t>(f)].end())
+        return std::make_pair(own->second, t + 5);
+    std::set<std::string> named;
+    for (const auto& file : handles)
+        if (auto found = file.find(word); found != file.end())
+            named.insert(found->second);
+    if (named.size() != 1)
+        return std::nullopt;
+    return std::make_pair(*named.begin(), t + 5);
+}
+
+void RecordKeyScan::Impl::FindSettingsNeeded(std::map<std::string, std::set<std::string>>& needed) const
+{
+    // "fpsVar = gUserVarSystem->RegisterVar("fps", ...)": the handle's name in its file.
+    SettingHandles handles(files.size());
+    auto registrations = callsByName.find("RegisterVar");
+    for (size_t c = 0; registrations != callsByName.end() && c < registrations->second.size(); ++c) {
+        const Call& call = registrations->second[c];
+        if (call.args.empty() || At(call.file, call.args[0].first).kind != TokenKind::String)
+            continue;
+        int32_t k = call.at - 1;
+        while (k > 0 && (Is(call.file, k, "->") || Is(call.file, k, ".") || Is(call.file, k, "::") ||
+                         At(call.file, k).kind == TokenKind::Ident))
+            --k;
+        if (k > 0 && Is(call.file, k, "=") && At(call.file, k - 1).kind == TokenKind::Ident)
+            handles[static_cast<size_t>(call.file)][At(call.file, k - 1).text] = At(call.file, call.args[0].first).text;
+    }
+    // The settings a condition reads: on, when it must hold ("a && b"), or off, when any of its
+    // alternatives turns back ("!a || b").
+    auto readsIn = [&](int32_t f, int32_t begin, int32_t end, bool whileOn) {
+        std::set<std::string> found;
+        std::optional<std::vector<int32_t>> ors = TopLevel(f, begin, end, {"||"});
+        std::optional<std::vector<int32_t>> ands = TopLevel(f, begin, end, {"&&"});
+        if (!ors || !ands || (whileOn && !ors->empty()))
+            return found;
+        std::vector<int32_t> cuts = whileOn ? *ands : *ors;
+        cuts.push_back(end);
+        for (int32_t start = begin; int32_t cut : cuts) {
+            int32_t from = start;
+            int32_t to = cut;
+            start = cut + 1;
+            while (Is(f, from, "(") && files[static_cast<size_t>(f)].match[static_cast<size_t>(from)] == to - 1) {
+                ++from;
+                --to;
+            }
+            bool negated = !whileOn && Is(f, from, "!");
+            auto read = SettingReadAt(handles, f, negated ? from + 1 : from);
+            int32_t after = read ? read->second : -1;
+            bool bare = read && after == to;
+            bool zero = read && after + 2 == to && At(f, after + 1).text == "0";
+            bool on = whileOn ? bare || (zero && (Is(f, after, "!=") || Is(f, after, ">")))
+                              : (bare && negated) || (zero && !negated && Is(f, after, "=="));
+            if (on)
+                found.insert(read->first);
+        }
+        return found;
+    };
+    for (int32_t f = 0; f < static_cast<int32_t>(files.size()); ++f) {
+        const SourceFile& file = files[static_cast<size_t>(f)];
+        for (int32_t t = 0; t < static_cast<int32_t>(file.tokens.size()); ++t) {
+            auto read = SettingReadAt(handles, f, t);
+            if (!read)
+                continue;
+            int32_t body = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)];
+            while (body >= 0 && scopes[static_cast<size_t>(f)][static_cast<size_t>(body)].kind != ScopeKind::Function &&
+                   scopes[static_cast<size_t>(f)][static_cast<size_t>(body)].kind != ScopeKind::Lambda)
+                body = scopes[static_cast<size_t>(f)][static_cast<size_t>(body)].parent;
+            if (body < 0)
+                continue;
+            auto encloses = [&](int32_t scope) {
+                for (int32_t s = scopeOf[static_cast<size_t>(f)][static_cast<size_t>(t)]; s >= 0;
+                     s = scopes[static_cast<size_t>(f)][static_cast<size_t>(s)].parent)
+                    if (s == scope)
+                        return true;
+                return false;
+            };
+            for (int32_t i = scopes[static_cast<size_t>(f)][static_cast<size_t>(body)].open; i < t; ++i) {
+                if (!Is(f, i, "if") || !Is(f, i + 1, "("))
+                    continue;
+                int32_t close = file.match[static_cast<size_t>(i + 1)];
+                if (close < 0 || close >= t)
+                    continue;
+                // The branch taken while the condition holds: a block, or one statement.
+                int32_t last = close + 1;
+                if (Is(f, last, "{"))
+                    last = file.match[static_cast<size_t>(last)];
+                else
+                    while (last < static_cast<int32_t>(file.tokens.size()) && !Is(f, last, ";"))
+                        last = Is(f, last, "(") || Is(f, last, "[") || Is(f, last, "{")
+                                   ? file.match[static_cast<size_t>(last)] + 1
+                                   : last + 1;
+                std::set<std::string> gates;
+                if (t < last)
+                    gates = readsIn(f, i + 2, close, true);
+                int32_t exit = Is(f, close + 1, "{") ? close + 2 : close + 1;
+                if (t > last && encloses(scopeOf[static_cast<size_t>(f)][static_cast<size_t>(i)]) &&
+                    (Is(f, exit, "return") || Is(f, exit, "continue") || Is(f, exit, "break")))
+                    gates = readsIn(f, i + 2, close, false);
+                for (const std::string& gate : gates)
+                    if (gate != read->first)
+                        needed[read->first].insert(gate);
             }
         }
     }
@@ -2189,6 +2550,7 @@ RecordKeyScan::RecordKeyScan(const std::vector<std::filesystem::path>& folders, 
         family.keys = members;
     }
     impl.FindCommandLiterals(exactLiterals, lineWords);
+    impl.FindSettingsNeeded(settingsNeeded);
     // An enum value the code gives something ("widget->hideCondition = UICondition::UserVarSet").
     for (int32_t f = 0; f < static_cast<int32_t>(impl.files.size()); ++f)
         for (int32_t t = 2; t + 2 < static_cast<int32_t>(impl.files[static_cast<size_t>(f)].tokens.size()); ++t)

@@ -15,7 +15,10 @@
 // parameters on to a reading call (a wrapper, found by the scan, as is a wrapper handed to a
 // function and called there through its parameter, a lambda written where it is handed too). A call
 // without arguments, with true or false first, or with a number or a pointer where a wrapper takes
-// its key, is another function of a reader's name.
+// its key, is another function of a reader's name. A call may leave out an argument whose default
+// stands only where the function is declared. A key's reader is the function whose call makes it,
+// or a wrapper that chooses the record itself (the record it reads names none of its parameters):
+// the key is asked of that record.
 //
 // A key argument resolves when it is a literal, a constant or array of literals (an X-macro list
 // of names too), a local initialised from such and never changed, a parameter of the enclosing
@@ -79,7 +82,9 @@ public:
     // name's registration (a table row, a Register or Attach call), a comparison and a log line,
     // handed to a sender (the command system's and the network's line senders, and every function
     // that hands a parameter on to one or makes a list's row of it) or kept outside every call (a
-    // value returned, listed or stored). A text handed to any other call (a refusal) sends nothing.
+    // value listed or stored); one kept in a local or returned goes where the local's uses or the
+    // function's calls take it. A text handed to any other call (a refusal, a log line), as it is or
+    // made into a longer text, sends nothing.
     // A literal inside a command's handler (a lambda written where the command is registered, or a
     // function that only a registration names) runs it only when that command is reached.
     bool RunsCommand(const std::string& name, const Reached& reached) const;
@@ -87,6 +92,10 @@ public:
     bool NamesListProvider(const std::string& name, const Reached& reached) const;
     // Whether the sources assign the value of an enum ("... = UICondition::UserVarSet").
     bool AssignsEnumValue(const std::string& table, const std::string& name) const;
+    // The settings each setting acts only while they are on: a read of its value (through the handle
+    // "RegisterVar" gave, or "Get...ByName") that a test of theirs guards in the same function, an
+    // early return while one is off or an "if" that reads it on. By name as registered.
+    const std::map<std::string, std::set<std::string>>& GetSettingsNeeded() const { return settingsNeeded; }
 
 private:
     struct Impl;
@@ -101,4 +110,5 @@ private:
     std::map<std::string, std::set<std::string>> exactLiterals;
     std::map<std::string, std::set<std::string>> lineWords;
     std::set<std::string> assignedValues;
+    std::map<std::string, std::set<std::string>> settingsNeeded;
 };

@@ -59,9 +59,9 @@ std::vector<GroupRow> RecordReaderRows()
           "entities/Projectile.cpp#ProjectileIsTorch"}},
         // The tuning records the game finds by name.
         {"Info", "Info",
-         {"rules/GameSystemTuning.cpp", "server/Weather.cpp", "client/WeatherClient.cpp", "render/",
-          "server/GameMessages.cpp", "server/quests/GameQuestSchedule.cpp", "ui/UISystemSettings.cpp",
-          "ui/UISystemHelpTopics.cpp", "ui/UISystem.cpp", "ui/widgets/UICheckBox.cpp",
+         {"rules/GameSystemTuning.cpp", "rules/GameData.cpp#GetNameById", "server/Weather.cpp",
+          "client/WeatherClient.cpp", "render/", "server/GameMessages.cpp", "server/quests/GameQuestSchedule.cpp",
+          "ui/UISystemSettings.cpp", "ui/UISystemHelpTopics.cpp", "ui/UISystem.cpp", "ui/widgets/UICheckBox.cpp",
           "ui/widgets/UIDropDownBox.cpp", "ui/widgets/UIDropDownMenu.cpp", "ui/widgets/UIFilePicker.cpp"}},
         // Readers of whatever record they are handed: an entity of any kind, a name to show, a record
         // found through another's key.
