@@ -188,6 +188,20 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
              host->inventory->DeleteAt(InventoryGroupIndex::Bag1, 6);
          },
          {"$$CantEquip2HandedWeaponAndShield$$"}},
+        // Mended: it was told the place holds only weapons, which a bow is.
+        {"a bow dropped on the spare main hand, which holds hand weapons",
+         [&] {
+             ASSERT_TRUE(Give(*host, "HuntingBow", 5));
+             Frames(4);
+             gTextEvents->RemoveAll();
+             ClickOn(*gUISystem->FindWidgetByPath("Inventory::Bag1Cell5"));
+             ClickOn(*gUISystem->FindWidgetByPath("Inventory::BackupPrimary"));
+             Frames(4);
+             EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Backup, 0), nullptr);
+             ASSERT_NE(host->inventory->GetItem(InventoryGroupIndex::Bag1, 5), nullptr) << "back in the pack";
+             host->inventory->DeleteAt(InventoryGroupIndex::Bag1, 5);
+         },
+         {"$$RangedWeaponNotInHand$$"}},
         {"Rise again pressed a second time while the lifestone's wait runs",
          [&] {
              if (Shown("Inventory"))
