@@ -53,8 +53,8 @@ void Covenant::OnHomeBlowTurned(Entity& attacker)
     WatchHomeBlows(attacker, 0);
 }
 
-// The stone takes nothing from a blow its member would have felt, which a striker cannot guess:
-// the first blow it turns aside tells a player once why, and the blow that would get through.
+// The stone wears its best member's armour, which nothing on it shows: the first blow it turns
+// aside tells a player once why, and how hard a blow must be to get through.
 void Covenant::TellHomeArmour(Entity& attacker, const Entity& home)
 {
     auto* player = dynamic_cast<Player*>(&attacker);
