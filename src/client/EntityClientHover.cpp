@@ -275,8 +275,11 @@ void EntityClient::AppendCreatureHover(std::string& out, bool nameOnly, bool wit
             out += "\n" + MakeLocToken("LifestoneStrengthXOfY", "%d %d", health, maxHealth);
         if (IsOfPlayerCovenant())
             out += "\n$$SlowlyHealsCharactersWhenUsed$$" + hint + "\n$$LeftClickToUse$$";
-        else
+        else if (GetClickAction(true, true) == kHoverAttackMode)
             out += hint + "\n$$LeftClickToAttack$$";
+        // At peace a rival's stone is not struck: the click opens its house's window.
+        else
+            out += hint + "\n$$LeftClickForItsHouse$$";
         out += plain;
         return;
     }

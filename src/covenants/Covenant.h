@@ -433,6 +433,8 @@ private:
         int32_t damage = 0;
     };
     std::vector<HomeBlows> homeBlows;
+    // The players told why the home turned their blow aside, by entity number.
+    std::vector<int32_t> toldOfArmour;
     // The source level and kind of the experience a member is gaining, for the influence it brings.
     int32_t experienceLevel = 1;
     int32_t experienceKind = 0;
@@ -442,6 +444,7 @@ private:
     // and set against the stone's growth each twenty seconds of blows without a pause; a striker
     // whose blows do not outpace it is told so.
     void WatchHomeBlows(Entity& attacker, int32_t damage);
+    void TellHomeArmour(Entity& attacker, const Entity& home);
     void CheckRaidBeatenOff(Sentient& fallen);
     // A line to the clients, for the first player's covenant only.
     void SendCovenantMessage(const std::string& text) const;

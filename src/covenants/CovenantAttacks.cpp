@@ -4,6 +4,8 @@
 #include "core/LocSystem.h"
 #include "covenants/CovenantHost.h"
 #include "entities/Actor.h"
+#include "entities/CombatSystem.h"
+#include "entities/Player.h"
 #include "rules/RulesEnums.h"
 
 #include <algorithm>
@@ -20,6 +22,8 @@ constexpr float kCovenantAttacksWatchSeconds = 20.0f;
 constexpr float kCovenantAttacksPauseSeconds = 5.0f;
 // Said where refusals are: the player acts, and what the act does not do is told there.
 constexpr int32_t kCovenantAttacksNoticeKind = 5;
+// Said where refusals are and kept in the log: it is said once.
+constexpr int32_t kCovenantAttacksOnceKind = 2;
 
 } // namespace
 
@@ -42,8 +46,24 @@ void Covenant::OnHomeBlowTurned(Entity& attacker)
 {
     // Mended: a blow the stone's armour took whole was never summed, so the hero whose blows
     // all fail was never told that they do not outpace its growth.
-    if (attacker.covenantIndex != index && GetHomeEntity())
-        WatchHomeBlows(attacker, 0);
+    Entity* home = GetHomeEntity();
+    if (attacker.covenantIndex == index || !home)
+        return;
+    TellHomeArmour(attacker, *home);
+    WatchHomeBlows(attacker, 0);
+}
+
+// The stone wears its best member's armour, which nothing on it shows: the first blow it turns
+// aside tells a player once why, and how hard a blow must be to get through.
+void Covenant::TellHomeArmour(Entity& attacker, const Entity& home)
+{
+    auto* player = dynamic_cast<Player*>(&attacker);
+    if (!player || std::find(toldOfArmour.begin(), toldOfArmour.end(), attacker.entityNumber) != toldOfArmour.end())
+        return;
+    toldOfArmour.push_back(attacker.entityNumber);
+    player->SendMessage(MakeLocToken("LifestoneWearsBestArmour", "%d %d", GetHomeStat(CharacterStat::Armor),
+                                     GetMostTurnedAside(attacker, home)),
+                        kCovenantAttacksOnceKind);
 }
 
 void Covenant::OnMemberAttacked(Entity& victim, Entity* attacker, int32_t damage, bool flag)

@@ -442,6 +442,20 @@ float GetHitChance(const Entity& attacker, const Entity& target, const Skill* at
     return std::clamp(CombatChance(attacker, target, attack).value_or(0.0f), 0.0f, 1.0f);
 }
 
+int32_t GetMostTurnedAside(const Entity& attacker, const Entity& target)
+{
+    // A draw between the bounds, rounded by chance, never passes the upper bound rounded up.
+    auto most = [](int32_t value, float multiplier) {
+        return value < 0 ? 0.0 : std::ceil(static_cast<double>(multiplier) * static_cast<double>(value));
+    };
+    const GameSystemTuning& tuning = CombatTuning();
+    int64_t armor =
+        static_cast<int64_t>(target.GetStat(CharacterStat::Armor)) - attacker.GetStat(CharacterStat::ArmorPiercing);
+    double resisted = most(target.GetStat(CharacterStat::ResistancePhysical), tuning.resistanceAbsorbMultiplier);
+    double armored = most(CombatSaturate(armor), tuning.armorAbsorbMultiplier);
+    return CombatSaturate(static_cast<int64_t>(resisted + armored));
+}
+
 int32_t ResolveAttack(Entity* attacker, Entity* target, const Skill* attack, bool force, float multiplier)
 {
     if (!attacker || !target || CombatIsDead(target) || (!force && !CombatReaches(attacker, target, attack)))

@@ -76,6 +76,9 @@ int32_t DealDamageList(const StatPairList& damage, Entity* attacker, Entity* tar
 // attacker excepted: everyone, or only those the attacker is hostile to.
 int32_t DealAreaDamage(Entity* attacker, const WorldPos& position, float radius, const StatPairList& damage,
                        bool everyone);
+// The most the target's physical resistance and armour, less the attacker's armour piercing, take
+// from a weapon's physical blow of the attacker: a harder blow always gets through.
+int32_t GetMostTurnedAside(const Entity& attacker, const Entity& target);
 // Shows the damage and takes it; a kill is handled here.
 void ApplyHit(Entity* target, Entity* attacker, int32_t damage, int32_t direction, bool critical, bool crushing,
               bool stunning, bool deep, bool overTime, bool quiet);

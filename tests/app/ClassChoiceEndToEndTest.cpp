@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "entities/Player.h"
 #include "rules/CharacterClass.h"
@@ -10,6 +11,7 @@
 #include "client/ClassChoice.h"
 #include "client/ClientProfiles.h"
 #include "rules/skills/SkillTree.h"
+#include "resources/fonts/ScreenText.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/widgets/UIModelWidget.h"
@@ -18,11 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +67,33 @@ protected:
     static std::string ClassRecordOf(const Player& player)
     {
         return std::string(player.GetClass()->GetEntry()->GetName());
+    }
+
+    // The words drawn in one frame inside the class box's one line.
+    std::string DrawnInTheClassBox()
+    {
+        struct Words : ScreenTextWatcher {
+            void OnText(std::u16string_view shown, const std::vector<Box>& lines) override
+            {
+                for (const Box& line : lines)
+                    if (!line.IsEmpty() && line.x0 >= left && line.x1 <= right && line.y0 >= top && line.y1 <= bottom)
+                        drawn += WideToNarrow(std::u16string(shown));
+            }
+            void OnRect(int32_t, float, float, float, float, float) override {}
+            float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+            std::string drawn;
+        } words;
+        auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("NewCharacter::Classes"));
+        if (!box)
+            return "(no class box)";
+        words.left = box->GetScreenPosition().x;
+        words.top = box->GetScreenPosition().y;
+        words.right = words.left + box->baseSize[0];
+        words.bottom = words.top + box->baseSize[1];
+        gScreenText->SetWatcher(&words);
+        Frames(1);
+        gScreenText->SetWatcher(nullptr);
+        return words.drawn;
     }
 };
 
@@ -186,6 +217,49 @@ TEST_F(ClassChoiceEndToEnd, RandomSetsOutWithAPlayableClassAndNeverItself)
         if (const DatabaseEntry* entry = ClassChoice::PickRandomOfficialClass(*gDatabase, {}))
             drawn.insert(std::string(entry->GetName()));
     EXPECT_EQ(drawn, playable);
+    // The next new character's screen opens on the choice the last one made.
+    ASSERT_NO_FATAL_FAILURE(SaveAtLevelAndBeginAnother(1));
+    EXPECT_EQ(DrawnInTheClassBox(), "Random");
+}
+
+// "Random" beside the class box is a button, drawn as the one beside the name that draws a name at
+// random; pressed, the box says "Random" while it is chosen. Mended: it was plain words, and once
+// pressed the box stood empty.
+TEST_F(ClassChoiceEndToEnd, RandomIsAButtonAndTheClassBoxSaysItWhileItIsChosen)
+{
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    Frames(2);
+    const UIWidget* random = gUISystem->FindWidgetByPath("NewCharacter::ClassRandom");
+    const UIWidget* randomName = gUISystem->FindWidgetByPath("NewCharacter::RandomName");
+    ASSERT_TRUE(random && randomName);
+    ASSERT_EQ(random->size[0], randomName->size[0]);
+    ASSERT_EQ(random->size[1], randomName->size[1]);
+    TargaImage shown = Screenshot();
+    // The two buttons pixel for pixel: the same frame round the same word.
+    const int x0 = static_cast<int>(randomName->GetScreenPosition().x);
+    const int y0 = static_cast<int>(randomName->GetScreenPosition().y);
+    int dx = static_cast<int>(random->GetScreenPosition().x) - x0;
+    int dy = static_cast<int>(random->GetScreenPosition().y) - y0;
+    int differ = 0;
+    int area = static_cast<int>(random->size[0]) * static_cast<int>(random->size[1]);
+    for (int y = y0; y < y0 + static_cast<int>(random->size[1]); ++y)
+        for (int x = x0; x < x0 + static_cast<int>(random->size[0]); ++x) {
+            std::array<int, 3> p = PixelAt(shown, x, y);
+            std::array<int, 3> q = PixelAt(shown, x + dx, y + dy);
+            differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60 ? 1 : 0;
+        }
+    EXPECT_LT(differ, area / 20) << differ << " pixels: \"Random\" beside the class box does not look like the "
+                                 << "button beside the name";
+    KeepFailedFrame("ClassRandomButton");
+
+    EXPECT_NE(DrawnInTheClassBox(), "Random") << "a class is chosen at first";
+    ClickOn(*random);
+    Frames(2);
+    EXPECT_EQ(gUserVarSystem->GetStringByName("PlayerClass"), "ClassRandom");
+    EXPECT_EQ(DrawnInTheClassBox(), "Random");
+    ASSERT_NO_FATAL_FAILURE(ChooseInBox("NewCharacter::Classes", "ClassOutrider"));
+    EXPECT_EQ(DrawnInTheClassBox(), "Outrider") << "another class chosen in the box takes its place";
 }
 
 // Without any profile, the machine's records still open the hardcore challenge: a character

@@ -18,6 +18,7 @@
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
 #include "entities/SkillList.h"
+#include "rules/RulesEnums.h"
 #include "rules/skills/SkillDefinition.h"
 #include "render/TextEvents.h"
 #include "server/Game.h"
@@ -495,6 +496,9 @@ TEST_F(ClientAttackEndToEnd, ATargetClickedOnceFromAfarHardOnABlowIsWalkedUpToAn
     ASSERT_NO_FATAL_FAILURE(EnterWithAnUnhurtHero(hero));
     auto* stone = const_cast<Entity*>(gGame->GetCovenant(0)->GetHomeEntity());
     ASSERT_NE(stone, nullptr);
+    // At war, as a click on a rival's stone strikes it only then.
+    ASSERT_NE(HostCovenant(), nullptr);
+    gGame->AnnounceDiplomacy(HostCovenant()->index, 0, CovenantTreaty::War, false);
     SkillBase* strike = hero->skillList->FindSkill(0, 0);
     ASSERT_NE(strike, nullptr);
     std::shared_ptr<std::vector<int32_t>> answers = WatchAnswers(*strike);

@@ -31,8 +31,10 @@
 
 namespace {
 
-// The player's interaction modes a click on a stone enters: a strike, and the use of an object.
+// The player's interaction modes a click on a stone enters: a strike, a rival house's window, and
+// the use of an object.
 constexpr int32_t kAttackMode = 2;
+constexpr int32_t kEnemyHouseMode = 17;
 constexpr int32_t kUseMode = 19;
 
 class LifestoneEndToEnd : public OffscreenShotGame {
@@ -61,13 +63,25 @@ protected:
         return done();
     }
 
-    // Into a new world, the hero standing beside the first rival's stone; null when it is not there.
+    // The player's house and the rival at war, as the relations screen declares it: only then does
+    // a click on the rival's stone strike it.
+    static void DeclareWarOn(const Covenant& rival)
+    {
+        ASSERT_NE(HostCovenant(), nullptr);
+        gGame->AnnounceDiplomacy(HostCovenant()->index, rival.index, CovenantTreaty::War, false);
+    }
+
+    // Into a new world at war with the first rival, the hero standing beside its stone; null when
+    // it is not there.
     Entity* EnterBesideTheFirstRivalsStone()
     {
         EnterTheWorld();
         Covenant* rival = gGame->GetCovenant(0);
         auto* stone = rival && !rival->IsPlayerCovenant() ? const_cast<Entity*>(rival->GetHomeEntity()) : nullptr;
-        return HostPlayer() && stone && StandBeside(*stone) ? stone : nullptr;
+        if (!stone || !HostCovenant())
+            return nullptr;
+        DeclareWarOn(*rival);
+        return HostPlayer() && StandBeside(*stone) ? stone : nullptr;
     }
 
     // A house far above a new hero: its sturdiest member as tough as a seasoned one, so its stone,
@@ -104,9 +118,11 @@ protected:
     }
 };
 
-// The covenants are won by felling their stones: a click on a rival's stone is a blow, its
-// health falls blow by blow, and when it is gone its covenant is eliminated. The player's own
-// stone, clicked, is used (it heals its covenant's people), never struck.
+// The covenants are won by felling their stones: at peace a click on a rival's stone opens its
+// house's window, which says a blow means war, and neither strikes nor starts a war; at war it is a
+// blow, its health falls blow by blow, and when it is gone its covenant is eliminated. The
+// player's own stone, clicked, is used (it heals its covenant's people), never struck. Mended: the
+// click at peace struck at once, and its first blow began a war the player never chose.
 TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnStoneIsUsed)
 {
     EnterTheWorld();
@@ -140,9 +156,31 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
     ASSERT_NE(shown, nullptr) << "the client shows the rival's stone";
 
     int32_t full = stone->health;
+    int32_t treaty = rival->GetTreatyState(own->index);
+    ASSERT_NE(treaty, CovenantTreaty::War) << "a new world starts at peace";
+    // Its tooltip says what the click does: no strike at peace.
+    ASSERT_TRUE(RestCursorOn(*shown));
+    FramesUntil([] { return !ReadTooltip().text.empty(); });
+    tip = ReadTooltip().text;
+    EXPECT_EQ(tip.find("$$LeftClickToAttack$$"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("$$LeftClickForItsHouse$$"), std::string::npos) << tip;
+    ClickOn(*shown);
+    Frames(10);
+    EXPECT_EQ(Local()->interactionMode, kEnemyHouseMode) << "at peace a click on a rival's stone opens its house";
+    EXPECT_TRUE(Shown("HouseEnemy"));
+    EXPECT_EQ(rival->GetTreatyState(own->index), treaty) << "no war the player did not choose";
+    EXPECT_GE(stone->health, full) << "no blow landed";
+    const UIWidget* close = gUISystem->FindWidgetByPath("HouseEnemy::Close");
+    ASSERT_NE(close, nullptr);
+    ClickOn(*close);
+    Frames(2);
+    ASSERT_FALSE(Shown("HouseEnemy"));
+
+    ASSERT_NO_FATAL_FAILURE(DeclareWarOn(*rival));
+    Frames(4);
     ClickOn(*shown);
     Frames(2);
-    EXPECT_EQ(Local()->interactionMode, kAttackMode) << "a click on a rival's stone strikes it";
+    EXPECT_EQ(Local()->interactionMode, kAttackMode) << "at war a click on a rival's stone strikes it";
     EXPECT_TRUE(StrikeUntil(*stone, [stone, full] { return stone->health < full; })) << "the blows wear it down";
 
     // The last blows: the stone is near its end, as a long siege leaves it.
@@ -301,7 +339,9 @@ TEST_F(LifestoneEndToEnd, TwoStrikersBlowsAreSummedEachForItself)
 // A hero whose every blow the stone's armour takes whole: each rises over it as turned aside, not
 // as a bare 0, and they are summed against its growth like any, so he is told that they do not
 // outpace it. Mended: a blow of 0 was never summed, and the hero whose blows all failed was told
-// nothing.
+// nothing. The first of them says, once, why: the stone wears its house's best member's armour,
+// and a blow harder than what it turns aside gets through. Mended: nothing said why a stone that
+// a member of its house could be hurt through took no blow at all.
 TEST_F(LifestoneEndToEnd, BlowsTheStonesArmourTurnsAsideSaySoAndAreSummedAgainstItsGrowth)
 {
     Entity* stone = EnterBesideTheFirstRivalsStone();
@@ -324,6 +364,27 @@ TEST_F(LifestoneEndToEnd, BlowsTheStonesArmourTurnsAsideSaySoAndAreSummedAgainst
         << "blows that all failed, summed, and nothing said: " << told;
     EXPECT_EQ(blows, 0);
     EXPECT_GT(grows, 0);
+
+    std::vector<std::string> why;
+    for (const TextEvents::Record& record : gTextEvents->GetRecords())
+        if (record.kind == TextEvents::kLogKind && record.text.rfind("$$LifestoneWearsBestArmour", 0) == 0)
+            why.push_back(record.text);
+    ASSERT_EQ(why.size(), 1u) << "told why once, however many blows were turned aside";
+    int32_t armour = -1;
+    int32_t through = -1;
+    ASSERT_EQ(std::sscanf(why[0].c_str(), "$$LifestoneWearsBestArmour~<%d@@%d", &armour, &through), 2) << why[0];
+    Covenant* rival = gGame->GetCovenant(0);
+    int32_t best = 0;
+    for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot)
+        if (const Actor* member = rival->GetRecruitActor(slot))
+            best = std::max(best, member->GetStat(CharacterStat::Armor));
+    EXPECT_EQ(armour, best) << "the armour of its best-armoured member";
+    // A blow harder than what it turns aside gets through: the hero's swing made that hard.
+    HostPlayer()->stats.Set(CharacterStat::ArmorPiercing, -1000000);
+    int32_t before = stone->health;
+    for (int32_t swing = 0; swing < 50 && stone->health >= before && !rival->eliminated; ++swing)
+        ResolveAttack(HostPlayer(), stone, nullptr, true, static_cast<float>(through) + 1.0f);
+    EXPECT_TRUE(stone->health < before || rival->eliminated) << "a blow of more than " << through << " turned aside";
 }
 
 // A hero strikes a rival's stone, stands off for half a minute while it is made sturdy, and

@@ -8,6 +8,7 @@
 #include "client/PlayerCovenantClient.h"
 #include "client/ScreenConversion.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/Database.h"
 #include "core/EngineEnums.h"
@@ -67,7 +68,9 @@ TEST_F(RecruitScreensEndToEnd, TheTownsRecruitJoinsByItsScreenAndTheRecruitsWind
     const auto* recruits = dynamic_cast<const UIList*>(gUISystem->FindWidgetByPath("NpcList::Recruits"));
     ASSERT_NE(recruits, nullptr);
     const std::string none = gLocSystem->Translate(recruits->emptyText);
-    EXPECT_NE(none.find("(" + gLocSystem->Translate("$$NpcTypeRecruit$$") + ")"), std::string::npos) << none;
+    // It names him by his calling, as the title under his name does.
+    EXPECT_NE(StringToLower(none).find(StringToLower(gLocSystem->Translate("$$NpcTypeRecruit$$"))), std::string::npos)
+        << none;
     Tap(SDL_SCANCODE_P);
     ASSERT_FALSE(Shown("NpcList"));
 

@@ -4,6 +4,7 @@
 #include "client/ClientMessages.h"
 #include "client/EntityClient.h"
 #include "core/CommandSystem.h"
+#include "core/StringUtil.h"
 #include "core/Database.h"
 #include "core/TextParser.h"
 #include "core/VirtualKeys.h"
@@ -45,6 +46,18 @@ protected:
         host.stats.Set(CharacterStat::Level, 6);
         host.stats.Set(CharacterStat::BaseIntelligence, 20);
         host.RecalculateStats(false);
+    }
+
+    // The item in the first carried bag's cell dropped by two clicks on a place of the spare set
+    // that refuses it: the place stays empty and the item goes back to the pack.
+    void DropRefusedOnTheSpareSet(Player& host, int32_t cell, int32_t spare)
+    {
+        gTextEvents->RemoveAll();
+        ClickOn(*gUISystem->FindWidgetByPath(StringFormat("Inventory::Bag1Cell%d", cell)));
+        ClickOn(*gUISystem->FindWidgetByPath(spare == 0 ? "Inventory::BackupPrimary" : "Inventory::BackupSecondary"));
+        Frames(4);
+        EXPECT_EQ(host.inventory->GetItem(InventoryGroupIndex::Backup, spare), nullptr);
+        ASSERT_NE(host.inventory->GetItem(InventoryGroupIndex::Bag1, cell), nullptr) << "back in the pack";
     }
 
     // A new item of the record in the first carried bag's cell; false when the cell is taken.
@@ -165,12 +178,7 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
              ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Bag1, 5, InventoryGroupIndex::Backup, 1));
              ASSERT_TRUE(Give(*host, "AshwoodStaff", 5));
              Frames(4);
-             gTextEvents->RemoveAll();
-             ClickOn(*gUISystem->FindWidgetByPath("Inventory::Bag1Cell5"));
-             ClickOn(*gUISystem->FindWidgetByPath("Inventory::BackupPrimary"));
-             Frames(4);
-             EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Backup, 0), nullptr);
-             ASSERT_NE(host->inventory->GetItem(InventoryGroupIndex::Bag1, 5), nullptr) << "back in the pack";
+             ASSERT_NO_FATAL_FAILURE(DropRefusedOnTheSpareSet(*host, 5, 0));
          },
          {"$$CantEquip2HandedWeaponAndShield$$"}},
         {"the buckler dropped on the spare off hand beside the spare set's staff",
@@ -178,16 +186,20 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
              ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Backup, 1, InventoryGroupIndex::Bag1, 6));
              ASSERT_TRUE(host->inventory->MoveItem(InventoryGroupIndex::Bag1, 5, InventoryGroupIndex::Backup, 0));
              Frames(4);
-             gTextEvents->RemoveAll();
-             ClickOn(*gUISystem->FindWidgetByPath("Inventory::Bag1Cell6"));
-             ClickOn(*gUISystem->FindWidgetByPath("Inventory::BackupSecondary"));
-             Frames(4);
-             EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Backup, 1), nullptr);
-             ASSERT_NE(host->inventory->GetItem(InventoryGroupIndex::Bag1, 6), nullptr) << "back in the pack";
+             ASSERT_NO_FATAL_FAILURE(DropRefusedOnTheSpareSet(*host, 6, 1));
              host->inventory->DeleteAt(InventoryGroupIndex::Backup, 0);
              host->inventory->DeleteAt(InventoryGroupIndex::Bag1, 6);
          },
          {"$$CantEquip2HandedWeaponAndShield$$"}},
+        // Mended: it was told the place holds only weapons, which a bow is.
+        {"a bow dropped on the spare main hand, which holds hand weapons",
+         [&] {
+             ASSERT_TRUE(Give(*host, "HuntingBow", 5));
+             Frames(4);
+             ASSERT_NO_FATAL_FAILURE(DropRefusedOnTheSpareSet(*host, 5, 0));
+             host->inventory->DeleteAt(InventoryGroupIndex::Bag1, 5);
+         },
+         {"$$RangedWeaponNotInHand$$"}},
         {"Rise again pressed a second time while the lifestone's wait runs",
          [&] {
              if (Shown("Inventory"))

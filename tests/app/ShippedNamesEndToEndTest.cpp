@@ -5,6 +5,7 @@
 #include "client/GameClient.h"
 #include "core/ColorCode.h"
 #include "core/LocSystem.h"
+#include "core/StringUtil.h"
 #include "covenants/PlayerCovenant.h"
 #include "entities/Actor.h"
 #include "entities/Stash.h"
@@ -95,6 +96,10 @@ TEST_F(ShippedNamesEndToEnd, TheTownsPeopleAreCalledByTheHostsNamesWithTheirCall
         ExpectTitleLine(lines, tooltip);
         if (type != NpcType::Recruit) {
             EXPECT_EQ(lines[1], calling) << tooltip;
+        } else {
+            // The recruit's title is his level and his calling, so that a newcomer finds the first
+            // recruit to be had. Mended: it named him a commoner, as any townsperson.
+            EXPECT_NE(StringToLower(lines[1]).find(StringToLower(calling)), std::string::npos) << tooltip;
         }
         EXPECT_EQ(gLocSystem->Translate(tooltip).find("$$"), std::string::npos) << tooltip;
     }

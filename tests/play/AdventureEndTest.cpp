@@ -9,6 +9,7 @@
 #include "entities/Actor.h"
 #include "entities/Chest.h"
 #include "entities/CombatSystem.h"
+#include "rules/RulesEnums.h"
 #include "server/Game.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
@@ -125,6 +126,8 @@ TEST_F(AdventureEnd, AWonAdventureFromTheLastRivalsFallToTheTitleAndBack)
     auto* stone = const_cast<Entity*>(last.GetHomeEntity());
     ASSERT_NE(stone, nullptr);
     stone->health = std::min(stone->health, 3);
+    // At war, as a click on a rival's stone strikes it only then.
+    gGame->AnnounceDiplomacy(HostCovenant()->index, last.index, CovenantTreaty::War, false);
     ASSERT_NE(StandBeside(*stone), nullptr) << "the client shows the last rival's stone";
     StrikeUntilFallen(*stone, last);
     ASSERT_TRUE(last.eliminated) << "the last rival fell to the player's blows";

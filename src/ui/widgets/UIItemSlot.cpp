@@ -306,6 +306,15 @@ const char* UIItemSlot::SlotTypeName(int32_t type)
     return type >= 0 && type < ItemSlotType::kCount ? kItemSlotTypeNames[type] : "None";
 }
 
+std::string UIItemSlot::KindRefusal(const ItemClient& item, int32_t type)
+{
+    // A bow is a weapon too: the hands' own words would not say why it is refused, nor where it goes.
+    bool hand = type == ItemSlotType::HandPrimary || type == ItemSlotType::HandSecondary;
+    if (hand && item.GetSlotType() == ItemSlotType::Ranged)
+        return "$$RangedWeaponNotInHand$$";
+    return StringFormat("$$SlotCanOnlyHold$$ $$%sOnlyHold$$!", SlotTypeName(type));
+}
+
 std::string UIItemSlot::GetText() const
 {
     const ItemClient* item = GetItem();
@@ -543,13 +552,13 @@ bool UIItemSlot::MoveFits(const UIItemSlot& dragged) const
     const ItemClient* theirs = dragged.GetItem();
     if (dragged.MayHold(mine) && MayHold(theirs))
         return true;
-    const char* typeName = nullptr;
+    std::string wrongKind;
     if (theirs && !TypeTakes(*theirs, itemSlotType))
-        typeName = SlotTypeName(itemSlotType);
+        wrongKind = KindRefusal(*theirs, itemSlotType);
     else if (mine && !TypeTakes(*mine, dragged.itemSlotType))
-        typeName = SlotTypeName(dragged.itemSlotType);
-    if (typeName) {
-        ItemSlotMessage(StringFormat("$$SlotCanOnlyHold$$ $$%sOnlyHold$$!", typeName));
+        wrongKind = KindRefusal(*mine, dragged.itemSlotType);
+    if (!wrongKind.empty()) {
+        ItemSlotMessage(wrongKind);
         return false;
     }
     // The kinds fit, yet a worn place refuses: it went back to the pack without a word.

@@ -71,6 +71,8 @@ public:
     static bool TypeTakes(const ItemClient& item, int32_t type);
     // The "ItemSlotType" name; "None" outside the table.
     static const char* SlotTypeName(int32_t type);
+    // The refusal of an item the slot type does not take, naming what it takes.
+    static std::string KindRefusal(const ItemClient& item, int32_t type);
     // The item's "TextFile", or an empty text.
     std::string GetText() const;
 
