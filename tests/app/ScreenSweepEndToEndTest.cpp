@@ -1,9 +1,11 @@
-// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for, no label's words spill out of its box and no text box that is not meant to scroll hides any of its lines, no line the interface draws crosses a word; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the game menu's questions over it, the win screen with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, a covenant name as long as its field takes on the player's covenant and an offer's maker (the maker's offer and its demand with the trade pages on from each, a button of the same words in one place on each page that has it), the quick-use keys bound to keys of long names, and a townsperson's tooltip over the in-game screen's words; and every menu file the game ships is opened on the way.
+// ScreenSweepEndToEndTest -- every shipped screen opened in one sweep, at 800 x 600 and at 1024 x 768, with the screen text watched while each is drawn: no text lies on the metal of a frame or a button's border, runs out of a frame's face, is cut by a window drawn over it or lies under another widget's picture (the map's marks and a model list's figures among them) or over one of the map's marks, lies over another text or runs into one on its line, runs off the screen, is broken inside a word or is a list's row cut short with dots (whether or not its own words end with them), no label's words come nearer an end of its box than the house margin nor a button's nearer its metal, no notice stands against a window, no two buttons side by side say the same, and no scrolling text hides lines it has room for, no label's words spill out of its box and no text box that is not meant to scroll hides any of its lines, no line the interface draws crosses a word; the world map is watched with the levels of the town's depth known and dragged under what the interface draws over it; a drop-down's list is seen open, the game menu's questions over it, the interface options over a running game, the trade window's treaty lists read to their last row with every agreement on offer, the win screen of the biggest first win with the win's notice (and its road to a new world without it), the area editor's drop-downs with the longest connection name clear of their arrows, the quest-completed notice whole beside the quest window, a covenant name as long as its field takes on the player's covenant and an offer's maker (the maker's offer and its demand with the trade pages on from each, a button of the same words in one place on each page that has it), the quick-use keys bound to keys of long names and the spare set's, the feeding's and the draughts' keys to the keys of the widest names, and a townsperson's tooltip over the in-game screen's words; and every menu file the game ships is opened on the way.
 #include "app/OffscreenShots.h"
 
+#include "core/ColorCode.h"
 #include "core/CommandSystem.h"
 #include "core/Database.h"
 #include "core/LocSystem.h"
+#include "core/VirtualKeys.h"
 #include "covenants/Covenant.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
@@ -18,11 +20,14 @@
 #include "resources/textures/TextureResource.h"
 #include "client/CovenantClient.h"
 #include "client/ItemClient.h"
+#include "client/UserProfile.h"
 #include "covenants/ActorCovenant.h"
+#include "ui/UiNameTables.h"
 #include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIRelationsMenu.h"
+#include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UIText.h"
 #include "ui/widgets/UIUseSlot.h"
@@ -75,16 +80,18 @@ constexpr const char* kMiniMapRing = "Textures/UI/minimapframe";
 constexpr float kRingInside = 0.875f;
 // A glyph's edge may touch a frame or another glyph; less than this much overlap is not a crossing.
 constexpr float kSlack = 0.5f;
-// A button's word stands this far inside the button's metal at either end: its shadow falls one
-// unit to the right, and at 1024 x 768 a pixel's rounding moves a letter by most of a unit, so a
-// word that only just clears the band is drawn on it.
-constexpr float kButtonClearance = 1.0f;
 // A picture drawn fainter than this over a text lets it be read (a glow, a hover's tint).
 constexpr float kSeeThrough = 0.5f;
 // The picture name the sweep gives the open map's marks, which the screen text does not see.
 constexpr const char* kMapMark = "(mark)";
 // Two words of one line closer than this read as one ("Lantern OrderFenwood lvl 1").
 constexpr float kRunTogether = 3.0f;
+// The house margin: a label's words stand at least this far inside each end of its box that they
+// are not set against, and a button's words this far inside its metal. Nearer, they read as run
+// up to what lies past (the metal, a neighbour's words): the glyphs' shadow falls a unit to the
+// right, and at 1024 x 768 a pixel's rounding moves a letter by most of another. The shipped
+// labels keep two units or more from their boxes but for a few cramped ones.
+constexpr float kLabelMargin = 2.0f;
 // A notice's box keeps at least this far from a window's frame: set against it, the box read as
 // tucked under the window.
 constexpr float kNoticeClearance = 2.0f;
@@ -171,6 +178,8 @@ struct Drawn {
     float halfWidth = 0.0f;
     // A list's row drawn shortened with dots to the list's width, the row's own words not so.
     bool cutShort = false;
+    // How the label's words are set in its box (a key's name is set at its left).
+    int32_t alignment = TextOrientation::CenterLeft;
 };
 
 // Whether a drawn line, as thick as it is drawn, crosses into the box or touches it (comes
@@ -232,15 +241,23 @@ public:
             if (keyLabel || (own && !dynamic_cast<const UIHelp*>(widget) && !dynamic_cast<const UISkillSlot*>(widget))) {
                 Vector2 corner = widget->GetScreenPosition();
                 drawn.box = {corner.x, corner.y, corner.x + widget->size[0], corner.y + widget->size[1]};
+                drawn.alignment = keyLabel ? TextOrientation::CenterLeft : widget->textAlignment;
             }
             if (const auto* box = dynamic_cast<const UIText*>(widget)) {
                 drawn.heldLines = static_cast<int32_t>(box->lines.size());
                 drawn.height = widget->size[1];
             }
-            if (const auto* list = dynamic_cast<const UIList*>(widget); list && drawn.words.ends_with("..."))
-                drawn.cutShort = std::none_of(list->rows.begin(), list->rows.end(), [](const auto& row) {
-                    return gLocSystem->Translate(row->name).ends_with("...");
+            // A row whose own words end with dots (an agreement's "Close the trade route with...")
+            // ends with them cut short too: the drawn words are none of the rows' whole.
+            if (const auto* list = dynamic_cast<const UIList*>(widget); list && drawn.words.ends_with("...")) {
+                std::string row = drawn.words;
+                StripColorCodes(row);
+                drawn.cutShort = std::none_of(list->rows.begin(), list->rows.end(), [&row](const auto& entry) {
+                    std::string whole = gLocSystem->Translate(entry->name);
+                    StripColorCodes(whole);
+                    return whole == row;
                 });
+            }
         }
         for (const Box& line : lines)
             if (!line.IsEmpty())
@@ -544,8 +561,8 @@ private:
                     continue;
                 if (!SweepWithin(line, frame.face))
                     Fault("on the frame of " + frame.drawer + ": " + name + " " + SweepDescribe(line));
-                else if (frame.button && (line.x0 - kButtonClearance < frame.face.x0 ||
-                                          line.x1 + kButtonClearance > frame.face.x1))
+                else if (frame.button && (line.x0 - kLabelMargin < frame.face.x0 ||
+                                          line.x1 + kLabelMargin > frame.face.x1))
                     Fault("on the border of the button " + frame.drawer + ": " + name + " " + SweepDescribe(line));
                 else if (frame.button)
                     buttonWords[frame.order] += Flat(drawn.words);
@@ -595,6 +612,8 @@ private:
             if (past > kSlack)
                 Fault("out of its box " + SweepDescribe(drawn.box) + ": " + Named(drawn) + " " + SweepDescribe(line) +
                       StringFormat(" by %.0f", past));
+            else if (drawn.lines.size() == 1)
+                AgainstItsBox(drawn, line);
         }
         if (drawn.heldLines < 0)
             return;
@@ -607,6 +626,18 @@ private:
         if (drawn.heldLines > showing && !scrolls)
             Fault("its lines outrun its box: " + Named(drawn) +
                   StringFormat(" shows %d of %d lines in %.0f", showing, drawn.heldLines, drawn.height));
+    }
+
+    // A label of one line nearer an end of its box than the house margin, at an end its words are
+    // not set against (both ends of centred words).
+    void AgainstItsBox(const Drawn& drawn, const Box& line)
+    {
+        bool left = drawn.alignment == TextOrientation::Center || drawn.alignment == TextOrientation::CenterRight;
+        bool right = drawn.alignment != TextOrientation::CenterRight;
+        float room = std::min(left ? line.x0 - drawn.box.x0 : kLabelMargin, right ? drawn.box.x1 - line.x1 : kLabelMargin);
+        if (room < kLabelMargin)
+            Fault("against the end of its box " + SweepDescribe(drawn.box) + ": " + Named(drawn) + " " +
+                  SweepDescribe(line) + StringFormat(" %.1f from it", room));
     }
 
     // Two buttons of one window side by side in a row that say the same words: which does what?
@@ -1014,11 +1045,18 @@ protected:
     }
 
     // The world won as the host sees it (every rival fallen), the player's word given on the
-    // question, and the win screen measured with the notice the win says.
+    // question, and the win screen measured with the notice the win says. The win is as big as a
+    // first win can be, for the most lines of awards: a gold trophy's score at level 30 with a
+    // hundred foes earns the first victory, the hundred foes, the goblins' page, the silver and
+    // gold standards, the veteran's and renown; the three roads ask every class a winner, which
+    // no first win has.
     void SweepTheWin()
     {
         CloseWindows();
-        HostPlayer()->stats.Set(CharacterStat::Score, 6000);
+        constexpr size_t kMostAwardLines = 7;
+        HostPlayer()->stats.Set(CharacterStat::Score, 12000);
+        HostPlayer()->stats.Set(CharacterStat::Level, 30);
+        HostPlayer()->statistics.Set(CharacterFunStat::Kills, 100);
         for (int32_t index = 0; index < gGame->GetCovenantCount(); ++index)
             if (Covenant* rival = gGame->GetCovenant(index); rival && !rival->IsPlayerCovenant()) {
                 rival->Eliminate(nullptr, false, false);
@@ -1029,14 +1067,17 @@ protected:
         FramesUntil([] { return Shown("WinGame"); }, 60);
         ASSERT_TRUE(Shown("WinGame"));
         Measure("WinGame, the win's notice said", 639, 479, true);
-        ASSERT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible()) << "the win's trophy";
+        ASSERT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophyGold")->IsVisible()) << "the win's trophy";
+        const UserProfile* profile = gGameClient->GetProfiles().GetCurrent();
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(profile->GetNewUnlocks().size(), kMostAwardLines) << "the awards of the biggest first win";
         std::string scores = DrawnWords("WinGame::TrophyScores");
         EXPECT_NE(scores, "") << "the played adventure's trophy scores";
         // With another adventure chosen for the next game on the new-character screen, the
         // trophy and the scores beside it are still the played one's.
         std::string chosen = gUserVarSystem->GetStringByName("WorldName");
         Run("setUserVar WorldName MyOwnRoad");
-        EXPECT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophySilver")->IsVisible())
+        EXPECT_TRUE(gUISystem->FindWidgetByPath("WinGame::TrophyGold")->IsVisible())
             << "the win's trophy, another adventure chosen for the next game";
         Measure("WinGame, another adventure chosen", 639, 479, true);
         EXPECT_EQ(DrawnWords("WinGame::TrophyScores"), scores) << "another adventure chosen for the next game";
@@ -1450,6 +1491,53 @@ protected:
         Frames(4);
     }
 
+    // The trade window with the covenant talked to, each side's treaty list offering every
+    // agreement about a third covenant (the peace to make with a foe, the pact to break, the trade
+    // route to close), each list read to its last row by its scroll bar's lower arrow as a player
+    // reads it; then the relations as they were.
+    void SweepTheTreatyLists()
+    {
+        CloseWindows();
+        Covenant* own = HostCovenant();
+        Covenant* partner = gGame->GetCovenant(gGameClient->selectedCovenant);
+        ASSERT_TRUE(own && partner && own != partner);
+        std::vector<Covenant*> thirds;
+        for (int32_t index = 0; index < gGame->GetCovenantCount(); ++index)
+            if (Covenant* third = gGame->GetCovenant(index); third && third != own && third != partner && !third->eliminated)
+                thirds.push_back(third);
+        ASSERT_GE(thirds.size(), 2u);
+        for (Covenant* side : {own, partner}) {
+            gGame->AnnounceDiplomacy(side->index, thirds[0]->index, CovenantTreaty::NonAggressionPact, true);
+            gGame->SetTradeRoute(side, thirds[0], TradeRouteType::Small, true);
+            gGame->AnnounceDiplomacy(side->index, thirds[1]->index, CovenantTreaty::War, true);
+        }
+        Frames(4);
+        Tap(SDL_SCANCODE_T);
+        ASSERT_TRUE(Shown("Trade"));
+        Measure("Trade, every agreement on offer");
+        for (const char* path : {"Trade::PlayerTreaties", "Trade::OtherTreaties"}) {
+            auto* list = dynamic_cast<UIList*>(gUISystem->FindWidgetByPath(path));
+            ASSERT_TRUE(list && list->GetScrollBar());
+            const UIScrollBar& bar = *list->GetScrollBar();
+            Vector2 corner = bar.GetScreenPosition();
+            auto x = static_cast<int32_t>(corner.x + bar.size[0] / 2.0f);
+            auto y = static_cast<int32_t>(corner.y + bar.size[1] - bar.size[0] / 2.0f);
+            for (int32_t shown = list->GetVisibleRows(); shown < static_cast<int32_t>(list->rows.size()); ++shown) {
+                ClickAtUi(x, y);
+                Measure(std::string("Trade, every agreement on offer, ") + path + " read on");
+            }
+            EXPECT_GE(list->GetFirstVisibleRow() + list->GetVisibleRows(), static_cast<int32_t>(list->rows.size()))
+                << path << " read to its last row";
+        }
+        CloseWindows();
+        for (Covenant* side : {own, partner}) {
+            gGame->SetTradeRoute(side, thirds[0], TradeRouteType::None, true);
+            gGame->AnnounceDiplomacy(side->index, thirds[0]->index, CovenantTreaty::Peace, true);
+            gGame->AnnounceDiplomacy(side->index, thirds[1]->index, CovenantTreaty::Peace, true);
+        }
+        Frames(4);
+    }
+
     // The screens of a game: the in-game screen, the windows of its keys, the traders, the
     // relations pages, the death screen, the editors, and every other window of the game.
     // A new game started as the new character's Start starts it, a covenant named with one long
@@ -1491,8 +1579,17 @@ protected:
             ASSERT_NO_FATAL_FAILURE(ClickOnWidget(button));
             Measure(std::string("the question of ") + button);
         }
+        // The interface's options over a running game, as its menu's button brings them: the
+        // button that shows the tips again stands only there.
+        CloseWindows();
+        Tap(SDL_SCANCODE_ESCAPE);
+        ASSERT_NO_FATAL_FAILURE(ClickOnWidget("GameMenu::Options"));
+        ASSERT_NO_FATAL_FAILURE(ClickOnWidget("Options::Interface"));
+        ASSERT_TRUE(gUISystem->FindWidgetByPath("OptionsInterface::ShowTips")->IsVisible());
+        Measure("OptionsInterface over a running game");
         CloseWindows();
         ASSERT_NO_FATAL_FAILURE(SweepRelations());
+        ASSERT_NO_FATAL_FAILURE(SweepTheTreatyLists());
         // From here the player's covenant bears a name of two long words, as long as the new
         // character's field takes: the map's legend, the win screen and the rest show it.
         HostCovenant()->name = "Swiftfeather Lanternguard";
@@ -1590,7 +1687,7 @@ protected:
         CloseWindows();
         gUISystem->ShowMenu("Profiles");
         Measure("Profiles, the won adventure's trophy");
-        EXPECT_TRUE(gUISystem->FindWidgetByPath("Profiles::BestTrophySilver")->IsVisible());
+        EXPECT_TRUE(gUISystem->FindWidgetByPath("Profiles::BestTrophyGold")->IsVisible());
         CloseWindows();
     }
 
@@ -1605,6 +1702,21 @@ protected:
     std::set<std::string> seen;
     std::set<std::string> opened;
 };
+
+// The keyboard's keys (each key code the language names), their shown names widest first in the
+// font given.
+std::vector<std::string> WidestKeys(int32_t font)
+{
+    std::vector<std::pair<float, std::string>> keys;
+    for (int32_t code = 0; code < VirtualKeys::kKeyCount; ++code)
+        if (const std::string& name = gLocSystem->GetKeyName(code); !name.empty())
+            keys.emplace_back(MeasureTextA(gVirtualKeys->GetBoundKeyName(code), font).width, name);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> names;
+    for (const auto& key : keys)
+        names.push_back(key.second);
+    return names;
+}
 
 std::string SweepJoined(const std::vector<std::string>& lines)
 {
@@ -1623,6 +1735,18 @@ TEST_P(ScreenSweep, NoTextCrossesAFrameOrAnotherTextOnAnyShippedScreen)
     for (const char* binding : {"Tab VirtualQuickUse1", "Space VirtualQuickUse2", "Home VirtualQuickUse3",
                                 "End VirtualQuickUse4", "Tab VirtualQuickUse5", "Space VirtualQuickUse6"})
         Run(std::string("bind ") + binding);
+    // The spare weapon set, the party's food and its draughts bound to the keys of the widest
+    // names: the keys' screen's buttons and the help screen show them. The names are weighed in the
+    // screen's own font, not the buttons', so the same keys are bound whatever font a button takes.
+    const UIWidget* label = gUISystem->FindWidgetByPath("KeyBindings::WeaponSetLabel");
+    ASSERT_NE(label, nullptr);
+    std::vector<std::string> widest = WidestKeys(label->font.GetValue());
+    const char* partyActions[] = {"VirtualSwitchItemSet", "VirtualForceFood1",   "VirtualForceFood2",
+                                  "VirtualForceFood3",    "VirtualForceFood4",   "VirtualForcePotion1",
+                                  "VirtualForcePotion2",  "VirtualForcePotion3", "VirtualForcePotion4"};
+    ASSERT_GE(widest.size(), std::size(partyActions));
+    for (size_t index = 0; index < std::size(partyActions); ++index)
+        Run("bind " + widest[index] + " " + partyActions[index]);
     // A profile in use, whose win the win screen and the profiles' screen mark with its trophy.
     Run("setUserVar NewUserName Sweeper");
     Run("newUser");

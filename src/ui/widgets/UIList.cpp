@@ -321,9 +321,23 @@ bool UIList::GetOtherWordsBox(std::array<float, 4>& box) const
     return true;
 }
 
+bool UIList::OnShownScrollBar(int32_t x, int32_t y) const
+{
+    return scrollBar && scrollBar->IsVisible() && scrollBar->HitTest(static_cast<float>(x), static_cast<float>(y));
+}
+
+// The menu offers a press to the list before its bar, which comes after it: a click on the bar's
+// arrow ran the row beneath it and the rows past the first page could not be reached.
+bool UIList::HandleMouseButton(int32_t button, bool down, int32_t x, int32_t y)
+{
+    if (OnShownScrollBar(x, y))
+        return false;
+    return UIWidget::HandleMouseButton(button, down, x, y);
+}
+
 bool UIList::GetHelpText(int32_t x, int32_t y, std::string& text, std::string& title)
 {
-    if (scrollBar && scrollBar->IsVisible() && scrollBar->HitTest(static_cast<float>(x), static_cast<float>(y)))
+    if (OnShownScrollBar(x, y))
         return false;
     int32_t row = RowAt(x, y);
     if (row < 0)

@@ -30,6 +30,8 @@ public:
     void Reload() override { RefreshContents(); }
     void SetVisible(bool on) override;
     void OnClick(int32_t button, bool down, int32_t x, int32_t y) override;
+    // A press on the shown scroll bar, which stands over the rows' right end, is the bar's.
+    bool HandleMouseButton(int32_t button, bool down, int32_t x, int32_t y) override;
     // Fills again and clears the selection; run each time the menu is shown.
     void Refresh();
     void OnMenuShown(bool /*firstTime*/) override { Refresh(); }
@@ -100,6 +102,7 @@ private:
     bool NamesRow(int32_t row) const { return row >= 0 && row < static_cast<int32_t>(rows.size()); }
     void PressDoubleClickRedirect() const;
     void DrawTickBox(int32_t row, float x, float y) const;
+    bool OnShownScrollBar(int32_t x, int32_t y) const;
 
     // Kept between frames, so a steady list is not translated and measured again.
     std::vector<FittedRow> fittedRows;

@@ -52,9 +52,10 @@ constexpr int32_t kSourceRaidingCovenant = 65;
 constexpr float kSelectedNameWidth = 200.0f;
 constexpr float kCardSize = 64.0f;
 // The rank lines' left edge beside the card, and the room the card's words keep from their box's
-// sides (their backdrop's).
+// sides: their backdrop's and a unit more, as the words' place is cut to a whole unit, which set
+// a long name a unit from its box's edge.
 constexpr float kRankLinesLeft = 66.0f;
-constexpr float kCardTextMargin = 2.0f;
+constexpr float kCardTextMargin = 3.0f;
 constexpr float kDegreesToRadians = 0.017453293f;
 
 const UiGameView& RelationsView()
