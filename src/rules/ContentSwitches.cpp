@@ -426,8 +426,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "(\"HideChance\"), Ashfang by its stalk (\"Hide\"), and the thief by its quest's set-up."},
     {ContentRoadKind::Key, "HideModel", "Every entity that has a model shows it."},
     {ContentRoadKind::Key, "InvisibleDistance",
-     "No creature fades from sight while the foe it hunts is far: Ashfang, which stalks unseen, hides by its "
-     "stalk (\"Hide\"), and every other is drawn whole."},
+     "No creature record sets a distance beyond which it fades from the foe it hunts: the creatures that "
+     "go unseen (the lurking beasts, Ashfang) hide by their stalk (\"Hide\", \"HideChance\") instead."},
     {ContentRoadKind::Key, "InitDirection", "Every entity faces the way its area piece or its spawner sets it."},
     {ContentRoadKind::Key, "UseStatusEffect", "No object lays an effect on whoever uses it."},
     {ContentRoadKind::Key, "Enhancement",
