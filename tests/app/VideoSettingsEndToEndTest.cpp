@@ -789,8 +789,9 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
 // OpenAL plays at, the tooltip's lines, the world's clock, the window; and where the offscreen
 // driver shows nothing, what reaches the platform (the gamma ramp, the pointer put back). Read by
 // their own tests' clicks: the storyteller's box and the voices' slider (the story before a game),
-// the keyboard, the shadows, filtering, screenshots, smoothing and sharpness; the finer lighting is
-// read by its own test.
+// the keyboard, the filtering, screenshots, smoothing and sharpness, the tips shown again; the
+// finer lighting is read by its own test. The refresh rate's box offers here only the display's
+// own rate, as the offscreen display names no rate, so no other can be chosen to be read.
 TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelationsTurnsItsSetting)
 {
     EnterTheWorld();
@@ -1156,6 +1157,26 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
                double brighter = std::pow(128.0 / 255.0, 1.0 / 1.25) * 255.0;
                for (double level : middleOfTheRamp())
                    EXPECT_NEAR(level, brighter, 1.0) << "the middle grey handed to the display";
+           }},
+          // Complex: the hero's model laid on the ground away from its light, to the right of his
+          // feet, where the simple blob never reaches; the game paused on the console meanwhile.
+          {"OptionsVideo::Shadows", "r_shadows", "2",
+           [&] {
+               TypeOnConsole("setUserVar paused 1");
+               picture();
+           },
+           [&] {
+               TargaImage now = Screenshot();
+               Vector2 feet = Client::WorldToScreen(Local()->GetPosition(), true);
+               int darkened = 0;
+               for (int y = static_cast<int>(feet.y) - 12; y < static_cast<int>(feet.y) + 12; ++y)
+                   for (int x = static_cast<int>(feet.x) + 30; x < static_cast<int>(feet.x) + 80; ++x) {
+                       std::array<int, 3> p = PixelAt(now, x, y);
+                       std::array<int, 3> q = PixelAt(was, x, y);
+                       darkened += (q[0] + q[1] + q[2]) - (p[0] + p[1] + p[2]) > 30 ? 1 : 0;
+                   }
+               EXPECT_GT(darkened, 100) << "the model's shade right of the feet";
+               TypeOnConsole("setUserVar paused 0");
            }},
           {"OptionsVideo::Bloom", "r_bloom", "1", picture,
            [&] { EXPECT_GT(moved(world), 10000) << "the bright parts glow"; }},
