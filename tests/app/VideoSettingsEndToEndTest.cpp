@@ -208,10 +208,11 @@ protected:
         return lines;
     }
 
-    // The box over the hero's head where his own health bar stands.
-    static std::array<int, 4> OverTheHead()
+    // The box over the hero's head, or another's, where a health bar stands.
+    static std::array<int, 4> OverTheHead() { return OverTheHeadOf(*Local()->GetBody()); }
+    static std::array<int, 4> OverTheHeadOf(const EntityClient& body)
     {
-        ScreenBox box = Client::GetEntityDrawnBox(*Local()->GetBody());
+        ScreenBox box = Client::GetEntityDrawnBox(body);
         float zoom = ScreenConversion::CurrentView().zoom;
         int x = static_cast<int>((box.x1 + box.x2) * 0.5f);
         int y = static_cast<int>(box.y2 - EntityOverlays::kBarLift / zoom);
@@ -847,6 +848,8 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
     // cursor on open ground, strikes it (a press is a blow that may miss, so it is pressed up to
     // five times; a press the goblin's stun refused does not count), and why the last was refused.
     SafePointer biter;
+    // A foe standing away from the hero, whose bar the bars' box shows or hides.
+    SafePointer foe;
     std::string refused;
     auto keyStrikesTheBiter = [&] {
         if (!biter.GetAs<Actor>()) {
@@ -1103,12 +1106,27 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
            [&] { EXPECT_FLOAT_EQ(ChannelGain(channel), 0.5f) << "the music heard at half"; }},
           // Heard in the story before a game.
           {"Options::VoicesVolume", "s_volumeDialog", "0.5", {}, {}},
+          // A goblin left of the hero, both standing still in a paused game.
           {"Options::HealthBars", "ui_inGameHealthBars", "0",
            [&] {
                UntilNoTextOverTheHero();
+               foe.Set(AddGoblin(Vector2{-140.0f, 0.0f}));
+               ASSERT_NE(foe.GetAs<Actor>(), nullptr);
+               ASSERT_NE(MirrorOf(*foe.GetAs<Actor>()), nullptr);
+               TypeOnConsole("setUserVar paused 1");
                picture();
            },
-           [&] { EXPECT_GT(moved(OverTheHead()), 30) << "the hero's bar went"; }},
+           [&] {
+               EXPECT_GT(moved(OverTheHead()), 30) << "the hero's bar went";
+               auto* goblin = foe.GetAs<Actor>();
+               EntityClient* mirror = goblin ? MirrorOf(*goblin) : nullptr;
+               EXPECT_GT(mirror ? moved(OverTheHeadOf(*mirror)) : -1, 30) << "the foe's bar went";
+               TypeOnConsole("setUserVar paused 0");
+               if (goblin) {
+                   gGame->RemoveEntity(goblin);
+                   delete goblin;
+               }
+           }},
           {"Options::DamageNumbers", "ui_showDamageNumbers", "0",
            [&] { drawnOverTheHero(blow, "", true, "the blow's number"); },
            [&] { drawnOverTheHero(blow, "", false, "the blow's number"); }},
