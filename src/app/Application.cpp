@@ -306,12 +306,13 @@ void PreloadShippedResources(std::vector<ResourceHandle>& held, StartUpLoads& lo
 // without one, a device that draws nothing. The screen text's fonts and the start-up loads are
 // let go before the resources are flushed; the window closes after the flush, so the textures
 // are deleted while their context exists.
-void InstallGraphics(Application& app, DisplayChoice display, const std::shared_ptr<StartUpLoads>& loads)
+void InstallGraphics(Application& app, DisplayChoice display, SdlGraphicsSystem* (*makeWindow)(),
+                     const std::shared_ptr<StartUpLoads>& loads)
 {
     app.SetSystem(SystemSlot::Graphics, {
-        [display] {
+        [display, makeWindow] {
             if (display == DisplayChoice::kWindow) {
-                auto* window = new SdlGraphicsSystem();
+                SdlGraphicsSystem* window = makeWindow ? makeWindow() : new SdlGraphicsSystem();
                 auto* device = new OpenGLDevice(*window);
                 gGraphicsSystem = window;
                 gGraphicsDevice = device;
@@ -388,11 +389,11 @@ void InstallDisplayStart(Application& app)
 // events). Until the client registers its own, "keyPress" and "buttonPress" go to the console and
 // the key bindings. The client's steps read the device's events and clear the pressed-this-frame
 // tables.
-void InstallInput(Application& app)
+void InstallInput(Application& app, SdlInputSystem* (*makeInput)())
 {
     app.SetSystem(SystemSlot::Input, {
-        [] {
-            auto* input = new SdlInputSystem();
+        [makeInput] {
+            SdlInputSystem* input = makeInput ? makeInput() : new SdlInputSystem();
             gInputSystem = input;
             if (auto* window = dynamic_cast<SdlGraphicsSystem*>(gGraphicsSystem))
                 window->SetInputListener(input);
@@ -714,7 +715,7 @@ bool TakeInstanceLock(InstanceLock& instance, const std::string& userFolder)
 
 } // namespace
 
-void InstallSystems(Application& app, const std::string& workingFolder, DisplayChoice display)
+void InstallSystems(Application& app, const std::string& workingFolder, DisplayChoice display, PlatformMakers makers)
 {
     auto loads = std::make_shared<StartUpLoads>();
     InstallEngineCore(app, workingFolder);
@@ -723,8 +724,8 @@ void InstallSystems(Application& app, const std::string& workingFolder, DisplayC
     InstallDisplayStart(app);
     InstallResources(app, loads);
     InstallShaders(app);
-    InstallGraphics(app, display, loads);
-    InstallInput(app);
+    InstallGraphics(app, display, makers.window, loads);
+    InstallInput(app, makers.input);
     InstallEffects(app, loads);
     InstallWorld(app);
     InstallEntities(app);

@@ -494,3 +494,21 @@ int32_t OpenAlSoundDriver::GetOpenDecoderCount() const
     AlGuard guard(lock);
     return streamer.GetOpenDecoderCount();
 }
+
+float OpenAlSoundDriver::ReadListenerGain()
+{
+    AlGuard guard(lock);
+    ALfloat gain = -1.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
+float OpenAlSoundDriver::ReadSourceGain(int32_t source)
+{
+    AlGuard guard(lock);
+    OpenAlSource* record = FindSource(source);
+    ALfloat gain = -1.0f;
+    if (record)
+        alGetSourcef(record->name, AL_GAIN, &gain);
+    return gain;
+}

@@ -66,6 +66,10 @@ public:
     std::string GetDeviceName() override;
 
     int32_t GetOpenDecoderCount() const;
+    // The gains OpenAL plays at, as it holds them: the listener's, and a source's (-1 for none),
+    // which the listener's scales.
+    float ReadListenerGain();
+    float ReadSourceGain(int32_t source);
 
 private:
     // The OpenAL coordinates of a place: relative to the world's reference, depth away from

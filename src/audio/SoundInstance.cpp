@@ -197,6 +197,9 @@ void SoundInstance::StartMusic(int32_t handle, int32_t musicStream, int32_t sour
     stream = musicStream;
     buffer = 0;
     kind = kSoundMusic;
+    // The music plays on through a pause. The pause's end refreshes only the effects, so a refresh
+    // during it (the music's slider, moved in the menu that paused the game) silenced it for good.
+    playDuringPause = true;
     owner = -1;
     slot = 0;
     sourceIndex = source;

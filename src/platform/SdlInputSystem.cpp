@@ -64,6 +64,16 @@ void SdlInputSystem::SetCursorPos(int32_t x, int32_t y)
     mouseY = y;
 }
 
+// The window hears nothing of a cursor that left it with no button held, so a warp back alone
+// never brought it in: the window system keeps it there instead. The window with the keyboard is
+// the game's own while it is active, and the only one a grab is asked for.
+void SdlInputSystem::ConfineCursor(bool confine)
+{
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (window && (SDL_GetWindowMouseGrab(window) == SDL_TRUE) != confine)
+        SDL_SetWindowMouseGrab(window, confine ? SDL_TRUE : SDL_FALSE);
+}
+
 // The buttons' bits go with the buffers: once the held buttons are forgotten, a bit left set
 // would press a button again with the next click of another.
 void SdlInputSystem::ClearEventBuffers()

@@ -21,6 +21,7 @@ public:
     // The cursor as the window last reported it, in pixels from its top left.
     bool GetCursorPos(int32_t& x, int32_t& y) override;
     void SetCursorPos(int32_t x, int32_t y) override;
+    void ConfineCursor(bool confine) override;
     bool Init() override;
     void Shutdown() override;
     void ReadKeyboard() override;

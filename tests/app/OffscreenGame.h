@@ -41,7 +41,9 @@ class OffscreenGame : public ::testing::Test {
 protected:
     static constexpr uint32_t kOffscreenGameSeed = 0x0ff5c4e3u;
 
-    OffscreenGame()
+    OffscreenGame() : OffscreenGame(PlatformMakers{}) {}
+    // With a window or input devices of the test's own making.
+    explicit OffscreenGame(PlatformMakers makers)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
@@ -50,7 +52,7 @@ protected:
             std::filesystem::copy(gameDir, folder.Path(), std::filesystem::copy_options::recursive);
         std::filesystem::remove_all(folder.Path() / "User");
         working = folder.Path().string();
-        InstallSystems(app, working, DisplayChoice::kWindow);
+        InstallSystems(app, working, DisplayChoice::kWindow, makers);
         app.GetSystem(SystemSlot::Platform).create = [this] {
             gPlatformSystem = new OffscreenGamePlatform(working + "/User", now);
         };

@@ -49,6 +49,8 @@ struct ShownTooltip {
 
 class OffscreenShotGame : public OffscreenGame {
 protected:
+    using OffscreenGame::OffscreenGame;
+
     // The shipped game at 640 x 480 (and any further settings), screenshots as Targa, one frame
     // run past start-up.
     void StartShippedGame(const std::string& moreSettings = "") { StartShippedGameAt(640, 480, moreSettings); }

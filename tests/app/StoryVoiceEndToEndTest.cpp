@@ -1,6 +1,7 @@
 // StoryVoiceEndToEndTest -- the shipped game offscreen on the null sound device, driven by SDL clicks: the class's story and the adventure's are read aloud on the new-character screen, at the volume the sound options' voices slider sets, and fall silent as they close; the interface page's box silences the storyteller and keeps the choice; a forced voice speaks anyway; a won adventure earns the shipped award, which the win screen reports; the shipped awards climb from a win's score and level and the classes it was won with.
 #include "app/OffscreenShots.h"
 
+#include "audio/OpenAlSoundDriver.h"
 #include "audio/SoundInstance.h"
 #include "audio/SoundSystem.h"
 #include "client/ClientProfiles.h"
@@ -121,6 +122,9 @@ TEST_F(StoryVoiceEndToEnd, TheClassStoryIsReadAloudUntilClosedAndTheInterfacePag
     SoundInstance* voice = gSoundSystem->FindOwnerChannel(-1, kSoundSlotDialog);
     ASSERT_NE(voice, nullptr);
     EXPECT_NEAR(voice->GetGain(), 0.25f, 0.02f) << "the story is read at the voices' volume";
+    EXPECT_NEAR(dynamic_cast<OpenAlSoundDriver&>(*gSoundSystem->GetDriver()).ReadSourceGain(voice->GetSourceHandle()),
+                0.25f, 0.02f)
+        << "as OpenAL plays it";
     Tap(SDL_SCANCODE_ESCAPE);
     EXPECT_FALSE(Shown("StoryCharacter"));
     EXPECT_EQ(StoryVoice(), -1) << "closing the story stops its voice";

@@ -1,25 +1,39 @@
-// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, and moved with the display page's slider, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, the title's resolution box after a switch of size, and each settings box of the options, the world map and the relations screen clicked in the world.
+// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, and moved with the display page's slider, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, the title's resolution box after a switch of size, and each control of the options, the world map and the relations screen clicked in the world and its effect read, where the offscreen driver shows none what reaches the platform (the gamma ramp, the pointer put back), kept by a window and input devices of the test's making.
 #include "app/OffscreenShots.h"
 
+#include "audio/OpenAlSoundDriver.h"
+#include "audio/SoundInstance.h"
+#include "audio/SoundSystem.h"
+#include "client/ClientMessages.h"
 #include "client/EntityOverlays.h"
 #include "core/CommandSystem.h"
-#include "core/StringUtil.h"
 #include "core/DebugSystem.h"
+#include "core/LocSystem.h"
+#include "core/SafePointer.h"
+#include "core/StringUtil.h"
 #include "core/UserVarSystem.h"
 #include "core/system/GraphicsSystem.h"
-#include "ui/UISystem.h"
-#include "ui/widgets/UIDropDownBox.h"
-#include "ui/widgets/UISlider.h"
+#include "entities/CombatSystem.h"
+#include "entities/Inventory.h"
+#include "platform/SdlGraphicsSystem.h"
+#include "platform/SdlInputSystem.h"
 #include "render/LightingSystem.h"
 #include "render/MiniMap.h"
 #include "render/RenderVarLimits.h"
-#include "render/WorldMap.h"
 #include "render/Renderer.h"
-#include "rules/GameData.h"
-#include "world/World.h"
+#include "render/TextEvents.h"
+#include "render/WorldMap.h"
 #include "resources/GraphicsDevice.h"
 #include "resources/ResourceManager.h"
 #include "resources/textures/TextureResource.h"
+#include "rules/GameData.h"
+#include "ui/UISystem.h"
+#include "ui/widgets/UIDropDownBox.h"
+#include "ui/widgets/UIRelationsMenu.h"
+#include "ui/widgets/UISlider.h"
+#include "ui/widgets/UISlotBase.h"
+#include "ui/widgets/UIUseSlot.h"
+#include "world/World.h"
 
 #include <SDL.h>
 #include <GL/gl.h>
@@ -27,24 +41,234 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+// The real window, keeping each gamma ramp handed to the display: the offscreen driver takes
+// none, so what reaches it is seen only here.
+class RampKeepingWindow : public SdlGraphicsSystem {
+public:
+    static SdlGraphicsSystem* Make() { return new RampKeepingWindow(); }
+    std::vector<GammaRamp> written;
+
+protected:
+    bool WriteGammaRamp(const GammaRamp& ramp) override
+    {
+        written.push_back(ramp);
+        return SdlGraphicsSystem::WriteGammaRamp(ramp);
+    }
+};
+
+// The real input devices, keeping each point the system pointer is moved to and whether the window
+// was last asked to keep it in: the offscreen driver has no pointer to move or keep.
+class WarpKeepingInput : public SdlInputSystem {
+public:
+    static SdlInputSystem* Make() { return new WarpKeepingInput(); }
+    void SetCursorPos(int32_t x, int32_t y) override
+    {
+        warps.push_back({x, y});
+        SdlInputSystem::SetCursorPos(x, y);
+    }
+    void ConfineCursor(bool confine) override
+    {
+        confined = confine;
+        SdlInputSystem::ConfineCursor(confine);
+    }
+    std::vector<std::array<int32_t, 2>> warps;
+    bool confined = false;
+};
+
+// The screen's overlays, keeping the words of each text they draw as they are shown.
+class WordsKeepingCanvas : public ScreenOverlayCanvas {
+public:
+    void DrawText(const std::string& text, float x, float y, int32_t colour, float alpha) override
+    {
+        words.push_back(gLocSystem->Translate(text));
+        ScreenOverlayCanvas::DrawText(text, x, y, colour, alpha);
+    }
+    std::vector<std::string> words;
+};
+
 class VideoSettingsEndToEnd : public OffscreenShotGame {
 protected:
+    VideoSettingsEndToEnd() : OffscreenShotGame(PlatformMakers{&RampKeepingWindow::Make, &WarpKeepingInput::Make}) {}
+
     void SetUp() override
     {
         if (!std::getenv("EMBERLODE_GAME_DIR"))
             GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
         StartShippedGame();
     }
-    void TearDown() override { KeepFailedFrame("VideoSettingsEndToEnd"); }
+    void TearDown() override
+    {
+        if (gClientApp)
+            gClientApp->SetOverlayCanvas(nullptr);
+        KeepFailedFrame("VideoSettingsEndToEnd");
+    }
+
+    static SDL_Window* Window()
+    {
+        SDL_Window* window = nullptr;
+        // Each test's window takes the next number.
+        for (uint32_t id = 1; id < 4096 && !window; ++id)
+            window = SDL_GetWindowFromID(id);
+        return window;
+    }
+
+    // Alt+Enter as the keyboard sends it.
+    static void PushAltEnter()
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.sym = SDLK_RETURN;
+        event.key.keysym.mod = KMOD_LALT;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    // The window's focus lost or given back, as the window system tells it.
+    static void PushFocus(bool gained)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(Window());
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    // The gain OpenAL plays the channel at, before the listener's; -1 once it plays nothing.
+    static float ChannelGain(int32_t index)
+    {
+        SoundInstance* channel = gSoundSystem->GetChannel(index);
+        if (!channel || !channel->IsActive())
+            return -1.0f;
+        return dynamic_cast<OpenAlSoundDriver&>(*gSoundSystem->GetDriver()).ReadSourceGain(channel->GetSourceHandle());
+    }
+
+    // The first channel playing a sound of the kind; -1 when none does.
+    static int32_t ChannelOfKind(int32_t kind)
+    {
+        for (int32_t i = 0; i < SoundSystem::kChannelCount; ++i) {
+            SoundInstance* channel = gSoundSystem->GetChannel(i);
+            if (channel && channel->IsActive() && channel->GetKind() == kind)
+                return i;
+        }
+        return -1;
+    }
+
+    static float ListenerGain()
+    {
+        return dynamic_cast<OpenAlSoundDriver&>(*gSoundSystem->GetDriver()).ReadListenerGain();
+    }
+
+    // The town's gate as the client shows it; null when it shows none.
+    static const EntityClient* TownGate()
+    {
+        const EntityClient* gate = nullptr;
+        for (int32_t number = 0; number < GameClient::kMaxEntities && !gate; ++number) {
+            const EntityClient* entity = gGameClient->GetEntity(number);
+            gate = entity && entity->isGate && entity->isTownGate ? entity : nullptr;
+        }
+        return gate;
+    }
+
+    // The lines of the town gate's tooltip as they are shown, the cursor rested on the gate and
+    // the colour codes left out; none when the gate is out of reach of the cursor.
+    std::vector<std::string> TownGateTip()
+    {
+        std::vector<std::string> lines;
+        const EntityClient* gate = TownGate();
+        if (!gate || !RestCursorOn(*gate))
+            return lines;
+        std::string text = gLocSystem->Translate(ReadTooltip().text);
+        std::string plain;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 2, "^c") == 0 && i + 5 <= text.size()) {
+                i += 4;
+                continue;
+            }
+            plain += text[i];
+        }
+        for (size_t from = 0; from <= plain.size();) {
+            size_t end = std::min(plain.find('\n', from), plain.size());
+            lines.push_back(plain.substr(from, end - from));
+            from = end + 1;
+        }
+        MoveCursorToUi(320, 60);
+        Frame();
+        return lines;
+    }
+
+    // The box over the hero's head, or another's, where a health bar stands.
+    static std::array<int, 4> OverTheHead() { return OverTheHeadOf(*Local()->GetBody()); }
+    static std::array<int, 4> OverTheHeadOf(const EntityClient& body)
+    {
+        ScreenBox box = Client::GetEntityDrawnBox(body);
+        float zoom = ScreenConversion::CurrentView().zoom;
+        int x = static_cast<int>((box.x1 + box.x2) * 0.5f);
+        int y = static_cast<int>(box.y2 - EntityOverlays::kBarLift / zoom);
+        return {x - 24, y - 6, x + 24, y + 10};
+    }
+
+    // The hero from above his head down to his feet, as tall as a helmet reaches.
+    static std::array<int, 4> TheHero()
+    {
+        Vector2 feet = Client::WorldToScreen(Local()->GetPosition(), true);
+        int x = static_cast<int>(feet.x);
+        int y = static_cast<int>(feet.y);
+        return {x - 40, y - 110, x + 40, y + 15};
+    }
+
+    // The words of the first text raised over the hero, holding the key, since the action began;
+    // empty when none came within ten frames.
+    std::string RaisedOverTheHero(const std::function<void()>& action, const std::string& key)
+    {
+        const EntityClient& body = *Local()->GetBody();
+        bool had = !body.damageTexts.empty();
+        TimeStamp newest = had ? body.damageTexts.back().first : TimeStamp{};
+        action();
+        std::string found;
+        FramesUntil(
+            [&] {
+                for (auto entry = body.damageTexts.rbegin(); entry != body.damageTexts.rend() && found.empty();
+                     ++entry) {
+                    if (had && TimeStamp::Difference(newest, entry->first).GetTotalSeconds() <= 0.0f)
+                        break;
+                    if (entry->second.find(key) != std::string::npos)
+                        found = entry->second;
+                }
+                return !found.empty();
+            },
+            10);
+        return gLocSystem->Translate(found);
+    }
+
+    // Whether the next frame's overlays draw the words.
+    bool Drawn(const std::string& words)
+    {
+        canvas.words.clear();
+        Frame();
+        return std::find(canvas.words.begin(), canvas.words.end(), words) != canvas.words.end();
+    }
+
+    // Frames until no text rises over the hero any more, so that a picture shows only the change
+    // a control makes.
+    void UntilNoTextOverTheHero()
+    {
+        FramesUntil([] { return Local()->GetBody()->damageTexts.empty(); }, 200);
+        Frames(2);
+    }
+
+    WordsKeepingCanvas canvas;
 
     // The largest anisotropy the loaded textures carry, and how many "tga" ones there are.
     static std::array<float, 2> TextureAnisotropy()
@@ -90,6 +314,17 @@ protected:
     static int Differing(const TargaImage& a, const TargaImage& b, int x0, int y0, int x1, int y1)
     {
         return ChangedPixels(a, b, x0, y0, x1, y1, 24);
+    }
+
+    // The smallest box round the pixels of the box that differ between two pictures.
+    static std::array<int, 4> ChangedBox(const TargaImage& a, const TargaImage& b, const std::array<int, 4>& within)
+    {
+        std::array<int, 4> box = {within[2], within[3], within[0], within[1]};
+        for (int y = within[1]; y < within[3]; ++y)
+            for (int x = within[0]; x < within[2]; ++x)
+                if (Differing(a, b, x, y, x + 1, y + 1) > 0)
+                    box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+        return box;
     }
 };
 
@@ -336,16 +571,7 @@ TEST_F(VideoSettingsEndToEnd, AltEnterGoesFullScreenThroughTheFullRestartKeeping
     Frames(2);
     ASSERT_EQ(gMiniMap->GetCellsRedrawn(), redrawn) << "a still player's mini-map redraws nothing";
 
-    auto altEnter = [] {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-        event.key.keysym.sym = SDLK_RETURN;
-        event.key.keysym.mod = KMOD_LALT;
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-    };
-    altEnter();
+    ASSERT_NO_FATAL_FAILURE(PushAltEnter());
     Frames(2);
     EXPECT_EQ(gUserVarSystem->GetStringByName("r_fullscreen"), "1");
     ASSERT_TRUE(gGraphicsSystem->IsFullScreen());
@@ -376,7 +602,7 @@ TEST_F(VideoSettingsEndToEnd, AltEnterGoesFullScreenThroughTheFullRestartKeeping
     EXPECT_GT(lit(Screenshot()), 200 * 100 / 2) << "the world map's ground round the player";
     TypeOnConsole("setUserVar drawWorldMap 0");
 
-    altEnter();
+    ASSERT_NO_FATAL_FAILURE(PushAltEnter());
     Frames(2);
     EXPECT_EQ(gUserVarSystem->GetStringByName("r_fullscreen"), "0");
     EXPECT_FALSE(gGraphicsSystem->IsFullScreen());
@@ -557,92 +783,493 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
     EXPECT_TRUE(std::filesystem::exists(folder.Path() / "User/Screenshots/ss0000.png"));
 }
 
-// Each box of the options' interface and display pages, of the world map and of the relations
-// screen, met as a player meets it: clicked, its setting turned from the shipped value and kept in
-// user.cfg, and where the game shows the change at once, the change seen.
+// Each control of the options' three pages, of the world map and of the relations screen, met as
+// a player meets it: clicked (a slider at its middle, a list's other size chosen), its setting
+// turned from the shipped value and kept in user.cfg, and its effect read before the click and
+// after it, as the player meets it: the frame's pixels, the words the overlays draw, the gains
+// OpenAL plays at, the tooltip's lines, the world's clock, the window; and where the offscreen
+// driver shows nothing, what reaches the platform (the gamma ramp, the pointer put back). Read by
+// their own tests' clicks: the storyteller's box and the voices' slider (the story before a game),
+// the keyboard, the filtering, screenshots, smoothing and sharpness, the tips shown again; the
+// finer lighting is read by its own test. The refresh rate's box offers here only the display's
+// own rate, as the offscreen display names no rate, so no other can be chosen to be read.
 TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelationsTurnsItsSetting)
 {
     EnterTheWorld();
     ASSERT_TRUE(Shown("InGame"));
+    ClearTheStage();
+    Player* hero = HostPlayer();
+    EntityClient* body = Local()->GetBody();
+    // A cap on the hero's head, for the helmet's box to show or hide.
+    std::unique_ptr<ItemBase> cap = hero->inventory->CreateItem();
+    cap->Load(gDatabase->FindEntryByName("PaddedCap"));
+    ASSERT_TRUE(hero->inventory->PlaceItem(cap, InventoryGroupIndex::Equipment, EquipedLocation::Head, 0));
+    FramesUntil([body] { return body->GetEquipment(EntityClient::kLocationHead)->model.IsValid(); });
+    ASSERT_TRUE(body->GetEquipment(EntityClient::kLocationHead)->model.IsValid());
+    gClientApp->SetOverlayCanvas(&canvas);
+    auto* window = dynamic_cast<RampKeepingWindow*>(gGraphicsSystem);
+    auto* input = dynamic_cast<WarpKeepingInput*>(gInputSystem);
+    ASSERT_TRUE(window && input);
     UIWidget* miniMapFrame = gUISystem->FindWidgetByPath("InGame::MiniMapFrame");
     UIWidget* treatyLegend = gUISystem->FindWidgetByPath("RelationsMain::LegendTreaty");
-    ASSERT_TRUE(miniMapFrame && treatyLegend);
+    UIWidget* tipsLabel = gUISystem->FindWidgetByPath("OptionsInterface::SimpleTipsLabel");
+    ASSERT_TRUE(miniMapFrame && treatyLegend && tipsLabel);
     ASSERT_TRUE(gMiniMap->IsVisible() && miniMapFrame->IsVisible());
-    // Whether the overlays draw the player's own bar, as the client's overlays gather it each frame.
-    auto ownBar = [] {
-        EntityOverlays overlays;
-        overlays.RegisterVars();
-        return overlays.GatherFrame().playerBar;
+
+    // What the rows read before a click and compare after it.
+    TargaImage was;
+    float gainWas = 0.0f;
+    int32_t channel = -1;
+    auto picture = [&] { was = Screenshot(); };
+    auto moved = [&](const std::array<int, 4>& box) {
+        return Differing(was, Screenshot(), box[0], box[1], box[2], box[3]);
     };
-    ASSERT_FALSE(ownBar());
+    const std::array<int, 4> world = {0, 40, 640, 380};
+    auto disc = [] {
+        const UiSettings& settings = gUISystem->GetSettings();
+        auto x = static_cast<int>(settings.miniMapMaskPosition[0]);
+        auto y = static_cast<int>(settings.miniMapMaskPosition[1]);
+        return std::array<int, 4>{x, y, x + static_cast<int>(settings.miniMapMaskSize[0]),
+                                  y + static_cast<int>(settings.miniMapMaskSize[1])};
+    };
+    auto blow = [&] { ApplyHit(hero, nullptr, 2, 0, false, false, false, false, false, false); };
+    // The words the action has the host raise over the hero, drawn by the overlays or not.
+    auto drawnOverTheHero = [&](const std::function<void()>& action, const char* key, bool drawn, const char* what) {
+        std::string told = RaisedOverTheHero(action, key);
+        EXPECT_FALSE(told.empty()) << "the host told " << what;
+        EXPECT_EQ(Drawn(told), drawn) << what << " \"" << told << "\" over the hero";
+    };
+    auto kill = [&] {
+        Actor* goblin = AddGoblin(Vector2{0.0f, 250.0f});
+        if (goblin && MirrorOf(*goblin))
+            ApplyHit(goblin, hero, goblin->maxHealth, 0, false, false, false, false, false, false);
+    };
+    // A goblin biting the hero, who cannot fall: whether the bar's first key, pressed with the
+    // cursor on open ground, strikes it (a press is a blow that may miss, so it is pressed up to
+    // five times; a press the goblin's stun refused does not count), and why the last was refused.
+    SafePointer biter;
+    // A foe standing away from the hero, whose bar the bars' box shows or hides.
+    SafePointer foe;
+    std::string refused;
+    auto keyStrikesTheBiter = [&] {
+        if (!biter.GetAs<Actor>()) {
+            biter.Set(AddGoblin(Vector2{60.0f, 0.0f}));
+            FramesUntil([&] { return hero->IsEngaged(false, false, false, 0.0f); }, 60);
+        }
+        auto* goblin = biter.GetAs<Actor>();
+        if (!goblin)
+            return false;
+        int32_t full = goblin->maxHealth;
+        goblin->health = full;
+        auto hurt = [&] { return !biter.GetAs<Actor>() || biter.GetAs<Actor>()->health < full; };
+        MoveCursorToUi(320, 60);
+        refused.clear();
+        for (int press = 0, counted = 0; press < 20 && counted < 5 && !hurt(); ++press) {
+            FramesUntil([&] { return hero->IsPlayingAnimation("idle"); }, 60);
+            gTextEvents->RemoveAll();
+            Tap(SDL_SCANCODE_1);
+            FramesUntil(hurt, 40);
+            const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+            bool stunned = told && told->text.find("$$BlockedBy") != std::string::npos;
+            counted += stunned ? 0 : 1;
+            refused = told && !stunned ? told->text : refused;
+        }
+        return hurt();
+    };
+    // The draught of the hero's first cell, on the bar's second box: the pixels of the icon that
+    // rises beside the hero once its timer runs out after a press of its key; -1 when none rises.
+    UIUseSlot* draught = nullptr;
+    auto draughtHintPixels = [&] {
+        auto raised = [&]() -> const PlayerClient::UseHint* {
+            for (const PlayerClient::UseHint& hint : Local()->GetUseHints())
+                if (hint.object && hint.object == draught->GetContent())
+                    return &hint;
+            return nullptr;
+        };
+        FramesUntil([&] { return !Local()->IsItemTimerActive(1) && !raised(); }, 120);
+        Tap(SDL_SCANCODE_2);
+        Frames(4);
+        EXPECT_TRUE(Local()->IsItemTimerActive(1)) << "the draught is drunk";
+        picture();
+        FramesUntil([&] { return raised() != nullptr; }, 100);
+        const PlayerClient::UseHint* hint = raised();
+        if (!hint)
+            return -1;
+        // Risen half way.
+        Frames(4);
+        Vector2 feet = Client::WorldToScreen(Local()->GetPosition(), true);
+        auto side = static_cast<int>(gGameData->GetTuning().useHintSize);
+        int x = static_cast<int>(feet.x + hint->x);
+        int y = static_cast<int>(feet.y + hint->y);
+        return moved({x, y, x + side, y + side});
+    };
+    // A rival's raid on the player's covenant, under way or called off.
+    PlayerCovenant* own = HostCovenant();
+    ASSERT_NE(own, nullptr);
+    Covenant* raider = gGame->GetCovenant(own->index == 1 ? 2 : 1);
+    ASSERT_NE(raider, nullptr);
+    int32_t peace = own->GetTreatyState(raider->index);
+    auto raid = [&](bool underWay) {
+        raider->targetCovenant = underWay ? own->index : -1;
+        own->SetTreatyState(raider->index, underWay ? CovenantTreaty::Raid : peace);
+        Frames(6);
+    };
+    // The game's clock over ten frames while the window is behind another.
+    auto clockBehindAnotherWindow = [&] {
+        PushFocus(false);
+        Frames(2);
+        double from = gGame->GetGameTime();
+        Frames(10);
+        double ran = gGame->GetGameTime() - from;
+        PushFocus(true);
+        Frames(2);
+        return ran;
+    };
+    // Where the system pointer is put when the mouse leaves the window at its left edge.
+    auto pointerPutBack = [&] {
+        input->warps.clear();
+        PushMotion(-10, 240);
+        Frame();
+        std::vector<std::array<int32_t, 2>> warps = input->warps;
+        PushMotion(320, 240);
+        Frame();
+        return warps;
+    };
+    // The middle level of each channel of the ramp last handed to the display, on 0 .. 255.
+    auto middleOfTheRamp = [&] {
+        std::array<double, 3> middle{-1.0, -1.0, -1.0};
+        for (size_t c = 0; c < 3 && !window->written.empty(); ++c)
+            middle[c] = window->written.back()[c][128] / 257.0;
+        return middle;
+    };
+    // The relations ring: where a covenant's card stands, and the box round the middle of the
+    // line between two cards.
+    auto* relations = dynamic_cast<UIRelationsMenu*>(gUISystem->FindMenu("CovenantRelations"));
+    ASSERT_NE(relations, nullptr);
+    auto chord = [&](int32_t a, int32_t b) {
+        const UIMenu& first = *relations->covenantCards[static_cast<size_t>(a)].card;
+        const UIMenu& second = *relations->covenantCards[static_cast<size_t>(b)].card;
+        int x = static_cast<int>((first.position[0] + second.position[0]) / 2.0f + 32.0f);
+        int y = static_cast<int>((first.position[1] + second.position[1]) / 2.0f + 32.0f);
+        return std::array<int, 4>{x - 8, y - 8, x + 8, y + 8};
+    };
+    // The raider's ally to be: the first covenant neither the player's nor the raider.
+    int32_t ally = 0;
+    while (ally == own->index || ally == raider->index)
+        ++ally;
+    ASSERT_LT(ally, gGameClient->GetCovenantCount());
+
     auto openOptions = [this](const char* page) {
         Tap(SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(Shown("GameMenu"));
         ClickOn(*gUISystem->FindWidgetByPath("GameMenu::Options"));
         ASSERT_TRUE(Shown("Options"));
-        ClickOn(*gUISystem->FindWidgetByPath(page));
+        if (page)
+            ClickOn(*gUISystem->FindWidgetByPath(page));
     };
-    auto closeOptions = [this] {
-        for (int i = 0; i < 3; ++i)
+    auto closeOptions = [this](int pages) {
+        for (int i = 0; i < pages + 1; ++i)
             Tap(SDL_SCANCODE_ESCAPE);
+        Frames(2);
+    };
+    struct Control {
+        const char* path;
+        const char* var;
+        const char* value;             // left by the click; null: the list's first choice not shown
+        std::function<void()> before;  // reads the effect of the shipped value
+        std::function<void()> after;   // and of the value the click left
     };
     struct Screen {
         const char* menu;
         std::function<void()> open;
         std::function<void()> close;
-        std::vector<std::array<const char*, 3>> boxes;
+        bool readOver;  // effects read over the open screen; else over the world, the screen shut
+        std::vector<Control> controls;
     };
     const Screen screens[] = {
-        {"OptionsInterface", [&] { openOptions("Options::Interface"); },
-         closeOptions,
-         {{"OptionsInterface::PlayerHealthBar", "ui_playerHealthBar", "1"},
-          {"OptionsInterface::HideRaidNumbers", "ui_hideNumbersDuringRaids", "1"},
-          {"OptionsInterface::AutoAttack", "ui_autoAttack", "0"},
-          {"OptionsInterface::UseHints", "ui_showUseHints", "0"},
-          {"OptionsInterface::MiniMap", "miniMapOn", "0"},
-          {"OptionsInterface::PauseWhenInactive", "pauseWhenInactive", "0"},
-          {"OptionsInterface::ConstrainMouse", "ui_constrainMouse", "1"}}},
-        // The slider clicked at its middle: half way from 0.5 to 2.
-        {"OptionsVideo", [&] { openOptions("Options::Video"); },
-         closeOptions,
-         {{"OptionsVideo::Brightness", "r_gamma", "1.25"},
-          {"OptionsVideo::Bloom", "r_bloom", "1"},
-          {"OptionsVideo::BetterLighting", "r_betterLighting", "1"}}},
-        {"WorldMap", [this] { Tap(SDL_SCANCODE_M); }, [this] { Tap(SDL_SCANCODE_M); },
-         {{"WorldMap::ZoneNames", "wm_showZoneNames", "0"}}},
-        {"CovenantRelations", [this] { Tap(SDL_SCANCODE_R); }, [this] { Tap(SDL_SCANCODE_R); },
-         {{"RelationsMain::ShowRelations", "rel_showRelations", "0"},
-          {"RelationsMain::ShowTreatiesBox", "rel_showTreaties", "0"},
-          {"RelationsMain::ShowTradeRoutesBox", "rel_showTradeRoutes", "0"},
-          {"RelationsMain::Simplify", "rel_simplify", "0"}}},
+        {"OptionsInterface", [&] { openOptions("Options::Interface"); }, [&] { closeOptions(2); }, false,
+         {{"OptionsInterface::SimpleTips", "ui_showSimpleTips", "0",
+           [&] {
+               // The box's words say what its tick gives: the hints the gate's tooltip then ends in.
+               std::vector<std::string> tip = TownGateTip();
+               ASSERT_EQ(tip.size(), 2u) << "the gate's name and the click's hint";
+               EXPECT_EQ(tip[1], gLocSystem->Translate("$$LeftClickToUse$$"));
+               std::string label = gLocSystem->Translate(tipsLabel->text);
+               EXPECT_NE(label.find("hints"), std::string::npos) << "the box is labelled \"" << label << "\"";
+           },
+           [&] {
+               std::vector<std::string> tip = TownGateTip();
+               ASSERT_EQ(tip.size(), 1u) << "the gate's name alone";
+               EXPECT_EQ(tip[0], gLocSystem->Translate("$$TownGate$$"));
+           }},
+          // The game paused on the console meanwhile, so that the hero stands still between the two pictures.
+          {"OptionsInterface::PlayerHelmet", "ui_drawPlayerHelmet", "0",
+           [&] {
+               TypeOnConsole("setUserVar paused 1");
+               picture();
+           },
+           [&] {
+               std::array<int, 4> hero = TheHero();
+               EXPECT_GT(moved(hero), 40) << "the cap left the hero's head";
+               EXPECT_LT(moved({hero[0] - 100, hero[1], hero[2] - 100, hero[3]}), 20) << "the ground beside";
+               TypeOnConsole("setUserVar paused 0");
+           }},
+          // Heard in the story before a game, not in the world.
+          {"OptionsInterface::MuteVoice", "s_muteVoice", "1", {}, {}},
+          {"OptionsInterface::PlayerHealthBar", "ui_playerHealthBar", "1", picture,
+           [&] { EXPECT_GT(moved(OverTheHead()), 30) << "the hero's own bar over his head"; }},
+          {"OptionsInterface::MiniMap", "miniMapOn", "0", picture,
+           [&] {
+               std::array<int, 4> box = disc();
+               EXPECT_GT(moved(box), (box[2] - box[0]) * (box[3] - box[1]) / 3) << "the mini-map's disc";
+               EXPECT_FALSE(miniMapFrame->IsVisible()) << "nor its ring";
+           }},
+          {"OptionsInterface::ConstrainMouse", "ui_constrainMouse", "1",
+           [&] {
+               EXPECT_TRUE(pointerPutBack().empty()) << "the pointer leaves the window";
+               EXPECT_FALSE(input->confined);
+           },
+           [&] {
+               EXPECT_EQ(pointerPutBack(), (std::vector<std::array<int32_t, 2>>{{0, 240}}))
+                   << "the pointer put back at the window's edge";
+               EXPECT_TRUE(input->confined) << "the window keeps the pointer in";
+           }},
+          {"OptionsInterface::PauseWhenInactive", "pauseWhenInactive", "0",
+           [&] { EXPECT_EQ(clockBehindAnotherWindow(), 0.0) << "the world waits behind another window"; },
+           [&] { EXPECT_GT(clockBehindAnotherWindow(), 0.3) << "the world goes on behind another window"; }},
+          {"OptionsInterface::UseHints", "ui_showUseHints", "0",
+           [&] {
+               // Three draughts, the first cell's, dragged onto the bar's second box as the hand does.
+               ItemBase* draughts = hero->inventory->GetItem(InventoryGroupIndex::Bag1, 0);
+               ASSERT_TRUE(draughts && draughts->GetMaxStack() >= 3);
+               draughts->SetStackCount(3);
+               Frames(4);
+               Tap(SDL_SCANCODE_I);
+               ASSERT_TRUE(Shown("Inventory"));
+               for (const char* cell : {"Inventory::Bag1Cell0", "InGame::UseSlot1"})
+                   ClickOn(*gUISystem->FindWidgetByPath(cell));
+               Tap(SDL_SCANCODE_ESCAPE);
+               draught = dynamic_cast<UIUseSlot*>(gUISystem->FindWidgetByPath("InGame::UseSlot1"));
+               ASSERT_TRUE(draught && draught->GetContent());
+               int side = static_cast<int>(gGameData->GetTuning().useHintSize);
+               EXPECT_GT(draughtHintPixels(), side * side / 4) << "the draught's icon rises beside the hero";
+           },
+           [&] { EXPECT_EQ(draughtHintPixels(), -1) << "no icon rises"; }},
+          {"OptionsInterface::HideRaidNumbers", "ui_hideNumbersDuringRaids", "1",
+           [&] {
+               raid(true);
+               drawnOverTheHero(blow, "", true, "the blow's number in a raid");
+           },
+           [&] {
+               drawnOverTheHero(blow, "", false, "the blow's number in a raid");
+               raid(false);
+           }},
+          // The foe biting the hero is the target of the bar's keys till another is chosen.
+          {"OptionsInterface::AutoAttack", "ui_autoAttack", "0",
+           [&] {
+               hero->flags |= EntityFlag::Invulnerable;
+               EXPECT_TRUE(keyStrikesTheBiter()) << "the key strikes the goblin biting the hero: " << refused;
+           },
+           [&] {
+               EXPECT_FALSE(keyStrikesTheBiter()) << "the key strikes the goblin unchosen";
+               EXPECT_NE(refused.find("NeedAnEnemy"), std::string::npos) << "the refusal says why: " << refused;
+               if (auto* goblin = biter.GetAs<Actor>()) {
+                   gGame->RemoveEntity(goblin);
+                   delete goblin;
+               }
+               hero->flags &= ~EntityFlag::Invulnerable;
+               hero->health = hero->maxHealth;
+           }}}},
+        {"Options", [&] { openOptions(nullptr); }, [&] { closeOptions(1); }, false,
+         {{"Options::MasterVolume", "s_volumeMaster", "0.5",
+           [&] { EXPECT_FLOAT_EQ(ListenerGain(), 1.0f); },
+           [&] { EXPECT_FLOAT_EQ(ListenerGain(), 0.5f) << "everything heard at half"; }},
+          // The town gate's hum, and the music once it has faded in.
+          {"Options::EffectsVolume", "s_volumeSfx", "0.5",
+           [&] {
+               channel = ChannelOfKind(kSoundMono);
+               gainWas = ChannelGain(channel);
+               EXPECT_GT(gainWas, 0.0f) << "an effect plays";
+           },
+           [&] { EXPECT_FLOAT_EQ(ChannelGain(channel), gainWas / 2.0f) << "the effect heard at half"; }},
+          {"Options::MusicVolume", "s_volumeMusic", "0.5",
+           [&] {
+               // The fight's music gives way to the town's again.
+               FramesUntil(
+                   [&] {
+                       channel = ChannelOfKind(kSoundMusic);
+                       return ChannelGain(channel) >= 1.0f;
+                   },
+                   400);
+               EXPECT_FLOAT_EQ(ChannelGain(channel), 1.0f) << "the music plays";
+           },
+           [&] { EXPECT_FLOAT_EQ(ChannelGain(channel), 0.5f) << "the music heard at half"; }},
+          // Heard in the story before a game.
+          {"Options::VoicesVolume", "s_volumeDialog", "0.5", {}, {}},
+          // A goblin left of the hero, both standing still in a paused game.
+          {"Options::HealthBars", "ui_inGameHealthBars", "0",
+           [&] {
+               UntilNoTextOverTheHero();
+               foe.Set(AddGoblin(Vector2{-140.0f, 0.0f}));
+               ASSERT_NE(foe.GetAs<Actor>(), nullptr);
+               ASSERT_NE(MirrorOf(*foe.GetAs<Actor>()), nullptr);
+               TypeOnConsole("setUserVar paused 1");
+               picture();
+           },
+           [&] {
+               EXPECT_GT(moved(OverTheHead()), 30) << "the hero's bar went";
+               auto* goblin = foe.GetAs<Actor>();
+               EntityClient* mirror = goblin ? MirrorOf(*goblin) : nullptr;
+               EXPECT_GT(mirror ? moved(OverTheHeadOf(*mirror)) : -1, 30) << "the foe's bar went";
+               TypeOnConsole("setUserVar paused 0");
+               if (goblin) {
+                   gGame->RemoveEntity(goblin);
+                   delete goblin;
+               }
+           }},
+          {"Options::DamageNumbers", "ui_showDamageNumbers", "0",
+           [&] { drawnOverTheHero(blow, "", true, "the blow's number"); },
+           [&] { drawnOverTheHero(blow, "", false, "the blow's number"); }},
+          {"Options::XpNumbers", "ui_showXpNumbers", "0",
+           [&] { drawnOverTheHero(kill, "$$xp$$", true, "the kill's experience"); },
+           [&] { drawnOverTheHero(kill, "$$xp$$", false, "the kill's experience"); }}}},
+        {"WorldMap", [this] { Tap(SDL_SCANCODE_M); }, [this] { Tap(SDL_SCANCODE_M); }, true,
+         {{"WorldMap::ZoneNames", "wm_showZoneNames", "0", picture,
+           [&] { EXPECT_GT(moved({0, 40, 640, 440}), 50) << "the places' names went from the map"; }}}},
+        {"CovenantRelations", [this] { Tap(SDL_SCANCODE_R); }, [this] { Tap(SDL_SCANCODE_R); }, true,
+         {{"RelationsMain::Simplify", "rel_simplify", "0",
+           [&] {
+               EXPECT_FALSE(treatyLegend->IsVisible()) << "no treaty is drawn, and the short legend leaves it out";
+               picture();
+           },
+           [&] {
+               EXPECT_TRUE(treatyLegend->IsVisible()) << "the full legend names the treaty";
+               EXPECT_GT(moved({80, 226, 160, 237}), 20) << "the treaty's line in the legend";
+               EXPECT_GT(moved({80, 322, 160, 331}), 10) << "the trade route's line in the legend";
+           }},
+          {"RelationsMain::ShowRelations", "rel_showRelations", "0", picture,
+           [&] {
+               EXPECT_GT(moved(chord(own->index, raider->index)), 20) << "the relation's line went";
+           }},
+          {"RelationsMain::ShowTreatiesBox", "rel_showTreaties", "0",
+           [&] {
+               gGame->AnnounceDiplomacy(raider->index, ally, CovenantTreaty::Alliance, true);
+               Frames(4);
+               picture();
+           },
+           [&] { EXPECT_GT(moved(chord(raider->index, ally)), 10) << "the alliance's line went"; }},
+          {"RelationsMain::ShowTradeRoutesBox", "rel_showTradeRoutes", "0",
+           [&] {
+               gGame->SetTradeRoute(own, raider, 1, true);
+               Frames(4);
+               picture();
+           },
+           [&] { EXPECT_GT(moved(chord(own->index, raider->index)), 5) << "the trade route's line went"; }}}},
+        // The brightness slider clicked at its middle, half way from 0.5 to 2.
+        {"OptionsVideo", [&] { openOptions("Options::Video"); }, [&] { closeOptions(2); }, false,
+         {{"OptionsVideo::Brightness", "r_gamma", "1.25",
+           [&] {
+               EXPECT_EQ(middleOfTheRamp(), (std::array<double, 3>{128.0, 128.0, 128.0})) << "as the display had it";
+           },
+           [&] {
+               double brighter = std::pow(128.0 / 255.0, 1.0 / 1.25) * 255.0;
+               for (double level : middleOfTheRamp())
+                   EXPECT_NEAR(level, brighter, 1.0) << "the middle grey handed to the display";
+           }},
+          // Complex: the hero's model laid on the ground away from its light, to the right of his
+          // feet, where the simple blob never reaches; the game paused on the console meanwhile.
+          {"OptionsVideo::Shadows", "r_shadows", "2",
+           [&] {
+               TypeOnConsole("setUserVar paused 1");
+               picture();
+           },
+           [&] {
+               TargaImage now = Screenshot();
+               Vector2 feet = Client::WorldToScreen(Local()->GetPosition(), true);
+               int darkened = 0;
+               for (int y = static_cast<int>(feet.y) - 12; y < static_cast<int>(feet.y) + 12; ++y)
+                   for (int x = static_cast<int>(feet.x) + 30; x < static_cast<int>(feet.x) + 80; ++x) {
+                       std::array<int, 3> p = PixelAt(now, x, y);
+                       std::array<int, 3> q = PixelAt(was, x, y);
+                       darkened += (q[0] + q[1] + q[2]) - (p[0] + p[1] + p[2]) > 30 ? 1 : 0;
+                   }
+               EXPECT_GT(darkened, 100) << "the model's shade right of the feet";
+               TypeOnConsole("setUserVar paused 0");
+           }},
+          {"OptionsVideo::Bloom", "r_bloom", "1", picture,
+           [&] { EXPECT_GT(moved(world), 10000) << "the bright parts glow"; }},
+          // Read by its own test.
+          {"OptionsVideo::BetterLighting", "r_betterLighting", "1", {}, {}},
+          {"OptionsVideo::GroundDetail", "r_groundDetail", "0",
+           [&] {
+               EXPECT_GT(GrassVariantsRoundThePlayer(), 0);
+               picture();
+           },
+           [&] {
+               EXPECT_EQ(GrassVariantsRoundThePlayer(), 0);
+               EXPECT_GT(moved({40, 200, 200, 380}), 300) << "the grass variants show as the first grass";
+           }},
+          {"OptionsVideo::FullScreen", "r_fullscreen", "1", {},
+           [&] {
+               EXPECT_TRUE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "the window fills the display";
+               EXPECT_GT(gGraphicsSystem->GetViewWidth(), 640) << "the frame is the display's size";
+               ASSERT_NO_FATAL_FAILURE(PushAltEnter());
+               Frames(2);
+               ASSERT_FALSE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "Alt+Enter gives the window back";
+           }},
+          // Last, as no choice of the list goes back below 800 x 600.
+          {"OptionsVideo::Resolution", "r_mode", nullptr, {},
+           [&] {
+               int width = 0;
+               int height = 0;
+               SDL_GetWindowSize(Window(), &width, &height);
+               EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), "800x600") << "the window's size";
+               EXPECT_EQ(gGraphicsSystem->GetViewWidth(), 800) << "the frame's";
+           }}}},
     };
     for (const Screen& screen : screens) {
-        ASSERT_NO_FATAL_FAILURE(screen.open());
-        Frames(2);
-        ASSERT_TRUE(Shown(screen.menu)) << screen.menu;
-        bool relations = std::string_view(screen.menu) == "CovenantRelations";
-        if (relations) {
-            EXPECT_FALSE(treatyLegend->IsVisible()) << "no treaty is drawn, and the short legend leaves it out";
+        if (screen.readOver) {
+            ASSERT_NO_FATAL_FAILURE(screen.open());
+            Frames(2);
+            ASSERT_TRUE(Shown(screen.menu)) << screen.menu;
         }
-        for (const auto& [path, var, value] : screen.boxes) {
-            UIWidget* box = gUISystem->FindWidgetByPath(path);
-            ASSERT_NE(box, nullptr) << path;
-            ClickOn(*box);
-            std::string now = gUserVarSystem->GetStringByName(var);
-            EXPECT_FLOAT_EQ(ParseFloat(now), ParseFloat(value)) << path;
-            EXPECT_NE(folder.Read("User/user.cfg").find(std::string(var) + " " + now), std::string::npos) << path;
+        for (const Control& control : screen.controls) {
+            SCOPED_TRACE(control.path);
+            if (!screen.readOver) {
+                if (control.before)
+                    control.before();
+                ASSERT_NO_FATAL_FAILURE(screen.open());
+                Frames(2);
+                ASSERT_TRUE(Shown(screen.menu)) << screen.menu;
+            } else if (control.before) {
+                control.before();
+            }
+            UIWidget* widget = gUISystem->FindWidgetByPath(control.path);
+            ASSERT_NE(widget, nullptr);
+            std::string value = control.value ? control.value : "";
+            if (auto* list = dynamic_cast<UIDropDownBox*>(widget)) {
+                for (const ListEntry& row : list->choices)
+                    value = value.empty() && row.name != list->GetShownText() ? row.value : value;
+                ASSERT_NO_FATAL_FAILURE(ChooseInBox(control.path, value));
+            } else {
+                ClickOn(*widget);
+            }
+            std::string now = gUserVarSystem->GetStringByName(control.var);
+            EXPECT_FLOAT_EQ(ParseFloat(now), ParseFloat(value));
+            EXPECT_NE(folder.Read("User/user.cfg").find(std::string(control.var) + " " + now), std::string::npos);
+            if (!screen.readOver) {
+                screen.close();
+                EXPECT_FALSE(Shown(screen.menu)) << screen.menu;
+            }
+            if (control.after)
+                control.after();
         }
-        if (relations) {
-            EXPECT_TRUE(treatyLegend->IsVisible()) << "the full legend names the treaty";
+        if (screen.readOver) {
+            screen.close();
+            Frames(2);
+            EXPECT_FALSE(Shown(screen.menu)) << screen.menu;
         }
-        screen.close();
-        Frames(2);
-        EXPECT_FALSE(Shown(screen.menu)) << screen.menu;
     }
-    EXPECT_FALSE(gMiniMap->IsVisible()) << "the mini-map is not drawn";
-    EXPECT_FALSE(miniMapFrame->IsVisible()) << "nor its ring";
-    EXPECT_TRUE(ownBar()) << "the overlays draw the player's own bar";
-    EXPECT_FLOAT_EQ(gRenderer->GetAppliedGamma(), 1.25f) << "the brightness handed to the display";
 }
 
 namespace {
@@ -696,3 +1323,5 @@ TEST_F(VideoSettingsAfterASwitch, TheResolutionBoxNamesTheWindowsSizeAndListsItO
               20)
         << "the box is blank";
 }
+
+

@@ -193,9 +193,13 @@ TEST_F(FrontEnd, ALoopWithoutAnOwnerPlaysOnAndOneWhoseOwnerIsGoneStops)
     EXPECT_TRUE(menuLoop->IsActive());
 }
 
+// The music plays on through the pause, at the volume its slider is moved to meanwhile.
 TEST_F(FrontEnd, LoopsFallSilentDuringThePauseAndComeBackAfterIt)
 {
     ASSERT_TRUE(Start());
+    ResourceHandle track;
+    Load("Music/first.ogg", track);
+    sound->PlayMusic(track, 0.0f, 1.0f);
     sound->Update();
     world.paused = true;
     sound->Update();
@@ -203,9 +207,14 @@ TEST_F(FrontEnd, LoopsFallSilentDuringThePauseAndComeBackAfterIt)
     SoundInstance* once = Play("Sounds/mono.wav");
     EXPECT_EQ(driver->Gain(loop->GetSourceHandle()), 0.0f);
     EXPECT_EQ(driver->Gain(once->GetSourceHandle()), 1.0f);
+    EXPECT_EQ(driver->Gain(0), 1.0f);
+    vars.SetStringByName("s_volumeMusic", "0.5");
+    sound->Update();
+    EXPECT_EQ(driver->Gain(0), 0.5f);
     world.paused = false;
     sound->Update();
     EXPECT_EQ(driver->Gain(loop->GetSourceHandle()), 1.0f);
+    EXPECT_EQ(driver->Gain(0), 0.5f);
 }
 
 TEST_F(FrontEnd, TheListenerIsMutedWhileTheWindowIsInactiveAndGetsTheMasterVolumeBack)

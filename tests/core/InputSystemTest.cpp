@@ -272,17 +272,22 @@ TEST_F(InputCursor, AnUnreadableCursorStaysWhereItWas)
     EXPECT_EQ(MapAt(300, 300), (Point{10, 20}));
 }
 
+// The window is asked to keep the cursor in on every update while it should, and let it go after.
 TEST_F(InputCursor, ACursorOutsideTheWindowIsPutBackOnlyWhenAskedWindowedAndActive)
 {
     input.SetScreenSize(800, 600);
     MapAt(-10, 100);
     EXPECT_TRUE(input.warps.empty()) << "ui_constrainMouse is off";
+    EXPECT_FALSE(input.confined);
     vars.SetStringByName("ui_constrainMouse", "1");
     EXPECT_EQ(MapAt(-10, 100), (Point{0, 80}));
+    EXPECT_TRUE(input.confined);
     MapAt(900, 650);
     MapAt(400, 300);
+    EXPECT_TRUE(input.confined) << "kept in while inside";
     info.applicationActive = false;
     MapAt(-10, 100);
+    EXPECT_FALSE(input.confined) << "let go behind another window";
     EXPECT_EQ(input.warps, (std::vector<Point>{{0, 100}, {798, 598}}));
 }
 

@@ -28,6 +28,7 @@ public:
         return true;
     }
     void SetCursorPos(int32_t x, int32_t y) override { warps.emplace_back(x, y); }
+    void ConfineCursor(bool confine) override { confined = confine; }
     bool Init() override
     {
         ++inits;
@@ -53,6 +54,8 @@ public:
     std::pair<int32_t, int32_t> cursor{0, 0};
     bool cursorReadable = true;
     std::vector<std::pair<int32_t, int32_t>> warps;
+    // What the last UpdateCursor asked of the window: the cursor kept in it or let go.
+    bool confined = false;
     int inits = 0;
     int shutdowns = 0;
 };

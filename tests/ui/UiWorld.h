@@ -306,6 +306,7 @@ public:
         return true;
     }
     void SetCursorPos(int32_t, int32_t) override {}
+    void ConfineCursor(bool) override {}
     bool Init() override { return true; }
     void Shutdown() override {}
     void ReadKeyboard() override {}

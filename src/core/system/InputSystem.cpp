@@ -181,6 +181,7 @@ void InputSystem::OnMouseMessage(uint32_t buttonFlags)
 
 void InputSystem::UpdateCursor()
 {
+    ConfineCursor(KeepsCursorInWindow());
     int32_t x = 0;
     int32_t y = 0;
     if (!GetCursorPos(x, y))
@@ -215,13 +216,18 @@ void InputSystem::ToUICoordinates(int32_t x, int32_t y)
     cursorY = static_cast<int32_t>(std::floor(scaledY + 0.5f));
 }
 
+bool InputSystem::KeepsCursorInWindow()
+{
+    if (gGraphicsSystem && gGraphicsSystem->IsFullScreen())
+        return false;
+    return (!gSystemInfo || gSystemInfo->applicationActive) && gUserVarSystem &&
+           gUserVarSystem->GetIntByName("ui_constrainMouse") != 0;
+}
+
 // Puts the system cursor back inside a window that it left, when the player asked for it.
 void InputSystem::ConstrainCursor(bool clamped)
 {
-    if (!clamped || (gGraphicsSystem && gGraphicsSystem->IsFullScreen()))
-        return;
-    if ((gSystemInfo && !gSystemInfo->applicationActive) || !gUserVarSystem ||
-        gUserVarSystem->GetIntByName("ui_constrainMouse") == 0)
+    if (!clamped || !KeepsCursorInWindow())
         return;
     SetCursorPos(static_cast<int32_t>(std::floor(static_cast<float>(screenWidth) * cursorX / kUIWidth)),
                  static_cast<int32_t>(std::floor(static_cast<float>(screenHeight) * cursorY / kUIHeight)));

@@ -37,6 +37,9 @@ public:
     // when it cannot be read.
     virtual bool GetCursorPos(int32_t& x, int32_t& y) = 0;
     virtual void SetCursorPos(int32_t x, int32_t y) = 0;
+    // Keeps the operating system's cursor inside the window, or lets it go; each UpdateCursor
+    // says which.
+    virtual void ConfineCursor(bool confine) = 0;
     // Opens the keyboard; false is fatal to the start-up.
     virtual bool Init() = 0;
     virtual void Shutdown() = 0;
@@ -99,6 +102,9 @@ private:
     void RunButtonLine(int button, bool down);
     void AppendTypedChar(int key);
     void RepeatHeldKey();
+    // The player asked for the cursor to stay in the window ("ui_constrainMouse"), a window that
+    // is active and not full screen.
+    static bool KeepsCursorInWindow();
     void ConstrainCursor(bool clamped);
 
     std::array<bool, kMouseButtonCount> mouseDown{};
