@@ -194,7 +194,8 @@ public:
     void SetMoveTarget(const WorldPos& target) override;
     void StopMoving();
     void Teleport(const WorldPos& where);
-    // Stops within one grid cell of the entity, else walks after it.
+    // Stops within one grid cell of the entity, else walks after it; a thing walked up to for its
+    // use (not a foe) is walked to the nearest cell it is used from, and until it is in reach.
     void Follow(EntityClient* entity);
     // The cell of the point (snapped to the world grid) is free of the level's walls within the
     // player's radius and of every other solid entity of the kinds (1 << kind) whose circle it
@@ -217,6 +218,11 @@ public:
     // A target, acting allowed, the gap between the two circles at most 1.5 grid cells and a
     // clear line between them.
     bool TargetWithinReach() const;
+    // The same from a point: false too where the player's body would stand in a wall.
+    bool Reaches(const WorldPos& from, const EntityClient& target) const;
+    // The grid point nearest the player where it can stand, its body apart from the target's,
+    // with the target in reach; false for none.
+    bool FindReachSpot(const EntityClient& target, WorldPos& spot) const;
     // False only in a mode whose window belongs to its target (a stash, a trader, a person
     // talked to) once the player is carried out of its reach from where the mode began, by a
     // warp or a push: walking away by a click on the ground leaves the mode already.
@@ -504,6 +510,9 @@ private:
     bool IsNextTargetCandidate(const EntityClient& entity) const;
     // The target walked after in the attack and approach modes: one not hidden; null otherwise.
     EntityClient* GetChasedTarget() const;
+    // Whether the line from the player to the path's next point, a diagonal step (dx, dy) on from
+    // the last point reached, passes through a wall's cell beside the step.
+    bool CrossesWallCorner(int32_t dx, int32_t dy) const;
     // CanMoveTo's test at the point as given, optionally passing over creatures.
     bool IsSpotFree(const WorldPos& spot, int32_t kindMask, bool creaturesBlock) const;
 
@@ -534,7 +543,8 @@ private:
     int32_t levelNameIndex = -1;
     bool moving = false;
     bool movePending = false;
-    // Set by a press on the ground: the walk it starts says so if it finds no way.
+    // Set by a press on the ground or a walk up to a thing for its use: the walk it starts says
+    // so if it finds no way.
     bool tellNoWay = false;
     // A held button's use out of range was said so in this hold.
     bool toldHeldOutOfRange = false;

@@ -74,6 +74,8 @@ constexpr int32_t kPlayerStashBags = 8;
 constexpr int32_t kPlayerWalkPriority = 8;
 // The kinds of entity movement is stopped by (1 << kind): kinds 0 and 2.
 constexpr int32_t kPlayerMoveKindMask = 5;
+// Nearer than this to a line of the grid, in world units, the player stands on it.
+constexpr float kPlayerOnPoint = 0.01f;
 
 ClientUi* PlayerModesUi()
 {
@@ -101,10 +103,21 @@ bool PlayerModesIsCreature(const EntityClient& entity)
     return entity.IsMonster() || type == DatabaseEntryType::Actor || type == DatabaseEntryType::Class;
 }
 
+// A creature a click fights: its walk up ends within a cell of it, its reach the host's, as it
+// comes on or falls meanwhile.
+bool PlayerModesIsFoe(const EntityClient& entity)
+{
+    return PlayerModesIsCreature(entity) && entity.GetClickAction(true, true) == PlayerClient::kModeAttack;
+}
+
 float PlayerModesGridSize()
 {
     return gGameData ? gGameData->GetTuning().gridSize.x : 32.0f;
 }
+
+// The rings of cells round a thing searched for a place to use it from: enough for the largest
+// body a record gives, and a bound on a body the datagram makes absurd.
+constexpr int32_t kPlayerReachSpotRings = 8;
 
 } // namespace
 
@@ -340,18 +353,25 @@ void PlayerClient::Follow(EntityClient* entity)
     if (!entity)
         return;
     // Within a cell of the other's body, not of its middle: the player walked on into a creature
-    // it fought until their middles stood a cell apart, its body inside a large one's. A thing
-    // walked up to for its use stays where it is and works only with no wall between: a door
-    // across its hedge, a cell off, held the hero standing there for good. A creature is left to
-    // the host's reach, as it comes on or falls meanwhile.
+    // it fought until their middles stood a cell apart, its body inside a large one's. Anything
+    // else walked up to for its use (a door, a townsperson) is walked to a cell it is used from:
+    // walked at its middle, the hero stood a cell off across a wall for good, or was carried on
+    // into an open door's doorway, where the door would not shut. A walk up no way leads to says so.
     bool near = position.Distance2D(entity->position) - radius - entity->radius <= PlayerModesGridSize();
-    bool walledOff = interactionMode == kModeApproach && !PlayerModesIsCreature(*entity) && !TargetWithinReach();
+    bool forUse = interactionMode == kModeApproach && !PlayerModesIsFoe(*entity);
+    bool walledOff = forUse && !TargetWithinReach();
     if (near && !walledOff) {
         StopMoving();
         return;
     }
-    SetMoveTarget(entity->position);
-    followEntity.Set(entity);
+    WorldPos spot;
+    if (forUse && FindReachSpot(*entity, spot)) {
+        SetMoveTarget(spot);
+    } else {
+        SetMoveTarget(entity->position);
+        followEntity.Set(entity);
+    }
+    tellNoWay = forUse;
 }
 
 EntityClient* PlayerClient::GetChasedTarget() const
@@ -444,6 +464,9 @@ bool PlayerClient::Move(float seconds)
         // nothing and said nothing.
         if (!found && tellNoWay && gGameClient)
             gGameClient->GetMessages().ShowMessage("$$NoWayThere$$", false);
+        // A walk up given up is left, not planned again and told again every frame.
+        if (!found && tellNoWay && interactionMode == kModeApproach)
+            DropMode();
         tellNoWay = false;
         // A failed plan drops the move: the sight is centred on the move target, and left on the
         // refused spot it blacked out the player's own place.
@@ -465,11 +488,20 @@ bool PlayerClient::Move(float seconds)
         // at its end. Mended: counted from the player's own place, the next cell moved on with
         // every partial step, and a walk shorter per frame than a cell never ended.
         WorldPos next = moveTarget;
+        bool backToPathPoint = false;
         if (path.cursor < path.count) {
             static constexpr int32_t kDx[] = {0, 1, 1, 1, 0, -1, -1, -1};
             static constexpr int32_t kDy[] = {1, 1, 0, -1, -1, -1, 0, 1};
             int32_t direction = path.steps[static_cast<size_t>(path.cursor)];
             next = pathPoint.Offset(Vector2{kDx[direction] * cell, kDy[direction] * cell});
+            // A diagonal step is taken along the diagonal: from a place off it in the cell (a walk
+            // planned again mid-step), the line to the next point crosses a side cell, and one
+            // that is a wall's is passed by the grid point. Mended: the hero cut into the hedge
+            // beside a door, used it from there, and the push out of the wall set him in its doorway.
+            if (direction % 2 == 1 && CrossesWallCorner(kDx[direction], kDy[direction])) {
+                next = pathPoint;
+                backToPathPoint = true;
+            }
         }
         Vector2 delta = position.DeltaTo(next);
         float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
@@ -477,8 +509,11 @@ bool PlayerClient::Move(float seconds)
             SetPosition(next);
             step -= length;
             if (path.cursor < path.count) {
-                ++path.cursor;
-                pathPoint = next;
+                // Back on the grid point, the step itself comes next.
+                if (!backToPathPoint) {
+                    ++path.cursor;
+                    pathPoint = next;
+                }
             } else {
                 moving = false;
             }
@@ -595,25 +630,71 @@ bool PlayerClient::StillWhereItsWindowOpened() const
     return moved.x * moved.x + moved.y * moved.y <= reach * reach;
 }
 
+bool PlayerClient::CrossesWallCorner(int32_t dx, int32_t dy) const
+{
+    // The place in the frame in which the step goes up and right: off the diagonal toward x, the
+    // line to the next point enters the side cell along x first, and toward y the one along y.
+    Vector2 off = pathPoint.DeltaTo(position);
+    float lean = off.x * static_cast<float>(dx) - off.y * static_cast<float>(dy);
+    float cell = PlayerModesGridSize();
+    auto wall = [this](const Vector2& side) { return gWorld && gWorld->IsCellBlocked(pathPoint.Offset(side)); };
+    return (lean > kPlayerOnPoint && wall(Vector2{static_cast<float>(dx) * cell, 0.0f})) ||
+           (lean < -kPlayerOnPoint && wall(Vector2{0.0f, static_cast<float>(dy) * cell}));
+}
+
 bool PlayerClient::TargetWithinReach() const
 {
     const EntityClient* target = GetInteractionTarget();
-    if (!target)
-        return false;
+    return target && Reaches(position, *target);
+}
+
+bool PlayerClient::Reaches(const WorldPos& from, const EntityClient& target) const
+{
     float grid = PlayerModesGridSize();
-    if (position.Distance2D(target->position) - radius - target->radius > 1.5f * grid)
+    if (from.Distance2D(target.position) - radius - target.radius > 1.5f * grid)
+        return false;
+    // Reach is judged where a body can stand: from inside a wall the line was tested only from
+    // past the wall's own cell.
+    if (gWorld && gWorld->IsBlockedNear(from, radius))
         return false;
     // The line between the two is clear of walls, tested a half cell at a time. It ends at the
     // target's edge: the cells an object stands on (a door's leaf) are no wall between.
-    Vector2 delta = position.DeltaTo(target->position);
+    Vector2 delta = from.DeltaTo(target.position);
     float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     int32_t steps = static_cast<int32_t>(length / (grid * 0.5f));
     for (int32_t i = 1; gWorld && i < steps; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(steps);
-        if ((1.0f - t) * length <= target->radius)
+        if ((1.0f - t) * length <= target.radius)
             break;
-        if (gWorld->IsCellBlocked(position.Offset(Vector2{delta.x * t, delta.y * t})))
+        if (gWorld->IsCellBlocked(from.Offset(Vector2{delta.x * t, delta.y * t})))
             return false;
     }
     return true;
+}
+
+bool PlayerClient::FindReachSpot(const EntityClient& target, WorldPos& spot) const
+{
+    float grid = PlayerModesGridSize();
+    float span = (1.5f * grid + radius + target.radius) / grid;
+    bool spanKnown = span > 0.0f && span < static_cast<float>(kPlayerReachSpotRings);
+    int32_t rings = spanKnown ? static_cast<int32_t>(std::ceil(span)) : kPlayerReachSpotRings;
+    WorldPos middle = SnapToWorldGrid(target.position);
+    bool found = false;
+    float nearest = 0.0f;
+    for (int32_t dy = -rings; dy <= rings; ++dy) {
+        for (int32_t dx = -rings; dx <= rings; ++dx) {
+            Vector2 offset{static_cast<float>(dx) * grid, static_cast<float>(dy) * grid};
+            WorldPos cell = SnapToWorldGrid(middle.Offset(offset));
+            float distance = position.Distance2D(cell);
+            // Outside its body (an open door's doorway), in reach, where the player can stand.
+            bool apart = cell.Distance2D(target.position) > radius + target.radius;
+            if (!apart || (found && distance >= nearest) || !Reaches(cell, target) ||
+                !CanMoveTo(cell, kPlayerMoveKindMask))
+                continue;
+            found = true;
+            nearest = distance;
+            spot = cell;
+        }
+    }
+    return found;
 }

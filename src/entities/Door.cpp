@@ -20,6 +20,8 @@ constexpr int32_t kDoorMovePriority = 5;
 constexpr int32_t kDoorStillPriority = 2;
 // The solid kinds that keep a door from closing on them: Normal, Gate and Transparent.
 constexpr uint32_t kDoorwayMask = 7;
+// A shut refused is told as a skill's refusal is: three seconds at the refusal place.
+constexpr int32_t kDoorRefusalKind = 5;
 
 } // namespace
 
@@ -151,10 +153,15 @@ void Door::ShutByTrap()
 
 void Door::Toggle(Entity* user)
 {
-    if (state == DoorState::Closed)
+    if (state == DoorState::Closed) {
         StartOpening(user);
-    else if (state == DoorState::Open)
-        StartClosing();
+        return;
+    }
+    // Mended: a click that could not shut the door for someone in its doorway said nothing, and
+    // read as a click lost.
+    auto* asker = dynamic_cast<Sentient*>(user);
+    if (state == DoorState::Open && !StartClosing() && asker)
+        asker->SendMessage("$$DoorwayTaken$$", kDoorRefusalKind);
 }
 
 void Door::StartOpening(Entity* user)
@@ -186,13 +193,14 @@ void Door::DissolveIllusion()
     }
 }
 
-void Door::StartClosing()
+bool Door::StartClosing()
 {
     if (!IsDoorwayClear())
-        return;
+        return false;
     PlayAnimation("closing", kDoorMovePriority, AnimationMode::ReturnToIdle, true);
     state = DoorState::Closing;
     SetSolid(true);
+    return true;
 }
 
 // Only what stands in the doorway keeps a door open: its own cell and the bodies within its

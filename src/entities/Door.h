@@ -72,7 +72,8 @@ public:
 private:
     void Toggle(Entity* user);
     void StartOpening(Entity* user);
-    void StartClosing();
+    // False, the door left open, while something stands in its doorway.
+    bool StartClosing();
     void DissolveIllusion();
     bool IsDoorwayClear() const;
     void SetSolid(bool solid);

@@ -1,5 +1,6 @@
-// PlayerStandEndToEndTest -- the shipped game offscreen after "start both": loot and a corpse at the player's feet leave it standing where it is, and so does a living creature against it; a chest the world host sets down on it moves it one step to a free cell, and the host's player follows; hemmed in by chests on every neighbouring cell, it steps to the nearest free cell further out; a door clicked from afar is walked up to and opened, and the hero stops where he used it, out of its doorway, so that a second click shuts it.
+// PlayerStandEndToEndTest -- the shipped game offscreen after "start both": loot and a corpse at the player's feet leave it standing where it is, and so does a living creature against it; a chest the world host sets down on it moves it one step to a free cell, and the host's player follows; hemmed in by chests on every neighbouring cell, it steps to the nearest free cell further out; a door clicked from afar is walked up to and opened, and the hero stops where he used it, out of its doorway, so that a second click shuts it; an open door of the town clicked from every cell near it shuts; a trader across a tree is walked round, and a walk up to a thing no way reaches is given up, told.
 #include "app/OffscreenShots.h"
+#include "client/ClientMessages.h"
 #include "client/ClientApp.h"
 #include "client/GameClient.h"
 #include "client/PlayerClient.h"
@@ -14,6 +15,7 @@
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/Player.h"
+#include "render/TextEvents.h"
 #include "server/Game.h"
 #include "server/WorldHost.h"
 #include "world/Level.h"
@@ -27,6 +29,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,19 @@ protected:
     }
 
     static float Apart(const WorldPos& a, const WorldPos& b) { return a.Distance2D(b); }
+
+    // Every plain door of the town, where the hero joins: no key, no secret, no pair.
+    static std::vector<Door*> FindTownDoors(int32_t town)
+    {
+        std::vector<Door*> doors;
+        for (int32_t number = 0; number < GameServices::kMaxEntities; ++number) {
+            auto* found = dynamic_cast<Door*>(gGame->GetEntity(number));
+            if (found && found->position.level == town && found->IsPrimary() && !found->GetPartner() &&
+                found->requiredKey.empty() && !found->secret)
+                doors.push_back(found);
+        }
+        return doors;
+    }
 
     // The first plain door of the levels past the town (a hedge's gap): no key, no secret, no pair.
     Door* FindHedgeDoor()
@@ -190,6 +206,158 @@ TEST_F(PlayerStandEndToEnd, ADoorClickedFromAfarIsOpenedFromItsSideAndShutByASec
     FramesUntil([door] { return door->GetState() == DoorState::Closed; }, 120);
     EXPECT_EQ(door->GetState(), DoorState::Closed) << "the second click shut the door";
 }
+
+// A trader a tree away, clicked: the hero walks round the tree and the trader's window opens. He
+// stood a cell off across the tree, in the walk up, silent, for good. A chest set down deep in the
+// town's edge wall, where no way leads, clicked: the walk up is given up and told as a click on
+// such ground is. It stood in the walk up, silent, for good.
+TEST_F(PlayerStandEndToEnd, ATraderATreeAwayIsWalkedRoundAndAThingNoWayReachesIsGivenUpSayingSo)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hostPlayer = JoinByConsole();
+    ASSERT_NE(hostPlayer, nullptr);
+    hostPlayer->flags |= EntityFlag::Invulnerable;
+    const float cell = 32.0f;
+    const int32_t town = hostPlayer->position.level;
+    auto at = [town, cell](int32_t x, int32_t y) { return WorldPos{town, x * cell, y * cell, true}; };
+    // Whether every cell round (x, y) is a wall, or every one open.
+    auto ringAll = [&](int32_t x, int32_t y, bool blocked) {
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                if ((dx != 0 || dy != 0) && gWorld->IsCellBlocked(at(x + dx, y + dy)) != blocked)
+                    return false;
+        return true;
+    };
+    // A tree (a wall cell with open ground all round it), and a cell deep in a wall with open
+    // ground two cells off it.
+    WorldPos tree{-1, 0.0f, 0.0f, true};
+    WorldPos deep{-1, 0.0f, 0.0f, true};
+    WorldPos besideDeep;
+    for (int32_t y = 2; y < 200; ++y)
+        for (int32_t x = 2; x < 200; ++x) {
+            if (!gWorld->IsCellBlocked(at(x, y)))
+                continue;
+            if (tree.level < 0 && ringAll(x, y, false))
+                tree = at(x, y);
+            if (deep.level < 0 && ringAll(x, y, true) && !gWorld->IsCellBlocked(at(x - 2, y))) {
+                deep = at(x, y);
+                besideDeep = at(x - 2, y);
+            }
+        }
+    ASSERT_GE(tree.level, 0) << "the town has a tree";
+    ASSERT_GE(deep.level, 0) << "the town's edge wall is thick";
+
+    auto* trader = dynamic_cast<Actor*>(gGame->GetTownNpc(NpcType::VendorWeapon));
+    ASSERT_NE(trader, nullptr);
+    trader->SetPosition(tree.Offset(Vector2{0.0f, -cell}));
+    const WorldPos across = tree.Offset(Vector2{0.0f, cell});
+    hostPlayer->Warp(across);
+    FramesUntil([&across] { return Local()->GetPosition().Distance2D(across) < 1.0f; }, 60);
+    const EntityClient* shownTrader = MirrorOf(*trader);
+    ASSERT_NE(shownTrader, nullptr);
+    Frames(2);
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*shownTrader));
+    // The trade mode, in which the trader's window stands open.
+    constexpr int32_t kTrade = 22;
+    FramesUntil([] { return Local()->GetInteractionMode() == kTrade; }, 100);
+    EXPECT_EQ(Local()->GetInteractionMode(), kTrade)
+        << "the hero stands " << Local()->GetPosition().Distance2D(shownTrader->position) << " off the trader, "
+        << (Local()->IsMoving() ? "walking" : "still");
+    EXPECT_TRUE(Shown("VendorMenuWithQuests") || Shown("VendorMenu")) << "the trader's window";
+    Tap(SDL_SCANCODE_ESCAPE);
+    Frames(2);
+
+    hostPlayer->Warp(besideDeep);
+    FramesUntil([&besideDeep] { return Local()->GetPosition().Distance2D(besideDeep) < 1.0f; }, 60);
+    auto* chest = new Chest();
+    chest->SetEntry(gDatabase->FindEntryByName("Chest"));
+    chest->SetPosition(deep);
+    ASSERT_NE(gGame->AddEntity(chest), -1);
+    const EntityClient* shownChest = MirrorOf(*chest);
+    ASSERT_NE(shownChest, nullptr);
+    Frames(2);
+    gTextEvents->RemoveAll();
+    ASSERT_NO_FATAL_FAILURE(ClickOn(*shownChest));
+    Frames(10);
+    const TextEvents::Record* told = gTextEvents->FindTextEvent(ClientMessages::kRefusalEventId);
+    EXPECT_TRUE(told && told->text == "$$NoWayThere$$") << (told ? told->text : "nothing told");
+    EXPECT_EQ(Local()->GetInteractionMode(), 0) << "the walk up is given up";
+}
+
+// Every door of the shipped town (the gap in each hedge), open, clicked from each cell within
+// three cells of it where the hero can stand clear of its doorway, on both sides of its hedge and
+// on the diagonals: the door begins to shut each time. From a few cells
+// the walk up cut past the hedge's corner into its wall, the use went from there, and the push
+// out of the wall set the hero in the doorway, where the door would not shut on him. The doors
+// are shared out among three runs, each a ctest of its own: the frames of a whole town's sweep
+// outlast one test's time on a busy machine.
+constexpr int kDoorSweepShares = 3;
+
+class PlayerStandDoorSweep : public PlayerStandEndToEnd, public ::testing::WithParamInterface<int> {
+protected:
+    // The door's own swing and the warps wait in frames of a quarter second, the host's longest
+    // step: nothing walks meanwhile. The walk up itself goes in the game's frames.
+    template <typename Done>
+    void SettleUntil(Done done)
+    {
+        for (int i = 0; i < 40 && !done(); ++i) {
+            now += 250;
+            app.RunFrame();
+        }
+    }
+};
+
+TEST_P(PlayerStandDoorSweep, AnOpenDoorClickedFromEveryCellNearItShuts)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    Player* hostPlayer = JoinByConsole();
+    ASSERT_NE(hostPlayer, nullptr);
+    hostPlayer->flags |= EntityFlag::Invulnerable;
+    const std::vector<Door*> doors = FindTownDoors(hostPlayer->position.level);
+    ASSERT_GE(doors.size(), static_cast<size_t>(kDoorSweepShares)) << "the town's hedges have their doors";
+    const float cell = 32.0f;
+    int tried = 0;
+    std::string failed;
+    int failures = 0;
+    for (size_t index = static_cast<size_t>(GetParam()); index < doors.size(); index += kDoorSweepShares) {
+        Door* door = doors[index];
+        const float doorway = door->radius + hostPlayer->radius;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                const WorldPos spot =
+                    PlayerClient::SnapToWorldGrid(door->position.Offset(Vector2{dx * cell, dy * cell}));
+                if (gWorld->IsBlockedNear(spot, hostPlayer->radius) || spot.Distance2D(door->position) <= doorway)
+                    continue;
+                ++tried;
+                hostPlayer->Warp(spot);
+                SettleUntil([&spot] { return Local()->GetPosition().Distance2D(spot) < 1.0f; });
+                ClearTheStage();
+                // Shut by the last cell's click, it is opened again from afar.
+                SettleUntil([door] { return door->GetState() != DoorState::Closing; });
+                if (door->GetState() == DoorState::Closed)
+                    door->Use(hostPlayer);
+                SettleUntil([door] { return door->GetState() == DoorState::Open; });
+                ASSERT_EQ(door->GetState(), DoorState::Open);
+                const EntityClient* shown = MirrorOf(*door);
+                ASSERT_NE(shown, nullptr);
+                ASSERT_NO_FATAL_FAILURE(ClickOn(*shown));
+                FramesUntil([door] { return door->GetState() != DoorState::Open; }, 100);
+                if (door->GetState() == DoorState::Open) {
+                    ++failures;
+                    float off = hostPlayer->position.Distance2D(door->position);
+                    failed += "door " + std::to_string(index) + " from (" + std::to_string(dx) + ", " +
+                              std::to_string(dy) + "): the hero stands " + std::to_string(off) + " off it in mode " +
+                              std::to_string(Local()->GetInteractionMode()) + "\n";
+                }
+            }
+    }
+    ASSERT_GT(tried, 0);
+    EXPECT_EQ(failures, 0) << failures << " of " << tried << " cells left the door open:\n" << failed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, PlayerStandDoorSweep, ::testing::Range(0, kDoorSweepShares));
 
 // The same door in windows of both sizes a player has, with the hero stood off so that the door
 // stands just above the bars along the bottom edge: once open, the pointer moved onto it by the

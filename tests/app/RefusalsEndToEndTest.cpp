@@ -9,6 +9,7 @@
 #include "core/TextParser.h"
 #include "core/VirtualKeys.h"
 #include "core/UserVarSystem.h"
+#include "entities/Door.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
 #include "render/TextEvents.h"
@@ -146,6 +147,31 @@ TEST_F(RefusalsEndToEnd, EveryRefusalSaysWhy)
              Frames(2);
          },
          {"$$WorldMapNoGate"}},
+        // A door does not shut on whoever stands in its doorway, the hero himself among them.
+        {"an open door clicked by the hero standing in its doorway",
+         [&] {
+             if (Shown("Inventory"))
+                 Tap(SDL_SCANCODE_I);
+             Door* door = nullptr;
+             for (int32_t number = 0; number < GameServices::kMaxEntities && !door; ++number) {
+                 auto* found = dynamic_cast<Door*>(gGame->GetEntity(number));
+                 if (found && found->position.level == host->position.level && found->requiredKey.empty())
+                     door = found;
+             }
+             ASSERT_NE(door, nullptr) << "the town's hedges have their doors";
+             door->Use(host);
+             FramesUntil([door] { return door->GetState() == DoorState::Open; }, 40);
+             const WorldPos inside = door->position.Offset(Vector2{door->radius * 0.5f, 0.0f});
+             host->Warp(inside);
+             FramesUntil([&inside] { return Local()->GetPosition().Distance2D(inside) < 1.0f; }, 40);
+             const EntityClient* shown = MirrorOf(*door);
+             ASSERT_NE(shown, nullptr);
+             gTextEvents->RemoveAll();
+             ClickOn(*shown);
+             Frames(6);
+             EXPECT_EQ(door->GetState(), DoorState::Open) << "the door stays open";
+         },
+         {"$$DoorwayTaken$$"}},
         {"a skill used while stunned",
          [&] {
              host->AddStatusEffectByName("StatusEffectStunningBlow", host, 1);

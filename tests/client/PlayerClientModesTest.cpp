@@ -353,26 +353,16 @@ TEST_F(PlayerClientModes, AnObjectOnItsOwnBlockedCellsIsInReachOverOpenGroundBut
     ASSERT_NE(door, nullptr);
     door->radius = 32.0f;
     const WorldPos from = player->GetPosition();
-    auto setCell = [](const WorldPos& at, bool blocked) {
-        LevelData& data = *gWorld->GetLevel(at.level)->data;
-        const LevelGeometry& g = data.geometry;
-        auto cx = static_cast<int32_t>(std::floor(at.x / 32.0f + 0.5f));
-        auto cy = static_cast<int32_t>(std::floor(at.y / 32.0f + 0.5f));
-        // The cell's block counts as walked into, and is built, before its bit is set.
-        data.visited[static_cast<size_t>(cy / g.CellsPerBlockY() * g.blocksPerRow + cx / g.CellsPerBlockX())] = true;
-        gWorld->IsCellBlocked(at);
-        data.movementBits[static_cast<size_t>(cy * g.CellsAcross() + cx)] = blocked;
-    };
     // This adventure's cells are all walls: the ground up to the door's tile is opened; the
     // two cells of its tile stay blocked under its leaf.
     for (float dx = 0.0f; dx + door->radius < 80.0f; dx += 8.0f)
-        setCell(from.Offset(Vector2{dx, 0.0f}), false);
+        SetCellBlocked(from.Offset(Vector2{dx, 0.0f}), false);
     ASSERT_TRUE(gWorld->IsCellBlocked(door->position.Offset(Vector2{-door->radius, 0.0f})))
         << "the door's tile is blocked to its edge";
     player->SetTarget(door, true);
     EXPECT_TRUE(player->TargetWithinReach());
 
-    setCell(from.Offset(Vector2{32.0f, 0.0f}), true);
+    SetCellBlocked(from.Offset(Vector2{32.0f, 0.0f}), true);
     EXPECT_FALSE(player->TargetWithinReach()) << "a wall between";
 }
 

@@ -62,6 +62,10 @@ protected:
         StartWorldOnly("GridSize 32 32\n", kPlayerClientSkillsRecords);
         MakePlayer();
         Join();
+        // This adventure's cells are all walls: the hero stands on open ground, as a player does,
+        // for reach is judged only from where a body can stand.
+        gWorld->UpdateLevelGeneration();
+        SetCellBlocked(player->GetPosition(), false);
         ClientFrame(50);
     }
 

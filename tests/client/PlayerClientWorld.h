@@ -3,7 +3,10 @@
 
 #include "client/ClientWorld.h"
 #include "client/PlayerClient.h"
+#include "world/LevelData.h"
+#include "world/World.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +34,19 @@ protected:
         std::vector<std::string> lines;
         EXPECT_TRUE(copy.ReadStringList(lines));
         return lines;
+    }
+
+    // The cell at the point (a grid of 32) made a wall or open ground, on a generated level.
+    static void SetCellBlocked(const WorldPos& at, bool blocked)
+    {
+        LevelData& data = *gWorld->GetLevel(at.level)->data;
+        const LevelGeometry& g = data.geometry;
+        auto cx = static_cast<int32_t>(std::floor(at.x / 32.0f + 0.5f));
+        auto cy = static_cast<int32_t>(std::floor(at.y / 32.0f + 0.5f));
+        // The cell's block counts as walked into, and is built, before its bit is set.
+        data.visited[static_cast<size_t>(cy / g.CellsPerBlockY() * g.blocksPerRow + cx / g.CellsPerBlockX())] = true;
+        gWorld->IsCellBlocked(at);
+        data.movementBits[static_cast<size_t>(cy * g.CellsAcross() + cx)] = blocked;
     }
 
     // A fresh player mirror replaces the connection's link.
