@@ -5,8 +5,6 @@
 
 namespace {
 
-// Fixed, so that a file is a function of its samples alone.
-constexpr int kOggSerialNumber = 0x454D4252;
 // Frames handed to the analyser at a time.
 constexpr int kOggBlockFrames = 1024;
 
@@ -35,13 +33,13 @@ public:
         vorbis_info_clear(&info);
     }
 
-    bool Open(int channels, int sampleRate, float quality)
+    bool Open(int channels, int sampleRate, float quality, int serialNumber)
     {
         if (vorbis_encode_init_vbr(&info, channels, sampleRate, quality) != 0)
             return false;
         stateOpen = vorbis_analysis_init(&state, &info) == 0;
         blockOpen = stateOpen && vorbis_block_init(&state, &block) == 0;
-        streamOpen = blockOpen && ogg_stream_init(&stream, kOggSerialNumber) == 0;
+        streamOpen = blockOpen && ogg_stream_init(&stream, serialNumber) == 0;
         return streamOpen && WriteHeaders();
     }
 
@@ -111,10 +109,10 @@ private:
 } // namespace
 
 std::vector<uint8_t> EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int sampleRate,
-                                     float quality)
+                                     float quality, int serialNumber)
 {
     OggVorbisWriter writer;
-    if (channels < 1 || !writer.Open(channels, sampleRate, quality))
+    if (channels < 1 || !writer.Open(channels, sampleRate, quality, serialNumber))
         return {};
     int frameCount = static_cast<int>(samples.size()) / channels;
     for (int first = 0; first < frameCount; first += kOggBlockFrames) {

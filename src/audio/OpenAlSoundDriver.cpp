@@ -31,6 +31,9 @@ const std::vector<const char*>& OpenAlDeviceOrder(int32_t choice)
 
 ALenum OpenAlBufferFormat(const WavInfo& wav)
 {
+    // Channels and bits alone would take a-law and mu-law for 8-bit PCM.
+    if (!WavUnreadKind(wav).empty())
+        return 0;
     if (wav.channelCount == 1 && wav.bitsPerSample == 8)
         return AL_FORMAT_MONO8;
     if (wav.channelCount == 1 && wav.bitsPerSample == 16)

@@ -24,5 +24,7 @@ struct OpenAlSource {
     // Whether the last start or refill that decoded decoded any bytes: a loop that yields
     // none has nothing to come back to.
     bool decodedLastPass = false;
+    // The last link of a chained file that was told as left out: each is told once a start.
+    int lastLinkTold = 0;
     OggMemoryReader reader;
 };

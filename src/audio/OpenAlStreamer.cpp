@@ -31,10 +31,17 @@ void OpenAlStreamer::Start(OpenAlSource& source, const OggMemoryData* stream)
     source.decoderOpen = true;
     ++openDecoders;
     vorbis_info* info = ov_info(&source.decoder, -1);
-    if (!info || (info->channels != 1 && info->channels != 2))
+    if (!info || (info->channels != 1 && info->channels != 2)) {
+        DebugSystem::Print(kPrintWarning, "Couldn't play %s: %d channels are not read\n", stream->name.c_str(),
+                           info ? info->channels : 0);
         return;
+    }
     source.format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     source.sampleRate = static_cast<ALsizei>(info->rate);
+    source.lastLinkTold = 0;
+    // Opened over a chained file the decoder stands at the start of its second link.
+    if (ov_streams(&source.decoder) > 1)
+        ov_pcm_seek(&source.decoder, 0);
     for (ALuint& slot : source.streamBuffers) {
         slot = TakeBuffer();
         int32_t bytes = DecodeChunk(source);
@@ -127,9 +134,41 @@ int32_t OpenAlStreamer::DecodeChunk(OpenAlSource& source)
         // 0 is the end of the stream; below 0 a damaged stretch, which ends the chunk early.
         if (got <= 0)
             break;
-        total += static_cast<int32_t>(got);
+        if (PlaysAsQueued(source, bitstream))
+            total += static_cast<int32_t>(got);
+        else
+            SkipLink(source, bitstream);
     }
     return total;
+}
+
+bool OpenAlStreamer::PlaysAsQueued(OpenAlSource& source, int link)
+{
+    vorbis_info* info = ov_info(&source.decoder, link);
+    if (!info || info->channels < 1 || info->channels > 2)
+        return false;
+    return (info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16) == source.format &&
+           info->rate == source.sampleRate;
+}
+
+void OpenAlStreamer::SkipLink(OpenAlSource& source, int link)
+{
+    vorbis_info* info = ov_info(&source.decoder, link);
+    if (link > source.lastLinkTold && info) {
+        source.lastLinkTold = link;
+        const OggMemoryData* stream = source.reader.GetStream();
+        DebugSystem::Print(kPrintWarning, "Couldn't play link %d of %s: its %d channels at %ld Hz are not the first "
+                           "link's; left out\n", link + 1, stream ? stream->name.c_str() : "?", info->channels,
+                           info->rate);
+    }
+    ogg_int64_t end = 0;
+    for (int i = 0; i <= link; ++i) {
+        ogg_int64_t length = ov_pcm_total(&source.decoder, i);
+        if (length < 0)
+            return;
+        end += length;
+    }
+    ov_pcm_seek(&source.decoder, end);
 }
 
 ALuint OpenAlStreamer::TakeBuffer()

@@ -18,8 +18,8 @@ public:
     OpenAlStreamer();
 
     // Opens the decoder over the stream and queues up to four chunks. A file the decoder
-    // cannot open (one developer line names it), or one of more than two channels, plays
-    // nothing and the source stays idle.
+    // cannot open (one developer line names it), or one of more than two channels (a warning),
+    // plays nothing and the source stays idle.
     void Start(OpenAlSource& source, const OggMemoryData* stream);
     // Refills every processed buffer; a looping stream goes on from its first sample without a
     // gap. A source that ran dry between refills starts again.
@@ -35,6 +35,10 @@ public:
 private:
     // Decodes into the shared buffer: bytes made, 0 at the end of the stream.
     int32_t DecodeChunk(OpenAlSource& source);
+    // A source's queue holds one format: a link of a chained file whose rate or channels are not
+    // the first link's is left out, told once, and decoding goes on after it.
+    bool PlaysAsQueued(OpenAlSource& source, int link);
+    void SkipLink(OpenAlSource& source, int link);
     ALuint TakeBuffer();
     void QueueChunk(OpenAlSource& source, ALuint buffer, int32_t bytes);
 

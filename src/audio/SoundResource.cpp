@@ -3,6 +3,7 @@
 
 #include "audio/SoundSystem.h"
 #include "audio/WavInfo.h"
+#include "core/DebugSystem.h"
 
 SoundResource::~SoundResource()
 {
@@ -11,7 +12,7 @@ SoundResource::~SoundResource()
         driver->DeleteBuffer(buffer);
 }
 
-Resource* SoundResource::Create(const std::string&, uint8_t* bytes, uint32_t byteCount, int32_t)
+Resource* SoundResource::Create(const std::string& name, uint8_t* bytes, uint32_t byteCount, int32_t)
 {
     auto* sound = new SoundResource();
     WavInfo wav;
@@ -20,6 +21,12 @@ Resource* SoundResource::Create(const std::string&, uint8_t* bytes, uint32_t byt
     sound->bitsPerSample = wav.bitsPerSample;
     sound->sampleRate = wav.sampleRate;
     sound->stereo = wav.channelCount == 2;
+    // Samples of another coding, width or layout would play as noise or not at all: said once here.
+    if (std::string kind = WavUnreadKind(wav); !kind.empty()) {
+        DebugSystem::Print(kPrintWarning, "%s is %s sound, which is not read; it stays silent\n", name.c_str(),
+                           kind.c_str());
+        return sound;
+    }
     if (SoundDriver* driver = gSoundSystem ? gSoundSystem->GetDriver() : nullptr)
         sound->buffer = driver->CreateBuffer(bytes, byteCount, wav);
     return sound;

@@ -14,6 +14,18 @@ namespace {
 constexpr uint64_t kWavChunkHeaderBytes = 8;
 // Format tag, channels, rate, byte rate, block align and bits: what every "fmt " chunk holds.
 constexpr uint32_t kWavMinFormatBytes = 16;
+// An extensible "fmt " chunk names its samples' coding by a sub-format whose first two bytes are
+// a format tag, 24 bytes into the chunk.
+constexpr uint32_t kWavSubFormatAt = 24;
+
+// Format tags as the file's 16-bit field gives them, sign-extended.
+constexpr int32_t kWavPcm = 1;
+constexpr int32_t kWavAdpcm = 2;
+constexpr int32_t kWavFloat = 3;
+constexpr int32_t kWavALaw = 6;
+constexpr int32_t kWavMuLaw = 7;
+constexpr int32_t kWavImaAdpcm = 0x11;
+constexpr int32_t kWavExtensible = -2;
 
 struct WavChunk {
     uint64_t dataOffset = 0;
@@ -95,6 +107,9 @@ void ReadWav(uint8_t* bytes, size_t byteCount, WavInfo& info)
     info.channelCount = WavReadU16(fields + 2);
     info.sampleRate = static_cast<int32_t>(WavReadU32(fields + 4));
     info.bitsPerSample = WavReadU16(fields + 14);
+    if (info.formatTag == kWavExtensible && format.size >= kWavSubFormatAt + 2 &&
+        format.dataOffset + kWavSubFormatAt + 2 <= byteCount)
+        info.subFormatTag = WavReadU16(fields + kWavSubFormatAt);
     WavChunk data;
     // A longer "fmt " chunk makes the first search start inside it; the second walks from the top.
     if (!WavFindChunk(bytes, byteCount, format.dataOffset + kWavMinFormatBytes, "data", data) &&
@@ -107,4 +122,25 @@ void ReadWav(uint8_t* bytes, size_t byteCount, WavInfo& info)
         info.sampleCount = static_cast<int32_t>(std::min<uint64_t>(dataBytes / (info.bitsPerSample / 8), INT32_MAX));
     if (info.bitsPerSample == 16)
         WavSwapSamplesToNative(info);
+}
+
+std::string WavUnreadKind(const WavInfo& info)
+{
+    if (info.formatTag == 0 && info.channelCount == 0 && info.sampleRate == 0)
+        return "no WAV";
+    int32_t tag = info.formatTag == kWavExtensible ? info.subFormatTag : info.formatTag;
+    switch (tag) {
+    case kWavPcm: break;
+    case kWavFloat: return "floating-point";
+    case kWavALaw: return "a-law";
+    case kWavMuLaw: return "mu-law";
+    case kWavAdpcm:
+    case kWavImaAdpcm: return "ADPCM";
+    default: return "format " + std::to_string(tag);
+    }
+    if (info.channelCount != 1 && info.channelCount != 2)
+        return std::to_string(info.channelCount) + "-channel";
+    if (info.bitsPerSample != 8 && info.bitsPerSample != 16)
+        return std::to_string(info.bitsPerSample) + "-bit";
+    return "";
 }

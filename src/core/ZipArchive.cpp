@@ -6,7 +6,10 @@
 #include "core/StringUtil.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <minizip/unzip.h>
 
 namespace {
@@ -18,6 +21,7 @@ constexpr int kMethodDeflated = 8;
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint64_t kSmallestDirectoryRecord = 46;
 constexpr uint32_t kMaxReadChunk = 1u << 30;
+constexpr size_t kEndRecordBytes = 22;
 
 unzFile Handle(void* handle)
 {
@@ -31,6 +35,22 @@ bool PlausibleSizes(const unz_file_info64& info, uint64_t archiveBytes)
     if (info.compression_method == kMethodStored)
         return info.uncompressed_size == info.compressed_size;
     return info.uncompressed_size <= info.compressed_size * kMaxDeflateRatio + 1024;
+}
+
+// An archive of no entries is its end record alone, with its comment. minizip takes an end record
+// at the file's first byte for none found, so that one is told here.
+bool IsEmptyArchive(const std::string& path, uint64_t archiveBytes)
+{
+    if (archiveBytes < kEndRecordBytes || archiveBytes > kEndRecordBytes + UINT16_MAX)
+        return false;
+    std::ifstream file(path, std::ios::binary);
+    std::array<uint8_t, kEndRecordBytes> record{};
+    if (!file.read(reinterpret_cast<char*>(record.data()), record.size()))
+        return false;
+    // Disk numbers, entry counts, directory size and offset all 0; then the comment's length.
+    bool none = std::all_of(record.begin() + 4, record.begin() + 20, [](uint8_t byte) { return byte == 0; });
+    uint64_t comment = record[20] | static_cast<uint64_t>(record[21]) << 8;
+    return std::memcmp(record.data(), "PK\x05\x06", 4) == 0 && none && kEndRecordBytes + comment == archiveBytes;
 }
 
 } // namespace
@@ -48,6 +68,8 @@ std::unique_ptr<ZipArchive> ZipArchive::Open(const std::string& path)
     std::unique_ptr<ZipArchive> archive(new ZipArchive(path));
     if (!error)
         archive->handle = unzOpen64(path.c_str());
+    if (!error && !archive->handle && IsEmptyArchive(path, archiveBytes))
+        return archive;
     if (!archive->handle || !archive->Index(archiveBytes)) {
         DebugSystem::Print(kPrintWarning, "Archive %s is damaged or unreadable; skipped\n", path.c_str());
         return nullptr;
@@ -61,6 +83,9 @@ bool ZipArchive::Index(uint64_t archiveBytes)
     unz_global_info64 global;
     if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry > archiveBytes / kSmallestDirectoryRecord)
         return false;
+    // An archive of no entries is whole: there is no first entry to go to.
+    if (global.number_entry == 0)
+        return true;
     entries.reserve(global.number_entry);
     int result = unzGoToFirstFile(zip);
     for (; result == UNZ_OK; result = unzGoToNextFile(zip)) {
@@ -68,9 +93,18 @@ bool ZipArchive::Index(uint64_t archiveBytes)
         char name[1024];
         if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             return false;
-        if (info.size_filename >= sizeof name || !PlausibleSizes(info, archiveBytes))
+        if (info.size_filename >= sizeof name)
             return false;
         std::string_view rawName(name, info.size_filename);
+        // Mended: an encrypted entry's stored size counts its encryption header, so its sizes were
+        // weighed first and refused the whole archive.
+        if ((info.flag & 1) != 0) {
+            DebugSystem::Print(kPrintWarning, "Archive %s: entry %.*s is encrypted; left out\n", path.c_str(),
+                               static_cast<int>(rawName.size()), rawName.data());
+            continue;
+        }
+        if (!PlausibleSizes(info, archiveBytes))
+            return false;
         if (!rawName.empty() && (rawName.back() == '/' || rawName.back() == '\\')) {
             std::string folder;
             if (NormalizeGamePath(rawName, folder))
@@ -78,10 +112,9 @@ bool ZipArchive::Index(uint64_t archiveBytes)
             continue;
         }
         Entry entry;
-        bool encrypted = (info.flag & 1) != 0;
         bool known = info.compression_method == kMethodStored || info.compression_method == kMethodDeflated;
         // An entry we could never read, or never address, is left out rather than failing later.
-        if (encrypted || !known || !NormalizeGamePath(rawName, entry.name))
+        if (!known || !NormalizeGamePath(rawName, entry.name))
             continue;
         unz64_file_pos position;
         if (unzGetFilePos64(zip, &position) != UNZ_OK)

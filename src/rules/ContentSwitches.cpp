@@ -452,6 +452,10 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "BaseMonsterType",
      "Every monster type counts under its own archetype in the bestiary; none counts under another type's."},
     {ContentRoadKind::Key, "UseVendorLevel", "Every vendor stocks goods of the player's level, not its own."},
+    {ContentRoadKind::Key, "Creature.ClassSkewChance",
+     "The shipped classes hold no gear skills, so the class test finds no armour or weapon that suits any class, "
+     "and a trader's goods have no class to be steered toward: a chance set would only turn gear away for every "
+     "class alike."},
     {ContentRoadKind::Key, "DontInterruptPatrol", "Every wandering creature breaks off its round when a foe comes."},
     {ContentRoadKind::Key, "DontMove", "Every idle creature may wander and turn to face its foes."},
     {ContentRoadKind::Key, "DontRunWhenHateEnemy", "The creatures that retreat run from any foe, hated or not."},

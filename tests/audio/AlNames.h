@@ -18,6 +18,7 @@ inline ALuint FindAlSource(SoundDriver& driver, int32_t source)
 {
     std::vector<uint8_t> samples(64, 0);
     WavInfo wav;
+    wav.formatTag = 1;
     wav.channelCount = 1;
     wav.bitsPerSample = 16;
     wav.sampleRate = 22050;

@@ -67,9 +67,11 @@ protected:
 };
 
 // A WAV description over sample bytes the test owns.
-WavInfo Described(const std::vector<uint8_t>& samples, int32_t channels, int32_t bits, int32_t rate = 22050)
+WavInfo Described(const std::vector<uint8_t>& samples, int32_t channels, int32_t bits, int32_t rate = 22050,
+                  int32_t tag = 1)
 {
     WavInfo wav;
+    wav.formatTag = tag;
     wav.channelCount = channels;
     wav.bitsPerSample = bits;
     wav.sampleRate = rate;
@@ -159,6 +161,9 @@ TEST_F(DriverWorld, BuffersTakeOnlyEightAndSixteenBitMonoAndStereo)
     EXPECT_EQ(driver->CreateBuffer(nullptr, 0, Described(samples, 0, 16)), 0u);
     EXPECT_EQ(driver->CreateBuffer(nullptr, 0, Described(samples, 1, 4)), 0u);
     EXPECT_EQ(driver->CreateBuffer(nullptr, 0, Described(samples, 1, 16, 0)), 0u);
+    // a-law and mu-law: 8 bits a sample, but not PCM.
+    EXPECT_EQ(driver->CreateBuffer(nullptr, 0, Described(samples, 1, 8, 8000, 6)), 0u);
+    EXPECT_EQ(driver->CreateBuffer(nullptr, 0, Described(samples, 1, 8, 8000, 7)), 0u);
 }
 
 TEST_F(DriverWorld, DataThatEndsInsideAFrameIsCutToWholeFrames)

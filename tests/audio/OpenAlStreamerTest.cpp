@@ -192,6 +192,33 @@ TEST_F(StreamWorld, MoreThanTwoChannelsPlayNothingAndStereoPlays)
     EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 2);
 }
 
+// A chained file whose middle link is of another rate and channels: the queue holds one format,
+// so that link is left out with one line and the links like the first play as they are.
+TEST_F(StreamWorld, AChainedLinkOfAnotherFormatIsLeftOutWithOneLineAndTheRestPlays)
+{
+    ASSERT_TRUE(started);
+    std::vector<uint8_t> chain = ToneOgg(kFramesPerChunk);
+    std::vector<int16_t> wide(static_cast<size_t>(kStreamRate) * 2 * 2, 1000);
+    std::vector<uint8_t> second = EncodeOggVorbis(wide, 2, kStreamRate * 2, 0.2f, kOggSerialNumber + 1);
+    std::vector<int16_t> quiet(kFramesPerChunk, 500);
+    std::vector<uint8_t> third = EncodeOggVorbis(quiet, 1, kStreamRate, 0.2f, kOggSerialNumber + 2);
+    ASSERT_FALSE(second.empty());
+    chain.insert(chain.end(), second.begin(), second.end());
+    chain.insert(chain.end(), third.begin(), third.end());
+    Play(chain, false, "Music/chain.ogg");
+    // A second of the first link and a second of the third, at their own rate.
+    EXPECT_EQ(SourceInt(AL_BUFFERS_QUEUED), 2);
+    int frames = 0;
+    while (driver->IsSourcePlaying(0) && frames < 40) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 8) << "quarter seconds played";
+    EXPECT_EQ(CountLinesHolding(debug, "Music/chain.ogg"), 1);
+    EXPECT_EQ(CountLinesHolding(debug, "link 2 of Music/chain.ogg: its 2 channels at 44100 Hz"), 1);
+    EXPECT_EQ(CountLinesHolding(debug, "AL_INVALID"), 0);
+}
+
 TEST_F(StreamWorld, ShutdownWithAStreamStillPlayingClosesItsDecoder)
 {
     ASSERT_TRUE(started);

@@ -52,6 +52,49 @@ TEST_F(BankWorld, AWavBecomesADriverBufferWhileSoundIsOn)
     EXPECT_EQ(driver->CountCalls("DeleteBuffer 101"), 1);
 }
 
+// Samples the driver cannot take as they are would play as noise or silence: each kind is
+// refused with one line that names the file and the kind, and plain PCM plays as it is.
+TEST_F(BankWorld, AWavOfAKindNotReadIsRefusedWithOneLineAndPlainPcmPlays)
+{
+    ASSERT_TRUE(Start());
+    struct Row {
+        const char* kind;
+        WavLayout layout;
+    };
+    const Row rows[] = {
+        {"a-law", {1, 8, 8000, 0, -1, -1, 6}},
+        {"mu-law", {1, 8, 8000, 0, -1, -1, 7}},
+        {"ADPCM", {1, 4, 22050, 0, -1, -1, 2}},
+        {"ADPCM", {2, 4, 22050, 0, -1, -1, 0x11}},
+        {"floating-point", {1, 32, 44100, 0, -1, -1, 3}},
+        {"floating-point", {2, 32, 44100, 24, -1, -1, 0xFFFE, 3}},
+        {"24-bit", {2, 24, 44100}},
+        {"4-channel", {4, 16, 44100}},
+        {"6-channel", {6, 16, 44100, 24, -1, -1, 0xFFFE, 1}},
+        {"", {1, 8, 11025}},
+        {"", {2, 8, 11025}},
+        {"", {1, 16, 22050}},
+        {"", {2, 16, 44100, 24, -1, -1, 0xFFFE, 1}},
+    };
+    int number = 0;
+    for (const Row& row : rows) {
+        std::string name = "Sounds/kind" + std::to_string(++number) + ".wav";
+        WriteAsset(name, AsText(BuildWav(std::vector<uint8_t>(480, 0x40), row.layout)));
+        size_t made = driver->buffersMade.size();
+        int refusals = CountLogged("is not read");
+        ResourceHandle handle;
+        auto* sound = LoadAs<SoundResource>(name, handle);
+        ASSERT_NE(sound, nullptr) << name;
+        bool plays = std::string(row.kind).empty();
+        EXPECT_EQ(sound->GetBuffer() != 0, plays) << name << " " << row.kind;
+        EXPECT_EQ(driver->buffersMade.size(), made + (plays ? 1 : 0)) << name;
+        EXPECT_EQ(CountLogged("is not read"), refusals + (plays ? 0 : 1)) << name;
+        if (!plays) {
+            EXPECT_EQ(CountLogged(name + " is " + row.kind + " sound, which is not read"), 1) << name;
+        }
+    }
+}
+
 TEST_F(BankWorld, AnOggFileKeepsItsBytesAndGetsAStream)
 {
     ASSERT_TRUE(Start());

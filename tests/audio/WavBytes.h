@@ -17,6 +17,9 @@ struct WavLayout {
     int64_t claimedDataSize = -1;
     // A chunk of this many bytes (odd sizes get their pad byte) before "fmt ".
     int32_t chunkBeforeFormat = -1;
+    // 1 is plain PCM; 0xFFFE an extensible file, whose sub-format lies 8 bytes into the extra bytes.
+    uint16_t formatTag = 1;
+    uint16_t subFormat = 0;
 };
 
 inline void WavPut32(std::vector<uint8_t>& out, uint32_t value)
@@ -48,13 +51,18 @@ inline std::vector<uint8_t> BuildWav(const std::vector<uint8_t>& samples, const 
     }
     WavPutId(body, "fmt ");
     WavPut32(body, 16 + layout.formatExtra);
-    WavPut16(body, 1);
+    WavPut16(body, layout.formatTag);
     WavPut16(body, static_cast<uint16_t>(layout.channels));
     WavPut32(body, static_cast<uint32_t>(layout.rate));
     WavPut32(body, static_cast<uint32_t>(layout.rate * layout.channels * layout.bits / 8));
     WavPut16(body, static_cast<uint16_t>(layout.channels * layout.bits / 8));
     WavPut16(body, static_cast<uint16_t>(layout.bits));
+    size_t extraAt = body.size();
     body.insert(body.end(), layout.formatExtra, 0);
+    if (layout.formatExtra >= 10) {
+        body[extraAt + 8] = static_cast<uint8_t>(layout.subFormat);
+        body[extraAt + 9] = static_cast<uint8_t>(layout.subFormat >> 8);
+    }
     WavPutId(body, "data");
     WavPut32(body, layout.claimedDataSize >= 0 ? static_cast<uint32_t>(layout.claimedDataSize)
                                                : static_cast<uint32_t>(samples.size()));

@@ -3,6 +3,7 @@
 #include "core/MessageBuffer.h"
 #include "platform/PosixFileSystem.h"
 #include "support/GameFolderFiles.h"
+#include "support/LogLines.h"
 #include "support/OpenDescriptors.h"
 #include "support/TempFolder.h"
 #include "support/ZipWriter.h"
@@ -552,6 +553,41 @@ TEST_F(FileSystemArchiveTest, DamagedEntryDataIsRefusedWithOneLine)
     EXPECT_EQ(files.Open("beta.dat", kFileRead), nullptr);
     EXPECT_EQ(LogLines(), before + 2);
     EXPECT_EQ(files.LoadWholeFile("alpha.txt").Text(), entries[0].bytes);
+}
+
+// An archive made with a password on one entry: the others are still the game's files.
+TEST_F(FileSystemArchiveTest, AnEncryptedEntryIsLeftOutWithOneLineAndTheOthersRead)
+{
+    std::string locked = good;
+    size_t local = locked.rfind(std::string("PK\x03\x04", 4), locked.find("beta.dat"));
+    size_t central = locked.rfind(std::string("PK\x01\x02", 4), locked.rfind("beta.dat"));
+    ASSERT_NE(local, std::string::npos);
+    ASSERT_NE(central, std::string::npos);
+    // Its flag's first bit set, and its stored size counting the 12-byte encryption header.
+    locked[local + 6] = static_cast<char>(locked[local + 6] | 1);
+    locked[central + 8] = static_cast<char>(locked[central + 8] | 1);
+    locked[local + 18] = locked[central + 20] = static_cast<char>(12 + 12);
+    std::ofstream(folder.Path() / "assets001.zip", std::ios::binary) << locked;
+    size_t before = LogLines();
+    ASSERT_TRUE(files.MountArchive("assets001.zip"));
+    EXPECT_EQ(LogLines(), before + 1);
+    EXPECT_EQ(CountLinesHolding(*gDebugSystem, "entry beta.dat is encrypted; left out"), 1);
+    EXPECT_FALSE(files.LoadWholeFile("beta.dat").IsValid());
+    EXPECT_EQ(Load("alpha.txt"), entries[0].bytes);
+    EXPECT_EQ(Load("gamma/delta.bin"), entries[2].bytes);
+}
+
+TEST_F(FileSystemTest, AnEmptyArchiveMountsEmptyWithoutALine)
+{
+    ASSERT_TRUE(WriteZip(Root() + "/assets001.zip", {}));
+    ASSERT_EQ(fs::file_size(folder.Path() / "assets001.zip"), 22u) << "the end record alone";
+    size_t before = LogLines();
+    ASSERT_TRUE(files.MountArchive("assets001.zip"));
+    EXPECT_EQ(LogLines(), before);
+    EXPECT_EQ(files.DescribeMounts(), "Mounted Assets, User and 1 archive: assets001.zip");
+    std::vector<std::string> names;
+    files.ListFiles("", "", names, kLocationAssets, true, true, true);
+    EXPECT_TRUE(names.empty());
 }
 
 TEST_F(FileSystemTest, MountLineNamesTheFoldersThenTheArchivesInMountOrder)

@@ -2,6 +2,7 @@
 #include "server/WorldSaveWorld.h"
 
 #include "core/DatabaseEntry.h"
+#include "entities/StatusEffect.h"
 #include "rules/monsters/MonsterType.h"
 #include "rules/quests/QuestDefinition.h"
 #include "rules/GameData.h"
@@ -554,6 +555,49 @@ TEST_F(WorldSave, AnEntityRecordThatDoesNotReadIsPassedOverAloneNamedAndTheRestL
         expected.erase(line, expected.find('\n', line + 1) - line);
         EXPECT_EQ(Facts(), expected) << test.what;
     }
+}
+
+// A hand-edited file may name any record where a monster's enhancement stands: only an
+// enhancement is laid on it again; another record is named in a warning and the monster comes
+// back without it.
+TEST_F(WorldSave, AMonsterNamingAnotherRecordAsItsEnhancementComesBackWithoutIt)
+{
+    StartSavedWorld();
+    FillEverything();
+    const std::string statueModel = "models/props/statue.mdl";
+    auto statue = [&]() -> Actor* {
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number)
+            if (auto* actor = dynamic_cast<Actor*>(game->GetEntity(number)); actor && actor->modelName == statueModel)
+                return actor;
+        return nullptr;
+    };
+    ASSERT_NE(statue(), nullptr);
+    statue()->AddStatusEffect(database.FindEntryByName("EnhancementMinorA"), statue(), 1);
+    ASSERT_TRUE(game->SaveWorld("Ada"));
+    std::string bytes = SavedBytes();
+    EntityRecord record = RecordHolding(bytes, statueModel);
+    size_t nameAt = bytes.find("EnhancementMinorA", record.at);
+    ASSERT_LT(nameAt, record.at + 8 + record.length);
+    auto carried = [&](const std::string& name) {
+        int count = 0;
+        for (const auto& effect : statue()->GetStatusEffects())
+            count += effect->GetEntry() && effect->GetEntry()->GetName() == name;
+        return count;
+    };
+    // An item, a quest, a faction, the monster's own kind, an object and a name of nothing.
+    for (const std::string name : {"Trinket", "Hunt", "FactionWilds", "MonsterStatue", "ObjectLamp", "Nothing"}) {
+        std::string changed = bytes;
+        changed.replace(nameAt, std::strlen("EnhancementMinorA"), name);
+        uint32_t length = record.length + static_cast<uint32_t>(name.size()) - std::strlen("EnhancementMinorA");
+        std::memcpy(changed.data() + record.at + 4, &length, 4);
+        int warned = CountLinesHolding(debug, "\"" + name + "\" is no monster enhancement");
+        ASSERT_EQ(LoadBytes(changed), Game::WorldLoadResult::Loaded) << name;
+        ASSERT_NE(statue(), nullptr) << name;
+        EXPECT_EQ(carried(name), 0) << name;
+        EXPECT_EQ(CountLinesHolding(debug, "\"" + name + "\" is no monster enhancement"), warned + 1) << name;
+    }
+    ASSERT_EQ(LoadBytes(bytes), Game::WorldLoadResult::Loaded);
+    EXPECT_EQ(carried("EnhancementMinorA"), 1) << "an enhancement comes back";
 }
 
 // A length that points past the file leaves the rest unfindable; one that lies within it never

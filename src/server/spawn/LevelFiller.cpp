@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
+#include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/RandomSystem.h"
 #include "core/StringUtil.h"
@@ -466,9 +467,16 @@ Actor* LevelFiller::RestoreMonster(const WorldPos& position, int32_t facing, std
     if (!modelName.empty() && modelName != actor->modelName)
         actor->LoadModels(modelName);
     actor->monsterRarity = rarity;
-    for (const std::string& name : enhancements)
-        if (const DatabaseEntry* entry = gDatabase ? gDatabase->FindEntryByName(name) : nullptr)
+    // The file is not trusted to name an enhancement: any other record hung on the monster as an
+    // effect would be read as one.
+    for (const std::string& name : enhancements) {
+        const DatabaseEntry* entry = gDatabase ? gDatabase->FindEntryByName(name) : nullptr;
+        if (entry && entry->GetType() == DatabaseEntryType::MonsterEnhancement)
             actor->AddStatusEffect(entry, actor, 1);
+        else
+            DebugSystem::Print(kPrintWarning, "Saved monster: \"%s\" is no monster enhancement; left off\n",
+                               name.c_str());
+    }
     actor->RecalculateStats(true);
     actor = spawn.PlaceSpawnedMonster(actor, position);
     if (!actor)

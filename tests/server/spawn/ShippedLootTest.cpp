@@ -9,12 +9,14 @@
 #include "entities/Player.h"
 #include "entities/Skill.h"
 #include "entities/Vendor.h"
+#include "rules/CharacterClass.h"
 #include "rules/items/ItemDefinition.h"
 #include "rules/skills/SkillDefinition.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -297,4 +299,72 @@ TEST_F(ShippedLoot, ATradersGoodsThatTookNoAffixArePlainAndPricedAsThePlainOnes)
     }
     EXPECT_GT(plain, kRestocks) << "plain goods stocked";
     RecordProperty("goods", std::to_string(plain) + " plain, " + std::to_string(magic) + " with affixes");
+}
+
+// No shipped class holds a gear skill, so the class test finds no armour or weapon that suits any
+// class, and a trader that asked it turned gear away for every class alike. Mended: the trader's
+// gear comes in the share its draws give, whatever the player's class.
+TEST_F(ShippedLoot, ATradersArmourAndWeaponsComeInTheShareItsDrawsGiveForEveryClass)
+{
+    auto* trader = dynamic_cast<Vendor*>(game->GetTownNpc(NpcType::VendorBasic));
+    ASSERT_NE(trader, nullptr) << "the shipped town has its trader";
+    auto isGear = [](const Item& item) {
+        int32_t kind = item.GetDefinition() ? item.GetDefinition()->itemRequirement : ItemRequirement::None;
+        return kind >= ItemRequirement::ArmorCloth && kind <= ItemRequirement::Cape;
+    };
+    int32_t classes = 0;
+    for (int32_t index = 0; const CharacterClass* chosen = gameData.GetCharacterClass(index); ++index) {
+        if (!chosen->GetEntry() || chosen->GetEntry()->GetInt("PlayerClass") == 0)
+            continue;
+        ++classes;
+        std::string name(chosen->GetEntry()->GetName());
+        player->SetClass(index, true);
+        trader->MeetCustomer(player);
+        // The draws as the trader makes them, before any of its own tests but "CanSpawnOnVendor".
+        const DatabaseEntry* record = trader->GetEntry();
+        ShopItemRequest request;
+        request.level = trader->GetStockLevel();
+        request.minSpread = record->GetInt("MinSpread");
+        request.maxSpread = record->GetInt("MaxSpread");
+        request.aboveChance = record->GetFloat("AboveLevelChance", 0.0f);
+        request.aboveSpread = record->GetInt("AboveLevelSpread");
+        request.magicBonus = record->GetInt("MagicChance");
+        double draws = 0.0;
+        double gearDraws = 0.0;
+        for (int32_t draw = 0; draw < 3000; ++draw) {
+            std::unique_ptr<Item> item = game->GenerateShopItem(request);
+            if (!item || !item->GetEntry() || item->GetEntry()->GetInt("CanSpawnOnVendor") == 0)
+                continue;
+            ++draws;
+            gearDraws += isGear(*item) ? 1.0 : 0.0;
+        }
+        double goods = 0.0;
+        double gear = 0.0;
+        int32_t suits = 0;
+        for (int32_t restock = 0; restock < 80; ++restock) {
+            trader->Restock();
+            for (int32_t slot = 0; slot < Vendor::kStockSize; ++slot) {
+                const Item* item = trader->GetStockItem(slot);
+                if (!item || trader->GetSlotKind(slot) != Vendor::kRandomGoodsSlot)
+                    continue;
+                ++goods;
+                gear += isGear(*item) ? 1.0 : 0.0;
+                suits += isGear(*item) && Item::MeetsItemRequirement(*player, *item) ? 1 : 0;
+            }
+        }
+        ASSERT_GT(draws, 1000.0) << name;
+        ASSERT_GT(goods, 500.0) << name;
+        double drawn = gearDraws / draws;
+        double stocked = gear / goods;
+        // Four standard deviations of the two shares' difference.
+        double spread = 4.0 * std::sqrt(drawn * (1.0 - drawn) * (1.0 / draws + 1.0 / goods));
+        EXPECT_NEAR(stocked, drawn, spread) << name << ": " << gear << " pieces of gear in " << goods
+                                            << " goods stocked; " << gearDraws << " in " << draws << " drawn";
+        EXPECT_EQ(suits, 0) << name << ": a class now holds gear skills; let the trader steer toward them again";
+        RecordProperty(name, std::to_string(static_cast<int>(gear)) + " of " + std::to_string(static_cast<int>(goods)) +
+                                 " goods stocked are gear, " + std::to_string(static_cast<int>(gearDraws)) + " of " +
+                                 std::to_string(static_cast<int>(draws)) + " drawn; " + std::to_string(suits) +
+                                 " suit the class");
+    }
+    EXPECT_GE(classes, 1);
 }
