@@ -593,7 +593,11 @@ TEST_F(ShippedScreens, TheKeysScreenBindsAnActionToThePressedKeyAndWarnsOfAKeyIn
     ASSERT_TRUE(Shown("Options"));
     ClickAt(400, 366);
     ASSERT_TRUE(Shown("KeyBindings"));
-    ClickAt(260, 199);
+    UIWidget* characterKey = gUISystem->FindWidgetByPath("KeyBindings::CharacterKey");
+    UIWidget* menuKey = gUISystem->FindWidgetByPath("KeyBindings::MenuKey");
+    ASSERT_NE(characterKey, nullptr);
+    ASSERT_NE(menuKey, nullptr);
+    ClickOn(*characterKey);
     EXPECT_EQ(Var("KeyAction"), "VirtualCharacterWindow");
     EXPECT_EQ(Var("KeyPrompt"), "1");
     // The screen asks for the key while it waits for one, and no longer once it has it.
@@ -607,12 +611,14 @@ TEST_F(ShippedScreens, TheKeysScreenBindsAnActionToThePressedKeyAndWarnsOfAKeyIn
     std::string settings = folder.Read("User/user.cfg");
     EXPECT_NE(settings.find("VirtualKey VirtualCharacterWindow K"), std::string::npos) << settings;
     TargaImage keys = Screenshot();
-    EXPECT_GT(LitPixels(keys, 212, 186, 308, 212), 10) << "the bound key's name on its button";
+    const int32_t keyLeft = static_cast<int32_t>(characterKey->position[0]);
+    const int32_t keyTop = static_cast<int32_t>(characterKey->position[1]);
+    EXPECT_GT(LitPixels(keys, keyLeft, keyTop, keyLeft + 96, keyTop + 26), 10) << "the bound key's name on its button";
     KeepScreen("keys");
 
     // K already belongs to the character sheet: the game menu's action takes it, the sheet takes
     // the menu's old key rather than both sharing K, and the warning says so.
-    ClickAt(260, 139);
+    ClickOn(*menuKey);
     Tap(SDL_SCANCODE_K);
     ASSERT_TRUE(OnStackTop("DuplicateKey"));
     EXPECT_EQ(Var("KeySwappedAction"), "$$CharacterWindow$$") << "the warning names the action that lost the key";
