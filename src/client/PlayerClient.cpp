@@ -537,8 +537,9 @@ void PlayerClient::UpdateModes()
         bool reached = TargetWithinReach();
         if ((offered == 0 && target->IsDead()) || reached)
             SetInteractionMode(false, offered, false);
-        // The walk up ends where the target came within reach. Mended: it went on to the
-        // target's middle, into an open door's doorway, where the door would not shut again.
+        // A walk that follows the target ends where it came within reach, not at its middle (an
+        // open door's doorway, where the door would not shut again); a walk to a spot within
+        // reach of a thing to use ends at that spot, which lies outside any doorway.
         if (reached && interactionMode != kModeApproach && followEntity.GetAs<EntityClient>() == target)
             StopMoving();
     }
