@@ -325,8 +325,10 @@ void TradeWindow::Answer(const char* request) const
     std::string line = StringFormat("%s %d %d", request, pending->type, partner);
     AppendTradeOfferEntries(line, pending->entries);
     ClientCommandTable::Queue(line);
-    // Answered: the relations screen no longer opens on it.
-    own->NoteAnswered(partner);
+    // Answered: the relations screen no longer opens on it. Only its trade page (the one open
+    // while trading) names what was answered; this window's lists are empty then, under no name.
+    if (client.IsTradeOpen())
+        own->NoteAnswered(partner);
     own->ClearCovenantRecord(partner);
 }
 
