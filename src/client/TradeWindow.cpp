@@ -245,8 +245,12 @@ void TradeWindow::Send(int32_t type)
     std::string line = StringFormat("offer %d %d", type, partner);
     AppendTradeOfferEntries(line, offer);
     ClientCommandTable::Queue(line);
-    sentType = type;
-    sentTo = partner;
+    // Only a preview's or a counter-offer's answer can be 2, worded apart: a proposal sent before
+    // the preview's answer came does not make that answer the rival's own offer.
+    if (type == TradeOfferType::Preview || type == TradeOfferType::CounterOffer) {
+        sentType = type;
+        sentTo = partner;
+    }
 }
 
 // Mended: terms a preview found the covenant would take read "They make an offer of their own."
