@@ -245,8 +245,12 @@ void TradeWindow::Send(int32_t type)
     std::string line = StringFormat("offer %d %d", type, partner);
     AppendTradeOfferEntries(line, offer);
     ClientCommandTable::Queue(line);
-    sentType = type;
-    sentTo = partner;
+    // Only a preview's or a counter-offer's answer can be 2, worded apart: a proposal sent before
+    // the preview's answer came does not make that answer the rival's own offer.
+    if (type == TradeOfferType::Preview || type == TradeOfferType::CounterOffer) {
+        sentType = type;
+        sentTo = partner;
+    }
 }
 
 // Mended: terms a preview found the covenant would take read "They make an offer of their own."
@@ -325,8 +329,10 @@ void TradeWindow::Answer(const char* request) const
     std::string line = StringFormat("%s %d %d", request, pending->type, partner);
     AppendTradeOfferEntries(line, pending->entries);
     ClientCommandTable::Queue(line);
-    // Answered: the relations screen no longer opens on it.
-    own->NoteAnswered(partner);
+    // Answered: the relations screen no longer opens on it. Only its trade page (the one open
+    // while trading) names what was answered; this window's lists are empty then, under no name.
+    if (client.IsTradeOpen())
+        own->NoteAnswered(partner);
     own->ClearCovenantRecord(partner);
 }
 

@@ -106,7 +106,7 @@ private:
     std::vector<TradeOfferEntry> incoming;
     int32_t incomingType = 0;
     int32_t incomingFrom = -1;
-    // The type of the last offer line sent, and to whom.
+    // The type of the last preview or counter-offer line sent, and to whom.
     int32_t sentType = -1;
     int32_t sentTo = -1;
     // The item entries of each covenant's last offer that it gives, with the names the host told:

@@ -284,7 +284,8 @@ public:
     // The item-buy walk over the other leader's carried bags: one offer of money for the next
     // notable item; true when one went.
     bool UpdateAdventureParty(Covenant& other) override;
-    bool SuggestTrade(Covenant& other) override { return UpdateAdventureParty(other); }
+    // Asked, the walk goes over every carried item once: false only when none fetches an offer.
+    bool SuggestTrade(Covenant& other) override;
     // The item's price with a share for how well it would sit among the stored goods.
     float GetItemTradeValue(const ItemBase& item, bool own) const override;
     // Maybe a rumour against the covenant, paid from the crystals.

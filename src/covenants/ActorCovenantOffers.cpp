@@ -584,6 +584,23 @@ bool ActorCovenant::UpdateAdventureParty(Covenant& other)
     return false;
 }
 
+bool ActorCovenant::SuggestTrade(Covenant& other)
+{
+    // One step of the walk stops at the end of the bags or at an item it cannot pay for, where a
+    // player who asked would be told "no offer" though the next step offers. Begun midway, the walk
+    // passes the end once and starts over to reach the items behind where it began.
+    bool passedEnd = buyWalkBag < 0;
+    while (true) {
+        int32_t bag = buyWalkBag;
+        int32_t slot = buyWalkSlot;
+        if (UpdateAdventureParty(other))
+            return true;
+        if (buyWalkBag >= 0 ? bag == buyWalkBag && slot == buyWalkSlot : passedEnd)
+            return false;
+        passedEnd = passedEnd || buyWalkBag < 0;
+    }
+}
+
 // ---- Goods --------------------------------------------------------------------------------------------
 
 float ActorCovenant::GetItemTradeValue(const ItemBase& item, bool own) const

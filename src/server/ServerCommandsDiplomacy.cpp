@@ -223,8 +223,13 @@ void ServerCommands::SuggestTrade(const Args& args, Player* player)
     int32_t index = !args.empty() ? ToInt(args[0]) : target ? target->covenantIndex : -1;
     Covenant* mine = nullptr;
     Covenant* other = nullptr;
-    // Asked and silent, the player would not know the covenant had been asked at all.
-    if (ServerCommandsCovenantPair(*player, index, mine, other) && !other->SuggestTrade(*mine))
+    if (!ServerCommandsCovenantPair(*player, index, mine, other))
+        return;
+    // A new offer would sweep away the offer or demand the covenant has waiting for the player,
+    // and with it a demand's answer; asked and silent, the player would not know it had been asked.
+    if (other->GetPendingOffer(mine->index))
+        mine->OnOfferResult(*other, kAnswerAnswerTheirsFirst);
+    else if (!other->SuggestTrade(*mine))
         mine->OnOfferResult(*other, kAnswerNoOfferForGoods);
 }
 

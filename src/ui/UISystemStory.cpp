@@ -54,6 +54,8 @@ void UISystem::ShowRescueText()
     const UiGameView& view = GetGameView();
     if (!view.HasLocalPlayer())
         return;
+    // With the traveller gone by the time its window opens, the window must not tell the last story.
+    currentTextFile.clear();
     int32_t entity = view.GetTargetEntityNumber(true);
     std::string textFile;
     std::string soundName;

@@ -672,6 +672,23 @@ TEST_F(RelationsMenuEndToEnd, ARivalAskedOnTheTradePageOffersForTheHerosGoods)
     ASSERT_NE(waits, nullptr);
     FramesUntil([&] { return waits->IsVisible(); });
     ASSERT_TRUE(waits->IsVisible()) << "the rival's offer waits";
+    const UIWidget* response = gUISystem->FindWidgetByPath("RelationsTrade::Response");
+    ASSERT_NE(response, nullptr);
+    // Turned down and asked again, the rival offers again. Mended: the ask looked past the tunic
+    // and said it made no offer.
+    ClickOn(*gUISystem->FindWidgetByPath("RelationsTrade::SeeOffer"));
+    ClickOn(*gUISystem->FindWidgetByPath("RelationsTradeRequest::Reject"));
+    FramesUntil([&] { return !waits->IsVisible() && !buyer->GetPendingOffer(own); });
+    ClickOn(*gUISystem->FindWidgetByPath("RelationsTradeRequest::TradeButton"));
+    Frames(2);
+    ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTrade"));
+    ClickOn(*ask);
+    FramesUntil([&] { return waits->IsVisible(); });
+    ASSERT_TRUE(waits->IsVisible()) << "offered again; the answer: " << response->text;
+    // Asked while its offer waits, the rival keeps it and says so.
+    ClickOn(*ask);
+    FramesUntil([&] { return response->text.find("$$DiplomacyResponse29$$") != std::string::npos; });
+    EXPECT_NE(response->text.find("$$DiplomacyResponse29$$"), std::string::npos) << response->text;
     ClickOn(*gUISystem->FindWidgetByPath("RelationsTrade::SeeOffer"));
     Frames(2);
     ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTradeRequest"));
@@ -691,11 +708,25 @@ TEST_F(RelationsMenuEndToEnd, ARivalAskedOnTheTradePageOffersForTheHerosGoods)
     Frames(2);
     ASSERT_EQ(Relations()->GetCurrentPage(), gUISystem->FindMenu("RelationsTrade"));
     ClickOn(*ask);
-    const UIWidget* response = gUISystem->FindWidgetByPath("RelationsTrade::Response");
-    ASSERT_NE(response, nullptr);
     FramesUntil([&] { return response->text.find("$$DiplomacyResponse27$$") != std::string::npos; });
     EXPECT_NE(response->text.find("$$DiplomacyResponse27$$"), std::string::npos) << response->text;
     EXPECT_FALSE(waits->IsVisible()) << "no offer waits";
+
+    // A demand for tribute is not dodged by asking for an offer for a tunic it would buy.
+    tunic = std::make_unique<Item>();
+    tunic->SetEntryByName("QuiltedTunic");
+    ASSERT_TRUE(host->inventory->PlaceItem(tunic, InventoryGroupIndex::Bag1, 0, kPlaceAnyGroup));
+    Offer demand;
+    demand.type = ActorCovenant::kDemandOffer;
+    demand.entries = {{1, TradeOfferKind::CovenantMoney, 5}};
+    buyer->SendOffer(*gGame->GetCovenant(own), demand);
+    FramesUntil([&] { return waits->IsVisible(); });
+    ClickOn(*ask);
+    FramesUntil([&] { return response->text.find("$$DiplomacyResponse29$$") != std::string::npos; });
+    EXPECT_NE(response->text.find("$$DiplomacyResponse29$$"), std::string::npos) << response->text;
+    const Offer* waiting = buyer->GetPendingOffer(own);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->type, ActorCovenant::kDemandOffer) << "the demand still waits";
 }
 
 // A rival's offer on its own page: R opens on it, its terms in two lists (what the player's covenant

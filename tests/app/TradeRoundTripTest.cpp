@@ -349,6 +349,9 @@ TEST_F(TradeRoundTrip, YesToAnOfferASideCannotPaySaysWhoLacksIt)
         ClickAt(int32_t(no->GetScreenPosition().x + 20), int32_t(no->GetScreenPosition().y + 10));
         Frames(4);
         EXPECT_EQ(rival->GetPendingOffer(own->index), nullptr) << "a No leaves the offer waiting";
+        // Answered here, nothing of the demand is left to call a demand.
+        EXPECT_EQ(TextOf("Trade::IncomingLabel").find("$$XCovenantDemands"), std::string::npos)
+            << TextOf("Trade::IncomingLabel");
         Tap(SDL_SCANCODE_T);
         ASSERT_FALSE(Shown("Trade"));
         rival->ClearOfferTo(own->index, false);

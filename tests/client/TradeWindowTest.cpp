@@ -151,6 +151,22 @@ TEST_F(TradeWindowWorld, EveryAddSendsThePreviewAndASideOffersOneAmountOfEachKin
     EXPECT_TRUE(Run({"cancelCurrentTreaty"}).empty());
 }
 
+// The host answers lines in the order sent: a preview's answer may come after the player has
+// already proposed the terms, and is still worded as the preview's. A counter-offer's answer in
+// kind is the rival's own offer back.
+TEST_F(TradeWindowWorld, AnAnswerIsWordedForTheLineItAnswers)
+{
+    Mirror(0)->SetRelation(kRivals, 90.0f);
+    Run({"addAdventureToOffer", "offerTrade 0"});
+    HostLines({"dipRes 2 0"});
+    EXPECT_EQ(gameClient->GetMessages().GetDiplomacyResponse(),
+              DiplomacyText::MoodDescription(90.0f) + " $$DiplomacyResponse28$$");
+    Run({"offerTrade 3"});
+    HostLines({"dipRes 2 0"});
+    EXPECT_EQ(gameClient->GetMessages().GetDiplomacyResponse(),
+              DiplomacyText::MoodDescription(90.0f) + " $$DiplomacyResponse2$$");
+}
+
 TEST_F(TradeWindowWorld, RemovingTheLastEntrySendsNoPreviewAndTheCovenantListensAgain)
 {
     Mirror(0)->SetRelation(kRivals, 90.0f);

@@ -515,9 +515,26 @@ TEST_F(CovenantOffers, TheItemBuyWalkOffersMoneyForNotableItemsOnlyAndStartsOver
     EXPECT_GT(offer.entries[1].value, 0);
     EXPECT_NE(rival->GetPendingOffer(spy->index), nullptr);
 
-    // Nothing else is notable: the walk passes the last bag, then starts over at the relic.
-    EXPECT_FALSE(rival->SuggestTrade(*spy)) << "none went";
+    // Nothing else is notable: the world's step passes the last bag, then starts over at the relic.
+    EXPECT_FALSE(rival->UpdateAdventureParty(*spy)) << "none went";
     EXPECT_EQ(spy->received.size(), 1u);
-    EXPECT_TRUE(rival->SuggestTrade(*spy));
+    EXPECT_TRUE(rival->UpdateAdventureParty(*spy));
     EXPECT_EQ(spy->received.size(), 2u);
+    // Asked again at once, it offers again: the ask walks past the end and starts over itself.
+    EXPECT_TRUE(rival->SuggestTrade(*spy)) << "asked again";
+    EXPECT_EQ(spy->received.size(), 3u);
+    // With nothing notable carried, the ask ends.
+    spyLeader->inventory->DeleteAt(InventoryGroupIndex::Bag1, 2);
+    EXPECT_FALSE(rival->SuggestTrade(*spy));
+    EXPECT_EQ(spy->received.size(), 3u);
+    // A dearer relic first that the purse cannot pay for: the ask goes on to the one it can.
+    int32_t price = spy->received[0].entries[1].value;
+    SetLeaderMoney(*rival, price);
+    std::unique_ptr<ItemBase> dear = FakeCovenantHost::MakeItem("Relic3");
+    relic = FakeCovenantHost::MakeItem("Relic2");
+    ASSERT_TRUE(spyLeader->inventory->PlaceItem(dear, InventoryGroupIndex::Bag1, 1, 0));
+    ASSERT_TRUE(spyLeader->inventory->PlaceItem(relic, InventoryGroupIndex::Bag1, 2, 0));
+    EXPECT_TRUE(rival->SuggestTrade(*spy)) << "the second relic fetches an offer";
+    ASSERT_EQ(spy->received.size(), 4u);
+    EXPECT_EQ(spy->received[3].entries[0], (OfferEntry{1, 7, PackPlace(InventoryGroupIndex::Bag1, 2)}));
 }

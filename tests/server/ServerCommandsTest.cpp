@@ -339,7 +339,15 @@ TEST_F(ServerCommandsTest, SuggestTradeAsksTheCovenantOfTheEntityDealtWith)
         Run(line);
     expected = {"suggest 1 to 0", "suggest 2 to 0", "suggest 1 to 0"};
     EXPECT_EQ(log, expected);
-    const std::vector<std::pair<int32_t, int32_t>> told = {{2, kAnswerNoOfferForGoods}};
+    std::vector<std::pair<int32_t, int32_t>> told = {{2, kAnswerNoOfferForGoods}};
+    EXPECT_EQ(mine->resultsHeard, told);
+    // While the covenant's own offer waits for the player's word, it is not asked again (a new
+    // offer would sweep the waiting one away); the player is told to answer first.
+    other->hasPending = true;
+    other->pendingFor = mine->index;
+    Run("suggestTrade 1");
+    EXPECT_EQ(log, expected) << "not asked";
+    told.emplace_back(1, kAnswerAnswerTheirsFirst);
     EXPECT_EQ(mine->resultsHeard, told);
 }
 

@@ -312,6 +312,12 @@ TEST_F(StoryScreens, ARescueTextSetsTheFileAndPushesNoMenu)
     ui->currentTextFile.clear();
     commands.Execute("showRescueText");
     EXPECT_EQ(ui->currentTextFile, "");
+    // The traveller gone between the click and the window: its window tells no earlier story.
+    view.targetEntity = 12;
+    commands.Execute("showRescueText");
+    view.rescueTextFile.clear();
+    commands.Execute("showRescueText");
+    EXPECT_EQ(ui->currentTextFile, "");
 }
 
 TEST_F(StoryScreens, ShowTextFilePushesTheNamedMenu)

@@ -19,8 +19,8 @@ constexpr const char* kDiplomacyRelationWords[] = {"Hostile", "Wary", "Neutral",
 constexpr int32_t kDiplomacyRelationWordCount = 5;
 // A refusal, the listening the trade window shows while an offer is made, every answer a
 // covenant gives, the player's answer to a covenant's offer or demand, an offer its player never
-// heard, a deal one side can no longer pay, no offer for the player's goods, and terms a preview
-// finds the covenant would take.
+// heard, a deal one side can no longer pay, no offer for the player's goods, terms a preview
+// finds the covenant would take, and an ask put off until the player answers what waits.
 constexpr int32_t kDiplomacyResponses[] = {0, kAnswerEmpty, kAnswerBalanced, kAnswerClose, kAnswerRefused,
                                            kAnswerTradeAccepted, kAnswerTradeRefused, kAnswerDemandMet,
                                            kAnswerDemandRefused, kAnswerOtherCannotPay, kAnswerCannotPay,
@@ -28,7 +28,7 @@ constexpr int32_t kDiplomacyResponses[] = {0, kAnswerEmpty, kAnswerBalanced, kAn
                                            kAnswerTheirOfferRefused, kAnswerOfferNotHeard,
                                            kAnswerYouCannotPayDeal, kAnswerTheyCannotPayDeal,
                                            kAnswerTheirDemandRefused, kAnswerNoOfferForGoods,
-                                           kAnswerWouldAccept};
+                                           kAnswerWouldAccept, kAnswerAnswerTheirsFirst};
 
 std::string DiplomacyTextToken(const char* prefix, const char* table, int32_t value)
 {

@@ -39,3 +39,6 @@ constexpr int32_t kAnswerNoOfferForGoods = 27;
 // The client's own words for the answer 2 to a preview of the offer being built: the covenant
 // would take these terms (to a counter-offer the same 2 means it offers its own back).
 constexpr int32_t kAnswerWouldAccept = 28;
+// The world host's word that a covenant asked for an offer waits for the player's answer to the
+// offer or demand it has already put.
+constexpr int32_t kAnswerAnswerTheirsFirst = 29;
