@@ -1135,7 +1135,7 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
            [&] { drawnOverTheHero(kill, "$$xp$$", false, "the kill's experience"); }}}},
         {"WorldMap", [this] { Tap(SDL_SCANCODE_M); }, [this] { Tap(SDL_SCANCODE_M); }, true,
          {{"WorldMap::ZoneNames", "wm_showZoneNames", "0", picture,
-           [&] { EXPECT_GT(moved({0, 40, 640, 440}), 50) << "the places' names went from the map"; }}}},
+           [&] { EXPECT_GT(moved({0, 56, 640, 440}), 50) << "the places' names went from the map, below its box"; }}}},
         {"CovenantRelations", [this] { Tap(SDL_SCANCODE_R); }, [this] { Tap(SDL_SCANCODE_R); }, true,
          {{"RelationsMain::Simplify", "rel_simplify", "0",
            [&] {
