@@ -333,9 +333,10 @@ public:
         std::sort(fallen.begin(), fallen.end());
         for (const auto& [minute, i] : fallen) {
             int32_t by = seen[static_cast<size_t>(i)].felledBy;
-            std::snprintf(line, sizeof line, "    minute %6.1f  %s%s, felled by %s\n", static_cast<double>(minute),
+            std::snprintf(line, sizeof line, "    minute %6.1f  %s%s, felled by %s%s\n", static_cast<double>(minute),
                           gGame->GetCovenant(i)->GetName().c_str(), IsPlayers(i) ? " (the player's)" : "",
-                          by >= 0 ? gGame->GetCovenant(by)->GetName().c_str() : "the monsters");
+                          by >= 0 ? gGame->GetCovenant(by)->GetName().c_str() : "the monsters",
+                          by >= 0 && IsPlayers(by) ? " (the player's)" : "");
             text += line;
             // The raids on it: what brought it down.
             for (const RaidSeen& raid : raids)
@@ -378,7 +379,7 @@ public:
         char line[320];
         std::snprintf(line, sizeof line,
                       "      raided at minute %6.1f by %-24s party %d, its lifestone %d/%d and the raider's %d/%d as it "
-                      "began, at its lowest %.0f%%, ended at minute %.1f (-1: still on)\n",
+                      "began, at its lowest %.1f%%, ended at minute %.1f (-1: still on)\n",
                       static_cast<double>(raid.begun), gGame->GetCovenant(raid.raider)->GetName().c_str(), raid.party,
                       raid.targetHome, raid.targetHomeMax, raid.raiderHome, raid.raiderHomeMax,
                       static_cast<double>(raid.lowestShare * 100.0f), static_cast<double>(raid.ended));
@@ -393,10 +394,13 @@ public:
         std::map<int32_t, int32_t> parties;
         // The raided homes' lowest: under a quarter, a half, three quarters, or more.
         std::array<int32_t, 4> lowest{};
+        // The raids begun in each game hour: the slow start's mark.
+        std::vector<int32_t> byHour(std::max<size_t>((static_cast<size_t>(Minute()) + 59) / 60, 1));
         float longest = 0.0f;
         for (const RaidSeen& raid : raids) {
             ++parties[raid.party];
             ++lowest[static_cast<size_t>(std::clamp(static_cast<int32_t>(raid.lowestShare * 4.0f), 0, 3))];
+            ++byHour[std::min(static_cast<size_t>(raid.begun / 60.0f), byHour.size() - 1)];
             longest = std::max(longest, (raid.ended >= 0.0f ? raid.ended : Minute()) - raid.begun);
         }
         std::string text = "  Raids by party size:";
@@ -406,13 +410,19 @@ public:
         }
         std::snprintf(line, sizeof line,
                       " the raided home at its lowest under a quarter %d, a half %d, three quarters %d, more %d;"
-                      " the longest raid %.1f game minutes\n",
+                      " the longest raid %.1f game minutes\n  Raids begun by game hour:",
                       lowest[0], lowest[1], lowest[2], lowest[3], static_cast<double>(longest));
         text += line;
-        // The raids that brought a home under a quarter: the falls and the near ones.
+        for (size_t hour = 0; hour < byHour.size(); ++hour) {
+            std::snprintf(line, sizeof line, " %zu: %d;", hour + 1, byHour[hour]);
+            text += line;
+        }
+        text += "\n";
+        // The raids that brought a home under a half: the falls and the near ones.
         for (const RaidSeen& raid : raids)
-            if (raid.lowestShare < 0.25f)
-                text += "    " + gGame->GetCovenant(raid.target)->GetName() + "\n" + DescribeRaid(raid);
+            if (raid.lowestShare < 0.5f)
+                text += "    " + gGame->GetCovenant(raid.target)->GetName() +
+                        (IsPlayers(raid.target) ? " (the player's)" : "") + "\n" + DescribeRaid(raid);
         float total = 0.0f;
         float most = 0.0f;
         for (float length : warLengths) {
