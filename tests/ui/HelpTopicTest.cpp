@@ -1,5 +1,6 @@
 // HelpTopicTest -- the tutorial topics read from a game database: the chain of read topics, the blinking buttons and their row, the read and reset commands, reloads, a missing record and the widget utility commands; and the UI settings read from the "UISystem" record.
 #include "ui/UiWorld.h"
+#include "ui/widgets/UIText.h"
 
 #include "core/Database.h"
 
@@ -247,7 +248,8 @@ protected:
                            "itemSlotType Bag vendorSlot 1 }\n"
                            "ItemSlot { internalName Goods position 200 100 size 32 32 inventorySlot Loot 1 vendorSlot 1 }\n"
                            "ItemSlot { internalName Own position 300 100 size 32 32 inventorySlot Bag1 0 "
-                           "itemSlotType Bag }\n");
+                           "itemSlotType Bag }\n"
+                           "Text { internalName Words position 10 200 size 300 100 textSource TextFile }\n");
         ui->RegisterCommands();
     }
     bool Pushed(const char* name) const
@@ -315,9 +317,16 @@ TEST_F(StoryScreens, ARescueTextSetsTheFileAndPushesNoMenu)
     // The traveller gone between the click and the window: its window tells no earlier story.
     view.targetEntity = 12;
     commands.Execute("showRescueText");
+    auto* words = dynamic_cast<UIText*>(ui->FindWidgetByPath("W::Words"));
+    ASSERT_NE(words, nullptr);
+    ui->Update(0.0f);
+    words->SetWrappedText("The last traveller's words.");
+    ASSERT_FALSE(words->lines.empty());
     view.rescueTextFile.clear();
     commands.Execute("showRescueText");
     EXPECT_EQ(ui->currentTextFile, "");
+    ui->Update(0.0f);
+    EXPECT_TRUE(words->lines.empty()) << "the window shows no earlier traveller's words";
 }
 
 TEST_F(StoryScreens, ShowTextFilePushesTheNamedMenu)

@@ -89,8 +89,13 @@ void UIText::SetWrappedText(const std::string& narrow)
 
 void UIText::LoadTextFile(const std::string& fileName)
 {
-    if (fileName.empty())
+    // A text asked for by name and then by none (a rescue whose traveller has gone) shows nothing,
+    // never the last story it told.
+    if (fileName.empty()) {
+        lastFileName.clear();
+        SetWrappedText("");
         return;
+    }
     lastFileName = fileName;
     if (!gResourceManager)
         return;

@@ -35,7 +35,7 @@ public:
 
     // Translated, with "\n" sequences expanded, then wrapped into `lines`.
     void SetWrappedText(const std::string& narrow);
-    // Keeps the lines when the name gives no text file.
+    // Empties the lines when no file is named; keeps them when the named file gives no text.
     void LoadTextFile(const std::string& fileName);
     UIScrollBar* GetScrollBar() const { return scrollBar; }
 
