@@ -539,7 +539,7 @@ void PlayerClient::UpdateModes()
             SetInteractionMode(false, offered, false);
         // A walk that follows the target ends where it came within reach, not at its middle (an
         // open door's doorway, where the door would not shut again); a walk to a spot within
-        // reach of a thing to use ends at that spot, which lies outside any doorway.
+        // reach of a thing to use ends at that spot, which lies outside the thing's own body.
         if (reached && interactionMode != kModeApproach && followEntity.GetAs<EntityClient>() == target)
             StopMoving();
     }

@@ -613,7 +613,9 @@ TEST_F(ShippedScreens, TheKeysScreenBindsAnActionToThePressedKeyAndWarnsOfAKeyIn
     TargaImage keys = Screenshot();
     const int32_t keyLeft = static_cast<int32_t>(characterKey->position[0]);
     const int32_t keyTop = static_cast<int32_t>(characterKey->position[1]);
-    EXPECT_GT(LitPixels(keys, keyLeft, keyTop, keyLeft + 96, keyTop + 26), 10) << "the bound key's name on its button";
+    // Inside the button's frame, whose own lit border would pass for a name.
+    EXPECT_GT(LitPixels(keys, keyLeft + 6, keyTop + 6, keyLeft + 90, keyTop + 20), 10)
+        << "the bound key's name on its button";
     KeepScreen("keys");
 
     // K already belongs to the character sheet: the game menu's action takes it, the sheet takes
