@@ -120,7 +120,9 @@ TEST_F(HotKeyAudit, TheHelpScreenShowsAKeyReboundOnTheKeysScreen)
     ASSERT_TRUE(Shown("Options"));
     ClickAt(400, 366);
     ASSERT_TRUE(Shown("KeyBindings"));
-    ClickAt(260, 199);
+    UIWidget* characterKey = gUISystem->FindWidgetByPath("KeyBindings::CharacterKey");
+    ASSERT_NE(characterKey, nullptr);
+    ClickOn(*characterKey);
     Tap(SDL_SCANCODE_J);
     Tap(SDL_SCANCODE_ESCAPE);
     Tap(SDL_SCANCODE_ESCAPE);
@@ -139,6 +141,8 @@ TEST_F(HotKeyAudit, TheKeysScreenListsEveryActionAndRebindsEachByItsOwnButton)
     ClickAt(400, 366);
     ASSERT_TRUE(Shown("KeyBindings"));
     UIMenu* keys = gUISystem->FindMenu("KeyBindings");
+    UIWidget* panel = gUISystem->FindWidgetByPath("KeyBindings::Panel");
+    ASSERT_NE(panel, nullptr);
     // Keys no shipped action holds, one for each action.
     const std::vector<std::pair<SDL_Scancode, std::string>> freeKeys = {
         {SDL_SCANCODE_F9, "F9"}, {SDL_SCANCODE_F10, "F10"}, {SDL_SCANCODE_F11, "F11"}, {SDL_SCANCODE_J, "J"},
@@ -161,10 +165,10 @@ TEST_F(HotKeyAudit, TheKeysScreenListsEveryActionAndRebindsEachByItsOwnButton)
                 if (line == "setUserVar KeyAction " + action)
                     button = widget;
         ASSERT_NE(button, nullptr) << action << " has no button on the keys screen";
-        EXPECT_GE(button->position[0], 40.0f) << action;
-        EXPECT_GE(button->position[1], 40.0f) << action;
-        EXPECT_LE(button->position[0] + button->size[0], 600.0f) << action;
-        EXPECT_LE(button->position[1] + button->size[1], 440.0f) << action;
+        EXPECT_GE(button->position[0], panel->position[0]) << action;
+        EXPECT_GE(button->position[1], panel->position[1]) << action;
+        EXPECT_LE(button->position[0] + button->size[0], panel->position[0] + panel->size[0]) << action;
+        EXPECT_LE(button->position[1] + button->size[1], panel->position[1] + panel->size[1]) << action;
 
         ClickAt(static_cast<int32_t>(button->position[0] + button->size[0] / 2),
                 static_cast<int32_t>(button->position[1] + button->size[1] / 2));
