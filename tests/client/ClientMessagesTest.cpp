@@ -172,7 +172,7 @@ TEST_F(ClientMessagesShown, ThePlayersAnswerToARivalsOfferShowsWhatBecameOfIt)
     for (Case c : {Case{kAnswerTheirOfferAccepted, "the deal is made"}, Case{kAnswerTheirOfferRefused, "You turn"},
                    Case{kAnswerOfferNotHeard, "did not reach"}, Case{kAnswerTheirDemandRefused, "their demand"},
                    Case{kAnswerNoOfferForGoods, "no offer for your goods"},
-                   Case{kAnswerAnswerTheirsFirst, "put to you first"}}) {
+                   Case{kAnswerAnswerTheirsFirst, "their proposal first"}}) {
         HostLine("dipRes 1 0");
         HostLine("dipRes " + std::to_string(c.answer) + " 0");
         std::string key = "DiplomacyResponse" + std::to_string(c.answer);
