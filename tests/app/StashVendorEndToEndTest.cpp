@@ -38,16 +38,8 @@ constexpr int32_t kInventoryClose[] = {348 + 256 + 12, 4 + 6 + 10};
 // The inventory's first bag place, and the first cell of that bag's own window.
 constexpr int32_t kBagPlace[] = {348 + 24 + 17, 4 + 282 + 17};
 
-class StashVendorEndToEnd : public OffscreenShotGame {
+class StashVendorEndToEnd : public JoinedShotGame {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("EMBERLODE_GAME_DIR"))
-            GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
-        StartShippedGame();
-        ASSERT_NO_FATAL_FAILURE(StartBoth());
-    }
-    void TearDown() override { KeepFailedFrame("StashVendorEndToEnd"); }
 
     static ItemBase* HostAt(int32_t bag, int32_t slot) { return HostPlayer()->inventory->GetItem(bag, slot); }
 
