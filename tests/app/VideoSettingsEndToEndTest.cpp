@@ -1133,9 +1133,11 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
           {"Options::XpNumbers", "ui_showXpNumbers", "0",
            [&] { drawnOverTheHero(kill, "$$xp$$", true, "the kill's experience"); },
            [&] { drawnOverTheHero(kill, "$$xp$$", false, "the kill's experience"); }}}},
+        // Read above the bar, whose skills button glows on and off once the kill's experience
+        // has given a skill point, whatever the map's names do.
         {"WorldMap", [this] { Tap(SDL_SCANCODE_M); }, [this] { Tap(SDL_SCANCODE_M); }, true,
          {{"WorldMap::ZoneNames", "wm_showZoneNames", "0", picture,
-           [&] { EXPECT_GT(moved({0, 56, 640, 440}), 50) << "the places' names went from the map, below its box"; }}}},
+           [&] { EXPECT_GT(moved({0, 56, 640, 400}), 50) << "the places' names went from the map, below its box"; }}}},
         {"CovenantRelations", [this] { Tap(SDL_SCANCODE_R); }, [this] { Tap(SDL_SCANCODE_R); }, true,
          {{"RelationsMain::Simplify", "rel_simplify", "0",
            [&] {
