@@ -59,15 +59,21 @@ void SdlGraphicsSystem::ListDisplayModes()
 {
     if (!displayModes.empty() || !InitVideo())
         return;
+    displayModes = ReadDisplayModes();
+    AddWindowSizes();
+}
+
+std::vector<DisplayMode> SdlGraphicsSystem::ReadDisplayModes()
+{
+    std::vector<DisplayMode> modes;
     int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
         // Some drivers (offscreen) list a mode of no size.
         if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w > 0 && mode.h > 0)
-            displayModes.push_back({static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format)), mode.w, mode.h,
-                                    mode.refresh_rate});
+            modes.push_back({static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format)), mode.w, mode.h, mode.refresh_rate});
     }
-    AddWindowSizes();
+    return modes;
 }
 
 // A display that lists only its own size (a virtual X server, most laptops' panels) still holds

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class InputEventListener;
 union SDL_Event;
@@ -55,6 +56,9 @@ public:
 
 protected:
     void ListDisplayModes() override;
+    // The modes the display itself lists, each of a size; virtual so that a test's window can
+    // stand for a display of other rates than the one it runs on.
+    virtual std::vector<DisplayMode> ReadDisplayModes();
     // The common window sizes within the desktop that the display does not list, as modes of
     // the desktop's depth and no set frequency.
     void AddWindowSizes();

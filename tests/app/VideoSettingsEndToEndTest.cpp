@@ -1,4 +1,4 @@
-// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, and moved with the display page's slider, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, the title's resolution box after a switch of size, and each control of the options, the world map and the relations screen clicked in the world and its effect read, where the offscreen driver shows none what reaches the platform (the gamma ramp, the pointer put back), kept by a window and input devices of the test's making.
+// VideoSettingsEndToEndTest -- the shipped game's display settings typed on its console in an offscreen window: the anisotropy set on the textures already loaded, and moved with the display page's slider, the ground laid again at a new detail, the antialiasing samples told to wait for the next start, shadows simple and complex, Alt+Enter's full restart, the title's resolution box after a switch of size, and each control of the options, the world map and the relations screen clicked in the world and its effect read, where the offscreen driver shows none what reaches the platform (the gamma ramp, the pointer put back, the display's rate), kept by a window and input devices of the test's making.
 #include "app/OffscreenShots.h"
 
 #include "audio/OpenAlSoundDriver.h"
@@ -53,10 +53,12 @@
 namespace {
 
 // The real window, keeping each gamma ramp handed to the display: the offscreen driver takes
-// none, so what reaches it is seen only here.
-class RampKeepingWindow : public SdlGraphicsSystem {
+// none, so what reaches it is seen only here. Its display lists, beside the offscreen driver's
+// modes, the desktop's size at 60 and 75 Hz, as a monitor does: the offscreen driver names no
+// rate, yet sets the one a full screen asks for as its display's own.
+class RampKeepingTwoRateWindow : public SdlGraphicsSystem {
 public:
-    static SdlGraphicsSystem* Make() { return new RampKeepingWindow(); }
+    static SdlGraphicsSystem* Make() { return new RampKeepingTwoRateWindow(); }
     std::vector<GammaRamp> written;
 
 protected:
@@ -64,6 +66,14 @@ protected:
     {
         written.push_back(ramp);
         return SdlGraphicsSystem::WriteGammaRamp(ramp);
+    }
+    std::vector<DisplayMode> ReadDisplayModes() override
+    {
+        std::vector<DisplayMode> modes = SdlGraphicsSystem::ReadDisplayModes();
+        DisplayMode desktop = GetDesktopMode();
+        for (int32_t rate : {60, 75})
+            modes.push_back({desktop.bitsPerPixel, desktop.width, desktop.height, rate});
+        return modes;
     }
 };
 
@@ -99,7 +109,10 @@ public:
 
 class VideoSettingsEndToEnd : public OffscreenShotGame {
 protected:
-    VideoSettingsEndToEnd() : OffscreenShotGame(PlatformMakers{&RampKeepingWindow::Make, &WarpKeepingInput::Make}) {}
+    VideoSettingsEndToEnd()
+        : OffscreenShotGame(PlatformMakers{&RampKeepingTwoRateWindow::Make, &WarpKeepingInput::Make})
+    {
+    }
 
     void SetUp() override
     {
@@ -121,6 +134,13 @@ protected:
         for (uint32_t id = 1; id < 4096 && !window; ++id)
             window = SDL_GetWindowFromID(id);
         return window;
+    }
+
+    // The rate the window's display runs at: 0 where it names none, -1 where SDL cannot tell.
+    static int DisplayRate()
+    {
+        SDL_DisplayMode mode{};
+        return SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(Window()), &mode) == 0 ? mode.refresh_rate : -1;
     }
 
     // Alt+Enter as the keyboard sends it.
@@ -694,9 +714,9 @@ TEST_F(VideoSettingsEndToEnd, FiveDisplayRestartsLeaveNoMapTextureBehind)
 // The options' display page's boxes, each opened and chosen with clicks in a game: shadows and the textures'
 // filtering are taken at the next frame, the screenshots' format at the next picture, and the
 // smoothing, which the display offers though none was asked for at the start (its samples counted
-// only as its list opens), is told to wait for the next start; each is kept in the user's settings. The offscreen display lists no refresh rate,
-// so its box offers the display's own, and a rate chosen elsewhere restarts the display as the
-// page closes, as a window size does.
+// only as its list opens), is told to wait for the next start; each is kept in the user's settings.
+// The display lists no refresh rate at the window's size, so its box offers the display's own, and
+// a rate chosen elsewhere restarts the display as the page closes, as a window size does.
 TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSmoothing)
 {
     EnterTheWorld();
@@ -791,8 +811,8 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
 // driver shows nothing, what reaches the platform (the gamma ramp, the pointer put back). Read by
 // their own tests' clicks: the storyteller's box and the voices' slider (the story before a game),
 // the keyboard, the filtering, screenshots, smoothing and sharpness, the tips shown again; the
-// finer lighting is read by its own test. The refresh rate's box offers here only the display's
-// own rate, as the offscreen display names no rate, so no other can be chosen to be read.
+// finer lighting is read by its own test. The refresh rate is chosen in full screen, at the
+// desktop's size, where the test's window lists two rates, and read as the display's own.
 TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelationsTurnsItsSetting)
 {
     EnterTheWorld();
@@ -807,7 +827,7 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
     FramesUntil([body] { return body->GetEquipment(EntityClient::kLocationHead)->model.IsValid(); });
     ASSERT_TRUE(body->GetEquipment(EntityClient::kLocationHead)->model.IsValid());
     gClientApp->SetOverlayCanvas(&canvas);
-    auto* window = dynamic_cast<RampKeepingWindow*>(gGraphicsSystem);
+    auto* window = dynamic_cast<RampKeepingTwoRateWindow*>(gGraphicsSystem);
     auto* input = dynamic_cast<WarpKeepingInput*>(gInputSystem);
     ASSERT_TRUE(window && input);
     UIWidget* miniMapFrame = gUISystem->FindWidgetByPath("InGame::MiniMapFrame");
@@ -1215,6 +1235,24 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
            [&] {
                EXPECT_TRUE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "the window fills the display";
                EXPECT_GT(gGraphicsSystem->GetViewWidth(), 640) << "the frame is the display's size";
+               ASSERT_NO_FATAL_FAILURE(PushAltEnter());
+               Frames(2);
+               ASSERT_FALSE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "Alt+Enter gives the window back";
+           }},
+          // A rate is the display's, taken only by a full screen: turned on first by its box at
+          // the desktop's size, where the display lists 60 and 75 Hz. Read: the rate the display
+          // then runs at.
+          {"OptionsVideo::RefreshRate", "r_freq", "75",
+           [&] {
+               ASSERT_NO_FATAL_FAILURE(openOptions("Options::Video"));
+               ClickOn(*gUISystem->FindWidgetByPath("OptionsVideo::FullScreen"));
+               closeOptions(2);
+               ASSERT_TRUE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "the box filled the display";
+               EXPECT_NE(DisplayRate(), 75) << "the display's rate before";
+           },
+           [&] {
+               EXPECT_TRUE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "still full screen";
+               EXPECT_EQ(DisplayRate(), 75) << "the display's rate";
                ASSERT_NO_FATAL_FAILURE(PushAltEnter());
                Frames(2);
                ASSERT_FALSE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "Alt+Enter gives the window back";
