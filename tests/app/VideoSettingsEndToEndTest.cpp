@@ -55,7 +55,9 @@ namespace {
 // The real window, keeping each gamma ramp handed to the display: the offscreen driver takes
 // none, so what reaches it is seen only here. Its display lists, beside the offscreen driver's
 // modes, the desktop's size at 60 and 75 Hz, as a monitor does: the offscreen driver names no
-// rate, yet sets the one a full screen asks for as its display's own.
+// rate, yet sets the one a full screen asks for as its display's own. So every full screen of
+// this fixture runs at a listed mode, 1024x768 at 60 Hz unless a rate is chosen; the desktop's
+// own fallback, which a display listing no mode of its size takes, is the platform tests' to show.
 class RampKeepingTwoRateWindow : public SdlGraphicsSystem {
 public:
     static SdlGraphicsSystem* Make() { return new RampKeepingTwoRateWindow(); }
@@ -1248,7 +1250,7 @@ TEST_F(VideoSettingsEndToEnd, EachSettingsBoxOfTheOptionsTheWorldMapAndTheRelati
                ClickOn(*gUISystem->FindWidgetByPath("OptionsVideo::FullScreen"));
                closeOptions(2);
                ASSERT_TRUE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "the box filled the display";
-               EXPECT_NE(DisplayRate(), 75) << "the display's rate before";
+               EXPECT_EQ(DisplayRate(), 60) << "the display's rate before: the first it lists at its size";
            },
            [&] {
                EXPECT_TRUE(SDL_GetWindowFlags(Window()) & SDL_WINDOW_FULLSCREEN) << "still full screen";
