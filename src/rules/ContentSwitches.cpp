@@ -701,7 +701,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Command, "selectWidget", "No screen selects a widget by typed line: a click selects one."},
     {ContentRoadKind::Command, "sellHighlightedItem",
      "The trade window sells with a click on the item; no key sells the one under the cursor."},
-    {ContentRoadKind::Command, "sendCommandToMenu", "No screen sends another menu a command line: each runs its own."},
     {ContentRoadKind::Command, "setCovenantDir",
      "Nothing reads the covenant's folder it sets (\"CovenantDir\"): a covenant is saved with its character's "
      "world, so no screen needs the folder set."},

@@ -1,4 +1,4 @@
-// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone is struck until it falls and its covenant is out of the game, the player's own stone tells its strength and is used, not struck, blows its armour turns aside say so and are summed, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's and a pause in them no part of their rate.
+// LifestoneEndToEndTest -- the shipped game offscreen, driven by SDL clicks: a rival covenant's lifestone, clicked at peace, opens its house's window whose Relations leads to that house's page where war is declared, and is then struck until it falls and its covenant is out of the game, the player's own stone tells its strength and is used, not struck, blows its armour turns aside say so and are summed, a rival's raid comes to the raided house and strikes it, and a weak hero sees the struck stone's health in figures and is told its blows do not outpace its growth, his blows summed apart from another striker's and a pause in them no part of their rate.
 #include "app/OffscreenShots.h"
 
 #include "client/ClientApp.h"
@@ -20,8 +20,10 @@
 #include "server/Game.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/widgets/UIRelationsMenu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -118,8 +120,22 @@ protected:
     }
 };
 
+// The words the screen text draws in one frame, with their boxes.
+class DrawnWords : public ScreenTextWatcher {
+public:
+    void OnText(std::u16string_view shown, const std::vector<Box>& lines) override
+    {
+        for (const Box& line : lines)
+            if (!line.IsEmpty())
+                drawn.emplace_back(WideToNarrow(std::u16string(shown)), line);
+    }
+    void OnRect(int32_t, float, float, float, float, float) override {}
+    std::vector<std::pair<std::string, Box>> drawn;
+};
+
 // The covenants are won by felling their stones: at peace a click on a rival's stone opens its
-// house's window, which says a blow means war, and neither strikes nor starts a war; at war it is a
+// house's window, which says war is declared by its Relations, and neither strikes nor starts a
+// war; the war is declared on the house's page that button opens. At war a click is a
 // blow, its health falls blow by blow, and when it is gone its covenant is eliminated. The
 // player's own stone, clicked, is used (it heals its covenant's people), never struck. Mended: the
 // click at peace struck at once, and its first blow began a war the player never chose.
@@ -170,14 +186,64 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
     EXPECT_TRUE(Shown("HouseEnemy"));
     EXPECT_EQ(rival->GetTreatyState(own->index), treaty) << "no war the player did not choose";
     EXPECT_GE(stone->health, full) << "no blow landed";
+    // Its words stand clear of the button under them. Mended: the last line's descenders lay on
+    // the button's border.
+    const UIWidget* howTo = gUISystem->FindWidgetByPath("HouseEnemy::HowTo");
+    const UIWidget* relations = gUISystem->FindWidgetByPath("HouseEnemy::Relations");
+    ASSERT_TRUE(howTo && relations);
+    TargaImage window = Screenshot();
+    float down = static_cast<float>(gGraphicsSystem->GetViewHeight()) / 480.0f;
+    float across = static_cast<float>(gGraphicsSystem->GetViewWidth()) / 640.0f;
+    auto buttonTop = static_cast<int>(std::lround(relations->GetScreenPosition().y * down));
+    auto left = static_cast<int>(std::lround(howTo->GetScreenPosition().x * across));
+    auto right = static_cast<int>(std::lround((howTo->GetScreenPosition().x + howTo->size[0]) * across));
+    int lowestInk = -1;
+    for (auto y = static_cast<int>(howTo->GetScreenPosition().y * down); y < buttonTop; ++y)
+        for (int x = left; x < right; ++x)
+            if (std::array<int, 3> p = ScreenPixelAt(window, x, y); std::min({p[0], p[1], p[2]}) > 170)
+                lowestInk = y;
+    ASSERT_GE(lowestInk, 0) << "the window's words are not drawn";
+    EXPECT_GE(buttonTop - lowestInk - 1, 1) << "rows between the words and the Relations button";
     const UIWidget* close = gUISystem->FindWidgetByPath("HouseEnemy::Close");
     ASSERT_NE(close, nullptr);
     ClickOn(*close);
     Frames(2);
     ASSERT_FALSE(Shown("HouseEnemy"));
 
-    ASSERT_NO_FATAL_FAILURE(DeclareWarOn(*rival));
+    // The window's Relations, as its words say, leads to war on this house: the relations screen
+    // opens on its page, whose Declare war declares it. Mended: it opened the ring of every
+    // covenant, and the player looked for the house again there.
+    ClickOn(*shown);
+    Frames(10);
+    ASSERT_TRUE(Shown("HouseEnemy"));
+    ClickOn(*relations);
+    Frames(2);
+    EXPECT_FALSE(Shown("HouseEnemy"));
+    auto* screen = dynamic_cast<UIRelationsMenu*>(gUISystem->FindMenu("CovenantRelations"));
+    ASSERT_TRUE(screen && screen->IsShown());
+    EXPECT_EQ(screen->GetCurrentPage(), gUISystem->FindMenu("RelationsDiplomacy")) << "the house's own page";
+    EXPECT_EQ(screen->selectedCovenant, rival->index);
+    DrawnWords page;
+    gScreenText->SetWatcher(&page);
+    Frame();
+    gScreenText->SetWatcher(nullptr);
+    std::string house = gLocSystem->Translate(gGameClient->GetCovenantName(rival->index));
+    std::string declare = gLocSystem->Translate("$$RelationsDeclareWar$$");
+    ASSERT_FALSE(house.empty());
+    auto drawnWith = [&page](const std::string& words) {
+        return std::count_if(page.drawn.begin(), page.drawn.end(),
+                             [&words](const auto& text) { return text.first.find(words) != std::string::npos; });
+    };
+    EXPECT_GE(drawnWith(house), 1) << "the page names the house";
+    EXPECT_EQ(drawnWith(declare), 1) << "the page offers war on it";
+    const UIWidget* war = gUISystem->FindWidgetByPath("RelationsDiplomacy::WarButton");
+    ASSERT_NE(war, nullptr);
+    ClickOn(*war);
+    FramesUntil([&] { return rival->GetTreatyState(own->index) == CovenantTreaty::War; });
+    ASSERT_EQ(rival->GetTreatyState(own->index), CovenantTreaty::War) << "declared on its page";
+    Tap(SDL_SCANCODE_R);
     Frames(4);
+    ASSERT_FALSE(screen->IsShown());
     ClickOn(*shown);
     Frames(2);
     EXPECT_EQ(Local()->interactionMode, kAttackMode) << "at war a click on a rival's stone strikes it";
@@ -196,19 +262,6 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
     Frames(10);
     EXPECT_GE(home->health, before) << "and never struck";
 }
-
-// The words the screen text draws in one frame, with their boxes.
-class DrawnWords : public ScreenTextWatcher {
-public:
-    void OnText(std::u16string_view shown, const std::vector<Box>& lines) override
-    {
-        for (const Box& line : lines)
-            if (!line.IsEmpty())
-                drawn.emplace_back(WideToNarrow(std::u16string(shown)), line);
-    }
-    void OnRect(int32_t, float, float, float, float, float) override {}
-    std::vector<std::pair<std::string, Box>> drawn;
-};
 
 // A level-one hero's blows on a sturdy rival's stone are healed as they land (it grows back each
 // minute by a share of its sturdiest member's health): its health stands in figures under its bar

@@ -536,6 +536,13 @@ protected:
         return {pixel[2], pixel[1], pixel[0]};
     }
 
+    // Red, green and blue at a point of the screen: a picture taken in a window is read two rows
+    // lower than the window is high, so it leaves out the screen's top rows.
+    static std::array<int, 3> ScreenPixelAt(const TargaImage& image, int x, int y)
+    {
+        return PixelAt(image, x, y - (gGraphicsSystem->GetViewHeight() - image.GetHeight()));
+    }
+
     // Pixels of the box [x0, x1) x [y0, y1) whose red, green and blue pass the test.
     static int CountPixels(const TargaImage& image, int x0, int y0, int x1, int y1,
                            const std::function<bool(const std::array<int, 3>&)>& test)

@@ -109,6 +109,31 @@ public:
     std::vector<std::string> words;
 };
 
+// The rows of a closed drop-down's box above its value's words and below them, in the pixels of
+// the screen; {-1, -1} when no word is drawn. The words are read, near white, between the box's
+// inset and its arrow, from a picture's pixel at each point of the screen.
+std::array<int, 2> RowsAroundTheValue(const UIDropDownBox& box,
+                                      const std::function<std::array<int, 3>(int, int)>& pixelAt)
+{
+    float across = static_cast<float>(gGraphicsSystem->GetViewWidth()) / 640.0f;
+    float down = static_cast<float>(gGraphicsSystem->GetViewHeight()) / 480.0f;
+    Vector2 corner = box.GetScreenPosition();
+    auto top = static_cast<int>(std::lround(corner.y * down));
+    auto bottom = static_cast<int>(std::lround((corner.y + box.baseSize[1]) * down)) - 1;
+    auto left = static_cast<int>(std::lround((corner.x + 4.0f) * across));
+    auto right = static_cast<int>(std::lround((corner.x + box.baseSize[0] - box.arrowSize) * across));
+    int first = -1;
+    int last = -1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (std::array<int, 3> p = pixelAt(x, y); std::min({p[0], p[1], p[2]}) > 170) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return first < 0 ? std::array<int, 2>{-1, -1} : std::array<int, 2>{first - top, bottom - last};
+}
+
 class VideoSettingsEndToEnd : public OffscreenShotGame {
 protected:
     VideoSettingsEndToEnd()
@@ -755,6 +780,15 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
     ClickOn(*video);
     Frames(2);
     ASSERT_TRUE(Shown("OptionsVideo"));
+    // A box's value stands in the middle of it. Mended: its letters' tops lay on the box's upper
+    // border, the rows under them empty.
+    auto* shown = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("OptionsVideo::Resolution"));
+    ASSERT_NE(shown, nullptr);
+    TargaImage page = Screenshot();
+    std::array<int, 2> around =
+        RowsAroundTheValue(*shown, [&page](int x, int y) { return ScreenPixelAt(page, x, y); });
+    ASSERT_GE(around[0], 0) << "no value drawn";
+    EXPECT_LE(std::abs(around[0] - around[1]), 1) << "rows above the value " << around[0] << ", below " << around[1];
     // Loading the menus and showing the page made no window to count the smoothing's samples.
     EXPECT_TRUE(gGraphicsSystem->GetMultisampleCounts().empty()) << "the display was probed before the list opened";
 
@@ -1364,6 +1398,9 @@ TEST_F(VideoSettingsAfterASwitch, TheResolutionBoxNamesTheWindowsSizeAndListsItO
                            scaled(box->GetScreenPosition().y + box->size[1], sy, 480.0f), 150),
               20)
         << "the box is blank";
+    std::array<int, 2> around = RowsAroundTheValue(*box, [&shot](int x, int y) { return ScreenPixelAt(shot, x, y); });
+    ASSERT_GE(around[0], 0) << "no value drawn";
+    EXPECT_LE(std::abs(around[0] - around[1]), 1) << "rows above the value " << around[0] << ", below " << around[1];
 }
 
 

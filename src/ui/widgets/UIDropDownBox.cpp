@@ -30,6 +30,11 @@ Color DropDownBoxPlainColor()
 // ring, and a pixel's rounding at 800 x 600 put their first letter outside the box.
 constexpr float kDropDownBoxTextInset = 4.0f;
 
+// The shipped font's letters stand on rows 1 to 7 of its ten-row glyph: row 0 is clear and rows 8
+// and 9 hold only descenders. Their middle, not the glyph's, is set on the middle of a row; the
+// glyph centred set the words a font pixel high, on the box's upper ring, as tall as the box.
+constexpr float kDropDownBoxLettersMiddle = 0.45f;
+
 // Whole rows in a span; a layout's huge size stays within what a choice index can hold.
 int32_t DropDownBoxWholeRows(float rows)
 {
@@ -209,7 +214,8 @@ void UIDropDownBox::Draw()
     gScreenText->DrawShaderRect(background, plain, x, y, x + size[0], y + size[1], 1.0f, false, false, 0);
     // Each line in the middle of its row, clear of the ring above and below it.
     float textX = x + kDropDownBoxTextInset;
-    float drop = std::max(0.0f, (baseSize[1] - MeasureTextA("A", font.GetValue()).height) / 2.0f);
+    float glyph = MeasureTextA("A", font.GetValue()).height - gScreenText->GetLineSpacing();
+    float drop = std::max(0.0f, baseSize[1] / 2.0f - glyph * kDropDownBoxLettersMiddle);
     gScreenText->DrawTextNarrow(font, GetShownText(), static_cast<int32_t>(textX), static_cast<int32_t>(y + drop),
                                 plain, useTextBackdrop, 1.0f);
     float arrowLeft = x + baseSize[0] - arrowSize;
