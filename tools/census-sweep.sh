@@ -77,8 +77,11 @@ summarise() {
             printf " %d on the player\047s (under a quarter %d)\n", ownHalf + 0, ownQuarter + 0;
         }'
     # A run with no raid at all fails the census's raid rows.
-    echo "Runs without a raid: $(grep -L '^  Raids by party size: [0-9]' "$out"/run-*.txt | xargs -r -n 1 basename | tr '\n' ' ')"
-    echo "Runs: $(ls "$out"/run-*.txt | wc -l); runs whose census failed: $(grep -l '^\[  FAILED  \]' "$out"/run-*.txt | wc -l)"
+    # A run still going, or stopped before its end, has told nothing yet: it is counted apart.
+    local ended
+    ended="$(grep -l '^\[  \(PASSED\|FAILED\)  \]' "$out"/run-*.txt || true)"
+    echo "Runs without a raid: $(echo "$ended" | xargs -r grep -L '^  Raids by party size: [0-9]' | xargs -r -n 1 basename | tr '\n' ' ')"
+    echo "Runs: $(echo "$ended" | grep -c . || true), and $(( $(ls "$out"/run-*.txt | wc -l) - $(echo "$ended" | grep -c . || true) )) not ended; runs whose census failed: $(grep -l '^\[  FAILED  \]' "$out"/run-*.txt | wc -l)"
 }
 
 if [[ "${1:-}" == summary ]]; then
