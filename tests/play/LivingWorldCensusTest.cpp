@@ -527,6 +527,8 @@ private:
         if (!first && covenant.GetHomeEntity() && health < std::min(s.homeHealth, covenant.GetHomeMaxHealth())) {
             Add(kHomesStruck, first);
             ++s.struck;
+            if (IsPlayers(covenant.index))
+                NoteStriker(covenant);
         }
         s.homeHealth = health;
         if (auto* rival = dynamic_cast<ActorCovenant*>(&covenant))
@@ -624,14 +626,11 @@ private:
     }
 
     // The player's home under each raid still on, and five game minutes after each raid's news;
-    // who strikes it; once it stands whole with no raid on it, its last warning is spent.
+    // once it stands whole with no raid on it, its last warning is spent.
     void FollowRaidsOnPlayer()
     {
         const Covenant* own = gGame->GetCovenant(playerCovenant);
         int32_t health = own->GetHomeHealth();
-        if (health < playerHome)
-            NoteStrikers(*own);
-        playerHome = health;
         bool raided = std::any_of(raidsOnPlayer.begin(), raidsOnPlayer.end(),
                                   [](const RaidOnPlayer& raid) { return raid.ended < 0.0f; });
         if (health >= own->GetHomeMaxHealth() && !raided && FellAt(playerCovenant) < 0.0f)
@@ -651,19 +650,23 @@ private:
         }
     }
 
-    // A blow on the player's home is counted for each creature that has it for its target, by the
-    // creature's kind and its covenant.
-    void NoteStrikers(const Covenant& own)
+    // A blow on the player's home, as its count of times struck has it, goes to one creature that
+    // has the home for its target, by the creature's covenant and kind. Which of several landed it
+    // is not seen: the blows go to each of them in turn, so the strikers' counts sum to the home's.
+    void NoteStriker(const Covenant& own)
     {
         const Entity* home = own.GetHomeEntity();
+        std::vector<std::string> standing;
         for (int32_t number = 0; home && number < GameServices::kMaxEntities; ++number) {
             const Entity* striker = gGame->GetEntity(number);
             if (!striker || striker->GetCurrentTarget() != home)
                 continue;
             const Covenant* theirs = gGame->GetCovenant(striker->covenantIndex);
             std::string kind = striker->GetNetRecord() ? std::string(striker->GetNetRecord()->GetName()) : "?";
-            ++strikers[(theirs ? theirs->GetName() : std::string("no covenant")) + " " + kind];
+            standing.push_back((theirs ? theirs->GetName() : std::string("no covenant")) + " " + kind);
         }
+        ++strikers[standing.empty() ? std::string("no striker seen")
+                                    : standing[static_cast<size_t>(blowsNoted++) % standing.size()]];
     }
 
     void LookAtAdventure(const ActorCovenant& rival, CovenantSeen& s, bool first)
@@ -920,7 +923,7 @@ private:
     std::vector<RaidSeen> raids;
     std::vector<float> warLengths;
     std::map<std::string, int32_t> strikers;
-    int32_t playerHome = INT32_MAX;
+    int64_t blowsNoted = 0;
     float warnedAt = -1.0f;
     float fallLead = kNoLead;
     uint64_t lifestoneNewsSaid = 0;
