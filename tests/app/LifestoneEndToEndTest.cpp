@@ -164,8 +164,12 @@ TEST_F(LifestoneEndToEnd, ARivalsStoneIsStruckUntilItsCovenantFallsAndTheOwnSton
     EXPECT_EQ(most, home->maxHealth);
     EXPECT_TRUE(health > 0 && health <= most) << health;
 
-    Covenant* rival = gGame->GetCovenant(0);
-    ASSERT_TRUE(rival && !rival->IsPlayerCovenant()) << "a rival covenant comes first";
+    // The last rival listed, so that the page its window opens is told from the first house's.
+    Covenant* rival = nullptr;
+    for (int32_t index = 1; index < gGame->GetCovenantCount(); ++index)
+        if (Covenant* covenant = gGame->GetCovenant(index); covenant && !covenant->IsPlayerCovenant())
+            rival = covenant;
+    ASSERT_NE(rival, nullptr) << "a rival covenant after the first";
     auto* stone = const_cast<Entity*>(rival->GetHomeEntity());
     ASSERT_NE(stone, nullptr) << "the rival has its stone in town";
     EntityClient* shown = StandBeside(*stone);
