@@ -8,6 +8,7 @@
 #include "render/TextMeasure.h"
 #include "resources/fonts/ScreenText.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -120,7 +121,26 @@ TEST_F(ClearOfEachOther, TheDeathWindowAndTheCovenantNoticesLeaveTheMessageLogTo
     EXPECT_TRUE(costTold) << "the fall's cost is among the log's lines";
     for (const UIWidget* widget : gUISystem->FindMenu("PlayerDead")->GetWidgets())
         ExpectClearOfTheLog(*widget);
-    Screenshot();
+    // The leave's words stand inside its button's metal by the house margin of two units (the
+    // metal a thirty-second of its width each side). Mended: letters on the borders.
+    TargaImage shot = Screenshot();
+    const UIWidget* leave = gUISystem->FindWidgetByPath("PlayerDead::Leave");
+    ASSERT_NE(leave, nullptr);
+    float across = static_cast<float>(shot.GetWidth()) / 640.0f;
+    float down = static_cast<float>(shot.GetHeight()) / 480.0f;
+    Vector2 corner = leave->GetScreenPosition();
+    int first = -1;
+    int last = -1;
+    for (int y = static_cast<int>((corner.y + 4.0f) * down); y < static_cast<int>((corner.y + leave->size[1] - 4.0f) * down); ++y)
+        for (int x = static_cast<int>(corner.x * across); x < static_cast<int>((corner.x + leave->size[0]) * across); ++x)
+            if (std::array<int, 3> p = ScreenPixelAt(shot, x, y); std::min({p[0], p[1], p[2]}) > 170) {
+                first = first < 0 || x < first ? x : first;
+                last = std::max(last, x);
+            }
+    ASSERT_GE(first, 0) << "no words on the leave's button";
+    float metal = leave->size[0] / 32.0f + 2.0f;
+    EXPECT_GE(static_cast<float>(first) / across - corner.x, metal) << "the leave's words from its left end";
+    EXPECT_GE(corner.x + leave->size[0] - static_cast<float>(last + 1) / across, metal) << "the leave's words from its right end";
 }
 
 // Each class's hero, drawn in its frame, leaves the words under it alone: with the hero taken out

@@ -1491,6 +1491,29 @@ protected:
         Frames(4);
     }
 
+    // A rival's house clicked at peace while another rival raids the player's home: the alarm
+    // stands beside the house's window.
+    void SweepARivalHouseWhileRaided()
+    {
+        CloseWindows();
+        PlayerCovenant* own = HostCovenant();
+        ASSERT_NE(own, nullptr);
+        int32_t raider = own->index == 1 ? 2 : 1;
+        Covenant* rival = gGame->GetCovenant(raider);
+        ASSERT_NE(rival, nullptr);
+        int32_t target = rival->targetCovenant;
+        int32_t treaty = own->GetTreatyState(raider);
+        rival->targetCovenant = own->index;
+        own->SetTreatyState(raider, CovenantTreaty::Raid);
+        Frames(4);
+        ASSERT_TRUE(gUISystem->FindWidgetByPath("InGame::CovenantAlarm")->IsVisible());
+        ShowAndMeasure("HouseEnemy");
+        rival->targetCovenant = target;
+        own->SetTreatyState(raider, treaty);
+        Frames(4);
+        CloseWindows();
+    }
+
     // The trade window with the covenant talked to, each side's treaty list offering every
     // agreement about a third covenant (the peace to make with a foe, the pact to break, the trade
     // route to close), each list read to its last row by its scroll bar's lower arrow as a player
@@ -1630,6 +1653,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SweepAWorldTooltip());
         ASSERT_NO_FATAL_FAILURE(SweepTheWorldMap());
         ASSERT_NO_FATAL_FAILURE(SweepATooltipOverAHelpButton());
+        ASSERT_NO_FATAL_FAILURE(SweepARivalHouseWhileRaided());
         SweepTheRest(true);
         CloseWindows();
         // A quest done while its window is open: the notice that says so, beside the window.

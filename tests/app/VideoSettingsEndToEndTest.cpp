@@ -109,19 +109,18 @@ public:
     std::vector<std::string> words;
 };
 
-// The rows of a closed drop-down's box above its value's words and below them, in the pixels of
-// the screen; {-1, -1} when no word is drawn. The words are read, near white, between the box's
-// inset and its arrow, from a picture's pixel at each point of the screen.
-std::array<int, 2> RowsAroundTheValue(const UIDropDownBox& box,
-                                      const std::function<std::array<int, 3>(int, int)>& pixelAt)
+using PixelAt = std::function<std::array<int, 3>(int, int)>;
+
+// The first and last rows of the screen's pixels holding near-white words inside the rectangle
+// given in units (its right end not read); {-1, -1} when none.
+std::array<int, 2> WordRows(float x0, float y0, float x1, float y1, const PixelAt& pixelAt)
 {
     float across = static_cast<float>(gGraphicsSystem->GetViewWidth()) / 640.0f;
     float down = static_cast<float>(gGraphicsSystem->GetViewHeight()) / 480.0f;
-    Vector2 corner = box.GetScreenPosition();
-    auto top = static_cast<int>(std::lround(corner.y * down));
-    auto bottom = static_cast<int>(std::lround((corner.y + box.baseSize[1]) * down)) - 1;
-    auto left = static_cast<int>(std::lround((corner.x + 4.0f) * across));
-    auto right = static_cast<int>(std::lround((corner.x + box.baseSize[0] - box.arrowSize) * across));
+    auto top = static_cast<int>(std::lround(y0 * down));
+    auto bottom = static_cast<int>(std::lround(y1 * down)) - 1;
+    auto left = static_cast<int>(std::lround(x0 * across));
+    auto right = static_cast<int>(std::lround(x1 * across));
     int first = -1;
     int last = -1;
     for (int y = top; y <= bottom; ++y)
@@ -131,7 +130,38 @@ std::array<int, 2> RowsAroundTheValue(const UIDropDownBox& box,
                 last = y;
                 break;
             }
-    return first < 0 ? std::array<int, 2>{-1, -1} : std::array<int, 2>{first - top, bottom - last};
+    return {first, last};
+}
+
+// The rows of a closed drop-down's box above its value's words and below them, in the pixels of
+// the screen; {-1, -1} when no word is drawn. The words are read between the box's inset and its
+// arrow.
+std::array<int, 2> RowsAroundTheValue(const UIDropDownBox& box, const PixelAt& pixelAt)
+{
+    Vector2 corner = box.GetScreenPosition();
+    std::array<int, 2> rows = WordRows(corner.x + 4.0f, corner.y, corner.x + box.baseSize[0] - box.arrowSize,
+                                       corner.y + box.baseSize[1], pixelAt);
+    if (rows[0] < 0)
+        return rows;
+    float down = static_cast<float>(gGraphicsSystem->GetViewHeight()) / 480.0f;
+    auto top = static_cast<int>(std::lround(corner.y * down));
+    auto bottom = static_cast<int>(std::lround((corner.y + box.baseSize[1]) * down)) - 1;
+    return {rows[0] - top, bottom - rows[1]};
+}
+
+// How many rows of the screen a box's value's words stand below its label's on their row, at
+// their tops and at their feet (neither word hangs below its line); {-99, -99} when either is
+// not drawn.
+std::array<int, 2> ValueBelowItsLabel(const UIDropDownBox& box, const UIWidget& label, const PixelAt& pixelAt)
+{
+    Vector2 corner = box.GetScreenPosition();
+    Vector2 at = label.GetScreenPosition();
+    std::array<int, 2> value = WordRows(corner.x + 4.0f, corner.y, corner.x + box.baseSize[0] - box.arrowSize,
+                                        corner.y + box.baseSize[1], pixelAt);
+    std::array<int, 2> words = WordRows(at.x, at.y, at.x + label.size[0], at.y + label.size[1], pixelAt);
+    if (value[0] < 0 || words[0] < 0)
+        return {-99, -99};
+    return {value[0] - words[0], value[1] - words[1]};
 }
 
 class VideoSettingsEndToEnd : public OffscreenShotGame {
@@ -789,6 +819,12 @@ TEST_F(VideoSettingsEndToEnd, TheOptionsBoxesSetShadowsFilteringScreenshotsAndSm
         RowsAroundTheValue(*shown, [&page](int x, int y) { return ScreenPixelAt(page, x, y); });
     ASSERT_GE(around[0], 0) << "no value drawn";
     EXPECT_LE(std::abs(around[0] - around[1]), 1) << "rows above the value " << around[0] << ", below " << around[1];
+    // And level with its label's words on their row. Mended: a row below them.
+    const UIWidget* label = gUISystem->FindWidgetByPath("OptionsVideo::ResolutionLabel");
+    ASSERT_NE(label, nullptr);
+    std::array<int, 2> below = ValueBelowItsLabel(*shown, *label, [&page](int x, int y) { return ScreenPixelAt(page, x, y); });
+    EXPECT_EQ(below, (std::array<int, 2>{0, 0})) << "the value's top and foot stand " << below[0] << " and " << below[1]
+                                                  << " rows below its label's";
     // Loading the menus and showing the page made no window to count the smoothing's samples.
     EXPECT_TRUE(gGraphicsSystem->GetMultisampleCounts().empty()) << "the display was probed before the list opened";
 
@@ -1401,6 +1437,28 @@ TEST_F(VideoSettingsAfterASwitch, TheResolutionBoxNamesTheWindowsSizeAndListsItO
     std::array<int, 2> around = RowsAroundTheValue(*box, [&shot](int x, int y) { return ScreenPixelAt(shot, x, y); });
     ASSERT_GE(around[0], 0) << "no value drawn";
     EXPECT_LE(std::abs(around[0] - around[1]), 1) << "rows above the value " << around[0] << ", below " << around[1];
+    // Level with its label's words to the pixel's rounding. Mended: a unit and a half below them.
+    const UIWidget* label = gUISystem->FindWidgetByPath("OptionsVideo::ResolutionLabel");
+    ASSERT_NE(label, nullptr);
+    std::array<int, 2> below = ValueBelowItsLabel(*box, *label, [&shot](int x, int y) { return ScreenPixelAt(shot, x, y); });
+    EXPECT_LE(std::max(std::abs(below[0]), std::abs(below[1])), 1)
+        << "the value's top and foot stand " << below[0] << " and " << below[1] << " rows below its label's";
+    // The page's Back keeps the house margin of two units from the window's metal under it, read down
+    // its middle from the button's face over the window's dark face. Mended: a pixel's row between.
+    const UIWidget* back = gUISystem->FindWidgetByPath("OptionsVideo::Back");
+    ASSERT_NE(back, nullptr);
+    int x = scaled(back->GetScreenPosition().x + back->size[0] / 2.0f, sx, 640.0f);
+    int y = scaled(back->GetScreenPosition().y + back->size[1] / 2.0f, sy, 480.0f);
+    auto dark = [&shot, x](int row) {
+        std::array<int, 3> p = ScreenPixelAt(shot, x, row);
+        return std::max({p[0], p[1], p[2]}) < 40;
+    };
+    while (y < sy && !dark(y))
+        ++y;
+    int gap = 0;
+    while (y + gap < sy && dark(y + gap))
+        ++gap;
+    EXPECT_GE(gap, 3) << "rows between Back and the window's frame under it";
 }
 
 
