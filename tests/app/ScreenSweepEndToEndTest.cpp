@@ -7,6 +7,7 @@
 #include "core/LocSystem.h"
 #include "core/VirtualKeys.h"
 #include "covenants/Covenant.h"
+#include "entities/CombatSystem.h"
 #include "entities/Item.h"
 #include "entities/ItemGround.h"
 #include "entities/EntityQuest.h"
@@ -1698,10 +1699,18 @@ protected:
         Run("setUserVar helpTopic Welcome");
         Run("pushMenu helpTopic");
         Measure("helpTopic Welcome");
+        // The game played on from the win as its Play on leaves it, the death window's menu among
+        // the game's own (closing every window would close it, and nothing opens it again), and
+        // the hero felled by a blow.
         ASSERT_NO_FATAL_FAILURE(SweepTheWin());
-        CloseWindows();
-        HostPlayer()->TakeDamage(HostPlayer()->health + 100, nullptr, false, true);
-        FramesUntil([] { return Shown("PlayerDead") && gUISystem->FindWidgetByPath("PlayerDead::Resurrect")->IsVisible(); }, 40);
+        ApplyHit(HostPlayer(), nullptr, HostPlayer()->health + 100, Direction::North, false, false, false, false, false,
+                 false);
+        UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
+        UIWidget* leave = gUISystem->FindWidgetByPath("PlayerDead::Leave");
+        ASSERT_TRUE(rise && leave);
+        FramesUntil([rise, leave] { return Shown("PlayerDead") && rise->IsVisible() && leave->IsVisible(); }, 40);
+        ASSERT_TRUE(Shown("PlayerDead")) << "the death window, the hero's health " << HostPlayer()->health;
+        ASSERT_TRUE(rise->IsVisible() && leave->IsVisible()) << "the death window's Resurrect and Leave";
         Measure("PlayerDead");
         Run("saveAndExit");
         FramesUntil([] { return Shown("Main"); }, 60);
