@@ -23,6 +23,8 @@
 #include "client/ItemClient.h"
 #include "client/UserProfile.h"
 #include "covenants/ActorCovenant.h"
+#include "covenants/Recruit.h"
+#include "entities/Actor.h"
 #include "ui/UiNameTables.h"
 #include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIItemSlot.h"
@@ -1492,25 +1494,39 @@ protected:
         Frames(4);
     }
 
-    // A rival's house clicked at peace while another rival raids the player's home: the alarm
-    // stands beside the house's window.
+    // The rival house's window shown as it stands, with no house selected (its name line empty),
+    // while another rival raids the player's home: the alarm stands beside the window. The raid is
+    // the raider's aim and its flag under way, with the player's side told of it; the raider's own
+    // end of it brings home any party it sent and clears their hate, and the treaty gets back its
+    // state and its time.
     void SweepARivalHouseWhileRaided()
     {
         CloseWindows();
         PlayerCovenant* own = HostCovenant();
         ASSERT_NE(own, nullptr);
         int32_t raider = own->index == 1 ? 2 : 1;
-        Covenant* rival = gGame->GetCovenant(raider);
-        ASSERT_NE(rival, nullptr);
-        int32_t target = rival->targetCovenant;
+        auto* rival = dynamic_cast<ActorCovenant*>(gGame->GetCovenant(raider));
+        ASSERT_TRUE(rival && rival->targetCovenant == -1 && !rival->raidUnderWay);
         int32_t treaty = own->GetTreatyState(raider);
+        TimeStamp stamp = own->GetTreatyTimeStamp(raider);
         rival->targetCovenant = own->index;
+        rival->raidUnderWay = true;
         own->SetTreatyState(raider, CovenantTreaty::Raid);
         Frames(4);
         ASSERT_TRUE(gUISystem->FindWidgetByPath("InGame::CovenantAlarm")->IsVisible());
         ShowAndMeasure("HouseEnemy");
-        rival->targetCovenant = target;
-        own->SetTreatyState(raider, treaty);
+        rival->EndRaid();
+        own->SetTreaty(raider, treaty, stamp);
+        const Entity* stone = own->GetHomeEntity();
+        for (int32_t slot = 0; slot < rival->GetRecruitSlots(); ++slot) {
+            const Recruit* recruit = rival->GetRecruitRecord(slot);
+            EXPECT_FALSE(recruit && recruit->outWithParty) << "member " << slot << " still out with a party";
+            const Actor* actor = rival->GetRecruitActor(slot);
+            for (const HateEntry& hate : actor ? actor->GetHateList() : std::vector<HateEntry>{})
+                EXPECT_NE(hate.entity.Get(), stone) << "member " << slot << " still hates the player's lifestone";
+        }
+        EXPECT_EQ(rival->targetCovenant, -1);
+        EXPECT_FALSE(rival->raidUnderWay);
         Frames(4);
         CloseWindows();
     }

@@ -1443,22 +1443,40 @@ TEST_F(VideoSettingsAfterASwitch, TheResolutionBoxNamesTheWindowsSizeAndListsItO
     std::array<int, 2> below = ValueBelowItsLabel(*box, *label, [&shot](int x, int y) { return ScreenPixelAt(shot, x, y); });
     EXPECT_LE(std::max(std::abs(below[0]), std::abs(below[1])), 1)
         << "the value's top and foot stand " << below[0] << " and " << below[1] << " rows below its label's";
-    // The page's Back keeps the house margin of two units from the window's metal under it, read down
-    // its middle from the button's face over the window's dark face. Mended: a pixel's row between.
+    // The page's Back keeps the house margin of two units from the window's metal under it: read
+    // down its middle, the rows after Back's drawn bottom row up to the first of the metal (Back's
+    // outline, the window's dark face and its inner line) are at least two units'. Mended: Back lay
+    // on the metal.
     const UIWidget* back = gUISystem->FindWidgetByPath("OptionsVideo::Back");
     ASSERT_NE(back, nullptr);
+    float down = static_cast<float>(sy) / 480.0f;
     int x = scaled(back->GetScreenPosition().x + back->size[0] / 2.0f, sx, 640.0f);
-    int y = scaled(back->GetScreenPosition().y + back->size[1] / 2.0f, sy, 480.0f);
+    auto under = static_cast<int>(std::lround((back->GetScreenPosition().y + back->size[1]) * down));
     auto dark = [&shot, x](int row) {
         std::array<int, 3> p = ScreenPixelAt(shot, x, row);
         return std::max({p[0], p[1], p[2]}) < 40;
     };
-    while (y < sy && !dark(y))
-        ++y;
     int gap = 0;
-    while (y + gap < sy && dark(y + gap))
+    while (under + 1 + gap < sy && dark(under + 1 + gap))
         ++gap;
-    EXPECT_GE(gap, 3) << "rows between Back and the window's frame under it";
+    ASSERT_LT(under + 1 + gap, sy) << "no metal under Back";
+    EXPECT_GE(static_cast<float>(gap), 2.0f * down) << "rows between Back and the window's metal under it";
 }
 
 
+
+// The new-character screen's class box, like the display page's, shows its value level with its
+// label's words on their row. Mended: a unit below them.
+TEST_F(VideoSettingsEndToEnd, TheNewCharacterClassBoxsValueStandsLevelWithItsLabel)
+{
+    ClickAt(320, 196);
+    ASSERT_TRUE(Shown("NewCharacter"));
+    Frames(2);
+    auto* box = dynamic_cast<UIDropDownBox*>(gUISystem->FindWidgetByPath("NewCharacter::Classes"));
+    const UIWidget* label = gUISystem->FindWidgetByPath("NewCharacter::ClassLabel");
+    ASSERT_TRUE(box && label);
+    TargaImage shot = Screenshot();
+    std::array<int, 2> below = ValueBelowItsLabel(*box, *label, [&shot](int x, int y) { return ScreenPixelAt(shot, x, y); });
+    ASSERT_NE(below[0], -99) << "the value or its label is not drawn";
+    EXPECT_EQ(below, (std::array<int, 2>{0, 0})) << "the value's top and foot stand " << below[0] << " and " << below[1] << " rows below its label's";
+}
