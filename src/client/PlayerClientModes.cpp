@@ -23,13 +23,16 @@
 
 namespace {
 
-// The menus a mode opens on entering and closes on leaving.
+// The menus a mode opens on entering and closes on leaving. The death mode has none: the death
+// window is the game's own, open from the start and shown by the fall. Mended: leaving that mode
+// closed it, and a click on the world that left it once the rise had come closed it for good, so
+// the next fall showed no way to rise.
 struct PlayerModeMenus {
     int32_t mode;
     const char* menus[2];
 };
 constexpr PlayerModeMenus kPlayerModeMenus[] = {
-    {1, {"PlayerDead", nullptr}},         {5, {"NpcMenu", nullptr}},
+    {5, {"NpcMenu", nullptr}},
     {6, {"NpcUnavailableMenu", nullptr}}, {7, {"NpcSharedAdventureMenu", nullptr}},
     {8, {"NpcInPartyMenu", nullptr}},     {9, {"NpcInCovenantMenu", nullptr}},
     {10, {"Stash", nullptr}},             {11, {"Bookshelf", nullptr}},
@@ -150,8 +153,8 @@ bool PlayerClient::SetInteractionMode(bool force, int32_t mode, bool allowStealt
         return false;
     if (mode == kModeAttack && !CanAttackNow())
         return false;
-    // The dead stay in the death mode until the body rises: leaving it closes the death screen,
-    // which nothing opens again, so a click on the world while dead left a player no way to rise.
+    // The dead stay in the death mode until the body rises. Mended: a click on the world while dead
+    // left it, and closed the death screen with it, which left a player no way to rise.
     const EntityClient* body = GetBody();
     if (interactionMode == kModeDead && mode != kModeDead && body && body->IsDead())
         return false;
