@@ -205,7 +205,7 @@ TEST_F(ClearOfEachOther, HelpButtonsKeepToTheTopEdgeAndAClickUnderThemWalks)
 
 // The hero falls by a blow, presses Rise again and leaves the window for another while the
 // lifestone's wait runs: the game holds still on his side, and the world host raises him all the
-// same. The click that brings the window back lands on the world and walks him. At his next fall
+// same. The click that brings the window back lands on the world. At his next fall
 // the death window opens again, and its Rise again raises him. Mended: that click closed the
 // death window for good, so the next fall showed nothing to rise by.
 TEST_F(ClearOfEachOther, AHeroRisenWhileTheWindowWasAwayIsOfferedRiseAgainAtHisNextFall)
