@@ -150,8 +150,8 @@ bool PlayerClient::SetInteractionMode(bool force, int32_t mode, bool allowStealt
         return false;
     if (mode == kModeAttack && !CanAttackNow())
         return false;
-    // The dead stay in the death mode until the body rises: leaving it closes the death screen,
-    // which nothing opens again, so a click on the world while dead left a player no way to rise.
+    // The dead stay in the death mode until the body rises: a click on the world while dead asks
+    // nothing of a body that cannot act.
     const EntityClient* body = GetBody();
     if (interactionMode == kModeDead && mode != kModeDead && body && body->IsDead())
         return false;
@@ -164,7 +164,11 @@ bool PlayerClient::SetInteractionMode(bool force, int32_t mode, bool allowStealt
 
 void PlayerClient::LeaveMode(int32_t mode)
 {
-    if (const PlayerModeMenus* entry = PlayerModesFind(mode))
+    // The death window is the game's own, open from the start and shown by each fall. Mended:
+    // leaving the death mode closed it, and a click on the world that left that mode once the rise
+    // had come closed it for good, so the next fall offered no way to rise.
+    const PlayerModeMenus* entry = mode == kModeDead ? nullptr : PlayerModesFind(mode);
+    if (entry)
         for (const char* menu : entry->menus)
             if (menu)
                 PlayerModesMenuLine("hideMenu", menu);

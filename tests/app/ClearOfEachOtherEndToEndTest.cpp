@@ -1,4 +1,4 @@
-// ClearOfEachOtherEndToEndTest -- the shipped game offscreen, driven by SDL: what the screen writes stays clear of other words and of the world a player walks on. The death window and the covenant's notices leave the message log to be read, and those notices leave the open world map; each class's hero stands clear of the words under it on the new-character screen; the help topics' buttons keep to the top edge, and a click on the play area under them walks.
+// ClearOfEachOtherEndToEndTest -- the shipped game offscreen, driven by SDL: what the screen writes stays clear of other words and of the world a player walks on. The death window and the covenant's notices leave the message log to be read, and those notices leave the open world map; each class's hero stands clear of the words under it on the new-character screen; the help topics' buttons keep to the top edge, and a click on the play area under them walks; a hero risen while the window was away, back by a click on the world, is offered Rise again at his next fall.
 #include "app/OffscreenShots.h"
 
 #include "core/UserVarSystem.h"
@@ -201,4 +201,62 @@ TEST_F(ClearOfEachOther, HelpButtonsKeepToTheTopEdgeAndAClickUnderThemWalks)
     float half = size * 0.5f;
     ClickAtUi(static_cast<int32_t>(welcome->position[0] + half), static_cast<int32_t>(welcome->position[1] + half));
     EXPECT_TRUE(Shown("helpTopic")) << "a click on a button opens its topic";
+}
+
+// The hero falls by a blow, presses Rise again and leaves the window for another while the
+// lifestone's wait runs: the game holds still on his side, and the world host raises him all the
+// same. The click that brings the window back lands on the world. At his next fall
+// the death window opens again, and its Rise again raises him. Mended: that click closed the
+// death window for good, so the next fall showed nothing to rise by.
+TEST_F(ClearOfEachOther, AHeroRisenWhileTheWindowWasAwayIsOfferedRiseAgainAtHisNextFall)
+{
+    auto focus = [](Uint8 change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    };
+    Player* player = HostPlayer();
+    UIWidget* rise = gUISystem->FindWidgetByPath("PlayerDead::Resurrect");
+    ASSERT_NE(rise, nullptr);
+    ApplyHit(player, nullptr, player->health + 100, Direction::North, false, false, false, false, false, false);
+    FramesUntil([rise] { return rise->IsVisible(); }, 40);
+    ASSERT_TRUE(rise->IsVisible());
+    ClickOn(*rise);
+    const EntityClient* body = Local()->GetBody();
+    FramesUntil([body] { return body->timerDuration > 0.0f && body->timerDuration - body->timerElapsed < 1.0f; }, 1200);
+    ASSERT_TRUE(player->IsDead());
+    // The window goes away, and comes back a frame later, until it goes away in the frame the
+    // world host raises him: a frame that steps the world while the game stands still.
+    for (int i = 0; i < 60 && player->IsDead(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(focus(SDL_WINDOWEVENT_FOCUS_LOST));
+        Frame();
+        if (player->IsDead()) {
+            ASSERT_NO_FATAL_FAILURE(focus(SDL_WINDOWEVENT_FOCUS_GAINED));
+            Frame();
+        }
+    }
+    ASSERT_FALSE(player->IsDead()) << "risen at the lifestone";
+    Frame();
+    ASSERT_FALSE(body->IsDead()) << "the game has word of the rise";
+
+    // The window's return and the click on the world come in one frame.
+    ASSERT_NO_FATAL_FAILURE(focus(SDL_WINDOWEVENT_FOCUS_GAINED));
+    int32_t x = 320 * gGraphicsSystem->GetViewWidth() / 640;
+    int32_t y = 330 * gGraphicsSystem->GetViewHeight() / 480;
+    PushMotion(x, y);
+    ASSERT_NO_FATAL_FAILURE(PushButton(true, x, y));
+    app.RunFrame();
+    ASSERT_NO_FATAL_FAILURE(PushButton(false, x, y));
+    Frames(10);
+
+    ApplyHit(player, nullptr, player->health + 100, Direction::North, false, false, false, false, false, false);
+    FramesUntil([rise] { return rise->IsVisible(); }, 40);
+    ASSERT_TRUE(player->IsDead());
+    ASSERT_TRUE(Shown("PlayerDead")) << "the death window at the second fall";
+    ASSERT_TRUE(rise->IsVisible()) << "Rise again at the second fall";
+    ClickOn(*rise);
+    Frames(6);
+    FramesUntil([player] { return !player->IsDead(); }, static_cast<int>(body->timerDuration * 20.0f) + 60);
+    EXPECT_FALSE(player->IsDead()) << "risen by the death window's Rise again";
 }
