@@ -164,7 +164,7 @@ bool PlayerClient::SetInteractionMode(bool force, int32_t mode, bool allowStealt
 
 void PlayerClient::LeaveMode(int32_t mode)
 {
-    // The death window is the game's own, open from the start and shown by each fall. Mended:
+    // The death window is the game's own, open from the start, its widgets shown by each fall. Mended:
     // leaving the death mode closed it, and a click on the world that left that mode once the rise
     // had come closed it for good, so the next fall offered no way to rise.
     const PlayerModeMenus* entry = mode == kModeDead ? nullptr : PlayerModesFind(mode);

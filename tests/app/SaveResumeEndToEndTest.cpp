@@ -298,13 +298,16 @@ protected:
         return lying;
     }
 
+    // The death window is open all game; its panel is what a fall shows.
+    static bool DeathShown() { return gUISystem->FindWidgetByPath("PlayerDead::Panel")->IsVisible(); }
+
     // Struck down on the host; true once the death screen shows.
     bool Die()
     {
         HostPlayer()->TakeDamage(HostPlayer()->health + 100, nullptr, false, true);
-        FramesUntil([] { return Shown("PlayerDead"); }, 60);
+        FramesUntil([] { return DeathShown(); }, 60);
         Frames(3);
-        return Shown("PlayerDead");
+        return DeathShown();
     }
 };
 
@@ -1095,7 +1098,7 @@ TEST_F(ShippedScreensSaveResume, ASaleAndAPurchaseLastThroughADeathAndAResume)
             Frames(6);
             // The lifestone's wait, as the hero's bar counts it down.
             float wait = Local()->GetBody() ? Local()->GetBody()->timerDuration : 0.0f;
-            FramesUntil([] { return !HostPlayer()->IsDead() && !Shown("PlayerDead"); }, int(wait * 20.0f) + 60);
+            FramesUntil([] { return !HostPlayer()->IsDead() && !DeathShown(); }, int(wait * 20.0f) + 60);
             ASSERT_FALSE(HostPlayer()->IsDead()) << "risen at the lifestone";
             ASSERT_NO_FATAL_FAILURE(SaveExitAndResume());
         } else {
@@ -1149,7 +1152,7 @@ TEST_F(ShippedScreensSaveResume, ACharacterSavedBeforeLivesWereCountedRisesAfter
             ClickOn(*rise);
             Frames(6);
             float wait = Local()->GetBody() ? Local()->GetBody()->timerDuration : 0.0f;
-            FramesUntil([] { return !HostPlayer()->IsDead() && !Shown("PlayerDead"); }, int(wait * 20.0f) + 60);
+            FramesUntil([] { return !HostPlayer()->IsDead() && !DeathShown(); }, int(wait * 20.0f) + 60);
             ASSERT_FALSE(HostPlayer()->IsDead()) << "risen at the lifestone";
             EXPECT_EQ(HostPlayer()->stats.Get(CharacterStat::Lives), 10);
         }
