@@ -53,7 +53,8 @@ public:
 
 protected:
     virtual std::unique_ptr<SkillBase> CreateSkill() = 0;
-    // Told at the end of every rebuild; neither side's list has more to do then.
+    // Told at the end of every rebuild: the client's list lays its trees out anew; the host's
+    // has nothing more to do then.
     virtual void AfterRebuild() {}
 
 private:
