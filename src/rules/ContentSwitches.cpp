@@ -333,8 +333,6 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "DefaultLevel",
      "Every quest takes the level it is made at, its giver's or its level's; none is fixed to a level of "
      "its own over the difficulty's least level."},
-    {ContentRoadKind::Key, "HasUniqueMonster",
-     "No quest asks that its level allow unique creatures: a quest that brings one spawns it."},
     {ContentRoadKind::Key, "EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
     {ContentRoadKind::Key, "MonsterSpawnChanceMult",
      "No quest makes its creatures more common on its level: it spawns them itself."},
