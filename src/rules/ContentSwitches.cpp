@@ -336,8 +336,8 @@ constexpr ContentSwitch kContentSwitches[] = {
      "its own over the difficulty's least level."},
     {ContentRoadKind::Key, "EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
     {ContentRoadKind::Key, "MonsterSpawnChanceMult",
-     "The kill quests take a kind of the quest's level and ask for as many as the kind's spawn chance gives "
-     "(\"MinCountMult\", \"MaxCountMult\"), so none needs its kind made more common on one level."},
+     "A kill quest's kills count on any level and its words name none, and the war band's quest sets its band "
+     "down itself, so no level needs a kind made more common for a quest."},
     {ContentRoadKind::Key, "UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
     {ContentRoadKind::Key, "Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
     {ContentRoadKind::Key, "AutoSolveQuest",
