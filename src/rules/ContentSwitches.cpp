@@ -246,7 +246,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     // ---- Creatures ----
     {ContentRoadKind::Key, "HiddenWhenDead", "The creatures leave their corpses in sight until they fade."},
     {ContentRoadKind::Key, "RandomItems",
-     "A creature that sets out with items has the ones its record lists; none draws them at random."},
+     "The flag only spares a creature the second reckoning of its stats once its starting items are given; "
+     "the goblin warlord, the one creature that sets out with an item, has its maul counted at once."},
     {ContentRoadKind::Key, "UseSkillPoints",
      "A creature's skills come with its type and level; none spends skill points on them."},
     {ContentRoadKind::Key, "Trap",
@@ -333,11 +334,10 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "DefaultLevel",
      "Every quest takes the level it is made at, its giver's or its level's; none is fixed to a level of "
      "its own over the difficulty's least level."},
-    {ContentRoadKind::Key, "HasUniqueMonster",
-     "No quest asks that its level allow unique creatures: a quest that brings one spawns it."},
     {ContentRoadKind::Key, "EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
     {ContentRoadKind::Key, "MonsterSpawnChanceMult",
-     "No quest makes its creatures more common on its level: it spawns them itself."},
+     "A kill quest's kills count on any level and its words name none, and the war band's quest sets its band "
+     "down itself, so no level needs a kind made more common for a quest."},
     {ContentRoadKind::Key, "UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
     {ContentRoadKind::Key, "Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
     {ContentRoadKind::Key, "AutoSolveQuest",

@@ -1,4 +1,4 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, and a quest the world hears of is heralded by sound; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it; a friend's skill suits an escortee and the party, not a rival house's townsperson or a foe.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, a quest the world hears of is heralded by sound, and a unique creature is sighted only where its area lets uniques roam; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it; a friend's skill suits an escortee and the party, not a rival house's townsperson or a foe.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/FactionSystem.h"
@@ -928,6 +928,8 @@ TEST_F(ShippedWorldSeams, AQuestTheWorldHearsOfIsHeraldedBySound)
         SCOPED_TRACE(record);
         const QuestDefinition* definition = gameData.FindQuestDefinition(database.FindEntryByName(record));
         ASSERT_NE(definition, nullptr);
+        // The unique creature roams only the deep hollows, which a hero reaches later.
+        player->stats.Set(CharacterStat::Level, definition->hasUniqueMonster ? 9 : kSeamsStartingLevel);
         game->ClearSounds();
         Quest* quest = nullptr;
         for (int32_t attempt = 0; attempt < 10 && !quest; ++attempt)
@@ -939,6 +941,35 @@ TEST_F(ShippedWorldSeams, AQuestTheWorldHearsOfIsHeraldedBySound)
                         game->GetResourceNames()[static_cast<size_t>(sound.sound)] == "Sounds/Quests/announce.ogg";
         EXPECT_EQ(heralded, 1) << "heralded once";
     }
+}
+
+// A unique creature is sighted only on a level whose area lets unique creatures roam: the deep
+// hollows, never the borderlands round the town, whatever the hero's level.
+TEST_F(ShippedWorldSeams, AUniqueCreatureIsSightedOnlyWhereItsAreaLetsUniquesRoam)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QuestDefinition* definition = gameData.FindQuestDefinition(database.FindEntryByName("QuestUniqueMonster"));
+    ASSERT_NE(definition, nullptr);
+    int32_t sighted = 0;
+    std::vector<std::string> misplaced;
+    for (int32_t heroLevel = 1; heroLevel <= 16; ++heroLevel) {
+        player->stats.Set(CharacterStat::Level, heroLevel);
+        for (int32_t attempt = 0; attempt < 6; ++attempt) {
+            Quest* quest = game->GetQuests().StartQuestFromDefinition(definition);
+            if (!quest)
+                continue;
+            ++sighted;
+            const Level* where = gWorld->GetLevel(quest->targetLevel);
+            if (!where || !where->area || !where->area->uniqueMonstersAllowed)
+                misplaced.push_back(where && where->area && where->area->record
+                                        ? std::string(where->area->record->GetName())
+                                        : "level " + std::to_string(quest->targetLevel));
+            game->GetQuests().DeleteQuest(*quest);
+        }
+    }
+    EXPECT_GT(sighted, 0) << "the unique creature is sighted somewhere in the adventure";
+    EXPECT_EQ(misplaced.size(), 0u) << misplaced.size() << " of " << sighted << " sightings, the first in "
+                                    << (misplaced.empty() ? "" : misplaced.front());
 }
 
 // The quest records' own options reach the player: a lesson is of the first level whoever takes it
