@@ -182,12 +182,11 @@ constexpr ContentSwitch kContentSwitches[] = {
     // ---- Status effects ----
     {ContentRoadKind::Key, "CantUseSpells", "The stun stops every skill at once; no effect silences spells alone."},
     {ContentRoadKind::Key, "DamageBreaks", "No effect ends at the first blow its bearer takes."},
-    {ContentRoadKind::Key, "PlayLostEffectSound",
-     "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
     {ContentRoadKind::Key, "AlwaysPlayLostEffectSound",
-     "The effects that ring as they end, the stone skin and the trap ward (a minute or more), are each held once "
-     "(\"OnlyOne\") in a group of its own, so none ends while another of its group still holds its bearer; the "
-     "copies of a \"Combine\" effect that share a group last seconds and end silently."},
+     "The effects that ring as they end, the stone skin and the trap ward (a minute or more) and the ward "
+     "(\"PlayLostEffectSound\"), are each held once (\"OnlyOne\", \"OnlyOneExact\") in a group of its own, so none "
+     "ends while another of its group still holds its bearer; the copies of a \"Combine\" effect that share a group "
+     "last seconds and end silently."},
     {ContentRoadKind::Key, "VictimShaderOnChild",
      "The burning tint lies on the bearer's body alone; what hangs on it keeps its own look."},
     {ContentRoadKind::Key, "AbsorbAllDamage",
@@ -298,7 +297,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     // ---- Objects of the levels and what the client shows of them ----
     {ContentRoadKind::Key, "SimpleName", "Every gate is named by the level it leads to or by its kind."},
     {ContentRoadKind::Key, "FakeAttach", "Every attachment hangs on its owner and moves with it."},
-    {ContentRoadKind::Key, "HideFromMiniMap", "Every creature and object shows on the mini-map."},
+    {ContentRoadKind::Key, "HideFromMiniMap",
+     "No record keeps its creature or object off the mini-map and out of the name labels by itself: the secret "
+     "doors and walls are kept off both as secrets (\"Secret\")."},
     {ContentRoadKind::Key, "ShowAltHelp",
      "Nothing hides from the mini-map, so nothing needs its name shown in spite of that."},
     {ContentRoadKind::Key, "UseOnlyWhenSolid",
