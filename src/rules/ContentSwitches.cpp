@@ -184,9 +184,10 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "DamageBreaks", "No effect ends at the first blow its bearer takes."},
     {ContentRoadKind::Key, "AlwaysPlayLostEffectSound",
      "The effects that ring as they end, the stone skin and the trap ward (a minute or more) and the ward "
-     "(\"PlayLostEffectSound\"), are each held once (\"OnlyOne\", \"OnlyOneExact\") in a group of its own, so none "
-     "ends while another of its group still holds its bearer; the copies of a \"Combine\" effect that share a group "
-     "last seconds and end silently."},
+     "(\"PlayLostEffectSound\"), are each held once (\"OnlyOne\", \"OnlyOneExact\") in a group of its own, so one "
+     "ends while another of its group holds its bearer only when it is cast again over itself: the new one takes its "
+     "place, and a chime then would tell its bearer that what still holds it had gone. The copies of a "
+     "\"Combine\" effect that share a group last seconds and end silently."},
     {ContentRoadKind::Key, "VictimShaderOnChild",
      "The burning tint lies on the bearer's body alone; what hangs on it keeps its own look."},
     {ContentRoadKind::Key, "AbsorbAllDamage",

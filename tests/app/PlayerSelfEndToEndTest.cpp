@@ -3,8 +3,8 @@
 #include "audio/SoundSystem.h"
 #include "client/ClientMusic.h"
 #include "client/GameClient.h"
-#include "client/StatusEffectClient.h"
 #include "client/ScreenConversion.h"
+#include "client/StatusEffectClient.h"
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "entities/Inventory.h"
@@ -285,7 +285,7 @@ TEST_F(PlayerSelfEndToEnd, AWardRunningOutRingsTheLostEffectChimeAndAHamstringEn
         FramesUntil([&] { return held(record); }, 10);
         ASSERT_TRUE(held(record)) << "the effect never reached the client";
         ASSERT_EQ(ringing(), 0);
-        // Its own time, and what a level of it adds, with room to spare.
+        // Twice its own time at twenty frames a second, and three seconds beside.
         int32_t frames = static_cast<int32_t>(record->GetFloat("TotalTime", 0.0f) * 40.0f) + 60;
         bool heard = false;
         for (int32_t i = 0; i < frames && held(record); ++i) {
