@@ -182,12 +182,12 @@ constexpr ContentSwitch kContentSwitches[] = {
     // ---- Status effects ----
     {ContentRoadKind::Key, "CantUseSpells", "The stun stops every skill at once; no effect silences spells alone."},
     {ContentRoadKind::Key, "DamageBreaks", "No effect ends at the first blow its bearer takes."},
-    {ContentRoadKind::Key, "PlayLostEffectSound",
-     "The effects that ring as they end are the ones of a minute or more; no short one asks to."},
     {ContentRoadKind::Key, "AlwaysPlayLostEffectSound",
-     "The effects that ring as they end, the stone skin and the trap ward (a minute or more), are each held once "
-     "(\"OnlyOne\") in a group of its own, so none ends while another of its group still holds its bearer; the "
-     "copies of a \"Combine\" effect that share a group last seconds and end silently."},
+     "The effects that ring as they end, the stone skin and the trap ward (a minute or more) and the ward "
+     "(\"PlayLostEffectSound\"), are each held once (\"OnlyOne\", \"OnlyOneExact\") in a group of its own, so one "
+     "ends while another of its group holds its bearer only when it is cast again over itself: the new one takes its "
+     "place, and a chime then would tell its bearer that what still holds it had gone. The copies of a "
+     "\"Combine\" effect that share a group last seconds and end silently."},
     {ContentRoadKind::Key, "VictimShaderOnChild",
      "The burning tint lies on the bearer's body alone; what hangs on it keeps its own look."},
     {ContentRoadKind::Key, "AbsorbAllDamage",
@@ -299,7 +299,9 @@ constexpr ContentSwitch kContentSwitches[] = {
     // ---- Objects of the levels and what the client shows of them ----
     {ContentRoadKind::Key, "SimpleName", "Every gate is named by the level it leads to or by its kind."},
     {ContentRoadKind::Key, "FakeAttach", "Every attachment hangs on its owner and moves with it."},
-    {ContentRoadKind::Key, "HideFromMiniMap", "Every creature and object shows on the mini-map."},
+    {ContentRoadKind::Key, "HideFromMiniMap",
+     "No record keeps its creature or object off the mini-map and out of the name labels by itself: the secret "
+     "doors and walls are kept off both as secrets (\"Secret\")."},
     {ContentRoadKind::Key, "ShowAltHelp",
      "Nothing hides from the mini-map, so nothing needs its name shown in spite of that."},
     {ContentRoadKind::Key, "UseOnlyWhenSolid",
@@ -917,21 +919,11 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Setting, "StoryCharacterFile",
      "Filled by the new-character screen's \"updateStory\" line with the chosen class's story file, for the "
      "story screen to show; it is no setting."},
-    {ContentRoadKind::Setting, "EditorTexture",
-     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
-    {ContentRoadKind::Setting, "EditorTextureAlt",
-     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
-    {ContentRoadKind::Setting, "EditorObject",
-     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
     {ContentRoadKind::Setting, "EditorHighlightInfo",
      "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
     {ContentRoadKind::Setting, "EditorTileLocation",
      "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
     {ContentRoadKind::Setting, "EditorSaveStatus",
-     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
-    {ContentRoadKind::Setting, "ModelEditorModel",
-     "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
-    {ContentRoadKind::Setting, "ModelEditorAttachmentModel",
      "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},
     {ContentRoadKind::Setting, "ModelEditorAttachmentScale",
      "The level or model editor's own state, a developer's tool opened at the console; no player meets it."},

@@ -201,7 +201,9 @@ void MenuLint::CheckValues(const std::string& key, const TextParser& parser)
         Report("infoProc " + value + " is no list provider");
     if (StringEqualsNoCase(key, "infoProc"))
         named.lists.insert(value);
-    if (StringEqualsNoCase(key, "ItemSelectedUserVar") || StringEqualsNoCase(key, "angleUserVar"))
+    // A texture list's pick writes the name picked into its vars, as a list's row writes its own.
+    if (StringEqualsNoCase(key, "ItemSelectedUserVar") || StringEqualsNoCase(key, "angleUserVar") ||
+        StringEqualsNoCase(key, "textureUserVar") || StringEqualsNoCase(key, "textureUserVarAlt"))
         named.settings.insert(value);
 }
 

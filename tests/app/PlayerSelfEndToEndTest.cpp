@@ -1,8 +1,11 @@
-// PlayerSelfEndToEndTest -- the shipped game offscreen after "start both", sound on the null device: the player reads the name of the level it stands in, sees a ring on the ground under the target chosen on the console, and hears the low-health warning once the host's player is badly hurt; a use hint shows its icon beside the player and fades away; a draught drunk by its bar key raises its icon there once its timer has run out; a draught and bread used by their bar keys are heard; a new class from the host tells every widget its index.
+// PlayerSelfEndToEndTest -- the shipped game offscreen after "start both", sound on the null device: the player reads the name of the level it stands in, sees a ring on the ground under the target chosen on the console, and hears the low-health warning once the host's player is badly hurt; a use hint shows its icon beside the player and fades away; a draught drunk by its bar key raises its icon there once its timer has run out; a draught and bread used by their bar keys are heard; a ward running out on the player rings the lost-effect chime, a hamstring's end does not; a new class from the host tells every widget its index.
 #include "app/OffscreenShots.h"
 #include "audio/SoundSystem.h"
+#include "client/ClientMusic.h"
 #include "client/GameClient.h"
 #include "client/ScreenConversion.h"
+#include "client/StatusEffectClient.h"
+#include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "entities/Inventory.h"
 #include "entities/Item.h"
@@ -240,6 +243,61 @@ TEST_F(PlayerSelfEndToEnd, ADraughtAndBreadUsedByTheirBarKeysAreHeardWithTheirRe
                      gResourceManager->GetName(channel->GetResource()) == row.sound;
         }
         EXPECT_EQ(heard, 1);
+    }
+}
+
+// A ward that runs out on the player rings the lost-effect chime as it goes, so its bearer knows
+// to raise it again; a hamstring's few seconds end without a sound.
+TEST_F(PlayerSelfEndToEnd, AWardRunningOutRingsTheLostEffectChimeAndAHamstringEndsSilently)
+{
+    if (!std::getenv("EMBERLODE_GAME_DIR"))
+        GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
+    PlayerClient* player = Join();
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(gSoundSystem && gSoundSystem->IsInitialised()) << "sound on the null device";
+    const int32_t chime = gGameClient->GetMusic().GetSound(InterfaceSound::LostEffect);
+    ASSERT_NE(chime, -1) << "the game's tuning names the chime";
+    int32_t owner = player->GetEntityNumber();
+    auto ringing = [&] {
+        int32_t count = 0;
+        for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
+            SoundInstance* channel = gSoundSystem->GetChannel(i);
+            count += channel->IsActive() && channel->GetOwner() == owner && channel->GetResource() == chime;
+        }
+        return count;
+    };
+    auto held = [&](const DatabaseEntry* record) {
+        for (const auto& effect : player->GetBody()->GetStatusEffectList())
+            if (effect->GetRecord() == record)
+                return true;
+        return false;
+    };
+    struct Row {
+        const char* effect;
+        bool rings;
+    };
+    // The silent one first: the chime outlasts the frames that follow it.
+    for (const Row& row : {Row{"StatusEffectHamstring", false}, Row{"StatusEffectWard", true}}) {
+        SCOPED_TRACE(row.effect);
+        const DatabaseEntry* record = gDatabase->FindEntryByName(row.effect);
+        ASSERT_NE(record, nullptr);
+        HostPlayer()->AddStatusEffectByName(row.effect, nullptr, 1);
+        FramesUntil([&] { return held(record); }, 10);
+        ASSERT_TRUE(held(record)) << "the effect never reached the client";
+        ASSERT_EQ(ringing(), 0);
+        // Twice its own time at twenty frames a second, and three seconds beside.
+        int32_t frames = static_cast<int32_t>(record->GetFloat("TotalTime", 0.0f) * 40.0f) + 60;
+        bool heard = false;
+        for (int32_t i = 0; i < frames && held(record); ++i) {
+            Frame();
+            heard = heard || ringing() > 0;
+        }
+        ASSERT_FALSE(held(record)) << "the effect outlasts its time";
+        for (int32_t i = 0; i < 3; ++i) {
+            Frame();
+            heard = heard || ringing() > 0;
+        }
+        EXPECT_EQ(heard, row.rings);
     }
 }
 
