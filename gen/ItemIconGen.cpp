@@ -186,6 +186,7 @@ constexpr ItemIconRecipe kItemIconRecipes[] = {
     {"textures/icons/items/drink.tga", ItemGlyph::Cup, {0.45f, 0.70f, 0.90f, 1.0f}},
     {"textures/icons/items/potion.tga", ItemGlyph::Flask, {0.90f, 0.25f, 0.30f, 1.0f}},
     {"textures/icons/items/charm.tga", ItemGlyph::Flask, {0.95f, 0.62f, 0.20f, 1.0f}},
+    {"textures/icons/items/wardcharm.tga", ItemGlyph::Amulet, {0.55f, 0.78f, 0.95f, 1.0f}},
     {"textures/icons/items/bag.tga", ItemGlyph::Sack, {0.72f, 0.60f, 0.40f, 1.0f}},
     {"textures/icons/items/tome.tga", ItemGlyph::Book, {0.60f, 0.20f, 0.22f, 1.0f}},
     {"textures/icons/items/relic.tga", ItemGlyph::Gem, {0.35f, 0.85f, 0.70f, 1.0f}},

@@ -52,7 +52,8 @@ constexpr ContentSwitch kContentSwitches[] = {
     {ContentRoadKind::Key, "PowerGainPercent",
      "The power drinks give a set amount of power, none a share of the drinker's most."},
     {ContentRoadKind::Key, "StatusEffectUseLevel",
-     "No item lays a status effect on its user, so none needs the item's level for it."},
+     "The one item that lays an effect on its user, the trap ward charm, lays it at level 1: the ward has no "
+     "\"PerLevel\" record, so the item's level would change nothing in it."},
     {ContentRoadKind::Key, "UseStatChanges", "No item changes its user's stats for good when used."},
     {ContentRoadKind::Key, "Disappear", "No item hides its user when used."},
     {ContentRoadKind::Key, "OnlySpawnFromKills", "Every find may come from a chest as well as from a kill."},
@@ -553,7 +554,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "No effect changes how its bearer's combat values stand when the bearer is the one struck."},
     {ContentRoadKind::Key, "StatusEffect.DefendingDynamicStatMult<DynamicStat>",
      "No effect scales its bearer's combat values for the blows the bearer takes."},
-    {ContentRoadKind::Key, "Item.StatusEffect", "No item lays a status effect on its user when used."},
     {ContentRoadKind::Key, "Creature.Armor",
      "No class gives armour bare-handed, at any level: armour comes from what is worn."},
     {ContentRoadKind::Key, "Creature.LightIntensity",

@@ -1,6 +1,12 @@
-// QuickUseEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window with a skill page and a quick-use bar pushed from the console: SDL presses raise a skill in the "IncreaseSkill" mode and put it on the bar, its key makes the world host use it and the bar shows the cool-down; and the shipped skills window and bar reached by their keys.
+// QuickUseEndToEndTest -- the shipped game joined through "start both" in a 640 x 480 offscreen window with a skill page and a quick-use bar pushed from the console: SDL presses raise a skill in the "IncreaseSkill" mode and put it on the bar, its key makes the world host use it and the bar shows the cool-down; and the shipped skills window and bar reached by their keys; a trap ward charm used by a right click in the pack.
 #include "app/OffscreenShots.h"
 #include "entities/Item.h"
+#include "core/Database.h"
+#include "entities/Chest.h"
+#include "entities/Skill.h"
+#include "entities/StatusEffect.h"
+#include "entities/Trap.h"
+#include "entities/TrapGround.h"
 #include "client/ClientMessages.h"
 #include "render/TextEvents.h"
 #include "client/ClientApp.h"
@@ -50,6 +56,23 @@ protected:
     static const SkillBase* HostSkill(int32_t tree, int32_t index)
     {
         return HostPlayer()->skillList ? HostPlayer()->skillList->FindSkill(tree, index) : nullptr;
+    }
+    // An item of the record given to the host's player, in the first cell of its pack that holds
+    // one after a few frames; -1 when none took it.
+    int32_t GiveToPack(const char* record)
+    {
+        Player* host = HostPlayer();
+        std::unique_ptr<ItemBase> given = std::make_unique<Item>();
+        given->SetEntryByName(record);
+        if (!given->GetEntry() || !host->inventory->AddItem(given, InventoryGroupIndex::Bag1))
+            return -1;
+        Frames(4);
+        for (int32_t cell = 0; cell < host->inventory->GetSlotCount(InventoryGroupIndex::Bag1); ++cell) {
+            const ItemBase* item = host->inventory->GetItem(InventoryGroupIndex::Bag1, cell);
+            if (item && item->GetEntry()->GetName() == std::string_view(record))
+                return cell;
+        }
+        return -1;
     }
     // The mean of red, green and blue over the 24 x 24 middle of a 32 x 32 box at (x, y).
     static double Brightness(const TargaImage& image, int x, int y)
@@ -241,15 +264,7 @@ TEST_F(QuickUseEndToEnd, ARefusedUseSaysWhyAndADraughtAtFullHealthIsDrunkAsTheRu
     EXPECT_EQ(draught->GetStackCount(), count - 1) << "not again while it cools down";
     EXPECT_NE(refusal().find("CantUseForAnother"), std::string::npos) << refusal();
 
-    std::unique_ptr<ItemBase> staff = std::make_unique<Item>();
-    staff->SetEntryByName("AshwoodStaff");
-    ASSERT_TRUE(host->inventory->AddItem(staff, InventoryGroupIndex::Bag1));
-    Frames(4);
-    int32_t cellIndex = -1;
-    for (int32_t cell = 0; cell < host->inventory->GetSlotCount(InventoryGroupIndex::Bag1) && cellIndex < 0; ++cell) {
-        const ItemBase* item = host->inventory->GetItem(InventoryGroupIndex::Bag1, cell);
-        cellIndex = item && item->GetEntry()->GetName() == std::string_view("AshwoodStaff") ? cell : -1;
-    }
+    int32_t cellIndex = GiveToPack("AshwoodStaff");
     ASSERT_GE(cellIndex, 0);
     UIWidget* staffCell = gUISystem->FindWidgetByPath("Inventory::Bag1Cell" + std::to_string(cellIndex));
     ASSERT_NE(staffCell, nullptr);
@@ -258,4 +273,56 @@ TEST_F(QuickUseEndToEnd, ARefusedUseSaysWhyAndADraughtAtFullHealthIsDrunkAsTheRu
     Frames(4);
     EXPECT_NE(refusal().find("TooltipRequiredLevel"), std::string::npos) << refusal();
     EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Equipment, EquipedLocation::HandPrimary), held);
+}
+
+// A trap ward charm used by a right click in the pack lays its ward on the host's player: a floor
+// plate's dart is swallowed whole, while the same needle shot from a trapped chest is no trap's
+// blow and strikes through, as the ward's words say.
+TEST_F(QuickUseEndToEnd, ATrapWardCharmSwallowsAFloorPlatesDartButNotAChestsNeedle)
+{
+    Player* host = HostPlayer();
+    int32_t cellIndex = GiveToPack("TrapWardCharm");
+    ASSERT_GE(cellIndex, 0) << "the charm in the pack";
+    Tap(SDL_SCANCODE_I);
+    ASSERT_TRUE(Shown("Inventory"));
+    UIWidget* charmCell = gUISystem->FindWidgetByPath("Inventory::Bag1Cell" + std::to_string(cellIndex));
+    ASSERT_NE(charmCell, nullptr);
+    ClickOn(*charmCell, SDL_BUTTON_RIGHT);
+    Frames(4);
+    EXPECT_EQ(host->inventory->GetItem(InventoryGroupIndex::Bag1, cellIndex), nullptr) << "the charm is used up";
+    const DatabaseEntry* wardRecord = gDatabase->FindEntryByName("StatusEffectTrapWard");
+    ASSERT_NE(wardRecord, nullptr);
+    const StatusEffect* ward = nullptr;
+    for (const auto& effect : host->GetStatusEffects())
+        ward = effect->GetEntry() == wardRecord ? effect.get() : ward;
+    ASSERT_NE(ward, nullptr) << "the charm laid no ward";
+
+    auto* plate = new TrapGround();
+    plate->SetEntry(gDatabase->FindEntryByName("TrapNeedleLock"));
+    plate->SetPosition(host->position.Offset(Vector2{80.0f, 0.0f}));
+    ASSERT_NE(gGame->AddEntity(plate), -1);
+    plate->ArmTrap();
+    auto* chest = new Chest();
+    chest->SetEntry(gDatabase->FindEntryByName("ChestWoodenCoffer"));
+    chest->SetPosition(host->position.Offset(Vector2{0.0f, 80.0f}));
+    ASSERT_NE(gGame->AddEntity(chest), -1);
+    const Skill* dart = plate->GetTrap() ? plate->GetTrap()->GetSkill() : nullptr;
+    ASSERT_NE(dart, nullptr) << "the plate shoots its dart";
+    // The dart the trap fires, from where the trap fires it; the frames run until it has landed.
+    auto shoot = [&](Entity& from) {
+        Entity* shot = dart->UseFromObject(from, host, from.position);
+        ASSERT_NE(shot, nullptr);
+        int32_t number = shot->entityNumber;
+        FramesUntil([&] { return gGame->GetEntity(number) == nullptr; }, 120);
+        ASSERT_EQ(gGame->GetEntity(number), nullptr) << "the dart never landed";
+    };
+
+    int32_t health = host->health;
+    ASSERT_NO_FATAL_FAILURE(shoot(*plate));
+    EXPECT_EQ(host->health, health) << "the plate's dart went through the ward";
+    EXPECT_LT(ward->absorbDamage, 80) << "the ward took the blow";
+    int32_t pool = ward->absorbDamage;
+    ASSERT_NO_FATAL_FAILURE(shoot(*chest));
+    EXPECT_LT(host->health, health) << "a chest's needle is no trap's blow to the ward";
+    EXPECT_EQ(ward->absorbDamage, pool);
 }
