@@ -338,9 +338,6 @@ constexpr ContentSwitch kContentSwitches[] = {
      "Every quest takes the level it is made at, its giver's or its level's; none is fixed to a level of "
      "its own over the difficulty's least level."},
     {ContentRoadKind::Key, "EntitiesAlreadySpawned", "The monster-spotting and rescue quests spawn their own targets."},
-    {ContentRoadKind::Key, "MonsterSpawnChanceMult",
-     "A kill quest's kills count on any level and its words name none, and the war band's quest sets its band "
-     "down itself, so no level needs a kind made more common for a quest."},
     {ContentRoadKind::Key, "UnlockClass", "Every class is open to a new profile, so no rescue unlocks one."},
     {ContentRoadKind::Key, "Unlocks", "Every class and adventure is open to a new profile: none waits to be unlocked."},
     {ContentRoadKind::Key, "AutoSolveQuest",

@@ -1,4 +1,4 @@
-// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, a quest the world hears of is heralded by sound, and a unique creature is sighted only where its area lets uniques roam; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it; a friend's skill suits an escortee and the party, not a rival house's townsperson or a foe.
+// ShippedWorldSeamsTest -- the shipped game as a joined player meets its world objects, plagues, wins and rivals: a slamming-doors trap shuts the open doors near it, a needle lock's dart wounds the player, an ash rover's dart lands as its own blow, a disarmed trap's level is kept, a win with every monster slain pays the kill-all bonus, a plague takes its risen victim again, a rival's member and a hired guard spare a corpse they could still strike, a scroll bought in town takes its reader home, a warden mending with his house's stash still chosen heals himself, and the skill and quest records' own options reach the player: the bone king raises his dead only against a foe, the rallying cry only in a fight, tempering strengthens every blow, the hearth ward is the rite's ward, an outrider's quick shots hold his focus, a shaman's mend draws venom, a lesson is of the first level and names none, the urns lie in the barrows, a creature's errand goes back to it, a creature cries out at a foe it sights and at its first hurt, a quest the world hears of is heralded by sound, and a unique creature is sighted only where its area lets uniques roam, and the spy's fall sends the risen host where its dead walk; a passive that names a status effect strengthens that effect alone, and a shaman weighs his mend before he may reach for it; a friend's skill suits an escortee and the party, not a rival house's townsperson or a foe.
 #include "server/WorldSaveWorld.h"
 
 #include "covenants/FactionSystem.h"
@@ -970,6 +970,63 @@ TEST_F(ShippedWorldSeams, AUniqueCreatureIsSightedOnlyWhereItsAreaLetsUniquesRoa
     EXPECT_GT(sighted, 0) << "the unique creature is sighted somewhere in the adventure";
     EXPECT_EQ(misplaced.size(), 0u) << misplaced.size() << " of " << sighted << " sightings, the first in "
                                     << (misplaced.empty() ? "" : misplaced.front());
+}
+
+// The spy's fall sends the story on to the risen host, whatever the hero's level and whatever
+// world was made: the host's kills count only on the level its words name, so it goes to a level
+// where the world can spawn its dead. On any other no kill could ever count and the story would
+// stand still. (A spy that cannot be sent out hands the story on to the host all the same.)
+TEST_F(ShippedWorldSeams, TheSpysFallSendsTheRisenHostWhereItsDeadWalk)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GameQuests& quests = game->GetQuests();
+    auto running = [&quests](const char* record) -> Quest* {
+        for (const auto& quest : quests.GetList())
+            if (quest && !quest->ended && quest->definition->GetEntry()->GetName() == record)
+                return quest.get();
+        return nullptr;
+    };
+    int32_t falls = 0;
+    int32_t unfollowed = 0;
+    std::vector<std::string> stranded;
+    for (uint32_t worldSeed : {11u, 12u, 13u, 14u}) {
+        random.Seed(worldSeed);
+        game->StartNewWorld(kSeamsStartingLevel, 1, 1, kSeamsRivals);
+        game->Update(0.05f);
+        for (int32_t heroLevel = 1; heroLevel <= 10; ++heroLevel) {
+            SCOPED_TRACE("world " + std::to_string(worldSeed) + ", hero level " + std::to_string(heroLevel));
+            player->stats.Set(CharacterStat::Level, heroLevel);
+            if (!running("QuestStoryScout"))
+                quests.StartQuestByName("QuestStoryScout");
+            if (Quest* scout = running("QuestStoryScout")) {
+                ASSERT_NE(player->AcceptQuest(scout->questId), nullptr);
+                ASSERT_NE(scout->GetTargetEntity(), nullptr);
+                Kill(*scout->GetTargetEntity(), player);
+                StepSeconds(0.5f);
+            }
+            ++falls;
+            if (Quest* risen = running("QuestStoryHost"); !risen) {
+                ++unfollowed;
+            } else if (!quests.CanMonsterAppear(risen->targetLevel, *risen->QuestBase::target)) {
+                const Level* where = gWorld->GetLevel(risen->targetLevel);
+                stranded.push_back(where && where->area && where->area->record
+                                       ? std::string(where->area->record->GetName())
+                                       : "level " + std::to_string(risen->targetLevel));
+            }
+            // The next fall comes from a story not yet told.
+            for (const auto& quest : quests.GetList())
+                if (quest && quest->definition->questSolvedBit != -1)
+                    quests.DeleteQuest(*quest);
+            for (const char* record : {"QuestStoryScout", "QuestStoryHost"})
+                player->SetCharacterFlag(quests.GetSolvedBitBase() +
+                                             gameData.FindQuestDefinition(database.FindEntryByName(record))->questSolvedBit,
+                                         false);
+        }
+    }
+    EXPECT_EQ(unfollowed, 0) << unfollowed << " of " << falls << " falls started no host";
+    EXPECT_EQ(stranded.size(), 0u) << stranded.size() << " of " << falls - unfollowed
+                                   << " hosts went where none of their dead can spawn, the first to "
+                                   << (stranded.empty() ? "" : stranded.front());
 }
 
 // The quest records' own options reach the player: a lesson is of the first level whoever takes it
