@@ -351,10 +351,11 @@ std::vector<SynthWavEntry> SynthWavEntries()
         {"Sounds/Items/drop_steel.wav", SynthWobbled(SynthTone(0.35, 1900, 1750, 9.0), 45, 0.2)},
         {"Sounds/Items/drop_coins.wav", SynthWobbled(SynthBurst(0.3, 0.95, 12.0, 48), 35, 0.8)},
         // Things used from the pack (their records' "UseSoundName"): a drink gulped down in three
-        // swallows, bread crunched, a scroll or a map unrolled.
+        // swallows, bread crunched, a scroll or a map unrolled, a charm woken with a bright ring.
         {"Sounds/Items/drink.wav", SynthWobbled(SynthTone(0.6, 180, 300, 1.5), 5, 0.9)},
         {"Sounds/Items/eat.wav", SynthWobbled(SynthBurst(0.5, 0.6, 3.0, 49), 7, 0.9)},
         {"Sounds/Items/unroll.wav", SynthWobbled(SynthBurst(0.45, 0.9, 4.0, 50), 14, 0.6)},
+        {"Sounds/Items/charm.wav", SynthWobbled(SynthTone(0.5, 1320, 1760, 6.0), 18, 0.5)},
         // A thing left lying too long fading from the ground (their records' "DisappearSoundName").
         {"Sounds/Items/fade.wav", SynthQuiet(SynthWobbled(SynthTone(0.5, 1500, 2400, 5.0), 20, 0.5), 0.35)},
     };

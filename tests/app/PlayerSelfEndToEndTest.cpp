@@ -213,9 +213,9 @@ TEST_F(PlayerSelfEndToEnd, ADraughtDrunkByItsBarKeyRaisesItsIconBesideThePlayerO
     KeepFailedFrame("player-draughthint");
 }
 
-// A draught drunk and bread eaten by their bar keys are each heard at the player with the sound
-// their records name: the draught gulped down, the bread crunched.
-TEST_F(PlayerSelfEndToEnd, ADraughtAndBreadUsedByTheirBarKeysAreHeardWithTheirRecordsSounds)
+// A draught drunk, bread eaten and a charm woken by their bar keys are each heard at the player
+// with the sound their records name: the draught gulped down, the bread crunched, the charm rung.
+TEST_F(PlayerSelfEndToEnd, ADraughtBreadAndACharmUsedByTheirBarKeysAreHeardWithTheirRecordsSounds)
 {
     if (!std::getenv("EMBERLODE_GAME_DIR"))
         GTEST_SKIP() << "EMBERLODE_GAME_DIR not set";
@@ -231,7 +231,8 @@ TEST_F(PlayerSelfEndToEnd, ADraughtAndBreadUsedByTheirBarKeysAreHeardWithTheirRe
         const char* sound;
     };
     const Row rows[] = {{"HealingDraught", 1, SDL_SCANCODE_2, "Sounds/Items/drink.wav"},
-                        {"TravelBread", 2, SDL_SCANCODE_3, "Sounds/Items/eat.wav"}};
+                        {"TravelBread", 2, SDL_SCANCODE_3, "Sounds/Items/eat.wav"},
+                        {"TrapWardCharm", 3, SDL_SCANCODE_4, "Sounds/Items/charm.wav"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.record);
         ASSERT_NO_FATAL_FAILURE(PutOnTheBar(*player, row.record, row.box));
