@@ -1,4 +1,4 @@
-// PlayerSelfEndToEndTest -- the shipped game offscreen after "start both", sound on the null device: the player reads the name of the level it stands in, sees a ring on the ground under the target chosen on the console, and hears the low-health warning once the host's player is badly hurt; a use hint shows its icon beside the player and fades away; a draught drunk by its bar key raises its icon there once its timer has run out; a draught and bread used by their bar keys are heard; a ward running out on the player rings the lost-effect chime, a hamstring's end does not; a new class from the host tells every widget its index.
+// PlayerSelfEndToEndTest -- the shipped game offscreen after "start both", sound on the null device: the player reads the name of the level it stands in, sees a ring on the ground under the target chosen on the console, and hears the low-health warning once the host's player is badly hurt; a use hint shows its icon beside the player and fades away; a draught drunk by its bar key raises its icon there once its timer has run out; a draught, bread and a charm used by their bar keys are heard; a ward running out on the player rings the lost-effect chime, a hamstring's end does not; a new class from the host tells every widget its index.
 #include "app/OffscreenShots.h"
 #include "audio/SoundSystem.h"
 #include "client/ClientMusic.h"
@@ -49,6 +49,18 @@ protected:
     static int ChangedPixels(const TargaImage& before, const TargaImage& after, int x1, int y1, int x2, int y2)
     {
         return OffscreenShotGame::ChangedPixels(before, after, x1, y1, x2 + 1, y2 + 1, 45);
+    }
+
+    // The sound channels that play the named sound at the entity.
+    static int32_t Playing(int32_t owner, const std::string& sound)
+    {
+        int32_t count = 0;
+        for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
+            SoundInstance* channel = gSoundSystem->GetChannel(i);
+            count += channel->IsActive() && channel->GetOwner() == owner &&
+                     gResourceManager->GetName(channel->GetResource()) == sound;
+        }
+        return count;
     }
 
     // An item of the record carried by the host's player in its first bag and laid in the bar's
@@ -237,13 +249,7 @@ TEST_F(PlayerSelfEndToEnd, ADraughtBreadAndACharmUsedByTheirBarKeysAreHeardWithT
         SCOPED_TRACE(row.record);
         ASSERT_NO_FATAL_FAILURE(PutOnTheBar(*player, row.record, row.box));
         Tap(row.key);
-        int32_t heard = 0;
-        for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
-            SoundInstance* channel = gSoundSystem->GetChannel(i);
-            heard += channel->IsActive() && channel->GetOwner() == player->GetEntityNumber() &&
-                     gResourceManager->GetName(channel->GetResource()) == row.sound;
-        }
-        EXPECT_EQ(heard, 1);
+        EXPECT_EQ(Playing(player->GetEntityNumber(), row.sound), 1);
     }
 }
 
@@ -258,15 +264,8 @@ TEST_F(PlayerSelfEndToEnd, AWardRunningOutRingsTheLostEffectChimeAndAHamstringEn
     ASSERT_TRUE(gSoundSystem && gSoundSystem->IsInitialised()) << "sound on the null device";
     const int32_t chime = gGameClient->GetMusic().GetSound(InterfaceSound::LostEffect);
     ASSERT_NE(chime, -1) << "the game's tuning names the chime";
-    int32_t owner = player->GetEntityNumber();
-    auto ringing = [&] {
-        int32_t count = 0;
-        for (int32_t i = SoundSystem::kMusicChannels; i < SoundSystem::kChannelCount; ++i) {
-            SoundInstance* channel = gSoundSystem->GetChannel(i);
-            count += channel->IsActive() && channel->GetOwner() == owner && channel->GetResource() == chime;
-        }
-        return count;
-    };
+    const std::string chimeName = gResourceManager->GetName(chime);
+    auto ringing = [&] { return Playing(player->GetEntityNumber(), chimeName); };
     auto held = [&](const DatabaseEntry* record) {
         for (const auto& effect : player->GetBody()->GetStatusEffectList())
             if (effect->GetRecord() == record)
