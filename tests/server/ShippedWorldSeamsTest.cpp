@@ -972,10 +972,11 @@ TEST_F(ShippedWorldSeams, AUniqueCreatureIsSightedOnlyWhereItsAreaLetsUniquesRoa
                                     << (misplaced.empty() ? "" : misplaced.front());
 }
 
-// The spy's fall sends the story on to the risen host, whatever the hero's level and whatever
-// world was made: the host's kills count only on the level its words name, so it goes to a level
-// where the world can spawn its dead. On any other no kill could ever count and the story would
-// stand still. (A spy that cannot be sent out hands the story on to the host all the same.)
+// The spy's fall sends the story on to the risen host, whatever the hero's level, in four worlds:
+// the host's kills count only on the level its words name, so it goes to a level where the world
+// can spawn its dead. On any other no kill could ever count and the story would stand still. While
+// it stands its dead are drawn there more often, and no longer once it is gone. (A spy that cannot
+// be sent out hands the story on to the host all the same.)
 TEST_F(ShippedWorldSeams, TheSpysFallSendsTheRisenHostWhereItsDeadWalk)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -986,8 +987,17 @@ TEST_F(ShippedWorldSeams, TheSpysFallSendsTheRisenHostWhereItsDeadWalk)
                 return quest.get();
         return nullptr;
     };
+    // Of a thousand creatures the level draws, how many are of the kind.
+    auto share = [](int32_t level, const MonsterType* kind) {
+        const Level* where = gWorld->GetLevel(level);
+        int32_t drawn = 0;
+        for (int32_t i = 0; i < 1000 && where && where->area; ++i)
+            drawn += where->area->PickMonster() == kind ? 1 : 0;
+        return drawn;
+    };
     int32_t falls = 0;
     int32_t unfollowed = 0;
+    int32_t unraised = 0;
     std::vector<std::string> stranded;
     for (uint32_t worldSeed : {11u, 12u, 13u, 14u}) {
         random.Seed(worldSeed);
@@ -1013,10 +1023,17 @@ TEST_F(ShippedWorldSeams, TheSpysFallSendsTheRisenHostWhereItsDeadWalk)
                                        ? std::string(where->area->record->GetName())
                                        : "level " + std::to_string(risen->targetLevel));
             }
+            // While the host stands its dead rise more often on its level, and no longer once it is gone.
+            Quest* risen = running("QuestStoryHost");
+            const int32_t level = risen ? risen->targetLevel : -1;
+            const MonsterType* dead = risen ? risen->QuestBase::target : nullptr;
+            const int32_t standing = share(level, dead);
             // The next fall comes from a story not yet told.
             for (const auto& quest : quests.GetList())
                 if (quest && quest->definition->questSolvedBit != -1)
                     quests.DeleteQuest(*quest);
+            const int32_t gone = share(level, dead);
+            unraised += risen && !(standing > gone + 100 && gone > 0) ? 1 : 0;
             for (const char* record : {"QuestStoryScout", "QuestStoryHost"})
                 player->SetCharacterFlag(quests.GetSolvedBitBase() +
                                              gameData.FindQuestDefinition(database.FindEntryByName(record))->questSolvedBit,
@@ -1024,6 +1041,8 @@ TEST_F(ShippedWorldSeams, TheSpysFallSendsTheRisenHostWhereItsDeadWalk)
         }
     }
     EXPECT_EQ(unfollowed, 0) << unfollowed << " of " << falls << " falls started no host";
+    EXPECT_EQ(unraised, 0) << unraised << " of " << falls - unfollowed
+                           << " hosts left their dead no more common while they stood, or no less once gone";
     EXPECT_EQ(stranded.size(), 0u) << stranded.size() << " of " << falls - unfollowed
                                    << " hosts went where none of their dead can spawn, the first to "
                                    << (stranded.empty() ? "" : stranded.front());
