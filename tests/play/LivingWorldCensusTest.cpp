@@ -948,10 +948,14 @@ class LivingWorldCensus : public ::testing::Test {
 protected:
     LivingWorldCensus()
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
         if (const char* gameDir = std::getenv("EMBERLODE_GAME_DIR"))
             std::filesystem::copy(gameDir, folder.Path(), std::filesystem::copy_options::recursive);
         std::filesystem::remove_all(folder.Path() / "User");
+        // Silent, as a player may set it: the sound device plays in real time, so whether a channel
+        // is free when a sound comes, and with it whether the sound draws from the random stream
+        // the world host shares with its client, would differ from run to run, and a seed would
+        // not replay its world.
+        folder.Write("User/user.cfg", "s_initSound 0\n");
         working = folder.Path().string();
         InstallSystems(app, working, DisplayChoice::kHeadless);
         app.GetSystem(SystemSlot::Platform).create = [this] {
