@@ -276,8 +276,8 @@ TEST_F(QuickUseEndToEnd, ARefusedUseSaysWhyAndADraughtAtFullHealthIsDrunkAsTheRu
 }
 
 // A trap ward charm used by a right click in the pack lays its ward on the host's player: a floor
-// plate's dart is swallowed whole, while the same needle shot from a trapped chest is no trap's
-// blow and strikes through, as the ward's words say.
+// plate's dart is swallowed whole, while the same dart shot from a chest, as a trapped chest's lock
+// shoots it, is no trap's blow and strikes through, as the ward's words say.
 TEST_F(QuickUseEndToEnd, ATrapWardCharmSwallowsAFloorPlatesDartButNotAChestsNeedle)
 {
     Player* host = HostPlayer();

@@ -972,11 +972,10 @@ TEST_F(ShippedWorldSeams, AUniqueCreatureIsSightedOnlyWhereItsAreaLetsUniquesRoa
                                     << (misplaced.empty() ? "" : misplaced.front());
 }
 
-// The spy's fall sends the story on to the risen host, whatever the hero's level, in four worlds:
-// the host's kills count only on the level its words name, so it goes to a level where the world
-// can spawn its dead. On any other no kill could ever count and the story would stand still. While
-// it stands its dead are drawn there more often, and no longer once it is gone. (A spy that cannot
-// be sent out hands the story on to the host all the same.)
+// The spy's fall sends the story on to the risen host, at hero levels 1 to 10, in four worlds: the
+// host's kills count only on the level its words name, so it goes to a level where the world can
+// spawn its dead. On any other the host could not rise at all, and the story would pass it by.
+// While it stands its dead are drawn there more often, and less often again once it is gone.
 TEST_F(ShippedWorldSeams, TheSpysFallSendsTheRisenHostWhereItsDeadWalk)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
