@@ -201,11 +201,15 @@ bool Chest::OpenSecretLevel()
     // With every secret level taken the chest opens quietly.
     if (!here || !secret)
         return true;
-    WorldPos point = gWorld->RandomPointInLevel(secretIndex);
-    if (!gGameServices->CreateLinkedGates(nullptr, position, point, kSecretGateKind).first)
-        return false;
-    gGameServices->NextSecretLevel();
+    // Set before the gate is placed: the level is filled with monsters of its monster level when
+    // it is first made, which placing the gate may do.
+    const int32_t monsterLevel = secret->monsterLevel;
     secret->monsterLevel = here->monsterLevel + 1;
+    if (!Gate::LinkIntoLevel(position, secretIndex, kSecretGateKind)) {
+        secret->monsterLevel = monsterLevel;
+        return false;
+    }
+    gGameServices->NextSecretLevel();
     QueueWorldEvent(kSecretSound, kSoundRadius, 0.0f);
     return true;
 }

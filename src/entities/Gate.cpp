@@ -12,6 +12,7 @@
 #include "entities/Player.h"
 #include "rules/GameData.h"
 #include "rules/items/InventoryBase.h"
+#include "world/LevelGenerator.h"
 #include "world/World.h"
 
 #include <cmath>
@@ -19,23 +20,44 @@
 
 namespace {
 
+// Most cells of a dungeon are rock, up to two in three: 32 draws all on rock come at most a few
+// times in a million.
+constexpr int32_t kGateWalkableDraws = 32;
+
 const GameSystemTuning& GateTuning()
 {
     static const GameSystemTuning kGateDefaults;
     return gGameData ? gGameData->GetTuning() : kGateDefaults;
 }
 
-// A free spot for the gate near the spot, else the spot itself.
+// A free spot for the gate near the spot, else the spot itself. A level not made yet reads
+// blocked everywhere: the gate stays, to be moved to the nearest free spot once the level is
+// made. On a made level a spot in rock is searched out as far as that move would go. Mended: a
+// new world's gates into its dungeons stood in rock on four ends in ten, out of reach, and a
+// traveller through the other end stood walled in for good.
 void GatePlace(Gate& gate, const WorldPos& near)
 {
     WorldPos spot = near;
     if (gGameServices) {
         SpawnSearch search;
         search.entity = &gate;
-        gGameServices->FindSpawnPosition(near, Gate::kPairRings, search, true, spot);
+        const bool made = gGameServices->IsLevelGenerated(near.level);
+        gate.relocatable = !made;
+        if (!gGameServices->FindSpawnPosition(near, Gate::kPairRings, search, false, spot) && made)
+            gGameServices->FindSpawnPosition(near, GateTuning().relocateRings, search, false, spot);
     }
     gate.SetPosition(spot);
     gate.SetMoveTarget(spot);
+}
+
+// A random point of the held level on an open cell: drawn again while the cell is blocked, at
+// most kGateWalkableDraws times in all; level -1 when the level has no reachable block.
+WorldPos GateWalkablePoint(int32_t level)
+{
+    WorldPos point = gWorld->RandomPointInLevel(level);
+    for (int32_t draw = 1; draw < kGateWalkableDraws && point.level >= 0 && gWorld->IsCellBlocked(point); ++draw)
+        point = gWorld->RandomPointInLevel(level);
+    return point;
 }
 
 bool GateHoldsKey(const ItemBase& item)
@@ -83,6 +105,25 @@ LinkedGates Gate::CreateLinkedPair(const DatabaseEntry* record, const WorldPos& 
         return {};
     }
     return {first, second};
+}
+
+bool Gate::LinkIntoLevel(const WorldPos& from, int32_t level, int32_t kind)
+{
+    if (!gWorld || !gGameServices)
+        return false;
+    // A level no one has entered is not made yet: a point drawn on it may lie in its rock, and
+    // the search for the gate's spot finds walls everywhere. It is held made while the far gate
+    // is placed. Mended: a chest's gate into a secret level stood in rock more often than not,
+    // and a player who went through stood walled in for good.
+    gWorld->RefLevel(level, kLevelReferenceHold, false);
+    WorldPos point = GateWalkablePoint(level);
+    bool made = point.level >= 0 && gGameServices->CreateLinkedGates(nullptr, from, point, kind).first != nullptr;
+    gWorld->UnrefLevel(level, kLevelReferenceHold, false);
+    // A level made without a floor (its area file missing) has no walkable point: let go again,
+    // any point of it is drawn, as before it was made.
+    if (point.level < 0)
+        made = gGameServices->CreateLinkedGates(nullptr, from, gWorld->RandomPointInLevel(level), kind).first != nullptr;
+    return made;
 }
 
 void Gate::Load(const DatabaseEntry* record)
@@ -160,6 +201,11 @@ void Gate::UseLinked(Player& player)
     SpawnSearch search;
     search.entity = &player;
     search.solidMask = 7;
+    // The far level may be one no one has entered (a secret level), not made yet: held made, the
+    // search sees its floor.
+    const int32_t level = partner->position.level;
+    if (gWorld)
+        gWorld->RefLevel(level, kLevelReferenceHold, false);
     for (int32_t ring = 0; ring <= kPartnerRings; ++ring) {
         WorldPos found;
         if (gGameServices->FindSpawnPositionInRing(partner->position, ring, search, found)) {
@@ -168,6 +214,8 @@ void Gate::UseLinked(Player& player)
         }
     }
     Travel(player, destination);
+    if (gWorld)
+        gWorld->UnrefLevel(level, kLevelReferenceHold, false);
     if (kind != GateKind::Secret || travelled)
         return;
     travelled = true;

@@ -114,11 +114,15 @@ bool Secret::OpenSecretLevel()
     Level* level = gWorld->GetLevel(treasure);
     if (!level)
         return false;
-    WorldPos point = gWorld->RandomPointInLevel(treasure);
-    // Without both gates the find is not recorded: the player may try again.
-    if (!gGameServices->CreateLinkedGates(nullptr, position, point, GateKind::Secret).first)
-        return false;
+    // Set before the gate is placed, which may make the level and fill it with monsters of it.
+    const int32_t monsterLevel = level->monsterLevel;
     level->monsterLevel = (gWorld->GetDifficulty() + 1) * kTreasureMonsterLevelStep;
+    // Without both gates the find is not recorded, and the level is left as it was: the player
+    // may try again.
+    if (!Gate::LinkIntoLevel(position, treasure, GateKind::Secret)) {
+        level->monsterLevel = monsterLevel;
+        return false;
+    }
     return true;
 }
 

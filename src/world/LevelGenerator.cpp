@@ -399,7 +399,7 @@ void DropAllReferences(Level& level)
     if (!level.data)
         return;
     level.data->holders = 1;
-    ReleaseReference(level, 0);
+    ReleaseReference(level, kLevelReferenceHold);
 }
 
 bool IsAreaLoaded(const Level& level)

@@ -16,6 +16,8 @@ struct LevelData;
 // are held while any active reference is).
 constexpr int32_t kLevelReferenceActive = -1;
 constexpr int32_t kLevelReferenceActiveEditor = -1000;
+// A reference that only keeps the level made, for a query or a brief hold.
+constexpr int32_t kLevelReferenceHold = 0;
 
 // A level's grid depends only on its seed (random stream 2 is set to it) and its area file.
 // Main thread only; the area file is read by the resource manager's loader.

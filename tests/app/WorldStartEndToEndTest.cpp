@@ -1,4 +1,4 @@
-// WorldStartEndToEndTest -- the shipped game offscreen as a world starts and runs: the first update of a game and of each new world rains on the player, shows the whole town on the world map and forgets what the last game unlocked; the numbers over the player hidden while its covenant is raided, with "ui_hideNumbersDuringRaids" set; chests on every side of the player opened by a click and then named as opened; each chest the areas lay opened by a click, its hover name readable; every shipped quest that starts fills each place of its title, text and news.
+// WorldStartEndToEndTest -- the shipped game offscreen as a world starts and runs: the first update of a game and of each new world rains on the player, shows the whole town on the world map and forgets what the last game unlocked; the numbers over the player hidden while its covenant is raided, with "ui_hideNumbersDuringRaids" set; chests on every side of the player opened by a click and then named as opened; each chest the areas lay opened by a click, its hover name readable; a chest's way into each secret level leading onto its floor; every gate joining two levels on its level's floor once made; every shipped quest that starts fills each place of its title, text and news.
 #include "app/OffscreenShots.h"
 #include "app/ShippedRain.h"
 
@@ -16,6 +16,7 @@
 #include "core/Database.h"
 #include "core/DatabaseEntry.h"
 #include "entities/Chest.h"
+#include "entities/Gate.h"
 #include "core/LocSystem.h"
 #include "rules/GameData.h"
 #include "rules/quests/QuestDefinition.h"
@@ -27,10 +28,12 @@
 #include "server/Game.h"
 #include "server/spawn/LevelFiller.h"
 #include "server/spawn/SpawnSystem.h"
+#include "world/LevelGenerator.h"
 #include "world/World.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <tuple>
 #include <utility>
@@ -185,6 +188,102 @@ TEST_F(WorldStartEndToEnd, AChestClickedOnAnySideOfThePlayerOpensAndIsThenNamedA
         delete chest;
         Frames(3);
     }
+}
+
+// A chest's way into a secret level, opened by a click, and its gate clicked: the hero lands on
+// the secret level's floor, free, and walks off on a click, on every secret level of the world.
+// Mended: the far gate was drawn on a level no one had entered, not made yet, and stood in its
+// rock more often than not; the hero who went through stood walled in for good.
+TEST_F(WorldStartEndToEnd, AChestsWayIntoEachSecretLevelLeadsOntoItsFloor)
+{
+    EnterTheWorld();
+    ClearTheStage();
+    Frames(5);
+    int32_t entered = 0;
+    for (int32_t secret = gGame->PeekSecretLevel(); secret >= 0; secret = gGame->PeekSecretLevel()) {
+        ASSERT_FALSE(gWorld->IsLevelGenerated(secret)) << "secret level " << secret << " is one no one entered";
+        auto* chest = new Chest();
+        chest->SetEntry(gDatabase->FindEntryByName("ChestSecretLink"));
+        chest->secretLink = true;
+        SpawnSearch search;
+        search.entity = chest;
+        WorldPos spot;
+        ASSERT_TRUE(gGame->FindSpawnPosition(HostPlayer()->position.Offset(Vector2{70.0f, 0.0f}), 4, search, false, spot));
+        chest->SetPosition(spot);
+        ASSERT_NE(gGame->AddEntity(chest), -1);
+        EntityClient* shown = MirrorOf(*chest);
+        ASSERT_NE(shown, nullptr);
+        Frames(2);
+        ClickOn(*shown);
+        FramesUntil([chest] { return !chest->IsClosed(); }, 300);
+        ASSERT_FALSE(chest->IsClosed()) << "the chest into secret level " << secret << " opens";
+        const Gate* into = nullptr;
+        for (int32_t number = 0; number < Game::kMaxEntities; ++number)
+            if (const auto* gate = dynamic_cast<const Gate*>(gGame->GetEntity(number));
+                gate && gate->kind == GateKind::Secret && gate->GetLinked() && gate->GetLinked()->position.level == secret)
+                into = gate;
+        ASSERT_NE(into, nullptr) << "a gate into secret level " << secret;
+        EntityClient* gateShown = MirrorOf(*into);
+        ASSERT_NE(gateShown, nullptr);
+        ClickOn(*gateShown);
+        FramesUntil([secret] { return HostPlayer()->position.level == secret && Local()->GetPosition().level == secret; },
+                    300);
+        ASSERT_EQ(HostPlayer()->position.level, secret) << "the hero went through the gate";
+        Frames(5);
+        EXPECT_FALSE(gWorld->IsCellBlocked(into->GetLinked()->position)) << "the far gate stands on the floor";
+        EXPECT_TRUE(gGame->IsSpotFreeForBody(HostPlayer()->position, HostPlayer(), 7)) << "the hero lands free";
+        // The level was filled as it was made: its creatures are taken away, so that only the
+        // floor stands between the hero and the open ground clicked a few steps off.
+        ClearTheStage();
+        const WorldPos landed = Local()->GetPosition();
+        bool walked = false;
+        for (int32_t turn = 0; turn < 16 && !walked; ++turn) {
+            float angle = static_cast<float>(turn) * 0.3927f;
+            WorldPos ground = landed.Offset(Vector2{120.0f * std::cos(angle), 90.0f * std::sin(angle)});
+            Vector2 at = Client::WorldToScreen(ground, true);
+            auto x = static_cast<int32_t>(at.x);
+            auto y = static_cast<int32_t>(at.y);
+            if (gWorld->IsBlockedNear(ground, 20.0f) || x < 20 || x > 620 || y < 20 || y > 380 ||
+                Client::PickEntityAt(x, y, Local()))
+                continue;
+            ClickAtUi(x, y);
+            FramesUntil([&landed] { return Local()->GetPosition().Distance2D(landed) > 40.0f; }, 60);
+            walked = Local()->GetPosition().Distance2D(landed) > 40.0f;
+        }
+        EXPECT_TRUE(walked) << "the hero walks off where he landed on secret level " << secret;
+        ++entered;
+    }
+    EXPECT_GT(entered, 0) << "the world has secret levels";
+}
+
+// Every gate of a new world that joins two of its levels stands on its level's floor once that
+// level is made, with room beside it for a traveller from the other end. Mended: the gates were
+// placed on levels not made yet, and on four ends in ten (24 worlds) stood in rock, out of reach,
+// with no room within the traveller's search beside them.
+TEST_F(WorldStartEndToEnd, EveryGateJoiningTwoLevelsStandsOnTheFloorOnceItsLevelIsMade)
+{
+    EnterTheWorld();
+    int32_t gates = 0;
+    for (int32_t number = 0; number < Game::kMaxEntities; ++number) {
+        const auto* gate = dynamic_cast<const Gate*>(gGame->GetEntity(number));
+        if (!gate || gate->kind != GateKind::Linked)
+            continue;
+        const int32_t level = gate->position.level;
+        gWorld->RefLevel(level, kLevelReferenceHold, false);
+        // A first look at the level makes it, and what is moved when it is made moves then.
+        gWorld->IsCellBlocked(gate->position);
+        ASSERT_TRUE(gWorld->IsLevelGenerated(level));
+        EXPECT_FALSE(gWorld->IsCellBlocked(gate->position)) << "the gate on level " << level << " stands on its floor";
+        SpawnSearch search;
+        search.entity = HostPlayer();
+        search.solidMask = 7;
+        WorldPos beside;
+        EXPECT_TRUE(gGame->FindSpawnPosition(gate->position, Gate::kPartnerRings, search, false, beside))
+            << "a traveller finds room beside the gate on level " << level;
+        gWorld->UnrefLevel(level, kLevelReferenceHold, false);
+        ++gates;
+    }
+    EXPECT_GT(gates, 0) << "the world's levels are joined by gates";
 }
 
 // The chests the areas lay, each made as the level filler makes it: a click opens it, and its
