@@ -20,8 +20,9 @@
 
 namespace {
 
-// Most cells of a dungeon are rock, up to two in three: 32 draws all on rock come at most a few
-// times in a million.
+// A point drawn in a reachable block of an underground level lies on rock up to two times in
+// three (300 draws on each of nine made levels): 32 draws all on rock come at most a few times
+// in a million.
 constexpr int32_t kGateWalkableDraws = 32;
 
 const GameSystemTuning& GateTuning()
@@ -30,28 +31,31 @@ const GameSystemTuning& GateTuning()
     return gGameData ? gGameData->GetTuning() : kGateDefaults;
 }
 
-// A free spot for the gate near the spot, else the spot itself. A level not made yet reads
-// blocked everywhere: the gate stays, to be moved to the nearest free spot once the level is
-// made. On a made level a spot in rock is searched out as far as that move would go. Mended: a
-// new world's gates into its dungeons stood in rock on four ends in ten, out of reach, and a
-// traveller through the other end stood walled in for good.
+// A free spot for the gate near the spot, else the spot itself. A level no one holds is not made
+// and reads blocked everywhere: the gate stays, to be moved to the nearest free spot once the
+// level is made. On a made level (the search itself makes one that is held) a spot in rock is
+// searched out as far as that move would go. Mended: a new world's gates into its dungeons
+// stood in rock on four ends in ten (24 worlds), with no room within a traveller's search
+// beside them.
 void GatePlace(Gate& gate, const WorldPos& near)
 {
     WorldPos spot = near;
     if (gGameServices) {
         SpawnSearch search;
         search.entity = &gate;
+        bool found = gGameServices->FindSpawnPosition(near, Gate::kPairRings, search, false, spot);
         const bool made = gGameServices->IsLevelGenerated(near.level);
-        gate.relocatable = !made;
-        if (!gGameServices->FindSpawnPosition(near, Gate::kPairRings, search, false, spot) && made)
+        if (!found && made)
             gGameServices->FindSpawnPosition(near, GateTuning().relocateRings, search, false, spot);
+        gate.relocatable = !made;
     }
     gate.SetPosition(spot);
     gate.SetMoveTarget(spot);
 }
 
-// A random point of the held level on an open cell: drawn again while the cell is blocked, at
-// most kGateWalkableDraws times in all; level -1 when the level has no reachable block.
+// A random point of the held level, drawn again while the cell under it is blocked, at most
+// kGateWalkableDraws times in all (the last draw stands); level -1 when the level has no
+// reachable block.
 WorldPos GateWalkablePoint(int32_t level)
 {
     WorldPos point = gWorld->RandomPointInLevel(level);
@@ -113,8 +117,8 @@ bool Gate::LinkIntoLevel(const WorldPos& from, int32_t level, int32_t kind)
         return false;
     // A level no one has entered is not made yet: a point drawn on it may lie in its rock, and
     // the search for the gate's spot finds walls everywhere. It is held made while the far gate
-    // is placed. Mended: a chest's gate into a secret level stood in rock more often than not,
-    // and a player who went through stood walled in for good.
+    // is placed. Mended: a chest's gate into a secret level could stand in its rock, and a
+    // player who went through stood walled in for good.
     gWorld->RefLevel(level, kLevelReferenceHold, false);
     WorldPos point = GateWalkablePoint(level);
     bool made = point.level >= 0 && gGameServices->CreateLinkedGates(nullptr, from, point, kind).first != nullptr;

@@ -40,8 +40,9 @@ public:
     // spots themselves), linked, of the kind, in the game's table. When either cannot be made
     // or added, neither is left behind and both are null.
     static LinkedGates CreateLinkedPair(const DatabaseEntry* record, const WorldPos& a, const WorldPos& b, int32_t kind);
-    // A pair of the kind from the place to a random walkable point of the level (an open cell),
-    // through the game (the default record); false when none was made.
+    // A pair of the kind from the place to a random walkable point of the level (one on an open
+    // cell when the level has any), through the game (the default record); false when none was
+    // made.
     static bool LinkIntoLevel(const WorldPos& from, int32_t level, int32_t kind);
 
     void Load(const DatabaseEntry* record) override;

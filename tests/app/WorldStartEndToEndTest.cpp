@@ -192,8 +192,8 @@ TEST_F(WorldStartEndToEnd, AChestClickedOnAnySideOfThePlayerOpensAndIsThenNamedA
 
 // A chest's way into a secret level, opened by a click, and its gate clicked: the hero lands on
 // the secret level's floor, free, and walks off on a click, on every secret level of the world.
-// Mended: the far gate was drawn on a level no one had entered, not made yet, and stood in its
-// rock more often than not; the hero who went through stood walled in for good.
+// Mended: the far gate was drawn on a level no one had entered, not made yet, and could stand in
+// its rock; the hero who went through stood walled in for good.
 TEST_F(WorldStartEndToEnd, AChestsWayIntoEachSecretLevelLeadsOntoItsFloor)
 {
     EnterTheWorld();
@@ -273,13 +273,14 @@ TEST_F(WorldStartEndToEnd, EveryGateJoiningTwoLevelsStandsOnTheFloorOnceItsLevel
         // A first look at the level makes it, and what is moved when it is made moves then.
         gWorld->IsCellBlocked(gate->position);
         ASSERT_TRUE(gWorld->IsLevelGenerated(level));
-        EXPECT_FALSE(gWorld->IsCellBlocked(gate->position)) << "the gate on level " << level << " stands on its floor";
+        EXPECT_FALSE(gWorld->IsCellBlocked(gate->position))
+            << "the gate on level " << level << " of world " << gWorld->GetLayoutSeed() << " stands on its floor";
         SpawnSearch search;
         search.entity = HostPlayer();
         search.solidMask = 7;
         WorldPos beside;
         EXPECT_TRUE(gGame->FindSpawnPosition(gate->position, Gate::kPartnerRings, search, false, beside))
-            << "a traveller finds room beside the gate on level " << level;
+            << "a traveller finds room beside the gate on level " << level << " of world " << gWorld->GetLayoutSeed();
         gWorld->UnrefLevel(level, kLevelReferenceHold, false);
         ++gates;
     }
